@@ -186,7 +186,7 @@ protected:
 
     static PasswordSignIn::Outcome signIn(Database *db, const QString &password = kPassword)
     {
-        return FakeApi::await(PasswordSignIn::run(kAccount, password, db));
+        return FakeApi::await(PasswordSignIn::run(kAccount, password, UserSession::app(), db));
     }
 
     // A synchroniser that pulls page after page without the pause between them.
@@ -620,7 +620,8 @@ TEST_F(LocalServiceTest, CopiesABookAndLetsASecondAccountJoinByInvitationCode)
     api_.signOut();
 
     // The second account finds the book by the code and joins it; his list holds it as member.
-    ASSERT_TRUE(FakeApi::await(PasswordSignIn::run(newcomer, QStringLiteral("bo-pass-1"), db.get()))
+    ASSERT_TRUE(FakeApi::await(
+        PasswordSignIn::run(newcomer, QStringLiteral("bo-pass-1"), UserSession::app(), db.get()))
                     .signedIn);
     EXPECT_FALSE(FakeApi::await(BookAPI::getInviteCode(boId, source.bookId)).data);
     EXPECT_FALSE(FakeApi::await(BookAPI::getBookInfoByCode(boId, QStringLiteral("00000000"))).data);
@@ -872,8 +873,9 @@ TEST_F(LocalServiceTest, LeavesHidesClearsMergesAndDeletesBooksWithTheCreatorsRi
         api_.signOut();
 
         // A member may do none of it, and leaves.
-        ASSERT_TRUE(
-            FakeApi::await(PasswordSignIn::run(newcomer, newcomerPassword, db.get())).signedIn);
+        ASSERT_TRUE(FakeApi::await(
+            PasswordSignIn::run(newcomer, newcomerPassword, UserSession::app(), db.get()))
+                        .signedIn);
         const ApiResult<Book> joined = FakeApi::await(BookAPI::joinBookByCode(cyId, *code.data));
         ASSERT_TRUE(joined.data);
         ASSERT_TRUE(FakeApi::await(newSyncer(db.get())->startSync()));

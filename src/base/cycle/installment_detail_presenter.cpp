@@ -2,7 +2,6 @@
 
 #include "base/book/user_session.h"
 #include "base/cycle/installment_card.h"
-#include "base/database/bill_dao.h"
 #include "base/database/installment_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
@@ -15,21 +14,6 @@
 
 namespace {
 
-class InstallmentBillGroup : public AbsBillGroup
-{
-public:
-    explicit InstallmentBillGroup(qsizetype count)
-        : count_(count)
-    { }
-    QString getTitle() const override { return installmentBillsTitle(int(count_)); }
-
-protected:
-    QString buildCollapseKey() const override { return QStringLiteral("installment_bills"); }
-
-private:
-    qsizetype count_;
-};
-
 void reportPlanStoreError(const char *what, const std::exception &e)
 {
     HandledErrors::report(QStringLiteral("installment %1: storing failed: %2")
@@ -39,43 +23,17 @@ void reportPlanStoreError(const char *what, const std::exception &e)
 
 } // namespace
 
-void InstallmentBillList::show(const QList<Bill> &bills)
-{
-    count_ = bills.size();
-    refresh(bills, true);
-}
-
-std::unique_ptr<AbsBillGroup> InstallmentBillList::buildNewGroup(const Bill &)
-{
-    return std::make_unique<InstallmentBillGroup>(count_);
-}
-
-InstallmentDetailPresenter::InstallmentDetailPresenter(
-    Installment plan, std::function<QString()> userId, Database *db, QObject *parent)
-    : QObject(parent)
+InstallmentDetailPresenter::InstallmentDetailPresenter(Installment plan,
+    std::function<QString()> userId, UserSession &session, Database *db, QObject *parent)
+    : CycleBillsPresenter({ .title = installmentBillsTitle,
+                              .collapseKey = QStringLiteral("installment_bills"),
+                              .what = QStringLiteral("installment") },
+        std::move(userId), db, parent)
     , plan(plan)
     , inDebt(plan.inCount == 1)
     , interestInDebt(plan.isFeeInCount())
-    , userId_(std::move(userId))
-    , db_(db)
+    , session_(session)
 { }
-
-void InstallmentDetailPresenter::loadBills()
-{
-    auto next = std::make_shared<InstallmentBillList>();
-    try {
-        // A plan without a pack id has no bills (-1 is the pack id of every bill made by hand).
-        const std::optional<qint64> packId = plan.get().packId;
-        if (packId && *packId != BillDao::kNoPackId)
-            next->show(BillDao(db_).listByPackId(userId_ ? userId_() : QString(), *packId));
-        else
-            next->show({});
-    } catch (const std::exception &e) {
-        HandledErrors::report(QStringLiteral("installment bills: ") + QString::fromUtf8(e.what()));
-        return;
-    }
-    bills.set(std::move(next));
-}
 
 void InstallmentDetailPresenter::takePlan(const Installment &newer)
 {
@@ -92,9 +50,10 @@ InstallmentDetailPresenter::PrePayGate InstallmentDetailPresenter::prePayGate(
 }
 
 QCoro::Task<std::optional<Installment>> InstallmentDetailPresenter::sendSettings(
-    Database *db, QString userId, Installment plan, bool inDebt, bool interestInDebt)
+    UserSession &session, Database *db, QString userId, Installment plan, bool inDebt,
+    bool interestInDebt)
 {
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session.askerFor(userId);
     const ApiResult<InstallmentSubmitBean> result
         = co_await InstallmentAPI::config(userId, plan.dataId.value_or(-1), inDebt, interestInDebt);
     if (!result.isSuccess() || !asker.mayStore("installment settings"))
@@ -119,16 +78,16 @@ QCoro::Task<bool> InstallmentDetailPresenter::saveSettings()
 {
     QPointer<InstallmentDetailPresenter> self(this);
     const std::optional<Installment> stored = co_await sendSettings(
-        db_, userId_ ? userId_() : QString(), plan.get(), inDebt, interestInDebt);
+        session_, db_, userId_ ? userId_() : QString(), plan.get(), inDebt, interestInDebt);
     if (stored && self)
         self->plan.set(*stored);
     co_return stored.has_value();
 }
 
 QCoro::Task<bool> InstallmentDetailPresenter::deletePlan(
-    Database *db, QString userId, Installment plan)
+    UserSession &session, Database *db, QString userId, Installment plan)
 {
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session.askerFor(userId);
     const ApiResult<void> result
         = co_await InstallmentAPI::deleteInstallment(userId, plan.dataId.value_or(-1));
     if (!result.isSuccess() || !asker.mayStore("installment deletion"))

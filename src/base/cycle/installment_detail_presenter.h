@@ -1,7 +1,6 @@
 #pragma once
 
-#include "base/records/bill_list/abs_bill_group.h"
-#include "base/records/bill_list/abs_range_bill_list.h"
+#include "base/cycle/cycle_bills_presenter.h"
 #include "base/records/installment.h"
 #include "base/utils/state_holder.h"
 
@@ -13,44 +12,25 @@
 #include <memory>
 
 class Database;
-
-// The bills the server recorded for a plan, as one group titled "Billing Record(3 txns)" with
-// the group's totals.
-class InstallmentBillList : public AbsRangeBillList
-{
-public:
-    InstallmentBillList() = default;
-    // Groups `bills` (newest first) under one header.
-    void show(const QList<Bill> &bills);
-
-protected:
-    std::unique_ptr<AbsBillGroup> buildNewGroup(const Bill &bill) override;
-    bool sameGroup(const Bill &, const LocalDay &, const Bill &, const LocalDay &) override
-    {
-        return true;
-    }
-
-private:
-    qsizetype count_ = 0;
-};
+class UserSession;
 
 // The detail page of one installment plan without its view: the plan (replaced by a newer copy
-// after a pre-payment), its recorded bills, the two debt settings, and the server's changes of
+// after a pre-payment), the bills the server recorded for it (one group titled
+// "Billing Record(3 txns)"), the two debt settings, and the server's changes of
 // the plan (settings, deletion).
-class InstallmentDetailPresenter : public QObject
+class InstallmentDetailPresenter : public CycleBillsPresenter
 {
 public:
     // What the "PrePayment" option does for a plan.
     enum class PrePayGate { Open, Finished, NotRunning };
 
-    // `userId` gives the signed-in user's id at each call ("" when nobody is signed in); `db`
-    // null: the application's database.
+    // `userId` gives the signed-in user's id at each call ("" when nobody is signed in);
+    // `session` asks whether he still is when the server answers; `db` null: the application's
+    // database.
     InstallmentDetailPresenter(Installment plan, std::function<QString()> userId,
-        Database *db = nullptr, QObject *parent = nullptr);
+        UserSession &session, Database *db = nullptr, QObject *parent = nullptr);
 
     StateHolder<Installment> plan;
-    // Empty until the first load.
-    StateHolder<std::shared_ptr<const InstallmentBillList>> bills;
     // The working values of the settings dialog, from the plan as opened; a cancelled dialog
     // keeps them as last switched, a newer copy of the plan does not reset them.
     bool inDebt;
@@ -58,7 +38,7 @@ public:
 
     // Reads the user's stored bills with the plan's pack id (not deleted), newest first; none
     // for a plan without a pack id (or -1).
-    void loadBills();
+    void loadBills() { readBills(plan.get().packId); }
     // A newer copy of the plan (after a pre-payment); the bills are read again.
     void takePlan(const Installment &newer);
 
@@ -70,14 +50,14 @@ public:
     QCoro::Task<bool> saveSettings();
     // Deletes the plan ("installment"/"delete") and then its row; the bills it recorded stay.
     // Sends "install_refresh_loc" on success. False when the server refused.
-    static QCoro::Task<bool> deletePlan(Database *db, QString userId, Installment plan);
+    static QCoro::Task<bool> deletePlan(
+        UserSession &session, Database *db, QString userId, Installment plan);
 
     static PrePayGate prePayGate(const Installment &plan);
 
 private:
-    static QCoro::Task<std::optional<Installment>> sendSettings(
-        Database *db, QString userId, Installment plan, bool inDebt, bool interestInDebt);
+    static QCoro::Task<std::optional<Installment>> sendSettings(UserSession &session, Database *db,
+        QString userId, Installment plan, bool inDebt, bool interestInDebt);
 
-    std::function<QString()> userId_;
-    Database *db_;
+    UserSession &session_;
 };

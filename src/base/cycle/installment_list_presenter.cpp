@@ -1,55 +1,32 @@
 #include "base/cycle/installment_list_presenter.h"
 
-#include "base/book/user_session.h"
 #include "base/database/category_dao.h"
 #include "base/database/installment_dao.h"
 #include "base/database/tag_dao.h"
-#include "base/kv/kv.h"
 #include "base/network/api/installment_api.h"
-#include "base/presenter/stored_list_refresh.h"
 
 #include <QHash>
 
-InstallmentListPresenter::InstallmentListPresenter(Database *db, QString userId, QObject *parent)
-    : QObject(parent)
-    , db_(db)
-    , userId_(std::move(userId))
-    , sort_(SortFilter::parse(KV::getUserString(kInstallmentSortKey, QString())))
-{ }
-
 OrderByCol InstallmentListPresenter::orderOf(const SortFilter &sort)
 {
-    // Expressions from this table only: the stored setting picks a row, never reaches SQL.
-    const char *column = "createtime";
-    switch (sort.column) {
-    case 1:
-        column = "status";
-        break;
-    case 2:
-        column = "totalmoney";
-        break;
-    case 3:
-        column = "money";
-        break;
-    case 4:
-        column = "starttime";
-        break;
-    case 5:
-        return { InstallmentDao::kLeftCountOrder, sort.ascending };
-    default:
-        break;
-    }
-    return { column, sort.ascending };
+    static const std::string columns[] { "createtime", "status", "totalmoney", "money", "starttime",
+        InstallmentDao::kLeftCountOrder };
+    return orderIn(columns, sort);
 }
 
-QList<Installment> InstallmentListPresenter::loadFromDB() const
+namespace {
+
+// The stored plans of the user in the order of `sort`, categories and tags looked up (a category
+// id without a stored category leaves the plan without one).
+QList<Installment> readPlans(Database *db, const QString &userId, const SortFilter &sort)
 {
-    QList<Installment> rows = InstallmentDao(db_).listByUser(userId_, orderOf(sort_));
+    QList<Installment> rows
+        = InstallmentDao(db).listByUser(userId, InstallmentListPresenter::orderOf(sort));
     // Looked up once per load: a found category, and every tag id (found or not).
     QHash<qint64, Category> categories;
     QHash<QString, std::optional<Tag>> tags;
-    CategoryDao categoryDao(db_);
-    TagDao tagDao(db_);
+    CategoryDao categoryDao(db);
+    TagDao tagDao(db);
     QList<Installment> plans;
     plans.reserve(rows.size());
     for (Installment &plan : rows) {
@@ -82,39 +59,24 @@ QList<Installment> InstallmentListPresenter::loadFromDB() const
     return plans;
 }
 
+} // namespace
+
+InstallmentListPresenter::InstallmentListPresenter(
+    Database *db, QString userId, UserSession &session, QObject *parent)
+    : CycleListPresenter(
+        { QStringLiteral("InstallmentListPresenter"), "installment list", kInstallmentSortKey,
+            kInstallmentRefTimeKey, kSortButtonAbove + 1, readPlans },
+        db, std::move(userId), session, parent)
+{ }
+
 void InstallmentListPresenter::loadList()
 {
-    refreshStoredList<Installment>(loader_, localLoaded_, plans,
-        {
-            .read = [this] { return loadFromDB(); },
-            .remote
-            = [userId = userId_, sort = sort_] { return InstallmentAPI::list(userId, sort); },
-            .store =
-                [this](const QList<Installment> &list) {
-                    InstallmentDao(db_).replaceUserRows(userId_, list);
-                },
-            .stampKey = kInstallmentRefTimeKey,
-            .spanMs = kRefreshSpanMs,
-            .askedBy = UserSession::app().askerFor(userId_),
-            .what = "installment list",
-        });
+    refresh();
 }
 
 void InstallmentListPresenter::refreshLocal()
 {
     localLoaded_ = false;
     // Set directly: a server list under way is not dropped, its answer still replaces this.
-    plans.set(loadFromDB());
-}
-
-void InstallmentListPresenter::sort(int column, bool ascending)
-{
-    sort_ = SortFilter(column, ascending);
-    plans.set(loadFromDB());
-    KV::saveUserString(kInstallmentSortKey, sort_.getValue());
-}
-
-void InstallmentListPresenter::tapSort(int column)
-{
-    sort(column, column == sort_.column ? !sort_.ascending : sort_.ascending);
+    items.set(readStored());
 }

@@ -224,9 +224,10 @@ QList<Bill> InstallmentPrePayPresenter::previewBills() const
     return { spend, repay };
 }
 
-QCoro::Task<bool> InstallmentPrePayPresenter::save(Database *db, QString userId, Json request)
+QCoro::Task<bool> InstallmentPrePayPresenter::save(
+    UserSession &session, Database *db, QString userId, Json request)
 {
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session.askerFor(userId);
     const ApiResult<InstallmentSubmitBean> result
         = co_await InstallmentAPI::prepayment(userId, request);
     if (!result.isSuccess() || !asker.mayStore("installment pre-payment"))

@@ -16,6 +16,7 @@
 #include <optional>
 
 class Database;
+class UserSession;
 
 // The pre-payment of a running installment plan without its pages: the whole remainder paid
 // from another account at once. It holds the form (repayment account, amount, interest or
@@ -88,7 +89,8 @@ public:
     // "install_refresh_loc", "install_refresh_details" with the plan. An answer without the plan
     // stores no plan and drops the list's refresh stamp so that the list fetches it. False when
     // the server refused.
-    static QCoro::Task<bool> save(Database *db, QString userId, Json request);
+    // `session` tells whether the user who asked is still signed in when the answer comes.
+    static QCoro::Task<bool> save(UserSession &session, Database *db, QString userId, Json request);
 
     // An amount field's text in the locale's separators (`MoneyInput`): "  12.5 " reads 12.5,
     // "10,50" 10.5 where the decimal separator is a comma; empty or unreadable text reads 0.

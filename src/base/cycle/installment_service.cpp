@@ -41,9 +41,9 @@ bool InstallmentService::storeAnswer(Database *db, const InstallmentSubmitBean &
 }
 
 QCoro::Task<std::optional<Installment>> InstallmentService::submit(
-    Database *db, QString userId, Installment plan)
+    UserSession &session, Database *db, QString userId, Installment plan)
 {
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session.askerFor(userId);
     const ApiResult<InstallmentSubmitBean> result
         = co_await InstallmentAPI::submit(userId, plan.toJson());
     if (!result.isSuccess() || !asker.mayStore("installment submit"))

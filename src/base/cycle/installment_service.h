@@ -9,6 +9,7 @@
 #include <optional>
 
 class Database;
+class UserSession;
 
 // The settings of the installment list: the sort ("installment_sort") and the time of the last
 // list from the server ("installment_ref_time_").
@@ -24,7 +25,8 @@ inline constexpr QLatin1String kInstallmentRefTimeKey("installment_ref_time_");
 // The steps are coroutines over values: they run to their end even when the page that started
 // them has gone, so what the server did is always stored here too, but only for the user who
 // asked: an answer that comes after he signed out (or another user signed in) is dropped, as if
-// refused. `db` null: the application's database; `userId` "" when nobody is signed in.
+// refused. `session` tells whether he still is signed in (it outlives the step); `db` null: the
+// application's database; `userId` "" when nobody is signed in.
 class InstallmentService
 {
 public:
@@ -32,7 +34,7 @@ public:
     // A success without the plan stores only the bills and drops the list's refresh stamp, so
     // the list asks the server for the plan; the result is then `plan` as it was sent.
     static QCoro::Task<std::optional<Installment>> submit(
-        Database *db, QString userId, Installment plan);
+        UserSession &session, Database *db, QString userId, Installment plan);
 
     // Stores a successful answer as described above and sends "install_refresh_loc" (after the
     // asset and bill events when there were bills). Without "install" only the bills are stored

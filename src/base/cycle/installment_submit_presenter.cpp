@@ -71,11 +71,12 @@ QString InstallmentSubmitPresenter::acceptDetails(const std::optional<Category> 
     return QString();
 }
 
-InstallmentAmountsPresenter::InstallmentAmountsPresenter(
-    Installment &plan, QString userId, bool withTimeOfDay, Database *db, QObject *parent)
+InstallmentAmountsPresenter::InstallmentAmountsPresenter(Installment &plan, QString userId,
+    UserSession &session, bool withTimeOfDay, Database *db, QObject *parent)
     : QObject(parent)
     , plan_(plan)
     , userId_(std::move(userId))
+    , session_(session)
     , withTimeOfDay_(withTimeOfDay)
     , db_(db)
 {
@@ -215,7 +216,7 @@ void InstallmentAmountsPresenter::save()
     plan_.data->setIsFeeInCount(inDebt && feeInDebt);
     saving.set(true);
     whenDone(
-        InstallmentService::submit(db_, userId_, plan_), this,
+        InstallmentService::submit(session_, db_, userId_, plan_), this,
         [this](const std::optional<Installment> &stored) {
             saving.set(false);
             if (stored && onClose)

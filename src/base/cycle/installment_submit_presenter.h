@@ -15,6 +15,7 @@
 #include <optional>
 
 class Database;
+class UserSession;
 
 // The installment wizard without its screens: the plan being set up and the step shown (0 the
 // name and the card, 1 the category and the bill details, 2 the amounts, see
@@ -55,10 +56,11 @@ public:
 class InstallmentAmountsPresenter : public QObject
 {
 public:
-    // `plan` outlives the presenter (the wizard's). `userId` "" when nobody is signed in; `db`
-    // null: the application's database. `withTimeOfDay`: the start is picked with its time.
-    InstallmentAmountsPresenter(Installment &plan, QString userId, bool withTimeOfDay,
-        Database *db = nullptr, QObject *parent = nullptr);
+    // `plan` outlives the presenter (the wizard's). `userId` "" when nobody is signed in;
+    // `session` tells whether he still is when the server answers; `db` null: the application's
+    // database. `withTimeOfDay`: the start is picked with its time.
+    InstallmentAmountsPresenter(Installment &plan, QString userId, UserSession &session,
+        bool withTimeOfDay, Database *db = nullptr, QObject *parent = nullptr);
 
     static constexpr int kPreviewDelayMs = 1000;
 
@@ -115,6 +117,7 @@ public:
 private:
     Installment &plan_;
     QString userId_;
+    UserSession &session_;
     bool withTimeOfDay_;
     Database *db_;
     std::optional<QDateTime> start_;

@@ -51,9 +51,9 @@ void storeAnswer(
 } // namespace
 
 QCoro::Task<std::optional<RepeatTask>> RepeatTaskService::submit(
-    Database *db, QString userId, RepeatTask task)
+    UserSession &session, Database *db, QString userId, RepeatTask task)
 {
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session.askerFor(userId);
     const ApiResult<RepeatTaskSubmitBean> result
         = co_await RepeatTaskAPI::submit(userId, task.toJson());
     if (!result.isSuccess() || !asker.mayStore("repeat task submit"))
@@ -67,9 +67,9 @@ QCoro::Task<std::optional<RepeatTask>> RepeatTaskService::submit(
 }
 
 QCoro::Task<std::optional<RepeatTask>> RepeatTaskService::toggle(
-    Database *db, QString userId, RepeatTask task)
+    UserSession &session, Database *db, QString userId, RepeatTask task)
 {
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session.askerFor(userId);
     const ApiResult<RepeatTaskSubmitBean> result
         = co_await RepeatTaskAPI::toggle(userId, task.taskId.value_or(-1));
     if (!result.isSuccess() || !asker.mayStore("repeat task switch"))
@@ -85,9 +85,10 @@ QCoro::Task<std::optional<RepeatTask>> RepeatTaskService::toggle(
     co_return changed;
 }
 
-QCoro::Task<bool> RepeatTaskService::deleteTask(Database *db, QString userId, RepeatTask task)
+QCoro::Task<bool> RepeatTaskService::deleteTask(
+    UserSession &session, Database *db, QString userId, RepeatTask task)
 {
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session.askerFor(userId);
     const ApiResult<void> result
         = co_await RepeatTaskAPI::deleteTask(userId, task.taskId.value_or(-1));
     if (!result.isSuccess() || !asker.mayStore("repeat task deletion"))

@@ -8,6 +8,7 @@
 #include <optional>
 
 class Database;
+class UserSession;
 
 // The settings of the repeat task list: the sort ("repeattask_sort") and the time of the last
 // list from the server ("repeat_ref_time_").
@@ -23,7 +24,8 @@ inline constexpr QLatin1String kRepeatTaskRefTimeKey("repeat_ref_time_");
 // The steps are coroutines over values: they run to their end even when the editor that started
 // them has gone, so what the server did is always stored here too, but only for the user who
 // asked: an answer that comes after he signed out (or another user signed in) is dropped, as if
-// refused. `db` null: the application's database; `userId` "" when nobody is signed in.
+// refused. `session` tells whether he still is signed in (it outlives the step); `db` null: the
+// application's database; `userId` "" when nobody is signed in.
 class RepeatTaskService
 {
 public:
@@ -31,17 +33,18 @@ public:
     // A success without the task stores no task and drops the list's refresh stamp, so the list
     // asks the server for it; the result is then `task` as it was sent.
     static QCoro::Task<std::optional<RepeatTask>> submit(
-        Database *db, QString userId, RepeatTask task);
+        UserSession &session, Database *db, QString userId, RepeatTask task);
 
     // Suspends a running task or resumes any other ("repeat_task"/"toggle"). The task as it now
     // stands: the server's when the answer carries it, else `task` with its status switched (0
     // becomes 1, anything else 0). None when the server refused.
     static QCoro::Task<std::optional<RepeatTask>> toggle(
-        Database *db, QString userId, RepeatTask task);
+        UserSession &session, Database *db, QString userId, RepeatTask task);
 
     // Deletes the task ("repeat_task"/"delete") and then its row; the bills it made stay. True
     // when the server deleted it.
-    static QCoro::Task<bool> deleteTask(Database *db, QString userId, RepeatTask task);
+    static QCoro::Task<bool> deleteTask(
+        UserSession &session, Database *db, QString userId, RepeatTask task);
 
     // Only suspending a running task is confirmed first.
     static bool toggleNeedsConfirm(const RepeatTask &task) { return task.status.value_or(0) == 1; }

@@ -10,11 +10,12 @@
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
 
-RepeatTaskSubmitPresenter::RepeatTaskSubmitPresenter(
-    std::optional<RepeatTask> task, QString userId, Database *db, QObject *parent)
+RepeatTaskSubmitPresenter::RepeatTaskSubmitPresenter(std::optional<RepeatTask> task, QString userId,
+    UserSession &session, Database *db, QObject *parent)
     : QObject(parent)
     , task_(std::move(task))
     , userId_(std::move(userId))
+    , session_(session)
     , db_(db)
 {
     if (task_)
@@ -59,7 +60,7 @@ void RepeatTaskSubmitPresenter::save(const QString &remark)
     }
     saving.set(true);
     whenDone(
-        RepeatTaskService::submit(db_, userId_, std::get<RepeatTask>(built)), this,
+        RepeatTaskService::submit(session_, db_, userId_, std::get<RepeatTask>(built)), this,
         [this](const std::optional<RepeatTask> &stored) {
             saving.set(false);
             if (stored && onClose)
@@ -74,7 +75,7 @@ void RepeatTaskSubmitPresenter::toggle()
         return;
     switching.set(true);
     whenDone(
-        RepeatTaskService::toggle(db_, userId_, *task_), this,
+        RepeatTaskService::toggle(session_, db_, userId_, *task_), this,
         [this](const std::optional<RepeatTask> &changedTask) {
             switching.set(false);
             if (!changedTask)
@@ -91,7 +92,7 @@ void RepeatTaskSubmitPresenter::remove(std::function<void()> onAnswered)
     if (!task_)
         return;
     whenDone(
-        RepeatTaskService::deleteTask(db_, userId_, *task_), this,
+        RepeatTaskService::deleteTask(session_, db_, userId_, *task_), this,
         [this, onAnswered](bool deleted) {
             if (onAnswered)
                 onAnswered();

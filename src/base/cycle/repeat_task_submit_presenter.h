@@ -11,6 +11,7 @@
 #include <optional>
 
 class Database;
+class UserSession;
 
 // The repeat task editor without its screen: the form of a new or edited task, the records its
 // ids name (read after opening), and Save, the switch and Delete through `RepeatTaskService`.
@@ -21,9 +22,9 @@ class Database;
 class RepeatTaskSubmitPresenter : public QObject
 {
 public:
-    // `task` none: a new task. `userId` "" when nobody is signed in; `db` null: the application's
-    // database.
-    RepeatTaskSubmitPresenter(std::optional<RepeatTask> task, QString userId,
+    // `task` none: a new task. `userId` "" when nobody is signed in; `session` tells whether he
+    // still is when the server answers; `db` null: the application's database.
+    RepeatTaskSubmitPresenter(std::optional<RepeatTask> task, QString userId, UserSession &session,
         Database *db = nullptr, QObject *parent = nullptr);
 
     RepeatTaskForm form;
@@ -52,5 +53,6 @@ public:
 private:
     std::optional<RepeatTask> task_;
     QString userId_;
+    UserSession &session_;
     Database *db_;
 };

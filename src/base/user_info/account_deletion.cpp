@@ -40,9 +40,10 @@ AuthRoad authRoad(const User &user)
     }
 }
 
-QCoro::Task<bool> deleteByPassword(QString userId, QString password, Database *db)
+QCoro::Task<bool> deleteByPassword(
+    UserSession &session, QString userId, QString password, Database *db)
 {
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session.askerFor(userId);
     const ApiResult<void> answer
         = co_await AccountAPI::deleteAccount(userId, md5_encode(password.trimmed()));
     // Another user signed in meanwhile: his session and data are not touched.
@@ -52,11 +53,11 @@ QCoro::Task<bool> deleteByPassword(QString userId, QString password, Database *d
     co_return true;
 }
 
-QCoro::Task<bool> deleteByAuth(
-    int platform, QString platformUserId, QString accessToken, bool webAuth, Database *db)
+QCoro::Task<bool> deleteByAuth(UserSession &session, int platform, QString platformUserId,
+    QString accessToken, bool webAuth, Database *db)
 {
     // The request names no user: the one signed in when it was sent is the one deleted.
-    const AskedBy asker = UserSession::app().asker();
+    const AskedBy asker = session.asker();
     const QString userId = asker.userId();
     const ApiResult<void> answer
         = co_await AccountAPI::deleteThirdAccount(platform, platformUserId, accessToken, webAuth);

@@ -6,6 +6,7 @@
 #include <QString>
 
 class Database;
+class UserSession;
 
 // Deleting the signed-in account: which proof the account gives, the password rule, the two
 // server requests, and what the device forgets afterwards.
@@ -28,11 +29,13 @@ AuthRoad authRoad(const User &user);
 
 // "account/cancelaccount" with the digest of the trimmed password; on success the device
 // forgets the account (`afterDeleteAccount`). True when the account was deleted.
-QCoro::Task<bool> deleteByPassword(QString userId, QString password, Database *db = nullptr);
+// `session` tells whether the user who asked is still signed in when the answer comes.
+QCoro::Task<bool> deleteByPassword(
+    UserSession &session, QString userId, QString password, Database *db = nullptr);
 // "account/cancelthirdaccount" (WeChat: an empty provider id and the authorisation code as the
 // token); on success as above.
-QCoro::Task<bool> deleteByAuth(int platform, QString platformUserId, QString accessToken,
-    bool webAuth, Database *db = nullptr);
+QCoro::Task<bool> deleteByAuth(UserSession &session, int platform, QString platformUserId,
+    QString accessToken, bool webAuth, Database *db = nullptr);
 
 // Removes the rows of `userId` from every table that names its user (bills, books, accounts,
 // cards, categories, tags, log lines ...) and the member rows of the books that went, in one

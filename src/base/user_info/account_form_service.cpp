@@ -50,11 +50,11 @@ QCoro::Task<bool> resetPassword(QString account, QString code, QString password)
     co_return answer.isSuccess();
 }
 
-QCoro::Task<bool> bindAccount(QString account, QString code, QString password)
+QCoro::Task<bool> bindAccount(UserSession &session, QString account, QString code, QString password)
 {
     // The answer's user is stored only while the user who bound is still signed in: after a
     // sign-out it would bring him back without a token.
-    const AskedBy asker = UserSession::app().asker();
+    const AskedBy asker = session.asker();
     const ApiResult<User> answer = co_await AccountAPI::bindAccount(
         asker.userId(), account.trimmed(), code.trimmed(), password.trimmed());
     if (!answer.isSuccess() || !answer.data || answer.data->id != asker.userId()

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class UserSession;
+
 // The requests of the registration and password pages, each with what follows its answer. The
 // request layer has shown the service's message when one fails. Passwords leave only as the MD5
 // of the trimmed text; nothing here logs a password, a digest or a code.
@@ -26,6 +28,8 @@ QCoro::Task<bool> resetPassword(QString account, QString code, QString password)
 // password (`password` empty: the digest of the empty text, for a user who has one already). The
 // answer's user replaces the stored one ("account.refresh"). True when it did; an answer for a
 // user who signed out, or for another user than the one signed in, is dropped (false).
-QCoro::Task<bool> bindAccount(QString account, QString code, QString password);
+// `session` is the signed-in user's (it outlives the call).
+QCoro::Task<bool> bindAccount(
+    UserSession &session, QString account, QString code, QString password);
 
 } // namespace AccountFormService

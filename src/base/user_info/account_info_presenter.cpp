@@ -23,8 +23,9 @@ AccountManager &accounts()
 
 } // namespace
 
-AccountInfoPresenter::AccountInfoPresenter(Database *db, QObject *parent)
+AccountInfoPresenter::AccountInfoPresenter(UserSession &session, Database *db, QObject *parent)
     : QObject(parent)
+    , session_(session)
     , db_(db)
 {
     refreshFromUser();
@@ -52,7 +53,7 @@ void AccountInfoPresenter::unbind(int type)
     if (userId.isEmpty())
         return;
     startBind(type);
-    const AskedBy asker = UserSession::app().asker();
+    const AskedBy asker = session_.asker();
     whenDone(
         AccountAPI::unbind(userId, type), this,
         [this, type, asker](const ApiResult<User> &answer) {
@@ -75,7 +76,7 @@ void AccountInfoPresenter::bindWeChat(
             if (onBoundElsewhere)
                 onBoundElsewhere(message);
         });
-    const AskedBy asker = UserSession::app().asker();
+    const AskedBy asker = session_.asker();
     whenDone(
         AccountAPI::bindWX(userId, code, fromWeb, std::move(onError)), this,
         [this, asker](const ApiResult<User> &answer) {
@@ -94,18 +95,18 @@ std::optional<QCoro::Task<bool>> AccountInfoPresenter::setName(const QString &te
     if (!name)
         return std::nullopt;
     shownName.set(*name);
-    return updateInfo(accounts().getLoginUserId(), name, std::nullopt);
+    return updateInfo(session_, accounts().getLoginUserId(), name, std::nullopt);
 }
 
-QCoro::Task<bool> AccountInfoPresenter::updateInfo(
-    QString userId, std::optional<QString> name, std::optional<QString> avatar)
+QCoro::Task<bool> AccountInfoPresenter::updateInfo(UserSession &session, QString userId,
+    std::optional<QString> name, std::optional<QString> avatar)
 {
     Json info = Json::object();
     if (name)
         info["name"] = name->toStdString();
     if (avatar)
         info["avatar"] = avatar->toStdString();
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session.askerFor(userId);
     const ApiResult<void> answer = co_await UserAPI::updateInfo(userId, info);
     if (!answer.isSuccess())
         co_return false;
@@ -129,8 +130,8 @@ bool AccountInfoPresenter::applyPendingAvatar()
     user->avatar = newAvatar;
     accounts().updateInfo(user);
     // Not awaited: the page is closing; the application object outlives the request.
-    whenDone(
-        updateInfo(user->id, std::nullopt, newAvatar), QCoreApplication::instance(), [](bool) {});
+    whenDone(updateInfo(session_, user->id, std::nullopt, newAvatar), QCoreApplication::instance(),
+        [](bool) {});
     try {
         UserLogDao(db_).insertOrReplace(UserLog::newAvatarLog(oldAvatar, newAvatar, user->id));
     } catch (const std::exception &e) {
@@ -139,9 +140,9 @@ bool AccountInfoPresenter::applyPendingAvatar()
     return true;
 }
 
-void AccountInfoPresenter::logout()
+void AccountInfoPresenter::logout(UserSession &session)
 {
-    const AskedBy asker = UserSession::app().asker();
+    const AskedBy asker = session.asker();
     // The local sign-out follows any answer, also when the page has gone meanwhile; but only of
     // the user who asked for it (another may have signed in since).
     const auto signOut = [asker] {

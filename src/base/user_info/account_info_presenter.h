@@ -11,6 +11,7 @@
 #include <optional>
 
 class Database;
+class UserSession;
 
 // The logic of the account page over the signed-in user of `AccountManager`: the sign-in ways
 // under way, the shown nickname, the avatar chosen on the page, unbinding, binding WeChat, the
@@ -20,8 +21,10 @@ class Database;
 class AccountInfoPresenter : public QObject
 {
 public:
-    // `db`: where the avatar change is logged (null: the application's database).
-    explicit AccountInfoPresenter(Database *db = nullptr, QObject *parent = nullptr);
+    // `session` tells whether the user who asked is still signed in when an answer comes; `db`:
+    // where the avatar change is logged (null: the application's database).
+    explicit AccountInfoPresenter(
+        UserSession &session, Database *db = nullptr, QObject *parent = nullptr);
 
     // The ways (platform codes) whose request is under way.
     StateHolder<QSet<int>> underWay;
@@ -51,16 +54,17 @@ public:
     bool applyPendingAvatar();
 
     // "account/logout", then, whatever the answer, the local sign-out ("account.change").
-    static void logout();
+    static void logout(UserSession &session);
 
     // "user/update" with the members given; on success with a name the stored user takes it.
-    static QCoro::Task<bool> updateInfo(
-        QString userId, std::optional<QString> name, std::optional<QString> avatar);
+    static QCoro::Task<bool> updateInfo(UserSession &session, QString userId,
+        std::optional<QString> name, std::optional<QString> avatar);
 
 private:
     void startBind(int type);
     void stopBind(int type);
 
+    UserSession &session_;
     Database *db_;
     std::optional<QString> pendingAvatar_;
 };

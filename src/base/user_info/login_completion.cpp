@@ -108,7 +108,7 @@ SignInClaim::~SignInClaim()
 }
 
 QCoro::Task<bool> onPreLogin(
-    std::optional<User> user, QString token, Database *db, Json userConfigs)
+    UserSession &session, std::optional<User> user, QString token, Database *db, Json userConfigs)
 {
     AccountManager &accounts = AccountManager::accountManager();
     const std::optional<User> previousUser = accounts.user();
@@ -120,7 +120,7 @@ QCoro::Task<bool> onPreLogin(
         accounts.onPreLogin(previousUser, previousToken);
         co_return false;
     }
-    const AskedBy asker = UserSession::app().asker();
+    const AskedBy asker = session.asker();
     bool stored = false;
     try {
         const std::optional<InitData> data = co_await fetchInitData(asker.userId());
@@ -167,8 +167,8 @@ QCoro::Task<> onLoginSuccess(
     }
 }
 
-QCoro::Task<SignInOutcome> complete(
-    ApiResult<LoginData> answer, int platform, std::optional<QString> recordAccount, Database *db)
+QCoro::Task<SignInOutcome> complete(UserSession &session, ApiResult<LoginData> answer, int platform,
+    std::optional<QString> recordAccount, Database *db)
 {
     // The caller holds the claim while the request and this completion run.
     if (!answer.isSuccess() || !answer.data)
@@ -181,7 +181,7 @@ QCoro::Task<SignInOutcome> complete(
     // A named value: a temporary made in the co_await's own expression would be destroyed by
     // both this frame and the called coroutine's parameter (GCC 12).
     const Json userConfigs = found != data.end() ? *found : Json();
-    const bool signedIn = co_await onPreLogin(user, token, db, userConfigs);
+    const bool signedIn = co_await onPreLogin(session, user, token, db, userConfigs);
     if (!signedIn)
         co_return SignInOutcome { false, QStringLiteral("the sign-in could not be completed") };
     co_await onLoginSuccess(platform, data, recordAccount, db);

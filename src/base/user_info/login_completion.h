@@ -10,6 +10,7 @@
 #include <optional>
 
 class Database;
+class UserSession;
 class LoginData;
 
 // What a sign-in gave: signed in, or why not (the service's words where it gave any).
@@ -65,13 +66,15 @@ private:
     bool claimed_;
 };
 
-QCoro::Task<bool> onPreLogin(
-    std::optional<User> user, QString token, Database *db, Json userConfigs = Json());
+// `session` is the session the user signs in to (it outlives the sign-in): the first data is
+// stored only while he is still signed in there.
+QCoro::Task<bool> onPreLogin(UserSession &session, std::optional<User> user, QString token,
+    Database *db, Json userConfigs = Json());
 QCoro::Task<> onLoginSuccess(
     int platform, Json data, std::optional<QString> recordAccount, Database *db);
 
 // Both parts over a sign-in answer: part two only when part one signed the user in.
-QCoro::Task<SignInOutcome> complete(
-    ApiResult<LoginData> answer, int platform, std::optional<QString> recordAccount, Database *db);
+QCoro::Task<SignInOutcome> complete(UserSession &session, ApiResult<LoginData> answer, int platform,
+    std::optional<QString> recordAccount, Database *db);
 
 } // namespace LoginCompletion

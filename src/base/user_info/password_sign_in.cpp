@@ -15,8 +15,8 @@ SignInOutcome refusedWhileAnotherRuns()
 
 } // namespace
 
-QCoro::Task<PasswordSignIn::Outcome> PasswordSignIn::run(
-    QString account, QString password, Database *db, AccountAPI::ErrorCallback onError)
+QCoro::Task<PasswordSignIn::Outcome> PasswordSignIn::run(QString account, QString password,
+    UserSession &session, Database *db, AccountAPI::ErrorCallback onError)
 {
     const LoginCompletion::SignInClaim claim;
     if (!claim.claimed())
@@ -27,18 +27,18 @@ QCoro::Task<PasswordSignIn::Outcome> PasswordSignIn::run(
     const int platform = LoginFormRules::platformOfAccount(account);
     const std::optional<QString> recordAccount = account;
     const SignInOutcome outcome
-        = co_await LoginCompletion::complete(answer, platform, recordAccount, db);
+        = co_await LoginCompletion::complete(session, answer, platform, recordAccount, db);
     co_return outcome;
 }
 
-QCoro::Task<SignInOutcome> WeChatSignIn::run(
-    QString code, bool webAuth, Database *db, AccountAPI::ErrorCallback onError)
+QCoro::Task<SignInOutcome> WeChatSignIn::run(QString code, bool webAuth, UserSession &session,
+    Database *db, AccountAPI::ErrorCallback onError)
 {
     const LoginCompletion::SignInClaim claim;
     if (!claim.claimed())
         co_return refusedWhileAnotherRuns();
     const ApiResult<LoginData> answer = co_await AccountAPI::loginByWX(code, webAuth, onError);
     const SignInOutcome outcome = co_await LoginCompletion::complete(
-        answer, LoginFormRules::kPlatformWeChat, std::nullopt, db);
+        session, answer, LoginFormRules::kPlatformWeChat, std::nullopt, db);
     co_return outcome;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 class Database;
+class UserSession;
 
 // Signing in with an account (phone number or e-mail) and a password, as the sign-in page does
 // once its form is valid and the run's sign-in at start does (ServiceRun): "account" / "login"
@@ -19,9 +20,10 @@ class PasswordSignIn
 public:
     using Outcome = SignInOutcome;
 
-    // `db` null: the application's database.
-    static QCoro::Task<Outcome> run(QString account, QString password, Database *db = nullptr,
-        AccountAPI::ErrorCallback onError = {});
+    // `session`: the session signed in to (see LoginCompletion); `db` null: the application's
+    // database.
+    static QCoro::Task<Outcome> run(QString account, QString password, UserSession &session,
+        Database *db = nullptr, AccountAPI::ErrorCallback onError = {});
 };
 
 // Signing in with the code of a WeChat authorisation: "account" / "loginwx" with "wxcode" and
@@ -29,6 +31,6 @@ public:
 class WeChatSignIn
 {
 public:
-    static QCoro::Task<SignInOutcome> run(
-        QString code, bool webAuth, Database *db = nullptr, AccountAPI::ErrorCallback onError = {});
+    static QCoro::Task<SignInOutcome> run(QString code, bool webAuth, UserSession &session,
+        Database *db = nullptr, AccountAPI::ErrorCallback onError = {});
 };

@@ -9,8 +9,8 @@
 #include "base/utils/responsive.h"
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
-#include "gui/bill_list/bill_list_model.h"
 #include "gui/bill_list/bill_list_view.h"
+#include "gui/cycle/cycle_bills_view.h"
 #include "gui/cycle/installment_plan_bills_sheet.h"
 #include "gui/cycle/installment_prepay_submit_page.h"
 #include "gui/kit/app_bar.h"
@@ -89,7 +89,7 @@ InstallmentDetailPage::InstallmentDetailPage(
     , session_(session)
     , db_(db)
     , presenter_(new InstallmentDetailPresenter(
-          plan, [&session] { return session.userId(); }, db, this))
+          plan, [&session] { return session.userId(); }, session, db, this))
 {
     setObjectName(QStringLiteral("InstallmentDetailPage"));
     const S &s = S::current();
@@ -161,14 +161,7 @@ BaseState::EventMap InstallmentDetailPage::initEventBus()
 void InstallmentDetailPage::onStart()
 {
     presenter_->plan.watch(this, [this](const Installment &plan) { showPlan(plan); });
-    presenter_->bills.watch(this, [this](const std::shared_ptr<const InstallmentBillList> &list) {
-        const bool any = list && !list->bills().isEmpty();
-        if (any)
-            bills_->billModel()->setList(*list);
-        else
-            bills_->billModel()->clear();
-        bills_->setVisible(any);
-    });
+    watchCycleBills(*presenter_, bills_, this);
     presenter_->loadBills();
 }
 
@@ -327,7 +320,8 @@ void InstallmentDetailPage::confirmDelete()
 {
     auto loading = std::make_shared<LoadingDialogHandle>(showLoadingDialog(this, {}, false));
     whenDone(
-        InstallmentDetailPresenter::deletePlan(db_, session_.userId(), presenter_->plan.get()),
+        InstallmentDetailPresenter::deletePlan(
+            session_, db_, session_.userId(), presenter_->plan.get()),
         this,
         [this, loading](bool deleted) {
             loading->close();

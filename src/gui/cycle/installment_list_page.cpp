@@ -8,54 +8,24 @@
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/utils/clock.h"
-#include "base/utils/timers.h"
 #include "base/utils/when_done.h"
 #include "gui/cycle/cycle_sort_menu.h"
-#include "gui/cycle/floating_bottom_bar.h"
 #include "gui/cycle/installment_detail_page.h"
 #include "gui/cycle/installment_item_widget.h"
-#include "gui/kit/buttons.h"
-#include "gui/kit/icon_button.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
-#include "gui/theme/icons.h"
 
-#include <QHBoxLayout>
-#include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
-
-namespace {
-
-constexpr int kPlansFirstLoadDelayMs = 250;
-
-} // namespace
 
 InstallmentListPage::InstallmentListPage(
     UserSession &session, Database *db, std::function<void()> onLoadEnd, QWidget *parent)
-    : BasePage(parent)
-    , session_(session)
-    , db_(db)
-    , onLoadEnd_(std::move(onLoadEnd))
-    , presenter_(new InstallmentListPresenter(db, session.userId(), this))
+    : CycleListPage(session, db, std::move(onLoadEnd), parent)
+    , presenter_(new InstallmentListPresenter(db, session.userId(), session, this))
 {
     setObjectName(QStringLiteral("InstallmentListPage"));
     const S &s = S::current();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    scroll_ = new QScrollArea;
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-
-    content_ = new QWidget;
-    auto *column = new QVBoxLayout(content_);
-    column->setContentsMargins(12, 12, 12, 0);
-    column->setSpacing(12);
-    cardsLayout_ = new QVBoxLayout;
-    cardsLayout_->setSpacing(12);
-    column->addLayout(cardsLayout_);
     // The tips under the cards; the bottom margin keeps the last one clear of the bottom bar.
     auto *tips = new QVBoxLayout;
     tips->setContentsMargins(4, 0, 4, 96);
@@ -66,29 +36,12 @@ InstallmentListPage::InstallmentListPage(
         label->setWordWrap(true);
         tips->addWidget(label);
     }
-    column->addLayout(tips);
-    column->addStretch(1);
-    scroll_->setWidget(content_);
+    column_->addLayout(tips);
+    finishLayout({ .objectName = QStringLiteral("installmentBottomBar"),
+        .sortToolTip = s.installment_sort_title(),
+        .onAdd = [] { openPage(InstallmentSubmitPageArgs {}); } });
     // Empty until the first load starts.
     content_->hide();
-    layout->addWidget(scroll_, 1);
-
-    auto *barContent = new QWidget;
-    auto *bottom = new QHBoxLayout(barContent);
-    bottom->setContentsMargins(12, 8, 12, 12);
-    bottom->setSpacing(12);
-    auto *sort = new IconButton(Icons::kSort);
-    sort->setButtonSize(44);
-    sort->setToolTip(s.installment_sort_title());
-    connect(sort, &QAbstractButton::clicked, this, &InstallmentListPage::showSortMenu);
-    sort_ = sort;
-    sort_->hide();
-    bottom->addWidget(sort_);
-    add_ = new NXSecondaryButton(
-        s.common_add_with_plus(), [] { openPage(InstallmentSubmitPageArgs {}); });
-    bottom->addWidget(add_, 1);
-    bottom_ = new FloatingBottomBar(barContent, this, scroll_);
-    bottom_->widget()->setObjectName(QStringLiteral("installmentBottomBar"));
 }
 
 BaseState::EventMap InstallmentListPage::initEventBus()
@@ -102,36 +55,12 @@ BaseState::EventMap InstallmentListPage::initEventBus()
 
 void InstallmentListPage::onStart()
 {
-    presenter_->plans.watch(this, [this](const QList<Installment> &plans) { showPlans(plans); });
-    presenter_->loadState().watch(this, [this](const LoadState &state) {
-        if (!state.isLoading() && onLoadEnd_)
-            onLoadEnd_();
+    presenter_->items.watch(this, [this](const QList<Installment> &plans) { showPlans(plans); });
+    watchLoads(presenter_->loadState());
+    loadAfterSlideIn([this] {
+        content_->show();
+        presenter_->loadList();
     });
-    // The page slides in first; the list is read after it.
-    QPointer<InstallmentListPage> self(this);
-    Timers::singleShot(kPlansFirstLoadDelayMs, this, [self] {
-        if (!self)
-            return;
-        self->started_ = true;
-        self->content_->show();
-        self->presenter_->loadList();
-    });
-}
-
-void InstallmentListPage::resizeEvent(QResizeEvent *event)
-{
-    BasePage::resizeEvent(event);
-    bottom_->place();
-}
-
-QWidget *InstallmentListPage::bottomBar() const
-{
-    return bottom_->widget();
-}
-
-bool InstallmentListPage::bottomBarShown() const
-{
-    return bottom_->shown();
 }
 
 void InstallmentListPage::startRefresh()
@@ -144,17 +73,12 @@ void InstallmentListPage::startRefresh()
 
 void InstallmentListPage::showPlans(const QList<Installment> &plans)
 {
-    qDeleteAll(cards_);
-    cards_.clear();
+    QList<QWidget *> cards;
     const qint64 now = Clock::nowSeconds();
-    for (const Installment &plan : plans) {
-        auto *card = new InstallmentItemWidget(
+    for (const Installment &plan : plans)
+        cards << new InstallmentItemWidget(
             plan, now, [this, plan] { openDetail(plan); }, [this] { explainNote(); });
-        cardsLayout_->addWidget(card);
-        cards_ << card;
-    }
-    sort_->setVisible(presenter_->showsSortButton());
-    bottom_->place();
+    replaceCards(cards, presenter_->showsSortButton());
 }
 
 void InstallmentListPage::openDetail(const Installment &plan)
@@ -179,6 +103,6 @@ QMenu *InstallmentListPage::showSortMenu()
     QList<SortMenuItem> items;
     for (int column : InstallmentListPresenter::kMenuColumns)
         items << SortMenuItem { column, labels[column] };
-    return popupSortMenu(sort_, items, presenter_->currentSort(),
+    return popupSortMenu(sortButton(), items, presenter_->currentSort(),
         [this](int column) { presenter_->tapSort(column); });
 }

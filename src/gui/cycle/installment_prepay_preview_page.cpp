@@ -63,7 +63,7 @@ void InstallmentPrePayPreviewPage::startSave()
     save_->setLoading(true);
     const auto idle = [this] { save_->setLoading(false); };
     whenDone(
-        InstallmentPrePayPresenter::save(db_, session_.userId(), request_), this,
+        InstallmentPrePayPresenter::save(session_, db_, session_.userId(), request_), this,
         [this, idle](bool saved) {
             if (!saved)
                 return idle();

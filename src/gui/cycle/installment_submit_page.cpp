@@ -433,7 +433,7 @@ InstallmentSubmitPage2::InstallmentSubmitPage2(
     InstallmentSubmitPresenter &presenter, UserSession &session, Database *db, QWidget *parent)
     : QWidget(parent)
     , wizard_(presenter)
-    , amounts_(new InstallmentAmountsPresenter(presenter.plan, session.userId(),
+    , amounts_(new InstallmentAmountsPresenter(presenter.plan, session.userId(), session,
           !session.userId().isEmpty() && UserApiConfigs::isBillTimeOpen(), db, this))
 {
     const S &s = S::current();

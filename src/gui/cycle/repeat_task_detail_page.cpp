@@ -5,8 +5,8 @@
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
-#include "gui/bill_list/bill_list_model.h"
 #include "gui/bill_list/bill_list_view.h"
+#include "gui/cycle/cycle_bills_view.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/empty_list_hint_widget.h"
 
@@ -39,28 +39,20 @@ RepeatTaskDetailPage::RepeatTaskDetailPage(
 
 BaseState::EventMap RepeatTaskDetailPage::initEventBus()
 {
-    const auto reload = [this] { presenter_->load(); };
+    const auto reload = [this] { presenter_->loadBills(); };
     return { onEvent(kEventBillEdit, reload), onEvent(kEventBillDelete, reload),
         onEvent(kEventBillAdd, reload), onEvent(kEventBillOnSyncSuccess, reload) };
 }
 
 void RepeatTaskDetailPage::onStart()
 {
-    presenter_->list.watch(this, [this](const std::shared_ptr<const RepeatTaskBillList> &list) {
-        const bool any = list && !list->bills().isEmpty();
-        if (any)
-            list_->billModel()->setList(*list);
-        else
-            list_->billModel()->clear();
-        list_->setVisible(any);
-        empty_->setVisible(!any);
-    });
-    presenter_->load();
+    watchCycleBills(*presenter_, list_, this, [this](bool any) { empty_->setVisible(!any); });
+    presenter_->loadBills();
 }
 
 void RepeatTaskDetailPage::retranslate()
 {
     bar_->setTitle(S::current().repeattask_list_title());
     empty_->setTexts(S::current().common_no_bills(), QString());
-    presenter_->load();
+    presenter_->loadBills();
 }

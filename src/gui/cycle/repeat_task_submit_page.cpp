@@ -106,7 +106,7 @@ RepeatTaskSubmitPage::RepeatTaskSubmitPage(
     : BasePage(parent)
     , session_(session)
     , db_(db)
-    , presenter_(new RepeatTaskSubmitPresenter(task, session.userId(), db, this))
+    , presenter_(new RepeatTaskSubmitPresenter(task, session.userId(), session, db, this))
 {
     setObjectName(QStringLiteral("RepeatTaskSubmitPage"));
     const S &s = S::current();

@@ -2,6 +2,7 @@
 
 #include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
+#include "base/book/user_session.h"
 #include "base/category/built_in_category_names.h"
 #include "base/config/app_language.h"
 #include "base/config/configs.h"
@@ -37,7 +38,8 @@ namespace {
 // run then goes on as the stored user, or signed out.
 QCoro::Task<> signInAtStart(QString account, QString password)
 {
-    const PasswordSignIn::Outcome outcome = co_await PasswordSignIn::run(account, password);
+    const PasswordSignIn::Outcome outcome
+        = co_await PasswordSignIn::run(account, password, UserSession::app());
     if (!outcome.signedIn)
         throw std::runtime_error("the sign-in was refused: " + outcome.message.toStdString());
     qInfo().noquote() << "start-up: signed in as" << account;

@@ -39,8 +39,9 @@ void AccountFormField::setLabel(const QString &label)
     input_->setLabel(label);
 }
 
-void AccountFormField::setHint(const QString &hint)
+void AccountFormField::setTexts(const QString &label, const QString &hint)
 {
+    input_->setLabel(label);
     input_->setHint(hint);
 }
 

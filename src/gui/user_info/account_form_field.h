@@ -22,7 +22,8 @@ public:
     DecoratedLineEdit *field() const;
     QString text() const;
     void setLabel(const QString &label);
-    void setHint(const QString &hint);
+    // The label and the hint shown in the empty field.
+    void setTexts(const QString &label, const QString &hint);
     // Runs the rule; shows its message and gives false when it fails.
     bool validate();
     QString errorText() const;

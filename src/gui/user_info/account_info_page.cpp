@@ -33,11 +33,6 @@
 
 namespace {
 
-UserSession &accounts()
-{
-    return UserSession::app();
-}
-
 // The trailing view of a row: `value` (or a busy indicator) and the right arrow.
 QWidget *trailing(QWidget *value)
 {
@@ -73,9 +68,10 @@ QLabel *smallText(const QString &text)
 
 } // namespace
 
-AccountInfoPage::AccountInfoPage(QWidget *parent)
+AccountInfoPage::AccountInfoPage(UserSession &session, QWidget *parent)
     : BasePage(parent)
-    , presenter_(new AccountInfoPresenter(nullptr, this))
+    , session_(session)
+    , presenter_(new AccountInfoPresenter(session, nullptr, this))
     , bar_(nullptr)
     , deleteAction_(NXAppBar::buildSimpleBarAction(
           [this] { deleteAccount(); }, { .title = S::current().cancel_account_title_simply() }))
@@ -89,12 +85,15 @@ AccountInfoPage::AccountInfoPage(QWidget *parent)
     auto *column = new QVBoxLayout(content_);
     column->setContentsMargins(12, 24, 12, 24);
     column->setSpacing(0);
-    const std::optional<User> &user = accounts().user();
-    avatar_ = new AvatarChangeWidget({ .initial = user ? std::optional(user->avatar) : std::nullopt,
-        .showButtons = true,
-        .collapsed = true,
-        .confirmRandom = true,
-        .onChanged = [this](const QString &address) { presenter_->setPendingAvatar(address); } });
+    const std::optional<User> &user = session_.user();
+    avatar_ = new AvatarChangeWidget(
+        { .initial = user ? std::optional(user->avatar) : std::nullopt,
+            .showButtons = true,
+            .collapsed = true,
+            .confirmRandom = true,
+            .onChanged
+            = [this](const QString &address) { presenter_->setPendingAvatar(address); } },
+        session_);
     column->addWidget(avatar_, 0, Qt::AlignHCenter);
     column->addLayout(rows_);
     column->addStretch(1);
@@ -115,7 +114,7 @@ RowSurface *AccountInfoPage::bindRow(int type) const
 BaseState::EventMap AccountInfoPage::initEventBus()
 {
     const auto follow = [this] {
-        if (!accounts().signedIn()) {
+        if (!session_.signedIn()) {
             closePage();
             return;
         }
@@ -136,7 +135,7 @@ void AccountInfoPage::onStart()
 {
     presenter_->underWay.watch(this, [this](const QSet<int> &) { redraw(); });
     presenter_->shownName.watch(this, [this](const QString &) { redraw(); });
-    const std::optional<User> &user = accounts().user();
+    const std::optional<User> &user = session_.user();
     if (user && user->platform.value_or(0) != 7) {
         weChat_.emplace();
         weChat_->init([this](const QString &code, bool fromWeb) { doBindWeiXin(code, fromWeb); });
@@ -166,7 +165,7 @@ void AccountInfoPage::redraw()
         delete item;
     }
     bindRows_.clear();
-    const std::optional<User> &user = accounts().user();
+    const std::optional<User> &user = session_.user();
     if (!user)
         return;
     const S &s = S::current();
@@ -250,7 +249,7 @@ void AccountInfoPage::onSetName(const QString &text)
 
 void AccountInfoPage::onBindClicked(int type)
 {
-    const std::optional<User> &user = accounts().user();
+    const std::optional<User> &user = session_.user();
     if (!user)
         return;
     const S &s = S::current();
@@ -272,7 +271,7 @@ void AccountInfoPage::onBindClicked(int type)
         confirmUnbind(7, s.common_tips(), s.unbind_weixin_msg());
         return;
     case BindAction::OpenEmailBinding:
-        gotoPage(this, new RegisterVerifyPage(3));
+        gotoPage(this, new RegisterVerifyPage(3, session_));
         return;
     case BindAction::ConfirmUnbindEmail:
         confirmUnbind(6, s.unbind_email(), s.unbind_email_msg());
@@ -315,7 +314,7 @@ void AccountInfoPage::deleteAccount()
         { .confirmCallback =
                 [self] {
                     if (self)
-                        gotoPage(self, new DeleteAccountStep1);
+                        gotoPage(self, new DeleteAccountStep1(self->session_));
                 },
             .confirmText = s.cancel_account_view_risk(),
             .themeColor = AppTheme::current().colorScheme.error });
@@ -325,7 +324,7 @@ void AccountInfoPage::logout()
 {
     const S &s = S::current();
     showDialogReact(this, s.logout(), s.logout_confirm_msg(),
-        { .confirmCallback = [] { AccountInfoPresenter::logout(); },
+        { .confirmCallback = [&session = session_] { AccountInfoPresenter::logout(session); },
             .themeColor = AppTheme::current().colorScheme.error });
 }
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 class AccountInfoPresenter;
+class UserSession;
 class AvatarChangeWidget;
 class NXAppBar;
 class QLabel;
@@ -20,7 +21,8 @@ class AccountInfoPage : public BasePage
 {
     Q_OBJECT
 public:
-    explicit AccountInfoPage(QWidget *parent = nullptr);
+    // `session` outlives the page.
+    explicit AccountInfoPage(UserSession &session, QWidget *parent = nullptr);
     ~AccountInfoPage() override;
 
     AccountInfoPresenter *presenter() const { return presenter_; }
@@ -46,6 +48,7 @@ private:
     void doBindWeiXin(const QString &code, bool fromWeb);
     void confirmUnbind(int type, const QString &title, const QString &message);
 
+    UserSession &session_;
     AccountInfoPresenter *presenter_;
     NXAppBar *bar_;
     QWidget *deleteAction_;

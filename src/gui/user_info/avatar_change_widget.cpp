@@ -57,9 +57,10 @@ protected:
 
 } // namespace
 
-AvatarChangeWidget::AvatarChangeWidget(Options options, QWidget *parent)
+AvatarChangeWidget::AvatarChangeWidget(Options options, UserSession &session, QWidget *parent)
     : QWidget(parent)
     , options_(std::move(options))
+    , session_(session)
     , layout_(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("avatarChange"));
@@ -190,8 +191,7 @@ void AvatarChangeWidget::processImage(const QString &path)
             // The newest choice wins: an upload answered after a later upload started, or after
             // a random avatar was rolled, is dropped.
             const quint64 choice = ++choice_;
-            whenDone(RandomAvatarGenerator::uploadAvatar(
-                         UserSession::app().userId(), cropped.toString()),
+            whenDone(RandomAvatarGenerator::uploadAvatar(session_.userId(), cropped.toString()),
                 this, [this, choice](const std::optional<QString> &address) {
                     if (!address || choice != choice_)
                         return;

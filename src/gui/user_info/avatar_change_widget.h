@@ -9,6 +9,7 @@
 class CircleImage;
 class QHBoxLayout;
 class QVBoxLayout;
+class UserSession;
 
 // The avatar of the account forms: a circle of 80 with the current avatar. It only reports a new
 // address to its owner (`onChanged`), which decides when to keep it.
@@ -34,7 +35,8 @@ public:
         std::function<void(const QString &)> onChanged;
     };
 
-    explicit AvatarChangeWidget(Options options, QWidget *parent = nullptr);
+    // `session`: whose avatar is uploaded; it outlives the widget.
+    AvatarChangeWidget(Options options, UserSession &session, QWidget *parent = nullptr);
 
     const QString &address() const { return address_; }
     bool badgeShown() const { return badge_; }
@@ -52,6 +54,7 @@ private:
     void refreshForm();
 
     Options options_;
+    UserSession &session_;
     QString address_;
     bool badge_ = false;
     QWidget *editBadge_ = nullptr;

@@ -22,11 +22,6 @@
 
 namespace {
 
-std::optional<User> signedInUser()
-{
-    return UserSession::app().user();
-}
-
 // A card-coloured column with 16 of spacing on every side under `bar`.
 QVBoxLayout *cardColumn(QWidget *page, NXAppBar *bar)
 {
@@ -53,8 +48,9 @@ QLabel *wrapped(const QString &objectName)
 
 // ---- the risks ---------------------------------------------------------------------------------
 
-DeleteAccountStep1::DeleteAccountStep1(QWidget *parent)
+DeleteAccountStep1::DeleteAccountStep1(UserSession &session, QWidget *parent)
     : BasePage(parent)
+    , session_(session)
     , bar_(NXAppBar::build(QString()))
     , heading_(wrapped(QStringLiteral("heading")))
     , next_(new ProcessButton(QString(), [this] { next(); }))
@@ -104,19 +100,20 @@ void DeleteAccountStep1::retranslate()
 
 void DeleteAccountStep1::next()
 {
-    const std::optional<User> &user = signedInUser();
+    const std::optional<User> &user = session_.user();
     if (!user)
         return;
     QWidget *proof = AccountDeletion::byPassword(*user)
-        ? static_cast<QWidget *>(new DeleteAccountByPwd)
-        : static_cast<QWidget *>(new DeleteAccountByAuth);
+        ? static_cast<QWidget *>(new DeleteAccountByPwd(session_))
+        : static_cast<QWidget *>(new DeleteAccountByAuth(session_));
     Navigator::of(this)->replace(proof);
 }
 
 // ---- the password ------------------------------------------------------------------------------
 
-DeleteAccountByPwd::DeleteAccountByPwd(QWidget *parent)
+DeleteAccountByPwd::DeleteAccountByPwd(UserSession &session, QWidget *parent)
     : BasePage(parent)
+    , session_(session)
     , bar_(NXAppBar::build(QString()))
     , label_(wrapped(QStringLiteral("label")))
     , password_(new DecoratedLineEdit(DecoratedLineEdit::Border::Underline))
@@ -160,12 +157,12 @@ void DeleteAccountByPwd::verify()
 
 void DeleteAccountByPwd::gotoDelete()
 {
-    const std::optional<User> &user = signedInUser();
+    const std::optional<User> &user = session_.user();
     if (!enabled_ || confirm_->isLoading() || !user)
         return;
     confirm_->setLoading(true);
     whenDone(
-        AccountDeletion::deleteByPassword(user->id, password_->text()), this,
+        AccountDeletion::deleteByPassword(session_, user->id, password_->text()), this,
         [this](bool deleted) {
             if (deleted)
                 closePage();
@@ -178,8 +175,9 @@ void DeleteAccountByPwd::gotoDelete()
 // ---- the provider
 // --------------------------------------------------------------------------------
 
-DeleteAccountByAuth::DeleteAccountByAuth(QWidget *parent)
+DeleteAccountByAuth::DeleteAccountByAuth(UserSession &session, QWidget *parent)
     : BasePage(parent)
+    , session_(session)
     , bar_(NXAppBar::build(QString()))
     , tips_(wrapped(QStringLiteral("tips")))
     , confirm_(new ProcessButton(QString(), [this] { gotoDelete(); }))
@@ -204,7 +202,7 @@ BaseState::EventMap DeleteAccountByAuth::initEventBus()
 
 void DeleteAccountByAuth::onStart()
 {
-    const std::optional<User> &user = signedInUser();
+    const std::optional<User> &user = session_.user();
     if (!user || user->platform.value_or(0) != 7)
         return;
     weChat_.emplace();
@@ -227,7 +225,7 @@ void DeleteAccountByAuth::retranslate()
     const S &s = S::current();
     const ThemeData &theme = AppTheme::current();
     bar_->setTitle(s.cancel_account_title());
-    const std::optional<User> &user = signedInUser();
+    const std::optional<User> &user = session_.user();
     const QString account = user ? userAccountText(*user) : QString();
     tips_->setText(QStringList { s.cancel_account_auth_tips_1(), account,
         s.cancel_account_auth_tips_2(), account, s.cancel_account_auth_tips_3() }
@@ -239,7 +237,7 @@ void DeleteAccountByAuth::retranslate()
 
 void DeleteAccountByAuth::gotoDelete()
 {
-    const std::optional<User> &user = signedInUser();
+    const std::optional<User> &user = session_.user();
     if (!user || confirm_->isLoading())
         return;
     const S &s = S::current();
@@ -268,7 +266,7 @@ void DeleteAccountByAuth::doDeleteAccount(
         return;
     confirm_->setLoading(true);
     whenDone(
-        AccountDeletion::deleteByAuth(platform, platformUserId, token, webAuth), this,
+        AccountDeletion::deleteByAuth(session_, platform, platformUserId, token, webAuth), this,
         [this](bool deleted) {
             if (deleted)
                 closePage();

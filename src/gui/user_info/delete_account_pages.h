@@ -9,6 +9,7 @@ class DecoratedLineEdit;
 class NXAppBar;
 class ProcessButton;
 class QLabel;
+class UserSession;
 
 // The road to deleting the signed-in account: the risk notice, then the proof the account gives
 // (its password when registered by phone or e-mail, else its provider). A deletion the service
@@ -20,7 +21,8 @@ class DeleteAccountStep1 : public BasePage
 {
     Q_OBJECT
 public:
-    explicit DeleteAccountStep1(QWidget *parent = nullptr);
+    // `session` outlives the page.
+    explicit DeleteAccountStep1(UserSession &session, QWidget *parent = nullptr);
 
     void next();
 
@@ -28,6 +30,7 @@ protected:
     void retranslate() override;
 
 private:
+    UserSession &session_;
     NXAppBar *bar_;
     QLabel *heading_;
     QList<QLabel *> items_;
@@ -39,7 +42,8 @@ class DeleteAccountByPwd : public BasePage
 {
     Q_OBJECT
 public:
-    explicit DeleteAccountByPwd(QWidget *parent = nullptr);
+    // `session` outlives the page.
+    explicit DeleteAccountByPwd(UserSession &session, QWidget *parent = nullptr);
 
     DecoratedLineEdit *passwordField() const { return password_; }
     ProcessButton *confirmButton() const { return confirm_; }
@@ -53,6 +57,7 @@ protected:
 private:
     void verify();
 
+    UserSession &session_;
     NXAppBar *bar_;
     QLabel *label_;
     DecoratedLineEdit *password_;
@@ -66,7 +71,8 @@ class DeleteAccountByAuth : public BasePage
 {
     Q_OBJECT
 public:
-    explicit DeleteAccountByAuth(QWidget *parent = nullptr);
+    // `session` outlives the page.
+    explicit DeleteAccountByAuth(UserSession &session, QWidget *parent = nullptr);
 
     ProcessButton *confirmButton() const { return confirm_; }
     void gotoDelete();
@@ -81,6 +87,7 @@ protected:
     void retranslate() override;
 
 private:
+    UserSession &session_;
     NXAppBar *bar_;
     QLabel *tips_;
     ProcessButton *confirm_;

@@ -15,11 +15,11 @@
 #include "gui/kit/first_paint.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/process_button.h"
-#include "gui/kit/responsive_view.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 #include "gui/user_info/account_form_field.h"
+#include "gui/user_info/account_form_scaffold.h"
 #include "gui/user_info/location_widget.h"
 #include "gui/user_info/register_verify_page.h"
 #include "gui/user_info/user_baned_notice.h"
@@ -30,7 +30,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 // One platform button at the bottom of the page: a 42 x 42 round badge in the platform's colour
@@ -76,14 +75,6 @@ private:
 
 namespace {
 
-QPushButton *textButton()
-{
-    auto *button = new QPushButton;
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
 QWidget *shortLine()
 {
     auto *line = new QWidget;
@@ -104,20 +95,12 @@ LoginPage::LoginPage(UserSession &session, QWidget *parent)
     , account_(new AccountFormField(&LoginFormRules::accountError))
     , password_(new AccountFormField(&LoginFormRules::passwordError))
     , login_(new ProcessButton(QString(), [this] { gotoLogin(); }))
-    , forget_(textButton())
-    , register_(textButton())
+    , forget_(account_form::textButton())
+    , register_(account_form::textButton())
     , thirdTitle_(new QLabel)
 {
     setObjectName(QStringLiteral("loginPage"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar_);
-
-    auto *form = new QWidget;
-    auto *column = new QVBoxLayout(form);
-    column->setContentsMargins(24, 8, 24, 16);
-    column->setSpacing(16);
+    QVBoxLayout *column = account_form::buildColumn(this, bar_);
     welcome_->setWordWrap(true);
     column->addWidget(welcome_);
     column->addWidget(location_);
@@ -131,12 +114,6 @@ LoginPage::LoginPage(UserSession &session, QWidget *parent)
     links->addWidget(register_);
     column->addLayout(links);
     column->addStretch(1);
-
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new WidthResponsiveFrame(form));
-    layout->addWidget(scroll, 1);
 
     // The other ways, outside the scrolling area.
     auto *third = new QVBoxLayout;
@@ -171,21 +148,17 @@ LoginPage::LoginPage(UserSession &session, QWidget *parent)
         });
     }
     third->addLayout(buttons);
-    layout->addLayout(third);
+    static_cast<QVBoxLayout *>(layout())->addLayout(third);
 
-    DecoratedLineEdit *accountEdit = account_->field();
-    DecoratedLineEdit *passwordEdit = password_->field();
-    accountEdit->setObjectName(QStringLiteral("account"));
-    passwordEdit->setObjectName(QStringLiteral("password"));
-    passwordEdit->setEchoMode(QLineEdit::Password);
-    passwordEdit->setMaxLength(LoginFormRules::kPasswordMaxLength);
-    accountEdit->setText(KV::getSysString(QStringLiteral("login_account"), QString()));
-    connect(accountEdit, &QLineEdit::returnPressed, passwordEdit, qOverload<>(&QWidget::setFocus));
-    connect(passwordEdit, &QLineEdit::returnPressed, this, [this] { gotoLogin(); });
-    connect(forget_, &QPushButton::clicked, this,
-        [this] { gotoPage(this, new RegisterVerifyPage(1, account_->text().trimmed())); });
+    account_->field()->setObjectName(QStringLiteral("account"));
+    account_form::setUpPasswordField(password_);
+    account_->field()->setText(KV::getSysString(QStringLiteral("login_account"), QString()));
+    account_form::chainFields({ account_, password_ }, this, [this] { gotoLogin(); });
+    connect(forget_, &QPushButton::clicked, this, [this] {
+        gotoPage(this, new RegisterVerifyPage(1, session_, account_->text().trimmed()));
+    });
     connect(register_, &QPushButton::clicked, this,
-        [this] { gotoPage(this, new RegisterVerifyPage(0)); });
+        [this] { gotoPage(this, new RegisterVerifyPage(0, session_)); });
 }
 
 LoginPage::~LoginPage() = default;
@@ -219,10 +192,8 @@ void LoginPage::retranslate()
 {
     const S &s = S::current();
     welcome_->setText(s.common_welcome_for_small());
-    account_->setLabel(s.account());
-    account_->setHint(s.login_phone_or_email());
-    password_->setLabel(s.common_password());
-    password_->setHint(s.account_pwd_hint());
+    account_->setTexts(s.account(), s.login_phone_or_email());
+    password_->setTexts(s.common_password(), s.account_pwd_hint());
     login_->setText(s.login_start());
     forget_->setText(s.login_forget_pwd());
     register_->setText(s.register_account());
@@ -235,14 +206,9 @@ void LoginPage::retranslate()
 void LoginPage::applyTheme()
 {
     const ThemeData &theme = AppTheme::current();
-    TextStyle title = theme.appBarTitle;
-    title.pixelSize = 26;
-    title.weight = QFont::Bold;
-    styleText(welcome_, title);
-    TextStyle link = theme.bodyMedium;
-    link.color = theme.colorScheme.secondary;
+    account_form::styleWelcome(welcome_);
     for (QPushButton *button : { forget_, register_ }) {
-        styleText(button, link);
+        account_form::styleLink(button);
         button->setStyleSheet(
             button->styleSheet() + QStringLiteral("QPushButton{border:none;padding:4px 0;}"));
     }
@@ -280,8 +246,8 @@ void LoginPage::gotoLogin()
         return;
     setBusy(LoginFormRules::kPlatformEmail, true);
     whenDone(
-        PasswordSignIn::run(
-            account_->text(), password_->field()->text(), nullptr, buildUserBanedAPICallback(this)),
+        PasswordSignIn::run(account_->text(), password_->field()->text(), session_, nullptr,
+            buildUserBanedAPICallback(this)),
         this,
         [this](const SignInOutcome &outcome) {
             // Signed in: the page is closing; the mark stays.
@@ -304,7 +270,7 @@ void LoginPage::doWeiXinLogin(const QString &code, bool webAuth)
         return;
     setBusy(LoginFormRules::kPlatformWeChat, true);
     whenDone(
-        WeChatSignIn::run(code, webAuth, nullptr, buildUserBanedAPICallback(this)), this,
+        WeChatSignIn::run(code, webAuth, session_, nullptr, buildUserBanedAPICallback(this)), this,
         [this](const SignInOutcome &) { setBusy(LoginFormRules::kPlatformWeChat, false); },
         [this](const TaskFailure &) { setBusy(LoginFormRules::kPlatformWeChat, false); });
 }

@@ -28,7 +28,8 @@ class LoginPage : public BasePage
 {
     Q_OBJECT
 public:
-    explicit LoginPage(UserSession &session = UserSession::app(), QWidget *parent = nullptr);
+    // `session` outlives the page.
+    explicit LoginPage(UserSession &session, QWidget *parent = nullptr);
     ~LoginPage() override;
 
     AccountFormField *accountField() const { return account_; }

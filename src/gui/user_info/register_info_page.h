@@ -8,6 +8,7 @@ class AccountFormField;
 class AvatarChangeWidget;
 class NXAppBar;
 class ProcessButton;
+class UserSession;
 
 // The last step of a registration: avatar (a random one at first; a tap rolls another),
 // nickname and password, sent with the account and the code that passed the check
@@ -17,7 +18,9 @@ class RegisterInfoPage : public BasePage
 {
     Q_OBJECT
 public:
-    RegisterInfoPage(QString account, QString code, QWidget *parent = nullptr);
+    // `session` outlives the page.
+    RegisterInfoPage(
+        QString account, QString code, UserSession &session, QWidget *parent = nullptr);
 
     AccountFormField *nicknameField() const { return nickname_; }
     AccountFormField *passwordField() const { return password_; }

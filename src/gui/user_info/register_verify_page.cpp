@@ -14,10 +14,10 @@
 #include "gui/kit/decorated_line_edit.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/process_button.h"
-#include "gui/kit/responsive_view.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 #include "gui/user_info/account_form_field.h"
+#include "gui/user_info/account_form_scaffold.h"
 #include "gui/user_info/location_widget.h"
 #include "gui/user_info/register_info_page.h"
 #include "gui/user_info/set_pwd_page.h"
@@ -25,11 +25,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 RegisterVerifyPage::RegisterVerifyPage(
-    int mode, const QString &presetAccount, UserSession &session, QWidget *parent)
+    int mode, UserSession &session, const QString &presetAccount, QWidget *parent)
     : BasePage(parent)
     , session_(session)
     , state_(mode)
@@ -37,20 +36,13 @@ RegisterVerifyPage::RegisterVerifyPage(
     , welcome_(new QLabel)
     , account_(new AccountFormField(&LoginFormRules::accountError))
     , code_(new AccountFormField(&LoginFormRules::codeError))
-    , getCode_(new QPushButton)
+    , getCode_(account_form::textButton())
     , requesting_(new ActivityIndicator(10))
-    , cannotGet_(new QPushButton)
+    , cannotGet_(account_form::textButton())
     , next_(new ProcessButton(QString(), [this] { startRegister(); }))
 {
     setObjectName(QStringLiteral("registerVerifyPage"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(bar_);
-    auto *form = new QWidget;
-    auto *column = new QVBoxLayout(form);
-    column->setContentsMargins(24, 8, 24, 16);
-    column->setSpacing(16);
+    QVBoxLayout *column = account_form::buildColumn(this, bar_);
     welcome_->setWordWrap(true);
     welcome_->setVisible(VerifyCodeState::Mode(mode) == VerifyCodeState::Mode::Register);
     column->addWidget(welcome_);
@@ -59,31 +51,20 @@ RegisterVerifyPage::RegisterVerifyPage(
     auto *codeRow = new QHBoxLayout;
     codeRow->setSpacing(8);
     codeRow->addWidget(code_, 1);
-    getCode_->setFlat(true);
-    getCode_->setCursor(Qt::PointingHandCursor);
     requesting_->setFixedSize(24, 24);
     requesting_->hide();
     codeRow->addWidget(getCode_, 0, Qt::AlignBottom);
     codeRow->addWidget(requesting_, 0, Qt::AlignBottom);
     column->addLayout(codeRow);
-    cannotGet_->setFlat(true);
-    cannotGet_->setCursor(Qt::PointingHandCursor);
     column->addWidget(cannotGet_, 0, Qt::AlignRight);
     next_->hide();
     column->addWidget(next_);
     column->addStretch(1);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(new WidthResponsiveFrame(form));
-    layout->addWidget(scroll, 1);
 
     account_->field()->setObjectName(QStringLiteral("account"));
     code_->field()->setObjectName(QStringLiteral("code"));
     account_->field()->setText(presetAccount);
-    connect(account_->field(), &QLineEdit::returnPressed, code_->field(),
-        qOverload<>(&QWidget::setFocus));
-    connect(code_->field(), &QLineEdit::returnPressed, this, [this] { startRegister(); });
+    account_form::chainFields({ account_, code_ }, this, [this] { startRegister(); });
     connect(getCode_, &QPushButton::clicked, this, [this] { getVerifyCode(); });
     connect(cannotGet_, &QPushButton::clicked, this, [this] {
         setFocus();
@@ -136,13 +117,8 @@ void RegisterVerifyPage::retranslate()
 void RegisterVerifyPage::applyTheme()
 {
     const ThemeData &theme = AppTheme::current();
-    TextStyle title = theme.appBarTitle;
-    title.pixelSize = 26;
-    title.weight = QFont::Bold;
-    styleText(welcome_, title);
-    TextStyle link = theme.bodyMedium;
-    link.color = theme.colorScheme.secondary;
-    styleText(getCode_, link);
+    account_form::styleWelcome(welcome_);
+    account_form::styleLink(getCode_);
     TextStyle small = theme.bodySmall;
     styleText(cannotGet_, small);
     QFont underlined = cannotGet_->font();
@@ -196,10 +172,10 @@ void RegisterVerifyPage::startRegister()
     const bool hasEmailOrPhone = user && (!user->email.isEmpty() || !user->phone.isEmpty());
     switch (state_.next(hasEmailOrPhone)) {
     case VerifyCodeState::Next::SetPassword:
-        gotoPage(this, new SetPwdPage(1, account, code));
+        gotoPage(this, new SetPwdPage(1, account, code, session_));
         break;
     case VerifyCodeState::Next::RegisterInfo:
-        gotoPage(this, new RegisterInfoPage(account, code));
+        gotoPage(this, new RegisterInfoPage(account, code, session_));
         break;
     case VerifyCodeState::Next::BindNow:
         bindAccount(account, code);
@@ -207,7 +183,7 @@ void RegisterVerifyPage::startRegister()
     case VerifyCodeState::Next::BindWithPassword:
         // This page gives way to the password page.
         if (Navigator *navigator = Navigator::of(this))
-            navigator->replace(new SetPwdPage(2, account, code));
+            navigator->replace(new SetPwdPage(2, account, code, session_));
         break;
     case VerifyCodeState::Next::Nothing:
         break;
@@ -216,8 +192,9 @@ void RegisterVerifyPage::startRegister()
 
 void RegisterVerifyPage::bindAccount(const QString &account, const QString &code)
 {
-    whenDone(AccountFormService::bindAccount(account, code, QString()), this, [this](bool bound) {
-        if (bound)
-            closePage();
-    });
+    whenDone(AccountFormService::bindAccount(session_, account, code, QString()), this,
+        [this](bool bound) {
+            if (bound)
+                closePage();
+        });
 }

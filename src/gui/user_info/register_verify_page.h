@@ -21,8 +21,9 @@ class RegisterVerifyPage : public BasePage
 {
     Q_OBJECT
 public:
-    explicit RegisterVerifyPage(int mode, const QString &presetAccount = QString(),
-        UserSession &session = UserSession::app(), QWidget *parent = nullptr);
+    // `session` outlives the page.
+    RegisterVerifyPage(int mode, UserSession &session, const QString &presetAccount = QString(),
+        QWidget *parent = nullptr);
 
     AccountFormField *accountField() const { return account_; }
     AccountFormField *codeField() const { return code_; }

@@ -5,6 +5,7 @@
 class AccountFormField;
 class NXAppBar;
 class ProcessButton;
+class UserSession;
 
 // The new password of a recovery (mode 1: "account" / "setpwd"; on success the page closes and
 // sends "account.setpwd.success") or of a binding without one (mode 2: "account" /
@@ -13,7 +14,9 @@ class SetPwdPage : public BasePage
 {
     Q_OBJECT
 public:
-    SetPwdPage(int mode, QString account, QString code, QWidget *parent = nullptr);
+    // `session` outlives the page.
+    SetPwdPage(
+        int mode, QString account, QString code, UserSession &session, QWidget *parent = nullptr);
 
     AccountFormField *passwordField() const { return password_; }
     ProcessButton *nextButton() const { return next_; }
@@ -24,6 +27,7 @@ protected:
     void retranslate() override;
 
 private:
+    UserSession &session_;
     int mode_;
     QString account_;
     QString code_;

@@ -3,6 +3,7 @@
 
 #include "base/cycle/installment_detail_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -75,7 +76,7 @@ TEST_F(InstallmentDetailPresenterTest, BillsOfThePlanUnderOneHeaderAndReloadedWi
 {
     TextsLanguageScope english(TextsLanguageScope::english());
     InstallmentDetailPresenter presenter(
-        detailPlan(), [] { return QStringLiteral("u100"); }, db.get());
+        detailPlan(), [] { return QStringLiteral("u100"); }, UserSession::app(), db.get());
     EXPECT_FALSE(presenter.bills.get());
     presenter.loadBills();
     ASSERT_TRUE(presenter.bills.get());
@@ -103,7 +104,7 @@ TEST_F(InstallmentDetailPresenterTest, APlanWithoutPackIdListsNoBills)
     const Installment plan = Installment::fromJson(json);
     ASSERT_FALSE(plan.packId);
     InstallmentDetailPresenter presenter(
-        plan, [] { return QStringLiteral("u100"); }, db.get());
+        plan, [] { return QStringLiteral("u100"); }, UserSession::app(), db.get());
     presenter.loadBills();
     ASSERT_TRUE(presenter.bills.get());
     EXPECT_TRUE(presenter.bills.get()->bills().isEmpty());
@@ -114,7 +115,7 @@ TEST_F(InstallmentDetailPresenterTest, SettingsAreSentAsSwitchedAndStoredOnlyOnS
 {
     api.service.onData(QStringLiteral("installment/config"), FakeService::Json::object());
     InstallmentDetailPresenter presenter(
-        detailPlan(), [] { return QStringLiteral("u100"); }, db.get());
+        detailPlan(), [] { return QStringLiteral("u100"); }, UserSession::app(), db.get());
     EXPECT_TRUE(presenter.inDebt);
     EXPECT_FALSE(presenter.interestInDebt);
     presenter.inDebt = false;
@@ -154,7 +155,7 @@ TEST_F(InstallmentDetailPresenterTest, SettingsWriteOnlyTheirTwoValues)
 {
     api.service.onData(QStringLiteral("installment/config"), FakeService::Json::object());
     InstallmentDetailPresenter presenter(
-        detailPlan(), [] { return QStringLiteral("u100"); }, db.get());
+        detailPlan(), [] { return QStringLiteral("u100"); }, UserSession::app(), db.get());
     Installment newer = detailPlan();
     newer.count = 4;
     newer.money = 800;
@@ -186,14 +187,14 @@ TEST_F(InstallmentDetailPresenterTest, DeletingRemovesThePlanAndKeepsItsBills)
     api.service.on(QStringLiteral("installment/delete"), [](const FakeService::Request &) {
         return FakeService::Reply::error(500, QStringLiteral("Busy"));
     });
-    EXPECT_FALSE(
-        FakeApi::await(InstallmentDetailPresenter::deletePlan(db.get(), "u100", detailPlan())));
+    EXPECT_FALSE(FakeApi::await(InstallmentDetailPresenter::deletePlan(
+        UserSession::app(), db.get(), "u100", detailPlan())));
     EXPECT_TRUE(InstallmentDao(db.get()).findById(41));
     EXPECT_TRUE(events.names().isEmpty());
 
     api.service.onData(QStringLiteral("installment/delete"), FakeService::Json::object());
-    EXPECT_TRUE(
-        FakeApi::await(InstallmentDetailPresenter::deletePlan(db.get(), "u100", detailPlan())));
+    EXPECT_TRUE(FakeApi::await(InstallmentDetailPresenter::deletePlan(
+        UserSession::app(), db.get(), "u100", detailPlan())));
     EXPECT_FALSE(InstallmentDao(db.get()).findById(41));
     EXPECT_EQ(BillDao(db.get()).listByPackId("u100", 9041).size(), 2);
     EXPECT_EQ(events.names(), QStringList { "install_refresh_loc" });

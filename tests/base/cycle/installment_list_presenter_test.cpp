@@ -5,6 +5,7 @@
 #include "base/cycle/installment_card.h"
 #include "base/cycle/installment_list_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/database/category_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -103,20 +104,20 @@ TEST_F(InstallmentListPresenterTest, StoredPlansFirstAndTheServerOnlyAfterTwoHou
     recordExpire(kInstallmentRefTimeKey);
     clock.advance(3600000);
 
-    InstallmentListPresenter presenter(db.get(), "u100");
+    InstallmentListPresenter presenter(db.get(), "u100", UserSession::app());
     EXPECT_EQ(load(presenter), 0);
-    EXPECT_EQ(planIds(presenter.plans.get()), (QList<qint64> { 2, 1 }));
+    EXPECT_EQ(planIds(presenter.items.get()), (QList<qint64> { 2, 1 }));
 
     // The refresh button always asks; the server's list replaces the table.
     EXPECT_EQ(load(presenter), 1);
-    EXPECT_EQ(planIds(presenter.plans.get()), QList<qint64> { 3 });
+    EXPECT_EQ(planIds(presenter.items.get()), QList<qint64> { 3 });
     EXPECT_EQ(InstallmentDao(db.get()).listAll().size(), 1u);
     EXPECT_EQ(api.service.lastRequest("installment/list")->field("flts"), R"({"sort":"0,0"})");
 
     // After "install_refresh_loc" the table shows at once and the next load reads it first.
     store({ listPlan(4, 1, 400) });
     presenter.refreshLocal();
-    EXPECT_EQ(planIds(presenter.plans.get()), (QList<qint64> { 4, 3 }));
+    EXPECT_EQ(planIds(presenter.items.get()), (QList<qint64> { 4, 3 }));
     EXPECT_EQ(load(presenter), 0);
 
     // Three hours after the last list the server is asked again after the local list.
@@ -128,15 +129,15 @@ TEST_F(InstallmentListPresenterTest, StoredPlansFirstAndTheServerOnlyAfterTwoHou
 TEST_F(InstallmentListPresenterTest, AnEmptyTableAsksAtOnceAndARefusalKeepsListAndStamp)
 {
     served = { listPlan(3, 1, 300) };
-    InstallmentListPresenter presenter(db.get(), "u100");
+    InstallmentListPresenter presenter(db.get(), "u100", UserSession::app());
     EXPECT_EQ(load(presenter), 1);
-    EXPECT_EQ(planIds(presenter.plans.get()), QList<qint64> { 3 });
+    EXPECT_EQ(planIds(presenter.items.get()), QList<qint64> { 3 });
 
     clock.advance(InstallmentListPresenter::kRefreshSpanMs + 1);
     refuse = true;
     EXPECT_EQ(load(presenter), 1);
     EXPECT_TRUE(presenter.loadState().get().hasFailed());
-    EXPECT_EQ(planIds(presenter.plans.get()), QList<qint64> { 3 });
+    EXPECT_EQ(planIds(presenter.items.get()), QList<qint64> { 3 });
     EXPECT_EQ(InstallmentDao(db.get()).listAll().size(), 1u);
     // No stamp was recorded, so the next first load asks again.
     EXPECT_TRUE(isExpired(kInstallmentRefTimeKey, InstallmentListPresenter::kRefreshSpanMs));
@@ -148,17 +149,19 @@ TEST_F(InstallmentListPresenterTest, SortEntriesFlipTheCurrentColumnAndAreStored
     store({ listPlan(1, -1, 300, 500, 12, 12), listPlan(2, 1, 100, 3000, 24, 2),
         listPlan(3, -3, 200, 1000, 6, 1), listPlan(4, 0, 400, 2000, 12, 10) });
     recordExpire(kInstallmentRefTimeKey);
-    InstallmentListPresenter presenter(db.get(), "u100");
+    InstallmentListPresenter presenter(db.get(), "u100", UserSession::app());
     load(presenter);
-    EXPECT_EQ(planIds(presenter.plans.get()), (QList<qint64> { 4, 1, 3, 2 }));
+    EXPECT_EQ(planIds(presenter.items.get()), (QList<qint64> { 4, 1, 3, 2 }));
     EXPECT_TRUE(presenter.showsSortButton());
 
     presenter.tapSort(4); // start date, keeping the descending direction
-    EXPECT_EQ(planIds(presenter.plans.get()), (QList<qint64> { 4, 3, 2, 1 }));
+    EXPECT_EQ(planIds(presenter.items.get()), (QList<qint64> { 4, 3, 2, 1 }));
     presenter.tapSort(4);
-    EXPECT_EQ(planIds(presenter.plans.get()), (QList<qint64> { 1, 2, 3, 4 }));
+    EXPECT_EQ(planIds(presenter.items.get()), (QList<qint64> { 1, 2, 3, 4 }));
     EXPECT_EQ(KV::getUserString(kInstallmentSortKey), "4,1");
-    EXPECT_EQ(InstallmentListPresenter(db.get(), "u100").currentSort().getValue(), "4,1");
+    EXPECT_EQ(
+        InstallmentListPresenter(db.get(), "u100", UserSession::app()).currentSort().getValue(),
+        "4,1");
 
     const struct
     {
@@ -174,14 +177,14 @@ TEST_F(InstallmentListPresenterTest, SortEntriesFlipTheCurrentColumnAndAreStored
     };
     for (const auto &order : orders) {
         presenter.sort(order.column, order.ascending);
-        EXPECT_EQ(planIds(presenter.plans.get()), order.ids) << order.column;
+        EXPECT_EQ(planIds(presenter.items.get()), order.ids) << order.column;
     }
     EXPECT_EQ(api.service.requestCount("installment/list"), 0);
 
     // A damaged setting and unknown columns order by creation; no stored text reaches SQL.
     KV::saveUserString(kInstallmentSortKey, "starttime; DROP TABLE user_installment");
-    EXPECT_EQ(
-        InstallmentListPresenter::orderOf(InstallmentListPresenter(db.get(), "u100").currentSort()),
+    EXPECT_EQ(InstallmentListPresenter::orderOf(
+                  InstallmentListPresenter(db.get(), "u100", UserSession::app()).currentSort()),
         (OrderByCol { "createtime", false }));
     EXPECT_EQ(InstallmentListPresenter::orderOf(SortFilter(9, true)),
         (OrderByCol { "createtime", true }));
@@ -214,9 +217,9 @@ TEST_F(InstallmentListPresenterTest, CategoriesAndTagsAreLookedUpAndAMissingCate
     store({ withCategory, missingCategory });
     recordExpire(kInstallmentRefTimeKey);
 
-    InstallmentListPresenter presenter(db.get(), "u100");
+    InstallmentListPresenter presenter(db.get(), "u100", UserSession::app());
     load(presenter);
-    const QList<Installment> plans = presenter.plans.get();
+    const QList<Installment> plans = presenter.items.get();
     ASSERT_EQ(plans.size(), 2);
     ASSERT_TRUE(plans[0].data->category);
     EXPECT_EQ(plans[0].data->category->name, "Digital");

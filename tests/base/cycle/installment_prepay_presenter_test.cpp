@@ -4,6 +4,7 @@
 
 #include "base/cycle/installment_prepay_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/cycle/installment_list_presenter.h"
 #include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
@@ -286,7 +287,8 @@ TEST_F(InstallmentPrePayTest, ASaveStoresThePlanAndBillsThenAnnouncesInOrder)
     api.service.onData(QStringLiteral("installment/prepay"), answer);
 
     const Json request { { "dataid", 41 }, { "money", 1000 } };
-    EXPECT_TRUE(FakeApi::await(InstallmentPrePayPresenter::save(db.get(), "u100", request)));
+    EXPECT_TRUE(FakeApi::await(
+        InstallmentPrePayPresenter::save(UserSession::app(), db.get(), "u100", request)));
     EXPECT_EQ(api.service.lastRequest("installment/prepay")->field("v"),
         QString::fromStdString(request.dump()));
     EXPECT_EQ(InstallmentDao(db.get()).findById(41)->status, -1);
@@ -304,7 +306,8 @@ TEST_F(InstallmentPrePayTest, ASaveStoresThePlanAndBillsThenAnnouncesInOrder)
     recordExpire(kInstallmentRefTimeKey);
     InstallmentDao(db.get()).deleteById(41);
     api.service.onData(QStringLiteral("installment/prepay"), FakeService::Json::object());
-    EXPECT_TRUE(FakeApi::await(InstallmentPrePayPresenter::save(db.get(), "u100", request)));
+    EXPECT_TRUE(FakeApi::await(
+        InstallmentPrePayPresenter::save(UserSession::app(), db.get(), "u100", request)));
     EXPECT_TRUE(InstallmentDao(db.get()).listAll().empty());
     EXPECT_TRUE(isExpired(kInstallmentRefTimeKey, InstallmentListPresenter::kRefreshSpanMs));
     EXPECT_EQ(events.names(), (QStringList { "install_refresh_loc", "install_refresh_details" }));
@@ -313,6 +316,7 @@ TEST_F(InstallmentPrePayTest, ASaveStoresThePlanAndBillsThenAnnouncesInOrder)
     api.service.on(QStringLiteral("installment/prepay"), [](const FakeService::Request &) {
         return FakeService::Reply::error(500, QStringLiteral("Busy"));
     });
-    EXPECT_FALSE(FakeApi::await(InstallmentPrePayPresenter::save(db.get(), "u100", request)));
+    EXPECT_FALSE(FakeApi::await(
+        InstallmentPrePayPresenter::save(UserSession::app(), db.get(), "u100", request)));
     EXPECT_TRUE(events.names().isEmpty());
 }

@@ -3,6 +3,7 @@
 
 #include "base/cycle/installment_service.h"
 
+#include "base/book/user_session.h"
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -79,8 +80,8 @@ TEST_F(InstallmentServiceTest, ASaveWithBillsStoresPlanAndBillsThenAnnouncesInOr
             storedPlans().size(), BillDao(db.get()).listByPackId("u100", 6000).size());
     });
     EventBus::eventBus().addListener(kEventInstallRefreshLoc, check);
-    const std::optional<Installment> saved
-        = FakeApi::await(InstallmentService::submit(db.get(), "u100", phonePlan()));
+    const std::optional<Installment> saved = FakeApi::await(
+        InstallmentService::submit(UserSession::app(), db.get(), "u100", phonePlan()));
     EventBus::eventBus().removeListener(kEventInstallRefreshLoc, check);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->dataId, 6000);
@@ -109,8 +110,8 @@ TEST_F(InstallmentServiceTest, ASaveAnsweredWithoutThePlanStoresTheBillsAndAsksT
     recordExpire(kInstallmentRefTimeKey);
     area.answerWithoutPlan = true;
     area.nextBills = { periodBill(1, 6000).toJson() };
-    const std::optional<Installment> saved
-        = FakeApi::await(InstallmentService::submit(db.get(), "u100", phonePlan()));
+    const std::optional<Installment> saved = FakeApi::await(
+        InstallmentService::submit(UserSession::app(), db.get(), "u100", phonePlan()));
     ASSERT_TRUE(saved);
     EXPECT_FALSE(saved->dataId.has_value());
     EXPECT_TRUE(storedPlans().empty());
@@ -123,7 +124,8 @@ TEST_F(InstallmentServiceTest, ASaveAnsweredWithoutThePlanStoresTheBillsAndAsksT
 TEST_F(InstallmentServiceTest, ARefusedSaveChangesNothing)
 {
     area.failWith(QStringLiteral("installment/submit"), 500, QStringLiteral("Busy"));
-    EXPECT_FALSE(FakeApi::await(InstallmentService::submit(db.get(), "u100", phonePlan())));
+    EXPECT_FALSE(FakeApi::await(
+        InstallmentService::submit(UserSession::app(), db.get(), "u100", phonePlan())));
     EXPECT_TRUE(storedPlans().empty());
     EXPECT_TRUE(events.names().isEmpty());
     EXPECT_EQ(api.toasts.messages(), QStringList { "Busy" });
@@ -131,7 +133,8 @@ TEST_F(InstallmentServiceTest, ARefusedSaveChangesNothing)
 
 TEST_F(InstallmentServiceTest, TheFakeServerKeepsSettingsPrepaymentsAndDeletions)
 {
-    ASSERT_TRUE(FakeApi::await(InstallmentService::submit(db.get(), "u100", phonePlan())));
+    ASSERT_TRUE(FakeApi::await(
+        InstallmentService::submit(UserSession::app(), db.get(), "u100", phonePlan())));
 
     const auto configured = FakeApi::await(InstallmentAPI::config("u100", 6000, false, true));
     ASSERT_TRUE(configured.isSuccess() && configured.data && configured.data->install);

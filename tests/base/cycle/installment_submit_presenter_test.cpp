@@ -3,6 +3,7 @@
 
 #include "base/cycle/installment_submit_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/cycle/installment_service.h"
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
@@ -127,7 +128,8 @@ TEST_F(InstallmentWizardTest, FirstStepsRefuseUntilNameCardAndCategoryAreGiven)
 TEST_F(InstallmentWizardTest, AmountChecksStopAtTheFirstMissingValue)
 {
     passFirstSteps();
-    InstallmentAmountsPresenter amounts(wizard.plan, u"u100"_s, false, db.get());
+    InstallmentAmountsPresenter amounts(
+        wizard.plan, u"u100"_s, UserSession::app(), false, db.get());
     EXPECT_EQ(amounts.precheck(), u"Please Select Start Date"_s);
     amounts.setStart(QDateTime(QDate(2024, 3, 1), QTime(12, 0)));
     EXPECT_EQ(amounts.startText(), u"2024-03-01"_s);
@@ -168,7 +170,7 @@ TEST_F(InstallmentWizardTest, AmountChecksStopAtTheFirstMissingValue)
 TEST_F(InstallmentWizardTest, SaveShowsOneSecondAfterTheFirstPreview)
 {
     passFirstSteps();
-    InstallmentAmountsPresenter amounts(wizard.plan, u"u100"_s, true, db.get());
+    InstallmentAmountsPresenter amounts(wizard.plan, u"u100"_s, UserSession::app(), true, db.get());
     // A refused preview starts nothing.
     EXPECT_FALSE(amounts.preview());
     EXPECT_EQ(api.toasts.messages(), QStringList { u"Please Select Start Date"_s });
@@ -213,7 +215,8 @@ TEST_F(InstallmentWizardTest, TheSaveSendsThePlanStoresTheAnswerAndCloses)
     int saved = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        InstallmentAmountsPresenter amounts(wizard.plan, u"u100"_s, false, db.get());
+        InstallmentAmountsPresenter amounts(
+            wizard.plan, u"u100"_s, UserSession::app(), false, db.get());
         amounts.setStart(QDateTime(QDate(2024, 4, 10), QTime(0, 0)));
         amounts.principalText = u"1000"_s;
         amounts.periodsText = u"3"_s;
@@ -265,7 +268,8 @@ TEST_F(InstallmentWizardTest, ARefusedSaveKeepsTheStepAndItsValues)
 {
     passFirstSteps();
     area.failWith(u"installment/submit"_s, 500, u"Busy"_s);
-    InstallmentAmountsPresenter amounts(wizard.plan, u"u100"_s, false, db.get());
+    InstallmentAmountsPresenter amounts(
+        wizard.plan, u"u100"_s, UserSession::app(), false, db.get());
     amounts.setStart(QDateTime(QDate(2024, 5, 10), QTime(0, 0)));
     amounts.principalText = u"1000"_s;
     amounts.periodsText = u"3"_s;

@@ -3,6 +3,7 @@
 
 #include "base/cycle/repeat_task_list_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/cycle/repeat_task_card.h"
 #include "base/cycle/repeat_task_detail_presenter.h"
 #include "base/cycle/repeat_task_service.h"
@@ -92,13 +93,13 @@ TEST_F(RepeatTaskListPresenterTest, StoredTasksShowAtOnceAndTheServerOnlyAfterTw
     recordExpire(kRepeatTaskRefTimeKey);
     clock.advance(3600000);
 
-    RepeatTaskListPresenter presenter(db.get(), "u100");
+    RepeatTaskListPresenter presenter(db.get(), "u100", UserSession::app());
     EXPECT_EQ(refresh(presenter), 0);
-    EXPECT_EQ(idsOf(presenter.tasks.get()), (QList<qint64> { 2, 1 }));
+    EXPECT_EQ(idsOf(presenter.items.get()), (QList<qint64> { 2, 1 }));
 
     // Pull-to-refresh always asks; the server's list replaces the table.
     EXPECT_EQ(refresh(presenter), 1);
-    EXPECT_EQ(idsOf(presenter.tasks.get()), QList<qint64> { 3 });
+    EXPECT_EQ(idsOf(presenter.items.get()), QList<qint64> { 3 });
     EXPECT_EQ(RepeatTaskDao(db.get()).listAll().size(), 1u);
 
     // After a change the database is read first again; the stamp is fresh.
@@ -114,14 +115,14 @@ TEST_F(RepeatTaskListPresenterTest, AnEmptyTableAsksTheServerAndARefusalKeepsThe
 {
     recordExpire(kRepeatTaskRefTimeKey);
     serve({ task(3, 1, 300) });
-    RepeatTaskListPresenter presenter(db.get(), "u100");
+    RepeatTaskListPresenter presenter(db.get(), "u100", UserSession::app());
     EXPECT_EQ(refresh(presenter), 1);
-    EXPECT_EQ(idsOf(presenter.tasks.get()), QList<qint64> { 3 });
+    EXPECT_EQ(idsOf(presenter.items.get()), QList<qint64> { 3 });
 
     area.failWith("repeat_task/list", 500, "Busy");
     EXPECT_EQ(refresh(presenter), 1);
     EXPECT_TRUE(presenter.loadState().get().hasFailed());
-    EXPECT_EQ(idsOf(presenter.tasks.get()), QList<qint64> { 3 });
+    EXPECT_EQ(idsOf(presenter.items.get()), QList<qint64> { 3 });
     EXPECT_EQ(RepeatTaskDao(db.get()).listAll().size(), 1u);
 }
 
@@ -129,29 +130,31 @@ TEST_F(RepeatTaskListPresenterTest, SortMenuReversesTheCurrentKeyAndKeepsTheDire
 {
     store({ task(1, 0, 300, 5, 2), task(2, 1, 100, 9, 0), task(3, -1, 200, 1, 1) });
     recordExpire(kRepeatTaskRefTimeKey);
-    RepeatTaskListPresenter presenter(db.get(), "u100");
+    RepeatTaskListPresenter presenter(db.get(), "u100", UserSession::app());
     refresh(presenter);
-    EXPECT_EQ(idsOf(presenter.tasks.get()), (QList<qint64> { 1, 3, 2 })); // newest first
+    EXPECT_EQ(idsOf(presenter.items.get()), (QList<qint64> { 1, 3, 2 })); // newest first
 
     presenter.tapSort(0);
-    EXPECT_EQ(idsOf(presenter.tasks.get()), (QList<qint64> { 2, 3, 1 }));
+    EXPECT_EQ(idsOf(presenter.items.get()), (QList<qint64> { 2, 3, 1 }));
     EXPECT_EQ(KV::getUserString(kRepeatTaskSortKey), "0,1");
     presenter.tapSort(0);
     EXPECT_EQ(KV::getUserString(kRepeatTaskSortKey), "0,0");
 
     presenter.tapSort(2); // count, still descending
-    EXPECT_EQ(idsOf(presenter.tasks.get()), (QList<qint64> { 2, 1, 3 }));
+    EXPECT_EQ(idsOf(presenter.items.get()), (QList<qint64> { 2, 1, 3 }));
     presenter.tapSort(1); // status, descending
-    EXPECT_EQ(idsOf(presenter.tasks.get()), (QList<qint64> { 2, 1, 3 }));
+    EXPECT_EQ(idsOf(presenter.items.get()), (QList<qint64> { 2, 1, 3 }));
     presenter.tapSort(3);
     presenter.tapSort(3); // type, ascending
-    EXPECT_EQ(idsOf(presenter.tasks.get()), (QList<qint64> { 2, 3, 1 }));
+    EXPECT_EQ(idsOf(presenter.items.get()), (QList<qint64> { 2, 3, 1 }));
     EXPECT_EQ(api.service.requestCount("repeat_task/list"), 0);
 
     // The stored sort is read back; a damaged one is creation time, newest first.
-    EXPECT_EQ(RepeatTaskListPresenter(db.get(), "u100").currentSort().getValue(), "3,1");
+    EXPECT_EQ(
+        RepeatTaskListPresenter(db.get(), "u100", UserSession::app()).currentSort().getValue(),
+        "3,1");
     KV::saveUserString(kRepeatTaskSortKey, "type; DROP TABLE,x");
-    const RepeatTaskListPresenter damaged(db.get(), "u100");
+    const RepeatTaskListPresenter damaged(db.get(), "u100", UserSession::app());
     EXPECT_EQ(RepeatTaskListPresenter::orderOf(damaged.currentSort()),
         (OrderByCol { "createtime", false }));
     EXPECT_EQ(
@@ -162,7 +165,7 @@ TEST_F(RepeatTaskListPresenterTest, SortButtonFromFourTasks)
 {
     recordExpire(kRepeatTaskRefTimeKey);
     store({ task(1, 1, 1), task(2, 1, 2), task(3, 1, 3) });
-    RepeatTaskListPresenter presenter(db.get(), "u100");
+    RepeatTaskListPresenter presenter(db.get(), "u100", UserSession::app());
     refresh(presenter);
     EXPECT_FALSE(presenter.showsSortButton());
     store({ task(4, 1, 4) });
@@ -218,9 +221,9 @@ TEST_F(RepeatTaskListPresenterTest, DetailListsTheTasksLiveBillsUnderOneHeader)
             bill(5, 6000, Bill::kStatusSynced), bill(6, 5000, Bill::kStatusSynced, "someone") });
     RepeatTaskDetailPresenter presenter(
         5000, [] { return QStringLiteral("u100"); }, db.get());
-    EXPECT_FALSE(presenter.list.get());
-    presenter.load();
-    const auto list = presenter.list.get();
+    EXPECT_FALSE(presenter.bills.get());
+    presenter.loadBills();
+    const auto list = presenter.bills.get();
     ASSERT_TRUE(list);
     ASSERT_EQ(list->groups().size(), 1u);
     EXPECT_EQ(list->groups()[0]->getTitle(), "Bill Records(3 txns)");

@@ -4,6 +4,7 @@
 #include "base/cycle/repeat_task_service.h"
 #include "base/cycle/repeat_task_submit_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -66,8 +67,8 @@ protected:
     // A task the server and the table both hold, with the given status.
     RepeatTask storedTask(int status)
     {
-        const std::optional<RepeatTask> saved
-            = FakeApi::await(RepeatTaskService::submit(db.get(), "u100", newTask()));
+        const std::optional<RepeatTask> saved = FakeApi::await(
+            RepeatTaskService::submit(UserSession::app(), db.get(), "u100", newTask()));
         EXPECT_TRUE(saved);
         RepeatTask task = *saved;
         task.status = status;
@@ -90,8 +91,8 @@ protected:
 TEST_F(RepeatTaskServiceTest, ASaveWithBillsStoresTaskAndBillsThenAnnouncesInOrder)
 {
     area.nextBills = { madeBill(1, 5000).toJson(), madeBill(2, 5000).toJson() };
-    const std::optional<RepeatTask> saved
-        = FakeApi::await(RepeatTaskService::submit(db.get(), "u100", newTask()));
+    const std::optional<RepeatTask> saved = FakeApi::await(
+        RepeatTaskService::submit(UserSession::app(), db.get(), "u100", newTask()));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->taskId, 5000);
     EXPECT_EQ(saved->status, 1);
@@ -117,7 +118,8 @@ TEST_F(RepeatTaskServiceTest, ASaveWithBillsStoresTaskAndBillsThenAnnouncesInOrd
 TEST_F(RepeatTaskServiceTest, ARefusedSaveChangesNothing)
 {
     area.failWith("repeat_task/submit", 500, "Busy");
-    EXPECT_FALSE(FakeApi::await(RepeatTaskService::submit(db.get(), "u100", newTask())));
+    EXPECT_FALSE(
+        FakeApi::await(RepeatTaskService::submit(UserSession::app(), db.get(), "u100", newTask())));
     EXPECT_TRUE(storedTasks().empty());
     EXPECT_TRUE(events.names().isEmpty());
     EXPECT_EQ(api.toasts.messages(), QStringList { "Busy" });
@@ -127,8 +129,8 @@ TEST_F(RepeatTaskServiceTest, ASaveAnsweredWithoutTheTaskStoresNoRowAndAsksTheSe
 {
     recordExpire(kRepeatTaskRefTimeKey);
     area.answerWithoutTask = true;
-    const std::optional<RepeatTask> saved
-        = FakeApi::await(RepeatTaskService::submit(db.get(), "u100", newTask()));
+    const std::optional<RepeatTask> saved = FakeApi::await(
+        RepeatTaskService::submit(UserSession::app(), db.get(), "u100", newTask()));
     ASSERT_TRUE(saved);
     EXPECT_TRUE(storedTasks().empty());
     EXPECT_FALSE(KV::getUserInt(kRepeatTaskRefTimeKey));
@@ -158,7 +160,7 @@ TEST_F(RepeatTaskServiceTest, ToggleStoresTheServersTaskOrFlipsWithoutOne)
         const RepeatTask task = storedTask(c.status);
         area.answerWithoutTask = !c.withTask;
         const std::optional<RepeatTask> changed
-            = FakeApi::await(RepeatTaskService::toggle(db.get(), "u100", task));
+            = FakeApi::await(RepeatTaskService::toggle(UserSession::app(), db.get(), "u100", task));
         ASSERT_TRUE(changed) << c.name;
         EXPECT_EQ(changed->status, c.expected) << c.name;
         EXPECT_EQ(storedTasks().at(0).status, c.expected) << c.name;
@@ -172,7 +174,8 @@ TEST_F(RepeatTaskServiceTest, ARefusedToggleKeepsTheStatus)
     const RepeatTask task = storedTask(1);
     area.failWith("repeat_task/toggle", 500, "Busy");
     EXPECT_TRUE(RepeatTaskService::toggleNeedsConfirm(task));
-    EXPECT_FALSE(FakeApi::await(RepeatTaskService::toggle(db.get(), "u100", task)));
+    EXPECT_FALSE(
+        FakeApi::await(RepeatTaskService::toggle(UserSession::app(), db.get(), "u100", task)));
     EXPECT_EQ(storedTasks().at(0).status, 1);
     EXPECT_TRUE(events.names().isEmpty());
 }
@@ -181,7 +184,8 @@ TEST_F(RepeatTaskServiceTest, DeleteRemovesOnlyTheTaskRow)
 {
     const RepeatTask task = storedTask(1);
     BillDao(db.get()).saveAll(QList<Bill> { madeBill(1, 5000) });
-    EXPECT_TRUE(FakeApi::await(RepeatTaskService::deleteTask(db.get(), "u100", task)));
+    EXPECT_TRUE(
+        FakeApi::await(RepeatTaskService::deleteTask(UserSession::app(), db.get(), "u100", task)));
     EXPECT_TRUE(storedTasks().empty());
     EXPECT_TRUE(area.tasks.isEmpty());
     EXPECT_EQ(BillDao(db.get()).listByPackId("u100", 5000).size(), 1);
@@ -189,7 +193,8 @@ TEST_F(RepeatTaskServiceTest, DeleteRemovesOnlyTheTaskRow)
 
     area.failWith("repeat_task/delete", 500, "Busy");
     RepeatTaskDao(db.get()).insertOrReplace(task);
-    EXPECT_FALSE(FakeApi::await(RepeatTaskService::deleteTask(db.get(), "u100", task)));
+    EXPECT_FALSE(
+        FakeApi::await(RepeatTaskService::deleteTask(UserSession::app(), db.get(), "u100", task)));
     EXPECT_EQ(storedTasks().size(), 1u);
 }
 
@@ -201,7 +206,7 @@ TEST_F(RepeatTaskServiceTest, EditorSavesACopyAndClosesOnlyAfterTheServerAgreed)
     stored.data->category->bookId = -1;
     const Json before = stored.toJson();
 
-    RepeatTaskSubmitPresenter editor(stored, "u100", db.get());
+    RepeatTaskSubmitPresenter editor(stored, "u100", UserSession::app(), db.get());
     int closed = 0;
     editor.onClose = [&closed] { ++closed; };
     EXPECT_EQ(editor.form.total, 32); // money 30 plus the coupon of 2
@@ -227,7 +232,7 @@ TEST_F(RepeatTaskServiceTest, EditorSavesACopyAndClosesOnlyAfterTheServerAgreed)
 
 TEST_F(RepeatTaskServiceTest, EditorRefusesAnIncompleteTaskWithoutAsking)
 {
-    RepeatTaskSubmitPresenter editor(std::nullopt, "u100", db.get());
+    RepeatTaskSubmitPresenter editor(std::nullopt, "u100", UserSession::app(), db.get());
     editor.save(QString());
     EXPECT_EQ(api.toasts.messages(), QStringList { "Please select a start date" });
     EXPECT_FALSE(editor.saving.get());

@@ -3,6 +3,7 @@
 // the deletion of the account against the fake service, with what the device forgets after it.
 
 #include "base/account/account_manager.h"
+#include "base/book/user_session.h"
 #include "base/config/configs.h"
 #include "base/database/bill_dao.h"
 #include "base/database/book_dao.h"
@@ -128,7 +129,7 @@ TEST(AccountBinding, RowsAndTapsFollowThePlatformAndTheLinkedWays)
 
 TEST_F(AccountInfoTest, UnbindingReplacesTheUserAndTheUnderWayMarkAlwaysGoes)
 {
-    AccountInfoPresenter presenter(dbp());
+    AccountInfoPresenter presenter(UserSession::app(), dbp());
     presenter.unbind(7);
     EXPECT_TRUE(presenter.underWay.get().contains(7));
     settle([&] { return presenter.underWay.get().isEmpty(); });
@@ -144,7 +145,7 @@ TEST_F(AccountInfoTest, UnbindingReplacesTheUserAndTheUnderWayMarkAlwaysGoes)
 
 TEST_F(AccountInfoTest, WeChatBoundElsewhereGoesToItsNoticeInsteadOfAToast)
 {
-    AccountInfoPresenter presenter(dbp());
+    AccountInfoPresenter presenter(UserSession::app(), dbp());
     QStringList notices;
     presenter.bindWeChat(area_.boundElsewhereCode, true,
         [&notices](const QString &message) { notices.append(message); });
@@ -162,7 +163,7 @@ TEST_F(AccountInfoTest, WeChatBoundElsewhereGoesToItsNoticeInsteadOfAToast)
 
 TEST_F(AccountInfoTest, NicknameIsSentTrimmedAndOnlyWhenChanged)
 {
-    AccountInfoPresenter presenter(dbp());
+    AccountInfoPresenter presenter(UserSession::app(), dbp());
     EXPECT_FALSE(presenter.setName(QStringLiteral("Lin")).has_value());
     EXPECT_FALSE(presenter.setName(QStringLiteral("   ")).has_value());
     EXPECT_EQ(api_.service.requestCount("user/update"), 0);
@@ -186,7 +187,7 @@ TEST_F(AccountInfoTest, TwoAvatarChangesSendTheLastOnceAndLogOneLine)
 {
     const QString before = signedIn().avatar;
     {
-        AccountInfoPresenter presenter(dbp());
+        AccountInfoPresenter presenter(UserSession::app(), dbp());
         presenter.setPendingAvatar(QStringLiteral("https://res.example/avatar/randv1_5.png"));
         presenter.setPendingAvatar(QStringLiteral("https://res.example/avatar/randv1_9.png"));
         EXPECT_TRUE(presenter.applyPendingAvatar());
@@ -205,7 +206,7 @@ TEST_F(AccountInfoTest, TwoAvatarChangesSendTheLastOnceAndLogOneLine)
             + QStringLiteral("\r\nhttps://res.example/avatar/randv1_9.png"));
 
     // The same address as the user's changes nothing.
-    AccountInfoPresenter again(dbp());
+    AccountInfoPresenter again(UserSession::app(), dbp());
     again.setPendingAvatar(signedIn().avatar);
     EXPECT_FALSE(again.applyPendingAvatar());
 }
@@ -286,14 +287,14 @@ TEST_F(AccountInfoTest, ADeletedAccountLeavesNoLocalDataAndSignsOut)
 
     // A wrong password deletes nothing.
     EXPECT_FALSE(FakeApi::await(AccountDeletion::deleteByPassword(
-        QStringLiteral("u100"), QStringLiteral("wrong!"), dbp())));
+        UserSession::app(), QStringLiteral("u100"), QStringLiteral("wrong!"), dbp())));
     EXPECT_TRUE(AccountManager::accountManager().isLogin());
     EXPECT_EQ(count("user_bill", "u100"), 1);
     EXPECT_TRUE(KV::getSysString(QStringLiteral("login_account")).has_value());
 
     EventRecorder events({ kEventAccountChange });
     EXPECT_TRUE(FakeApi::await(AccountDeletion::deleteByPassword(
-        QStringLiteral("u100"), QStringLiteral("  secret7 "), dbp())));
+        UserSession::app(), QStringLiteral("u100"), QStringLiteral("  secret7 "), dbp())));
     EXPECT_EQ(api_.service.lastRequest("account/cancelaccount")->field("pwd"),
         md5_encode(QStringLiteral("secret7")));
     EXPECT_FALSE(AccountManager::accountManager().isLogin());

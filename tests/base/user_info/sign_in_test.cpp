@@ -3,6 +3,7 @@
 
 #include "base/user_info/password_sign_in.h"
 
+#include "base/book/user_session.h"
 #include "base/user_info/account_form_service.h"
 #include "base/utils/when_done.h"
 
@@ -79,7 +80,8 @@ protected:
         const QString &password = QStringLiteral("  secret7 "),
         AccountAPI::ErrorCallback onError = {})
     {
-        return FakeApi::await(PasswordSignIn::run(account, password, dbp(), std::move(onError)));
+        return FakeApi::await(
+            PasswordSignIn::run(account, password, UserSession::app(), dbp(), std::move(onError)));
     }
 
     QList<qint64> storedBookIds()
@@ -174,7 +176,9 @@ TEST_F(SignInTest, PlatformFollowsTheAccountAndWeChatRemovesTheStoredAccount)
     EXPECT_EQ(KV::getSysString(QStringLiteral("login_account")), "13800000000");
 
     api_.signOut();
-    ASSERT_TRUE(FakeApi::await(WeChatSignIn::run(QStringLiteral("code-1"), true, dbp())).signedIn);
+    ASSERT_TRUE(
+        FakeApi::await(WeChatSignIn::run(QStringLiteral("code-1"), true, UserSession::app(), dbp()))
+            .signedIn);
     const FakeService::Request wx = *api_.service.lastRequest(QStringLiteral("account/loginwx"));
     EXPECT_EQ(wx.field("wxcode"), "code-1");
     EXPECT_EQ(wx.field("webauth"), "true");
@@ -265,13 +269,15 @@ TEST_F(SignInTest, ASecondSignInIsRefusedWhileTheFirstRuns)
 {
     api_.service.holdAnswers();
     std::optional<SignInOutcome> first;
-    whenDone(
-        PasswordSignIn::run(QStringLiteral("lin@nelvox.example"), QStringLiteral("secret7"), dbp()),
+    whenDone(PasswordSignIn::run(QStringLiteral("lin@nelvox.example"), QStringLiteral("secret7"),
+                 UserSession::app(), dbp()),
         QCoreApplication::instance(), [&first](const SignInOutcome &outcome) { first = outcome; });
     ASSERT_TRUE(api_.service.waitForHeld(1));
     EXPECT_TRUE(LoginCompletion::isRunning());
 
-    EXPECT_FALSE(FakeApi::await(WeChatSignIn::run(QStringLiteral("code-1"), true, dbp())).signedIn);
+    EXPECT_FALSE(
+        FakeApi::await(WeChatSignIn::run(QStringLiteral("code-1"), true, UserSession::app(), dbp()))
+            .signedIn);
     EXPECT_FALSE(FakeApi::await(
         AccountFormService::registerAccount(QStringLiteral("Ann"), QStringLiteral("secret7"),
             QStringLiteral("ann@nelvox.example"), QStringLiteral("1234"), std::nullopt)));

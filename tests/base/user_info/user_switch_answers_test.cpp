@@ -301,8 +301,9 @@ std::vector<Row> rows()
                 Json { { "user", { { "id", "uA" }, { "name", "Ann" }, { "platform", 6 } } } });
         },
         [](QObject *owner) -> std::function<void()> {
-            run(AccountFormService::bindAccount(QStringLiteral("ann@example.org"),
-                    QStringLiteral("1234"), QStringLiteral("secret")),
+            run(AccountFormService::bindAccount(UserSession::app(),
+                    QStringLiteral("ann@example.org"), QStringLiteral("1234"),
+                    QStringLiteral("secret")),
                 owner);
             return {};
         } });
@@ -438,10 +439,10 @@ std::vector<Row> rows()
     r.push_back({ "installment plans",
         [](FakeService &s) { s.onData("installment/list", listOf(planOf(43, kA))); },
         [](QObject *owner) -> std::function<void()> {
-            auto *plans = new InstallmentListPresenter(nullptr, kA, owner);
+            auto *plans = new InstallmentListPresenter(nullptr, kA, UserSession::app(), owner);
             plans->loadList(); // the stored plans, then (nothing recorded yet) the server's
             return [plans] {
-                for (const Installment &plan : plans->plans.get())
+                for (const Installment &plan : plans->items.get())
                     EXPECT_NE(plan.dataId, 43) << "the answer for A is not shown";
             };
         } });
@@ -452,17 +453,18 @@ std::vector<Row> rows()
                     { "bills", Json::array({ billOf(302, kA, kBookA) }) } });
         },
         [](QObject *owner) -> std::function<void()> {
-            run(InstallmentService::submit(nullptr, kA, Installment::fromJson(planOf(0, kA))),
+            run(InstallmentService::submit(
+                    UserSession::app(), nullptr, kA, Installment::fromJson(planOf(0, kA))),
                 owner);
             return {};
         } });
     r.push_back({ "repeat tasks",
         [](FakeService &s) { s.onData("repeat_task/list", listOf(taskOf(53, kA))); },
         [](QObject *owner) -> std::function<void()> {
-            auto *tasks = new RepeatTaskListPresenter(nullptr, kA, owner);
+            auto *tasks = new RepeatTaskListPresenter(nullptr, kA, UserSession::app(), owner);
             tasks->startRefresh();
             return [tasks] {
-                for (const RepeatTask &task : tasks->tasks.get())
+                for (const RepeatTask &task : tasks->items.get())
                     EXPECT_NE(task.taskId, 53) << "the answer for A is not shown";
             };
         } });
@@ -473,7 +475,9 @@ std::vector<Row> rows()
                     { "bills", Json::array({ billOf(303, kA, kBookA) }) } });
         },
         [](QObject *owner) -> std::function<void()> {
-            run(RepeatTaskService::submit(nullptr, kA, RepeatTask::fromJson(taskOf(0, kA))), owner);
+            run(RepeatTaskService::submit(
+                    UserSession::app(), nullptr, kA, RepeatTask::fromJson(taskOf(0, kA))),
+                owner);
             return {};
         } });
     r.push_back({ "cards",
@@ -514,7 +518,9 @@ std::vector<Row> rows()
     r.push_back({ "account deleted",
         [](FakeService &s) { s.onData("account/cancelaccount", Json::object()); },
         [](QObject *owner) -> std::function<void()> {
-            run(AccountDeletion::deleteByPassword(kA, QStringLiteral("secret"), nullptr), owner);
+            run(AccountDeletion::deleteByPassword(
+                    UserSession::app(), kA, QStringLiteral("secret"), nullptr),
+                owner);
             return {};
         } });
     r.push_back(
@@ -580,10 +586,10 @@ TEST(UserSwitchLists, BsRefreshKeepsTheRowsOfA)
 
     AssetTrendPresenter trend(nullptr, kB, QStringLiteral("CNY"));
     trend.refreshFromAPI();
-    InstallmentListPresenter plans(nullptr, kB);
+    InstallmentListPresenter plans(nullptr, kB, UserSession::app());
     plans.loadList();
     plans.loadList(); // the second always asks the server
-    RepeatTaskListPresenter tasks(nullptr, kB);
+    RepeatTaskListPresenter tasks(nullptr, kB, UserSession::app());
     tasks.startRefresh();
     tasks.startRefresh();
     const HomeBudgetLoader budgets(nullptr, [] {
@@ -592,7 +598,7 @@ TEST(UserSwitchLists, BsRefreshKeepsTheRowsOfA)
     FakeApi::await(budgets.loadFromAPI(DateFilter::create(2024, 5), false));
     ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        return plans.plans.get().size() == 1 && tasks.tasks.get().size() == 1
+        return plans.items.get().size() == 1 && tasks.items.get().size() == 1
             && !trend.refreshing.get();
     }));
 
@@ -604,8 +610,8 @@ TEST(UserSwitchLists, BsRefreshKeepsTheRowsOfA)
     // B's own rows were replaced by his lists.
     EXPECT_EQ(rowsOf("SELECT dataid FROM asset_snapshot WHERE userid='uB'"),
         QStringList { R"({"dataid":"b2"})" });
-    EXPECT_EQ(plans.plans.get().first().dataId, 45);
-    EXPECT_EQ(tasks.tasks.get().first().taskId, 55);
+    EXPECT_EQ(plans.items.get().first().dataId, 45);
+    EXPECT_EQ(tasks.items.get().first().taskId, 55);
     AccountManager::accountManager().setCurrentBookReloader({});
 }
 

@@ -6,6 +6,7 @@
 #include "gui/user_info/register_info_page.h"
 
 #include "base/account/account_manager.h"
+#include "base/book/user_session.h"
 #include "base/config/image_host_config.h"
 #include "base/config/server_host_config.h"
 #include "base/eventbus/event_names.h"
@@ -105,7 +106,8 @@ protected:
 
 TEST_F(AccountFormPagesTest, TheRegistrationAndPasswordFormsCheckTheirInputBeforeSending)
 {
-    auto *info = push(new RegisterInfoPage(QStringLiteral("lin@x.example"), QStringLiteral("1")));
+    auto *info = push(new RegisterInfoPage(
+        QStringLiteral("lin@x.example"), QStringLiteral("1"), UserSession::app()));
     const S &s = S::current();
     struct Case
     {
@@ -133,7 +135,8 @@ TEST_F(AccountFormPagesTest, TheRegistrationAndPasswordFormsCheckTheirInputBefor
     QTest::keyClicks(info->passwordField()->field(), QString(21, QLatin1Char('p')));
     EXPECT_EQ(info->passwordField()->text().size(), 20);
 
-    auto *setPwd = push(new SetPwdPage(1, QStringLiteral("lin@x.example"), QStringLiteral("1")));
+    auto *setPwd = push(new SetPwdPage(
+        1, QStringLiteral("lin@x.example"), QStringLiteral("1"), UserSession::app()));
     type(setPwd->passwordField(), QStringLiteral(" 12345 "));
     setPwd->onNext();
     EXPECT_EQ(setPwd->passwordField()->errorText(), s.input_password_too_short());
@@ -169,10 +172,10 @@ TEST_F(AccountFormPagesTest, ARegistrationSignsInAndClosesTheFlowOrKeepsThePageW
             [&c](const FakeService::Request &) { return c.reply; });
         EventRecorder changes({ kEventAccountChange });
         RandomSource::seed(11);
-        push(new LoginPage);
-        push(new RegisterVerifyPage(0));
-        auto *info
-            = push(new RegisterInfoPage(QStringLiteral("lin@x.example"), QStringLiteral("123456")));
+        push(new LoginPage(UserSession::app()));
+        push(new RegisterVerifyPage(0, UserSession::app()));
+        auto *info = push(new RegisterInfoPage(
+            QStringLiteral("lin@x.example"), QStringLiteral("123456"), UserSession::app()));
         ASSERT_TRUE(info->avatar().has_value()) << "a random avatar is reported at once";
         const QString avatar = *info->avatar();
         EXPECT_TRUE(kRandomAvatar.match(avatar).hasMatch());
@@ -213,9 +216,9 @@ TEST_F(AccountFormPagesTest, ARecoveredPasswordClosesItsPagesAndARefusalKeepsWha
     api_.service.on(QStringLiteral("account/setpwd"), [&answers](const FakeService::Request &) {
         return answers++ == 0 ? Reply::error(1, QStringLiteral("Code expired")) : Reply::ok();
     });
-    push(new RegisterVerifyPage(1, QStringLiteral("lin@x.example")));
-    auto *setPwd
-        = push(new SetPwdPage(1, QStringLiteral("lin@x.example"), QStringLiteral("123456")));
+    push(new RegisterVerifyPage(1, UserSession::app(), QStringLiteral("lin@x.example")));
+    auto *setPwd = push(new SetPwdPage(
+        1, QStringLiteral("lin@x.example"), QStringLiteral("123456"), UserSession::app()));
     type(setPwd->passwordField(), QStringLiteral("  123456 "));
     pressAndWait(setPwd->nextButton(), [setPwd] { setPwd->onNext(); });
     EXPECT_EQ(nav->top(), setPwd);
@@ -244,11 +247,13 @@ TEST_F(AccountFormPagesTest, ARandomAvatarAsksOnlyTheFirstTimeWhateverTheAnswer)
         const QString initial = QStringLiteral("https://img.example/mine.png");
         QStringList reported;
         auto *page = new QWidget;
-        auto *view = new AvatarChangeWidget({ .initial = initial,
-            .showButtons = true,
-            .collapsed = true,
-            .confirmRandom = true,
-            .onChanged = [&reported](const QString &address) { reported << address; } });
+        auto *view = new AvatarChangeWidget(
+            { .initial = initial,
+                .showButtons = true,
+                .collapsed = true,
+                .confirmRandom = true,
+                .onChanged = [&reported](const QString &address) { reported << address; } },
+            UserSession::app());
         (new QVBoxLayout(page))->addWidget(view);
         push(page);
         EXPECT_TRUE(reported.isEmpty()) << "an initial address is not reported";
@@ -284,7 +289,8 @@ TEST_F(AccountFormPagesTest, ATapRollsTheRegistrationAvatarAndOpensOrClosesTheAc
         spinFor(20);
     };
 
-    auto *info = push(new RegisterInfoPage(QStringLiteral("lin@x.example"), QStringLiteral("1")));
+    auto *info = push(new RegisterInfoPage(
+        QStringLiteral("lin@x.example"), QStringLiteral("1"), UserSession::app()));
     auto *rolled = info->findChild<AvatarChangeWidget *>();
     ASSERT_NE(rolled, nullptr);
     const QString first = info->avatar().value_or(QString());
@@ -296,10 +302,11 @@ TEST_F(AccountFormPagesTest, ATapRollsTheRegistrationAvatarAndOpensOrClosesTheAc
     const QString mine = QStringLiteral("https://img.example/mine.png");
     auto *page = new QWidget;
     auto *view = new AvatarChangeWidget({ .initial = mine,
-        .showButtons = true,
-        .collapsed = true,
-        .confirmRandom = true,
-        .onChanged = {} });
+                                            .showButtons = true,
+                                            .collapsed = true,
+                                            .confirmRandom = true,
+                                            .onChanged = {} },
+        UserSession::app());
     (new QVBoxLayout(page))->addWidget(view);
     push(page);
     auto *chip = view->findChild<QWidget *>(QStringLiteral("randomAvatar"));
@@ -323,9 +330,11 @@ TEST_F(AccountFormPagesTest, TheNewestAvatarChoiceWinsOverALateUpload)
     PictureOfTest picker;
     QStringList reported;
     auto *page = new QWidget;
-    auto *view = new AvatarChangeWidget({ .initial = QStringLiteral("https://img.example/mine.png"),
-        .showButtons = true,
-        .onChanged = [&reported](const QString &address) { reported << address; } });
+    auto *view = new AvatarChangeWidget(
+        { .initial = QStringLiteral("https://img.example/mine.png"),
+            .showButtons = true,
+            .onChanged = [&reported](const QString &address) { reported << address; } },
+        UserSession::app());
     (new QVBoxLayout(page))->addWidget(view);
     push(page);
     // Picks a picture, crops it and waits until its upload has reached the store.
@@ -376,11 +385,15 @@ TEST_F(AccountFormPagesTest, ScreenshotsOfTheVerificationRegistrationAndPassword
     const QString account = QStringLiteral("lin@x.example");
     const std::vector<std::pair<QString, std::function<QWidget *()>>> pages {
         { QStringLiteral("register_verify_page"),
-            [&] { return new RegisterVerifyPage(0, account); } },
+            [&] { return new RegisterVerifyPage(0, UserSession::app(), account); } },
         { QStringLiteral("register_info_page"),
-            [&] { return new RegisterInfoPage(account, QStringLiteral("123456")); } },
+            [&] {
+                return new RegisterInfoPage(account, QStringLiteral("123456"), UserSession::app());
+            } },
         { QStringLiteral("set_pwd_page"),
-            [&] { return new SetPwdPage(1, account, QStringLiteral("123456")); } },
+            [&] {
+                return new SetPwdPage(1, account, QStringLiteral("123456"), UserSession::app());
+            } },
     };
     forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
         for (const auto &[name, make] : pages) {

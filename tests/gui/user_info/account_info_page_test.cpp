@@ -5,6 +5,7 @@
 #include "gui/user_info/account_info_page.h"
 
 #include "base/account/account_manager.h"
+#include "base/book/user_session.h"
 #include "base/config/configs.h"
 #include "base/config/server_host_config.h"
 #include "base/image/network_image_fetcher.h"
@@ -70,7 +71,7 @@ protected:
     }
     AccountInfoPage *open()
     {
-        auto *page = new AccountInfoPage;
+        auto *page = new AccountInfoPage(UserSession::app());
         nav->push(page);
         spinFor(20);
         return page;
@@ -214,7 +215,7 @@ TEST_F(AccountInfoPageTest, ProviderAccountsTakeTheAuthorisationRoad)
 {
     const S &s = S::current();
     signInAs(userOf(10, {}, {}, {}));
-    auto *risks = new DeleteAccountStep1;
+    auto *risks = new DeleteAccountStep1(UserSession::app());
     nav->push(risks);
     spinFor(20);
     risks->next();
@@ -229,7 +230,7 @@ TEST_F(AccountInfoPageTest, ProviderAccountsTakeTheAuthorisationRoad)
 
     // WeChat: the code that comes back deletes the account, "webauth" as it came.
     signInAs(userOf(7, {}, {}, QStringLiteral("wx")));
-    byAuth = new DeleteAccountByAuth;
+    byAuth = new DeleteAccountByAuth(UserSession::app());
     nav->push(byAuth);
     spinFor(20);
     byAuth->doDeleteAccount(7, QString(), area_.wechatCode, true);

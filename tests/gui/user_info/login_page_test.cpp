@@ -6,6 +6,7 @@
 
 #include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
+#include "base/book/user_session.h"
 #include "base/config/image_host_config.h"
 #include "base/config/server_host_config.h"
 #include "base/eventbus/typed_events.h"
@@ -60,7 +61,7 @@ protected:
 
     LoginPage *open()
     {
-        auto *page = new LoginPage;
+        auto *page = new LoginPage(UserSession::app());
         nav->push(page);
         settle();
         return page;

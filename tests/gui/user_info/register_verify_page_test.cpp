@@ -6,6 +6,7 @@
 #include "gui/user_info/register_verify_page.h"
 
 #include "base/account/account_manager.h"
+#include "base/book/user_session.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
 #include "base/utils/functions.h"
@@ -59,7 +60,7 @@ protected:
 
     RegisterVerifyPage *open(int mode, const QString &account = QString())
     {
-        auto *page = new RegisterVerifyPage(mode, account);
+        auto *page = new RegisterVerifyPage(mode, UserSession::app(), account);
         nav->push(page);
         spinFor(20);
         return page;
