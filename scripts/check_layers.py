@@ -176,6 +176,116 @@ PAGE_BY_NAME = re.compile(
     r"\b(?:PageRegistry::instance\(\)\s*\.\s*open|registerPage|registerSheet|registerOpener|"
     r"PageCatalog::create)\s*\(\s*(?:QStringLiteral|QLatin1String|QString|u?\")")
 
+# Files that still name the application's session, `UserSession::app()`, below the shell; keep this
+# list empty otherwise. A page, sheet, widget, presenter or service takes the `UserSession &` of
+# its creator; only the shell's page registrations, src/app and the session itself name it.
+SESSION_EXCEPTIONS = [
+    "base/cycle/installment_detail_presenter.cpp",
+    "base/cycle/installment_list_presenter.cpp",
+    "base/cycle/installment_prepay_presenter.cpp",
+    "base/cycle/installment_service.cpp",
+    "base/cycle/repeat_task_list_presenter.cpp",
+    "base/cycle/repeat_task_service.cpp",
+    "base/user_info/account_deletion.cpp",
+    "base/user_info/account_form_service.cpp",
+    "base/user_info/account_info_presenter.cpp",
+    "base/user_info/login_completion.cpp",
+    "gui/asset/append_debt_page.h",
+    "gui/asset/asset_delete_flow.h",
+    "gui/asset/asset_detail_page.h",
+    "gui/asset/asset_diff_page.h",
+    "gui/asset/asset_list_page.h",
+    "gui/asset/asset_sort_page.h",
+    "gui/asset/asset_submit_page.h",
+    "gui/asset/choose_asset_sheet_widget.h",
+    "gui/asset/debt_asset_detail_page.h",
+    "gui/asset/debt_loan_home_page.h",
+    "gui/asset/hide_asset_list_page.h",
+    "gui/asset/loan_submit_page.h",
+    "gui/asset/pay_debt_page.h",
+    "gui/asset_record/asset_line_page.cpp",
+    "gui/asset_record/asset_record_init_page.cpp",
+    "gui/asset_record/asset_trend_page.cpp",
+    "gui/asset_record/balance_sheet_detail_page.cpp",
+    "gui/bill_editor/choose_category_page.cpp",
+    "gui/bill_editor/submit_bill_page.h",
+    "gui/bill_list/abs_bill_list_by_filter_sheet.h",
+    "gui/bill_list/bill_action_handler.h",
+    "gui/bill_list/bill_list_by_filter_sheets.h",
+    "gui/bill_list/bill_list_model.h",
+    "gui/bill_list/bill_list_view.h",
+    "gui/bill_list/bill_preview_sheet.h",
+    "gui/book/book_detail_page.cpp",
+    "gui/book/book_submit_page.h",
+    "gui/book/migrate_book_page.cpp",
+    "gui/bookmanage/book_invite_code_sheet.cpp",
+    "gui/bookmanage/book_item_widget.h",
+    "gui/bookmanage/book_list_page.cpp",
+    "gui/bookmanage/choose_book_sheet.cpp",
+    "gui/bookmanage/join_book_page.cpp",
+    "gui/budget/budget_cards.h",
+    "gui/budget/budget_dashboard_views.h",
+    "gui/budget/budget_manage_page.h",
+    "gui/budget/budget_views.h",
+    "gui/calendar/calendar_hub_page.h",
+    "gui/cards/card_manage_page.h",
+    "gui/cards/card_submit_page.cpp",
+    "gui/cards/card_submit_page.h",
+    "gui/category/cate_manage_single_page.cpp",
+    "gui/category/cate_sort_page.cpp",
+    "gui/category/category_delete_check_page.cpp",
+    "gui/category/category_submit_page.cpp",
+    "gui/category/choose_category_sheet_widget.h",
+    "gui/currency/base_currency_widget.cpp",
+    "gui/currency/choose_currency_list_sheet.cpp",
+    "gui/currency/currency_convert_dialog.cpp",
+    "gui/currency/currency_manage_page.cpp",
+    "gui/currency/selected_currency_list_sheet.cpp",
+    "gui/exporting/export_page.h",
+    "gui/home/dashboard_cards.h",
+    "gui/home/desktop_home.h",
+    "gui/home/home_page.h",
+    "gui/home/home_page_for_mobile.h",
+    "gui/home/home_page_for_tablet.h",
+    "gui/home/main_bill_list_for_mobile.h",
+    "gui/home/main_bill_list_for_pc.h",
+    "gui/home/main_layouts.h",
+    "gui/home/weekly_entry_widget.h",
+    "gui/homeactive/home_activity_slot.h",
+    "gui/image/image_attachment_form_page.h",
+    "gui/image/image_panel_widget.h",
+    "gui/import_pack/import_list_page.cpp",
+    "gui/import_pack/import_page.cpp",
+    "gui/import_pack/import_preview_page.cpp",
+    "gui/labs/labs_page.cpp",
+    "gui/lock/local_auth_error_sheet.h",
+    "gui/pickers/year_month_picker.h",
+    "gui/refund/refund_submit_page.h",
+    "gui/reimburse/baoxiao_finish_sheet.cpp",
+    "gui/reimburse/baoxiao_pack_detail_page.h",
+    "gui/reimburse/baoxiao_upgrade_widget.cpp",
+    "gui/reimburse/bx_manage_page.h",
+    "gui/search/search_page.h",
+    "gui/settings/cross_platform_page.cpp",
+    "gui/settings/settings_page.cpp",
+    "gui/statistics/bill_stat_page.h",
+    "gui/statistics/single_stat_page.h",
+    "gui/statistics/stat_bill_sheets.h",
+    "gui/statistics/stat_chart_card.h",
+    "gui/statistics/stat_filter_page_for_mobile.h",
+    "gui/tags/archive_tag_page.cpp",
+    "gui/tags/bill_tags_select_widget.cpp",
+    "gui/tags/tag_list_page.cpp",
+    "gui/tags/tag_sort_page.cpp",
+    "gui/user_info/account_info_page.cpp",
+    "gui/user_info/avatar_change_widget.cpp",
+    "gui/user_info/delete_account_pages.cpp",
+    "gui/user_info/login_page.h",
+    "gui/user_info/register_verify_page.h",
+]
+SESSION_HOMES = ("gui/shell/", "app/", "base/book/user_session.")
+APP_SESSION = re.compile(r"\bUserSession::app\s*\(")
+
 LAYERS = {"base": BASE_ORDER, "gui": GUI_ORDER}
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".in")
 INCLUDE = re.compile(r'^\s*#\s*include\s*["<]((?:base|gui)/[^">]*)[">]')
@@ -265,7 +375,8 @@ def code_of(line):
 
 
 def line_rules(source, line):
-    """(rule, message) for each rule that `line` of `source` breaks: "timer", "payload", "page"."""
+    """(rule, message) for each rule that `line` of `source` breaks: "timer", "payload", "page",
+    "session"."""
     code = code_of(line)
     found = []
     if not source.startswith(TIMER_HOME) and DELAYED_TIMER.search(code):
@@ -277,6 +388,9 @@ def line_rules(source, line):
     if not source.startswith(PAGE_NAME_HOMES) and PAGE_BY_NAME.search(code):
         found.append(("page", "a page is opened and registered by its Args type, not by a "
                               "name spelled at the call (names as text only in base/links)"))
+    if not source.startswith(SESSION_HOMES) and APP_SESSION.search(code):
+        found.append(("session", "the signed-in user comes from the creator's UserSession &, "
+                                 "not UserSession::app() (only gui/shell and src/app name it)"))
     return found
 
 
@@ -289,7 +403,8 @@ def check(src_root, known_exceptions=None, database_exceptions=None, rule_except
         DATABASE_EXCEPTIONS if database_exceptions is None else database_exceptions)
     used_database = set()
     allowed = rule_exceptions if rule_exceptions is not None else {
-        "timer": TIMER_EXCEPTIONS, "payload": PAYLOAD_EXCEPTIONS, "page": PAGE_NAME_EXCEPTIONS}
+        "timer": TIMER_EXCEPTIONS, "payload": PAYLOAD_EXCEPTIONS, "page": PAGE_NAME_EXCEPTIONS,
+        "session": SESSION_EXCEPTIONS}
     allowed = {rule: set(files) for rule, files in allowed.items()}
     used_rules = {rule: set() for rule in allowed}
     problems = []
@@ -349,7 +464,7 @@ def check(src_root, known_exceptions=None, database_exceptions=None, rule_except
         problems.append("%s:1: the database exception is no longer needed: remove it from "
                         "DATABASE_EXCEPTIONS in scripts/check_layers.py" % source)
     names = {"timer": "TIMER_EXCEPTIONS", "payload": "PAYLOAD_EXCEPTIONS",
-             "page": "PAGE_NAME_EXCEPTIONS"}
+             "page": "PAGE_NAME_EXCEPTIONS", "session": "SESSION_EXCEPTIONS"}
     for rule in sorted(allowed):
         for source in sorted(allowed[rule] - used_rules[rule]):
             problems.append("%s:1: the exception is no longer needed: remove it from %s in "

@@ -194,7 +194,8 @@ class CheckLayersTest(unittest.TestCase):
             clean.write(source, '#include "base/database/database.h"')
         breaking = {"TIMER_EXCEPTIONS": "QTimer::singleShot(9, this, f);",
                     "PAYLOAD_EXCEPTIONS": "[](const QVariant &payload) {};",
-                    "PAGE_NAME_EXCEPTIONS": 'registerPage(QStringLiteral("A"), f);'}
+                    "PAGE_NAME_EXCEPTIONS": 'registerPage(QStringLiteral("A"), f);',
+                    "SESSION_EXCEPTIONS": "UserSession::app().asker();"}
         lines = {}
         for name, line in breaking.items():
             for source in getattr(check_layers, name):
@@ -233,6 +234,23 @@ class CheckLayersTest(unittest.TestCase):
         ]
         for source, line, rules in cases:
             with self.subTest(line=line):
+                self.assertEqual([rule for rule, _ in check_layers.line_rules(source, line)], rules)
+
+    def test_the_application_session_is_named_only_by_the_shell_and_the_app(self):
+        cases = [
+            # (file, line, rules broken)
+            ("base/tags/tag_list_service.cpp", "const AskedBy a = UserSession::app().asker();",
+             ["session"]),
+            ("gui/home/home_page.cpp", "UserSession &session = UserSession::app());",
+             ["session"]),
+            ("gui/home/home_page.cpp", "// the shell passes UserSession::app()", []),
+            ("gui/home/home_page.cpp", "const AskedBy a = session_.asker();", []),
+            ("gui/shell/book_pages.cpp", "return new ClearBookPage(book, UserSession::app());", []),
+            ("app/main.cpp", "setup(UserSession::app());", []),
+            ("base/book/user_session.cpp", "UserSession &UserSession::app()", []),
+        ]
+        for source, line, rules in cases:
+            with self.subTest(source=source, line=line):
                 self.assertEqual([rule for rule, _ in check_layers.line_rules(source, line)], rules)
 
     def test_rule_exceptions_are_kept_only_while_needed(self):

@@ -195,7 +195,7 @@ protected:
         DataSyncPullImpl::Options quick;
         quick.pauseMinMs = 0;
         quick.pauseSpreadMs = 0;
-        return std::make_unique<DataSyncerV2>(db, quick);
+        return std::make_unique<DataSyncerV2>(UserSession::app(), db, quick);
     }
 
     static std::optional<Asset> serverAccount(qint64 id)
@@ -358,8 +358,8 @@ TEST_F(LocalServiceTest, CreatesAndEditsBooksAndServesItsReadyMadeCovers)
         BookSubmitPresenter editor;
         editor.setCover(covers.data->first());
         editor.chooseStartDay(15);
-        const std::optional<Book> book = FakeApi::await(
-            BookSubmitPresenter::submit(editor.submission(QStringLiteral("Holiday"), db.get())));
+        const std::optional<Book> book = FakeApi::await(BookSubmitPresenter::submit(
+            editor.submission(QStringLiteral("Holiday"), db.get()), UserSession::app()));
         ASSERT_TRUE(book.has_value());
         created = book->bookId;
         EXPECT_EQ(book->membercount, 1);
@@ -368,8 +368,8 @@ TEST_F(LocalServiceTest, CreatesAndEditsBooksAndServesItsReadyMadeCovers)
         auto edit = std::make_shared<Book>(*book);
         BookSubmitPresenter renamer(edit);
         renamer.chooseMode(BookSubmitPresenter::Mode::Annual);
-        ASSERT_TRUE(FakeApi::await(
-            BookSubmitPresenter::submit(renamer.submission(QStringLiteral("Trip"), db.get()))));
+        ASSERT_TRUE(FakeApi::await(BookSubmitPresenter::submit(
+            renamer.submission(QStringLiteral("Trip"), db.get()), UserSession::app())));
         // The initial book is listed, and the user can rename it like any book of his.
         const QList<Book> listed
             = FakeApi::await(BookAPI::list(kDemoUser, 1)).data.value_or(QList<Book>());
@@ -378,7 +378,7 @@ TEST_F(LocalServiceTest, CreatesAndEditsBooksAndServesItsReadyMadeCovers)
         ASSERT_NE(initial, listed.end());
         BookSubmitPresenter initialEditor(std::make_shared<Book>(*initial));
         ASSERT_TRUE(FakeApi::await(BookSubmitPresenter::submit(
-            initialEditor.submission(QStringLiteral("Daily"), db.get()))));
+            initialEditor.submission(QStringLiteral("Daily"), db.get()), UserSession::app())));
         api_.signOut();
         FakeApi::waitForRequestsToEnd();
         EXPECT_TRUE(service.stop());
@@ -795,12 +795,12 @@ TEST_F(LocalServiceTest, LeavesHidesClearsMergesAndDeletesBooksWithTheCreatorsRi
 
         // Hiding is the creator's and holds for the book's listing; the default book stays.
         auto travelBook = std::make_shared<Book>(*BookDao(db.get()).findById(travel));
-        ASSERT_TRUE(
-            FakeApi::await(BookManageService::toggleVisible(kDemoUser, travelBook, db.get())));
+        ASSERT_TRUE(FakeApi::await(
+            BookManageService::toggleVisible(UserSession::app(), kDemoUser, travelBook, db.get())));
         EXPECT_FALSE(listed(kDemoUser, travel, true));
         EXPECT_TRUE(listed(kDemoUser, travel, false));
-        ASSERT_TRUE(
-            FakeApi::await(BookManageService::toggleVisible(kDemoUser, travelBook, db.get())));
+        ASSERT_TRUE(FakeApi::await(
+            BookManageService::toggleVisible(UserSession::app(), kDemoUser, travelBook, db.get())));
         EXPECT_TRUE(listed(kDemoUser, travel, true));
         EXPECT_FALSE(FakeApi::await(BookAPI::changeVisible(kDemoUser, -1)).isSuccess());
 
@@ -822,8 +822,8 @@ TEST_F(LocalServiceTest, LeavesHidesClearsMergesAndDeletesBooksWithTheCreatorsRi
             return QDateTime::fromSecsSinceEpoch(bill.time).date() == day;
         };
         const qsizetype dayCount = std::count_if(familyBills.begin(), familyBills.end(), onDay) + 1;
-        ASSERT_TRUE(FakeApi::await(
-            BookManageService::clearBook(kDemoUser, familyBook, day, day, db.get())));
+        ASSERT_TRUE(FakeApi::await(BookManageService::clearBook(
+            UserSession::app(), kDemoUser, familyBook, day, day, db.get())));
         const qsizetype familyLeft = familyBills.size() + 1 - dayCount;
         EXPECT_EQ(billsOf(family).size(), familyLeft);
 
@@ -841,8 +841,8 @@ TEST_F(LocalServiceTest, LeavesHidesClearsMergesAndDeletesBooksWithTheCreatorsRi
         hooks.push = [&syncer] { return syncer->startPush(); };
         hooks.refreshCategories = [&refreshed](qint64 book) { refreshed = book; };
         hooks.startSync = [] {};
-        ASSERT_TRUE(FakeApi::await(
-            BookManageService::mergeBook(kDemoUser, travel, family, hooks, db.get())));
+        ASSERT_TRUE(FakeApi::await(BookManageService::mergeBook(
+            UserSession::app(), kDemoUser, travel, family, hooks, db.get())));
         EXPECT_EQ(refreshed, family);
         EXPECT_TRUE(billsOf(travel).isEmpty());
         // (A synchroniser of its own: one start per user is allowed only every few seconds.)
@@ -859,15 +859,16 @@ TEST_F(LocalServiceTest, LeavesHidesClearsMergesAndDeletesBooksWithTheCreatorsRi
 
         // Deleting: the creator's book, never the default one.
         EXPECT_FALSE(FakeApi::await(BookAPI::deleteBook(kDemoUser, -1)).isSuccess());
-        ASSERT_TRUE(FakeApi::await(BookManageService::deleteBook(kDemoUser, travel, db.get())));
+        ASSERT_TRUE(FakeApi::await(
+            BookManageService::deleteBook(UserSession::app(), kDemoUser, travel, db.get())));
         EXPECT_FALSE(listed(kDemoUser, travel, false));
         EXPECT_FALSE(BookDao(db.get()).findById(travel).has_value());
 
         // The creator removes a member but cannot leave his own book.
-        EXPECT_FALSE(FakeApi::await(
-            BookManageService::removeMember(kDemoUser, familyBook, kDemoUser, db.get())));
-        ASSERT_TRUE(
-            FakeApi::await(BookManageService::removeMember(kDemoUser, familyBook, alex, db.get())));
+        EXPECT_FALSE(FakeApi::await(BookManageService::removeMember(
+            UserSession::app(), kDemoUser, familyBook, kDemoUser, db.get())));
+        ASSERT_TRUE(FakeApi::await(BookManageService::removeMember(
+            UserSession::app(), kDemoUser, familyBook, alex, db.get())));
         const ApiResult<QString> code = FakeApi::await(BookAPI::getInviteCode(kDemoUser, family));
         ASSERT_TRUE(code.data);
         api_.signOut();
@@ -881,16 +882,18 @@ TEST_F(LocalServiceTest, LeavesHidesClearsMergesAndDeletesBooksWithTheCreatorsRi
         ASSERT_TRUE(FakeApi::await(newSyncer(db.get())->startSync()));
         EXPECT_EQ(billsOf(family).size(), familyLeft + travelCount + 1);
         auto asMember = std::make_shared<Book>(*joined.data);
-        EXPECT_FALSE(FakeApi::await(BookManageService::toggleVisible(cyId, asMember, db.get())));
         EXPECT_FALSE(FakeApi::await(
-            BookManageService::clearBook(cyId, *joined.data, day.addDays(-400), day, db.get())));
-        EXPECT_FALSE(
-            FakeApi::await(BookManageService::mergeBook(cyId, family, -1, hooks, db.get())));
-        EXPECT_FALSE(FakeApi::await(BookManageService::deleteBook(cyId, family, db.get())));
+            BookManageService::toggleVisible(UserSession::app(), cyId, asMember, db.get())));
+        EXPECT_FALSE(FakeApi::await(BookManageService::clearBook(
+            UserSession::app(), cyId, *joined.data, day.addDays(-400), day, db.get())));
         EXPECT_FALSE(FakeApi::await(
-            BookManageService::removeMember(cyId, *joined.data, kDemoUser, db.get())));
-        ASSERT_TRUE(
-            FakeApi::await(BookManageService::removeMember(cyId, *joined.data, cyId, db.get())));
+            BookManageService::mergeBook(UserSession::app(), cyId, family, -1, hooks, db.get())));
+        EXPECT_FALSE(FakeApi::await(
+            BookManageService::deleteBook(UserSession::app(), cyId, family, db.get())));
+        EXPECT_FALSE(FakeApi::await(BookManageService::removeMember(
+            UserSession::app(), cyId, *joined.data, kDemoUser, db.get())));
+        ASSERT_TRUE(FakeApi::await(BookManageService::removeMember(
+            UserSession::app(), cyId, *joined.data, cyId, db.get())));
         EXPECT_FALSE(listed(cyId, family, false));
         EXPECT_TRUE(billsOf(family).isEmpty());
         // The book he left no longer comes back with a synchronisation.

@@ -9,8 +9,11 @@
 
 #include "support/test_main.h"
 
+#include "base/book/user_session.h"
 #include "base/home/startup_tasks.h"
+#include "base/homeactive/home_activity_provider.h"
 #include "base/image/network_image_fetcher.h"
+#include "base/sync/data_syncer_v2.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -82,6 +85,9 @@ int runTestMain(int argc, char **argv, const TestApplicationFactory &makeApplica
     HomeStartupTasks::setAutoRunEnabled(false);
     // Pictures come only from this machine: no test looks up or reaches the built-in hosts.
     NetworkImageFetcher::setLoopbackOnly(true);
+    // The run-wide synchroniser works for the application's session, as in the application.
+    setDataSyncerV2Session(UserSession::app());
+    setHomeActivityProviderSession(UserSession::app());
 
     ::testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshHomePerTest);

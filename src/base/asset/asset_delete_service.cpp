@@ -45,9 +45,10 @@ QCoro::Task<AssetDeleteService::Check> AssetDeleteService::deleteCheck(QString u
     co_return Check { Next::Delete, QString() };
 }
 
-QCoro::Task<bool> AssetDeleteService::deleteAsset(Database *db, QString userId, Asset asset)
+QCoro::Task<bool> AssetDeleteService::deleteAsset(
+    Database *db, UserSession &session, QString userId, Asset asset)
 {
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session.askerFor(userId);
     const ApiResult<void> answer = co_await AssetAPI::deleteAsset(userId, asset.assetId);
     if (!answer.isSuccess() || !asker.mayStore("account deletion"))
         co_return false;

@@ -7,6 +7,7 @@
 #include <QString>
 
 class Database;
+class UserSession;
 
 // The steps of deleting an account that the views run between their dialogs (two warnings and
 // the typed code come first, in gui/asset `AssetDeleteFlow`):
@@ -49,7 +50,8 @@ public:
 
     // Deletes on the server and then here (see above). `db` null: the application's database.
     // True when the server deleted the account.
-    static QCoro::Task<bool> deleteAsset(Database *db, QString userId, Asset asset);
+    static QCoro::Task<bool> deleteAsset(
+        Database *db, UserSession &session, QString userId, Asset asset);
 
     // What follows the server's success: the log line, the local deletion, then the events. A
     // database error is reported and shown as a toast; nothing is announced then.

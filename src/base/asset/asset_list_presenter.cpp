@@ -111,7 +111,8 @@ void AssetListPresenter::updateList(QList<Asset> list, CurrencyPriceMap prices)
     }
     // Supersedes the rates asked for an earlier list.
     rates_.load<std::optional<CurrencyPriceMap>>({
-        .remote = [prices, db = db_] { return CurrencyConvertor::startConvert(prices, db); },
+        .remote = [prices, &session = session_,
+                      db = db_] { return CurrencyConvertor::startConvert(prices, session, db); },
         .showRemote =
             [this](const std::optional<CurrencyPriceMap> &fresh) {
                 if (!fresh)

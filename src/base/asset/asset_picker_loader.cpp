@@ -14,9 +14,9 @@ const QString kPickerStampKey = QStringLiteral("time_last_refresh_asset");
 // The server's shown accounts stored, then joined by the stored hidden ones. Takes copies: the
 // loader may be gone when the answer comes.
 QCoro::Task<std::optional<QList<ChooseAssetItem>>> pickerRemote(
-    Database *db, QString userId, AssetPickerFilter filter)
+    Database *db, UserSession &session, QString userId, AssetPickerFilter filter)
 {
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session.askerFor(userId);
     const ApiResult<QList<Asset>> answer = co_await AssetAPI::list(userId, Asset::kStatusShown);
     if (!answer.isSuccess() || !asker.mayStore("account picker list"))
         co_return std::nullopt;
@@ -44,9 +44,11 @@ void AssetPickerMode::store(int mode)
     KV::saveUserInt(kModeKey, mode);
 }
 
-AssetPickerLoader::AssetPickerLoader(Database *db, QString userId, AssetPickerFilter filter)
+AssetPickerLoader::AssetPickerLoader(
+    Database *db, QString userId, UserSession &session, AssetPickerFilter filter)
     : db_(db)
     , userId_(std::move(userId))
+    , session_(session)
     , filter_(std::move(filter))
 { }
 
@@ -57,5 +59,5 @@ QList<ChooseAssetItem> AssetPickerLoader::loadLocal() const
 
 QCoro::Task<std::optional<QList<ChooseAssetItem>>> AssetPickerLoader::loadRemote() const
 {
-    return pickerRemote(db_, userId_, filter_);
+    return pickerRemote(db_, session_, userId_, filter_);
 }

@@ -9,6 +9,7 @@
 #include <optional>
 
 class Database;
+class UserSession;
 
 // How the account picker shows its accounts: 1 a grid, 2 a list; none until the user chose.
 // Kept per user under "choose_asset_mode".
@@ -26,7 +27,7 @@ void store(int mode);
 class AssetPickerLoader
 {
 public:
-    AssetPickerLoader(Database *db, QString userId, AssetPickerFilter filter);
+    AssetPickerLoader(Database *db, QString userId, UserSession &session, AssetPickerFilter filter);
 
     const AssetPickerFilter &filter() const { return filter_; }
     QList<ChooseAssetItem> loadLocal() const;
@@ -38,5 +39,6 @@ public:
 private:
     Database *db_;
     QString userId_;
+    UserSession &session_;
     AssetPickerFilter filter_;
 };

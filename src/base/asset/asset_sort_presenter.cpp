@@ -10,11 +10,12 @@
 
 #include <algorithm>
 
-AssetSortPresenter::AssetSortPresenter(
-    Database *db, QString userId, int type, int stype, int status, QObject *parent)
+AssetSortPresenter::AssetSortPresenter(Database *db, QString userId, UserSession &session, int type,
+    int stype, int status, QObject *parent)
     : QObject(parent)
     , db_(db)
     , userId_(std::move(userId))
+    , session_(session)
     , type_(type)
     , stype_(stype)
     , status_(status)
@@ -54,7 +55,7 @@ void AssetSortPresenter::save()
     QList<qint64> ids;
     for (const Asset &asset : assets.get())
         ids << asset.assetId;
-    const AskedBy asker = UserSession::app().askerFor(userId_);
+    const AskedBy asker = session_.askerFor(userId_);
     whenDone(
         AssetAPI::reorder(userId_, ids), this,
         [this, asker](const ApiResult<void> &answer) {

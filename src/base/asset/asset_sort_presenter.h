@@ -8,6 +8,7 @@
 #include <QString>
 
 class Database;
+class UserSession;
 
 // The sort page of one kind of account (for debts and loans, of one sub-type) of one status:
 // the accounts in their stored order (sort ascending, newest first among equals), moved by
@@ -16,8 +17,8 @@ class AssetSortPresenter : public QObject
 {
 public:
     // `stype` below 0: any sub-type.
-    AssetSortPresenter(
-        Database *db, QString userId, int type, int stype, int status, QObject *parent = nullptr);
+    AssetSortPresenter(Database *db, QString userId, UserSession &session, int type, int stype,
+        int status, QObject *parent = nullptr);
 
     StateHolder<QList<Asset>> assets;
     StateHolder<bool> changed { false };
@@ -38,6 +39,7 @@ public:
 private:
     Database *db_;
     QString userId_;
+    UserSession &session_;
     int type_;
     int stype_;
     int status_;

@@ -86,10 +86,12 @@ std::optional<AssetSubmitArgs> AssetSubmitPresenter::argsOf(
 }
 
 AssetSubmitPresenter::AssetSubmitPresenter(AssetSubmitArgs args, AssetSubmitDialogs *dialogs,
-    QString userId, Database *db, bool multiCurrencyOn, QString baseCurrency, QObject *parent)
+    QString userId, UserSession &session, Database *db, bool multiCurrencyOn, QString baseCurrency,
+    QObject *parent)
     : QObject(parent)
     , dialogs_(dialogs)
     , userId_(std::move(userId))
+    , session_(session)
     , db_(db)
     , multiCurrencyOn_(multiCurrencyOn)
     , edit_(std::move(args.editAsset))
@@ -434,7 +436,7 @@ void AssetSubmitPresenter::beforeSubmit(Asset record, const QString &name, doubl
     const UserLog log
         = UserLog::newAssetDiffLog(record, oldMoney, amount, params.has_value(), userId_);
     busy.set(true);
-    const AskedBy asker = UserSession::app().askerFor(userId_);
+    const AskedBy asker = session_.askerFor(userId_);
     whenDone(
         AssetAPI::submit(userId_, record, Json(), params ? params->toJson() : Json()), this,
         [this, oldName = nameChanged ? std::optional<QString>(oldName) : std::nullopt, name, log,

@@ -17,6 +17,7 @@
 class Database;
 class SubmitAssetWrapper;
 class UserLog;
+class UserSession;
 
 // What the account editor asks of its screen; the screen answers with its dialogs and sheets,
 // tests answer directly.
@@ -84,7 +85,7 @@ public:
     // `userId`: the signed-in user; `db` null: the application's database. `dialogs` outlives
     // the presenter. `multiCurrencyOn`: the user's switch; `baseCurrency`: his base currency.
     AssetSubmitPresenter(AssetSubmitArgs args, AssetSubmitDialogs *dialogs, QString userId,
-        Database *db = nullptr, bool multiCurrencyOn = false,
+        UserSession &session, Database *db = nullptr, bool multiCurrencyOn = false,
         QString baseCurrency = QStringLiteral("CNY"), QObject *parent = nullptr);
 
     // Bumped after every change of what the screen shows but the text fields.
@@ -171,6 +172,7 @@ private:
 
     AssetSubmitDialogs *dialogs_;
     QString userId_;
+    UserSession &session_;
     Database *db_;
     bool multiCurrencyOn_;
     std::optional<Asset> edit_;

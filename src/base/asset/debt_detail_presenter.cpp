@@ -71,9 +71,11 @@ QList<DebtDetailItem> debtDetailItems(const Asset &asset, const QList<Bill> &bil
     return items;
 }
 
-DebtFinishPresenter::DebtFinishPresenter(QString userId, Database *db, QObject *parent)
+DebtFinishPresenter::DebtFinishPresenter(
+    QString userId, UserSession &session, Database *db, QObject *parent)
     : QObject(parent)
     , userId_(std::move(userId))
+    , session_(session)
     , db_(db)
 { }
 
@@ -90,7 +92,7 @@ void DebtFinishPresenter::toggle(
     busy.set(true);
     const bool reopen = asset.isFinished();
     const QDate sent = reopen ? QDate() : day;
-    const AskedBy asker = UserSession::app().askerFor(userId_);
+    const AskedBy asker = session_.askerFor(userId_);
     whenDone(
         AssetAPI::finish(userId_, asset.assetId, sent), this,
         [this, asset, sent, reopen, done, asker](const ApiResult<void> &result) {

@@ -13,6 +13,7 @@
 
 class Bill;
 class Database;
+class UserSession;
 
 // One item of a debt or loan's header grid: a title and its value, as shown.
 struct DebtDetailItem
@@ -52,7 +53,8 @@ class DebtFinishPresenter : public QObject
 {
 public:
     // `db` null: the application's database.
-    DebtFinishPresenter(QString userId, Database *db = nullptr, QObject *parent = nullptr);
+    DebtFinishPresenter(
+        QString userId, UserSession &session, Database *db = nullptr, QObject *parent = nullptr);
 
     StateHolder<bool> busy { false };
 
@@ -68,5 +70,6 @@ public:
 
 private:
     QString userId_;
+    UserSession &session_;
     Database *db_;
 };

@@ -13,11 +13,12 @@
 #include <cmath>
 
 DebtLoanHomePresenter::DebtLoanHomePresenter(
-    int stype, int status, QString userId, Database *db, QObject *parent)
+    int stype, int status, QString userId, UserSession &session, Database *db, QObject *parent)
     : QObject(parent)
     , stype_(stype)
     , status_(status)
     , userId_(std::move(userId))
+    , session_(session)
     , db_(db)
 { }
 
@@ -53,7 +54,7 @@ void DebtLoanHomePresenter::loadList(bool byUser)
             [this](const ApiResult<QList<Asset>> &answer) {
                 storeAndShow(answer.data.value_or(QList<Asset>()));
             },
-        .askedBy = UserSession::app().askerFor(userId_),
+        .askedBy = session_.askerFor(userId_),
         .askedByWhat = "debt and loan list",
     });
 }

@@ -10,6 +10,7 @@
 #include <QString>
 
 class Database;
+class UserSession;
 
 // The summary card of the open debts or loans, over those counted in the totals.
 struct DebtLoanSummary
@@ -35,8 +36,8 @@ public:
     static constexpr qint64 kRefreshSpanMs = 7'200'000;
 
     // `db` null: the application's database.
-    DebtLoanHomePresenter(
-        int stype, int status, QString userId, Database *db = nullptr, QObject *parent = nullptr);
+    DebtLoanHomePresenter(int stype, int status, QString userId, UserSession &session,
+        Database *db = nullptr, QObject *parent = nullptr);
 
     StateHolder<QList<Asset>> list;
     // Loading while the server's list is being asked for; Failed after a refusal.
@@ -59,6 +60,7 @@ private:
     int stype_;
     int status_;
     QString userId_;
+    UserSession &session_;
     Database *db_;
     PageLoader loader_ { QStringLiteral("DebtLoanHomePresenter") };
 };

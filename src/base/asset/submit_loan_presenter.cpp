@@ -28,9 +28,11 @@ QString loanDateText(const QDate &date)
 
 } // namespace
 
-SubmitLoanPresenterImpl::SubmitLoanPresenterImpl(QString userId, Database *db, QObject *parent)
+SubmitLoanPresenterImpl::SubmitLoanPresenterImpl(
+    QString userId, UserSession &session, Database *db, QObject *parent)
     : QObject(parent)
     , userId_(std::move(userId))
+    , session_(session)
     , db_(db)
 { }
 
@@ -99,7 +101,7 @@ void SubmitLoanPresenterImpl::submit(
     submitted.set(std::nullopt);
     const std::optional<qint64> accountId
         = account ? std::optional<qint64>(account->assetId) : std::nullopt;
-    const AskedBy asker = UserSession::app().askerFor(userId_);
+    const AskedBy asker = session_.askerFor(userId_);
     whenDone(
         AssetAPI::submit(userId_, asset, extra), this,
         [this, book, accountId, asker](const ApiResult<SubmitAssetWrapper> &result) {

@@ -15,6 +15,7 @@
 class Book;
 class Database;
 class SubmitAssetWrapper;
+class UserSession;
 
 // The contract of that page: the server creates or edits the debt or loan ("asset"/"submit").
 class SubmitLoanPresenter
@@ -71,7 +72,7 @@ public:
 
     // `db` null: the application's database.
     explicit SubmitLoanPresenterImpl(
-        QString userId, Database *db = nullptr, QObject *parent = nullptr);
+        QString userId, UserSession &session, Database *db = nullptr, QObject *parent = nullptr);
 
     // How the last submission ended, which the page watches: none while none has ended (each
     // submission starts from none), true when the server stored the debt or loan (the page
@@ -96,6 +97,7 @@ private:
         std::optional<qint64> accountId);
 
     QString userId_;
+    UserSession &session_;
     Database *db_;
     bool busy_ = false;
 };

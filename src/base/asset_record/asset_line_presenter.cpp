@@ -15,11 +15,12 @@
 
 #include <QDate>
 
-AssetLinePresenter::AssetLinePresenter(
-    Database *db, QString userId, QString baseCurrency, Asset asset, QObject *parent)
+AssetLinePresenter::AssetLinePresenter(Database *db, QString userId, UserSession &session,
+    QString baseCurrency, Asset asset, QObject *parent)
     : QObject(parent)
     , db_(db)
     , userId_(std::move(userId))
+    , session_(session)
     , baseCurrency_(std::move(baseCurrency))
     , asset_(std::move(asset))
 {
@@ -178,8 +179,7 @@ bool AssetLinePresenter::save()
     bump();
     // The service stores what the server saved even when this page has gone meanwhile.
     whenDone(
-        AssetLineService::save(db_, UserSession::app().askerFor(userId_), asset_.assetId, sent),
-        this,
+        AssetLineService::save(db_, session_.askerFor(userId_), asset_.assetId, sent), this,
         [this, sent](const std::optional<QList<AssetSnapshot>> &stored) {
             saving_ = false;
             if (stored)
@@ -220,8 +220,7 @@ bool AssetLinePresenter::reset()
     bump();
     // The service deletes what the server reset even when this page has gone meanwhile.
     whenDone(
-        AssetLineService::reset(db_, UserSession::app().askerFor(userId_), asset_.assetId, ids),
-        this,
+        AssetLineService::reset(db_, session_.askerFor(userId_), asset_.assetId, ids), this,
         [this](bool done) {
             resetting_ = false;
             if (done) {

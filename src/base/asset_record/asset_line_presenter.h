@@ -11,6 +11,7 @@
 #include <QStringList>
 
 class Database;
+class UserSession;
 
 // The state of the asset line page of one account: the month rows of a range of years, the
 // adjust mode in which the user types month-end balances, and the save and reset of those on
@@ -38,8 +39,8 @@ public:
     static constexpr auto kTapHintKey = "asset_line_click";
 
     // `db` null: the application's database.
-    AssetLinePresenter(
-        Database *db, QString userId, QString baseCurrency, Asset asset, QObject *parent = nullptr);
+    AssetLinePresenter(Database *db, QString userId, UserSession &session, QString baseCurrency,
+        Asset asset, QObject *parent = nullptr);
 
     StateHolder<qint64> revision { 0 };
 
@@ -94,6 +95,7 @@ private:
 
     Database *db_;
     QString userId_;
+    UserSession &session_;
     QString baseCurrency_;
     Asset asset_;
     QPair<int, int> years_;

@@ -7,9 +7,11 @@
 #include "base/utils/handled_errors.h"
 #include "base/utils/when_done.h"
 
-AssetRecordInitPresenter::AssetRecordInitPresenter(QString userId, QObject *parent)
+AssetRecordInitPresenter::AssetRecordInitPresenter(
+    QString userId, UserSession &session, QObject *parent)
     : QObject(parent)
     , userId_(std::move(userId))
+    , session_(session)
 { }
 
 bool AssetRecordInitPresenter::isInitialised()
@@ -22,7 +24,7 @@ void AssetRecordInitPresenter::start()
     if (phase.get() == Phase::Working || phase.get() == Phase::Done)
         return;
     phase.set(Phase::Working);
-    const AskedBy asker = UserSession::app().askerFor(userId_);
+    const AskedBy asker = session_.askerFor(userId_);
     whenDone(
         AssetLineAPI::init(userId_), this,
         [this, asker](const ApiResult<qint64> &answer) {

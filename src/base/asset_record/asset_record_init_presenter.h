@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+class UserSession;
+
 // The first use of asset records: the server prepares the user's month-end data
 // ("assetline/init"); on success the per-user switch "assetrecord" is stored as 1 and the
 // per-user setting "asset_record_inited" remembers that the guide has been walked through, so
@@ -19,7 +21,8 @@ public:
 
     enum class Phase : quint8 { Idle, Working, Failed, Done };
 
-    explicit AssetRecordInitPresenter(QString userId, QObject *parent = nullptr);
+    explicit AssetRecordInitPresenter(
+        QString userId, UserSession &session, QObject *parent = nullptr);
 
     StateHolder<Phase> phase { Phase::Idle };
 
@@ -31,4 +34,5 @@ public:
 
 private:
     QString userId_;
+    UserSession &session_;
 };

@@ -76,7 +76,7 @@ StateHolder<int> &trendTipsProvider()
 }
 
 AssetTrendPresenter::AssetTrendPresenter(const BalanceSheet *liveSheet, QString userId,
-    QString baseCurrency, Database *db, QObject *parent)
+    UserSession &session, QString baseCurrency, Database *db, QObject *parent)
     : QObject(parent)
     , dateFilter(DateFilter::newYearFilter(Clock::now().date().year()))
     , loading(false)
@@ -84,6 +84,7 @@ AssetTrendPresenter::AssetTrendPresenter(const BalanceSheet *liveSheet, QString 
     , hasDebtWithoutEndDate(false)
     , live_(liveSheet ? std::make_shared<BalanceSheet>(*liveSheet) : nullptr)
     , userId_(std::move(userId))
+    , session_(session)
     , baseCurrency_(std::move(baseCurrency))
     , db_(db)
     , isPeak_(&isNetworkPeakPeriod)
@@ -196,7 +197,7 @@ void AssetTrendPresenter::refreshFromAPI()
     refreshing.set(true);
     ++downloads_;
     const quint64 started = loader_.reloadRequests();
-    const AskedBy asker = UserSession::app().askerFor(userId_);
+    const AskedBy asker = session_.askerFor(userId_);
     whenDone(
         AssetLineAPI::list(userId_), this,
         [this, started, asker](const ApiResult<QList<AssetSnapshot>> &answer) {

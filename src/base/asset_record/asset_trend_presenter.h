@@ -16,6 +16,7 @@
 #include <utility>
 
 class Database;
+class UserSession;
 
 // The current month's sheet of the stored account list, as the accounts tab builds it (every
 // status, debts and loans included, with the stored prices); for pages opened by name, which
@@ -55,8 +56,8 @@ public:
 
     // `liveSheet`: the current month's sheet from the account list, or null. The presenter keeps
     // its own copy (it sets that copy's `lastMonthSheet`). `db` null: the application's.
-    AssetTrendPresenter(const BalanceSheet *liveSheet, QString userId, QString baseCurrency,
-        Database *db = nullptr, QObject *parent = nullptr);
+    AssetTrendPresenter(const BalanceSheet *liveSheet, QString userId, UserSession &session,
+        QString baseCurrency, Database *db = nullptr, QObject *parent = nullptr);
 
     StateHolder<DateFilter> dateFilter; // initially the current year
     StateHolder<bool> loading; // true while a load of the sheets (and its due download) runs
@@ -99,6 +100,7 @@ private:
 
     BalanceSheetPtr live_;
     QString userId_;
+    UserSession &session_;
     QString baseCurrency_;
     Database *db_;
     std::function<bool()> isPeak_;

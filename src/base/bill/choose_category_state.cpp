@@ -42,13 +42,13 @@ bool holds(const QList<Category> &list, const std::optional<qint64> &id)
 } // namespace
 
 ChooseCategoryState::ChooseCategoryState(int type, qint64 firstCategoryId,
-    ChooseCategoryNotifier &notifier, Chosen onChosen, Database *db, QString userId,
-    std::optional<bool> expandSubList)
+    ChooseCategoryNotifier &notifier, Chosen onChosen, UserSession &session, Database *db,
+    QString userId, std::optional<bool> expandSubList)
     : type_(type)
     , firstCategoryId_(firstCategoryId)
     , notifier_(notifier)
     , onChosen_(std::move(onChosen))
-    , presenter_(db, std::move(userId))
+    , presenter_(db, std::move(userId), session)
     , expandSubList_(expandSubList.value_or(UserApiConfigs::isExpandSubList()))
 {
     const auto listen = [this](EventEntry entry) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 class Database;
+class UserSession;
 
 // The parent whose sub-categories the category tab shows under its row. A closed node has no
 // category and -1 for both indexes.
@@ -67,7 +68,7 @@ public:
     // load (none: the user's setting, read now). `db` null: the application's database;
     // `userId` empty: nobody signed in.
     ChooseCategoryState(int type, qint64 firstCategoryId, ChooseCategoryNotifier &notifier,
-        Chosen onChosen, Database *db = nullptr, QString userId = {},
+        Chosen onChosen, UserSession &session, Database *db = nullptr, QString userId = {},
         std::optional<bool> expandSubList = std::nullopt);
     ~ChooseCategoryState() override;
     ChooseCategoryState(const ChooseCategoryState &) = delete;

@@ -80,7 +80,7 @@ bool writeRow(const Book &book, Database *db)
 } // namespace
 
 QCoro::Task<BookDisplayMode::SaveOutcome> BookDisplayMode::saveForCurrentBook(
-    BookConfig picked, Database *db)
+    BookConfig picked, UserSession &session, Database *db)
 {
     BookManager &books = BookManager::bookManager();
     const Book previous = books.currentBook();
@@ -100,7 +100,7 @@ QCoro::Task<BookDisplayMode::SaveOutcome> BookDisplayMode::saveForCurrentBook(
     if (!account.isLogin())
         co_return SaveOutcome::StoredLocally;
 
-    const AskedBy asker = UserSession::app().asker(/*withBook=*/true);
+    const AskedBy asker = session.asker(/*withBook=*/true);
     const ApiResult<void> result
         = co_await BookAPI::saveConfig(asker.userId(), changed.bookId, changed.config);
     if (result.isSuccess())

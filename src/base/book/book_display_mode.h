@@ -8,6 +8,7 @@
 #include <optional>
 
 class Database;
+class UserSession;
 
 // How the current book's home view is divided into periods (its configuration's `range`), as the
 // display-mode section of the year-month chooser shows and steps it.
@@ -38,6 +39,7 @@ public:
     // application's database) and, while signed in, on the server ("book"/"config"), awaited.
     // When the server refuses or cannot be reached (its toast is shown by the request layer), or
     // the row cannot be written, the previous configuration is restored in memory and in the
-    // row. Never throws.
-    static QCoro::Task<SaveOutcome> saveForCurrentBook(BookConfig picked, Database *db = nullptr);
+    // row. Never throws. `session` tells who is signed in and must outlive the save.
+    static QCoro::Task<SaveOutcome> saveForCurrentBook(
+        BookConfig picked, UserSession &session, Database *db = nullptr);
 };

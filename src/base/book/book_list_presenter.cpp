@@ -43,8 +43,10 @@ bool stampDue(int type)
 
 } // namespace
 
-BookListPresenter::BookListPresenter(BookListView *view, Database *db, QObject *parent)
+BookListPresenter::BookListPresenter(
+    UserSession &session, BookListView *view, Database *db, QObject *parent)
     : QObject(parent)
+    , session_(session)
     , view_(view)
     , db_(db)
 { }
@@ -89,7 +91,7 @@ QCoro::Task<std::optional<QList<Book>>> BookListPresenter::loadFromAPI(int type)
     // The scope that the answer replaces is the asker's, fixed now: after a sign-out or a change
     // of user the answer is dropped, so it never deletes another user's books or switches his
     // current book.
-    const AskedBy asker = UserSession::app().asker();
+    const AskedBy asker = session_.asker();
     const ApiResult<QList<Book>> answer = co_await BookAPI::list(asker.userId(), type);
     if (!answer.isSuccess() || !asker.mayStore("book list")) {
         if (self) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 class Database;
+class UserSession;
 
 // What shows a list of books: told the books to show (none after a failed server load) and
 // whether a server load still follows (`done` false).
@@ -45,8 +46,8 @@ public:
     static constexpr qint64 kRefreshIntervalMs = 43'200'000;
 
     // `view` may be null (sign-in, the chooser); `db` null: the application's database.
-    explicit BookListPresenter(
-        BookListView *view = nullptr, Database *db = nullptr, QObject *parent = nullptr);
+    explicit BookListPresenter(UserSession &session, BookListView *view = nullptr,
+        Database *db = nullptr, QObject *parent = nullptr);
 
     // The stored list at once (unless `force`), then the server's when due and someone is
     // signed in.
@@ -84,6 +85,7 @@ private:
     static void checkCurrentBookChange(const QList<Book> &books);
     void tellView(const std::optional<QList<Book>> &books, bool done) const;
 
+    UserSession &session_;
     BookListView *view_;
     Database *db_;
     QString lastFailure_;

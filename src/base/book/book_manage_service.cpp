@@ -16,9 +16,9 @@
 #include <QTime>
 
 QCoro::Task<ApiResult<QList<BookMember>>> BookManageService::loadMembers(
-    QString userId, qint64 bookId, Database *db)
+    UserSession &session, QString userId, qint64 bookId, Database *db)
 {
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session.askerFor(userId);
     ApiResult<QList<BookMember>> result = co_await BookAPI::members(userId, bookId);
     if (!result.isSuccess() || !result.data)
         co_return result;
@@ -45,9 +45,9 @@ bool BookManageService::removeFirstMember(QList<BookMember> &members, const QStr
 }
 
 QCoro::Task<bool> BookManageService::removeMember(
-    QString userId, Book book, QString memberId, Database *db)
+    UserSession &session, QString userId, Book book, QString memberId, Database *db)
 {
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session.askerFor(userId);
     const ApiResult<void> result = co_await BookAPI::removeMember(userId, book.bookId, memberId);
     if (!result.isSuccess() || !asker.mayStore("book member removal"))
         co_return false;
@@ -72,7 +72,7 @@ void storeVisibility(Book &book, int visible, Database *db)
 } // namespace
 
 QCoro::Task<bool> BookManageService::toggleVisible(
-    QString userId, std::shared_ptr<Book> book, Database *db)
+    UserSession &session, QString userId, std::shared_ptr<Book> book, Database *db)
 {
     if (!book || book->bookId == -1)
         co_return false;
@@ -81,7 +81,7 @@ QCoro::Task<bool> BookManageService::toggleVisible(
     if (!book->isVisible())
         BookManager::bookManager().hideBook(book->bookId);
     EventBus::eventBus().sendEvent(kEventBookRefreshLocal);
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session.askerFor(userId);
     const ApiResult<void> result = co_await BookAPI::changeVisible(userId, book->bookId);
     if (result.isSuccess())
         co_return true;
@@ -100,12 +100,12 @@ BookManageService::ClearRange BookManageService::clearRange(const QDate &first, 
         getEndOfDay(secondsOf(QDateTime(last, noon))) };
 }
 
-QCoro::Task<bool> BookManageService::clearBook(
-    QString userId, std::optional<Book> book, QDate first, QDate last, Database *db)
+QCoro::Task<bool> BookManageService::clearBook(UserSession &session, QString userId,
+    std::optional<Book> book, QDate first, QDate last, Database *db)
 {
     const qint64 bookId = book ? book->bookId : -1;
     const ClearRange range = clearRange(first, last);
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session.askerFor(userId);
     const ApiResult<void> result
         = co_await BookAPI::clearBook(userId, bookId, range.start, range.end);
     if (!result.isSuccess() || !asker.mayStore("book clearing"))
@@ -132,10 +132,10 @@ int BookManageService::clearLocalBills(
     return deleted;
 }
 
-QCoro::Task<bool> BookManageService::mergeBook(
-    QString userId, qint64 sourceId, qint64 targetId, MergeHooks hooks, Database *db)
+QCoro::Task<bool> BookManageService::mergeBook(UserSession &session, QString userId,
+    qint64 sourceId, qint64 targetId, MergeHooks hooks, Database *db)
 {
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session.askerFor(userId);
     if (hooks.push)
         co_await hooks.push();
     const ApiResult<void> result = co_await BookAPI::migrateBook(userId, sourceId, targetId);
@@ -154,11 +154,12 @@ QCoro::Task<bool> BookManageService::mergeBook(
     co_return true;
 }
 
-QCoro::Task<bool> BookManageService::deleteBook(QString userId, qint64 bookId, Database *db)
+QCoro::Task<bool> BookManageService::deleteBook(
+    UserSession &session, QString userId, qint64 bookId, Database *db)
 {
     if (bookId == -1)
         co_return false;
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session.askerFor(userId);
     const ApiResult<void> result = co_await BookAPI::deleteBook(userId, bookId);
     if (!result.isSuccess() || !asker.mayStore("book deletion"))
         co_return false;

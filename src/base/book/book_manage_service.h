@@ -14,6 +14,7 @@
 #include <optional>
 
 class Database;
+class UserSession;
 
 // The changes the owner and the members make to a whole book: leaving it or removing a member,
 // hiding and showing it, clearing a range of days, merging it into another book and deleting
@@ -28,7 +29,7 @@ public:
     // "book/members"; on success stores the list in place of the book's stored members. A
     // refusal is given back as it came (the request layer has shown its message).
     static QCoro::Task<ApiResult<QList<BookMember>>> loadMembers(
-        QString userId, qint64 bookId, Database *db = nullptr);
+        UserSession &session, QString userId, qint64 bookId, Database *db = nullptr);
 
     // Removes the first member with `memberId` from `members`; false when none has it.
     static bool removeFirstMember(QList<BookMember> &members, const QString &memberId);
@@ -38,14 +39,14 @@ public:
     // "book.delete" and "book_refresh_local", and "bill.main_refresh_local" follows when the
     // book was the current one. False when the server refused.
     static QCoro::Task<bool> removeMember(
-        QString userId, Book book, QString memberId, Database *db = nullptr);
+        UserSession &session, QString userId, Book book, QString memberId, Database *db = nullptr);
 
     // Flips the book's visibility in place (the caller's record changes), stores it, leaves it
     // when it became hidden and was current, sends "book_refresh_local", then awaits
     // "book/visible". A refusal puts the visibility back (stored, "book_refresh_local" again) and
     // gives false. The default book is never hidden (false, nothing done).
     static QCoro::Task<bool> toggleVisible(
-        QString userId, std::shared_ptr<Book> book, Database *db = nullptr);
+        UserSession &session, QString userId, std::shared_ptr<Book> book, Database *db = nullptr);
 
     // Seconds of a clearing from the first to the last chosen day, both whole: the first second
     // of `first` and the last second (23:59:59) of `last`, local time.
@@ -60,8 +61,8 @@ public:
     // start up to and including end (of the default book only the user's), sends
     // "bill.main_refresh_local" and writes the "ClearBook" log line. `book` none: the default
     // book (nobody signed in). False when the server refused: nothing changes here.
-    static QCoro::Task<bool> clearBook(
-        QString userId, std::optional<Book> book, QDate first, QDate last, Database *db = nullptr);
+    static QCoro::Task<bool> clearBook(UserSession &session, QString userId,
+        std::optional<Book> book, QDate first, QDate last, Database *db = nullptr);
     // The local part of a clearing the server confirmed: deletes the bills of the book from
     // start up to and including end (of the default book only the user's) in one transaction.
     // Gives the number deleted.
@@ -81,14 +82,15 @@ public:
     // server moved; a bill still unpushed stays and is pushed later), refreshes the target's
     // categories and starts a synchronisation, which brings the moved bills under the target.
     // False when the server refused (silently): nothing changes here.
-    static QCoro::Task<bool> mergeBook(
-        QString userId, qint64 sourceId, qint64 targetId, MergeHooks hooks, Database *db = nullptr);
+    static QCoro::Task<bool> mergeBook(UserSession &session, QString userId, qint64 sourceId,
+        qint64 targetId, MergeHooks hooks, Database *db = nullptr);
 
     // "book/delete"; on success forgets the book here (`forgetBook`) and
     // `BookManager::deleteBook` sends "book.delete" and "book_refresh_local". False when the
     // server refused: nothing changes here. The default book (-1) is never deleted: false at
     // once, nothing sent.
-    static QCoro::Task<bool> deleteBook(QString userId, qint64 bookId, Database *db = nullptr);
+    static QCoro::Task<bool> deleteBook(
+        UserSession &session, QString userId, qint64 bookId, Database *db = nullptr);
 
     // Deletes the book's row, all its bills and its member rows in one transaction. The default
     // book (-1), whose bills are every local user's, is refused: nothing is deleted.

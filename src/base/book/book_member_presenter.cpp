@@ -6,10 +6,11 @@
 #include <QPointer>
 
 BookMemberPresenter::BookMemberPresenter(
-    QString userId, qint64 bookId, Database *db, QObject *parent)
+    QString userId, qint64 bookId, UserSession &session, Database *db, QObject *parent)
     : QObject(parent)
     , userId_(std::move(userId))
     , bookId_(bookId)
+    , session_(session)
     , db_(db)
 { }
 
@@ -20,7 +21,7 @@ QCoro::Task<> BookMemberPresenter::load()
     const QPointer<BookMemberPresenter> self(this);
     // Stored even when the page has gone meanwhile; shown only by the newest load of a live page.
     const ApiResult<QList<BookMember>> answer
-        = co_await BookManageService::loadMembers(userId_, bookId_, db_);
+        = co_await BookManageService::loadMembers(session_, userId_, bookId_, db_);
     if (!self || generation != self->generation_)
         co_return;
     if (!answer.isSuccess()) {

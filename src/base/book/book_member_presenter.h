@@ -11,6 +11,7 @@
 #include <QString>
 
 class Database;
+class UserSession;
 
 // The members of one book on its settings page, as the server lists them ("book/members"; every
 // opening, pull, F5 and "Retry" asks again, and a successful answer replaces the book's stored
@@ -20,8 +21,8 @@ class BookMemberPresenter : public QObject
 {
 public:
     // `db` null: the application's database.
-    BookMemberPresenter(
-        QString userId, qint64 bookId, Database *db = nullptr, QObject *parent = nullptr);
+    BookMemberPresenter(QString userId, qint64 bookId, UserSession &session, Database *db = nullptr,
+        QObject *parent = nullptr);
 
     StateHolder<QList<BookMember>> members;
     StateHolder<LoadState> state;
@@ -36,6 +37,7 @@ public:
 private:
     QString userId_;
     qint64 bookId_;
+    UserSession &session_;
     Database *db_;
     quint64 generation_ = 0;
 };

@@ -143,9 +143,10 @@ BookSubmitPresenter::Submission BookSubmitPresenter::submission(
     return { payload(name), editBook_, config_, db };
 }
 
-QCoro::Task<std::optional<Book>> BookSubmitPresenter::submit(Submission submission)
+QCoro::Task<std::optional<Book>> BookSubmitPresenter::submit(
+    Submission submission, UserSession &session)
 {
-    const AskedBy asker = UserSession::app().asker();
+    const AskedBy asker = session.asker();
     const ApiResult<Book> answer = co_await BookAPI::submit(asker.userId(), submission.payload);
     if (!answer.isSuccess() || !answer.data || !asker.mayStore("book submit"))
         co_return std::nullopt;

@@ -11,6 +11,7 @@
 #include <optional>
 
 class Database;
+class UserSession;
 
 // The rules of the book editor, without a window: the cover, type and display configuration the
 // user chose, the name checks, the object sent to "book/submit" and what a saved book leads to.
@@ -86,7 +87,7 @@ public:
     // sends "book_refresh_local" with its visibility and, for the current book, updates it and
     // sends "book.submit" (and "book.rangechanged" when the range changed). The saved book, or
     // none when the service refused (it has shown its message).
-    static QCoro::Task<std::optional<Book>> submit(Submission submission);
+    static QCoro::Task<std::optional<Book>> submit(Submission submission, UserSession &session);
 
     // The book an editor opened by id edits: the current book (the local default book -1 is
     // never stored) or a stored one; null when it is gone. `db` null: the application's.

@@ -34,7 +34,7 @@ BookListPagePresenter::BookListPagePresenter(
     , listType_(listType)
     , session_(session)
     , db_(db)
-    , loader_(view ? view : this, db)
+    , loader_(session, view ? view : this, db)
     , switcher_([](const Book &book) { return BookManager::bookManager().switchBook(book); })
 { }
 
@@ -107,7 +107,7 @@ BookListPagePresenter::TapOutcome BookListPagePresenter::tap(const Book &book)
     if (ManagePresenter::needRefresh(bookId, 0) || ManagePresenter::needRefresh(bookId, 1)) {
         // Runs on after the page has closed; the presenter of the categories is not needed
         // once its task has started.
-        whenDone(ManagePresenter(db_, session_.userId()).refresh(bookId, -1),
+        whenDone(ManagePresenter(db_, session_.userId(), session_).refresh(bookId, -1),
             QCoreApplication::instance(), [](const RefreshedCategories &) {});
     }
     return TapOutcome::Switched;

@@ -1,10 +1,10 @@
 #include "base/bookmanage/choose_book_state.h"
 
 ChooseBookState::ChooseBookState(int listType, bool singleChoice, const QList<qint64> &initialIds,
-    qint64 preselectId, Database *db)
+    qint64 preselectId, UserSession &session, Database *db)
     : listType_(listType)
     , singleChoice_(singleChoice)
-    , presenter_(nullptr, db)
+    , presenter_(session, nullptr, db)
 {
     for (qint64 id : initialIds) {
         if (!selection_.contains(id))

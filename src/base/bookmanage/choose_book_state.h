@@ -9,6 +9,7 @@
 #include <optional>
 
 class Database;
+class UserSession;
 
 // The book chooser without its view: its book list, loaded through a `BookListPresenter`
 // without view for the chooser's list type (the stored books at once, the server's when the
@@ -24,7 +25,7 @@ public:
     // `listType`: -1 every book of the user, 1 the shown books, 0 the hidden ones. `db` null:
     // the application's database.
     ChooseBookState(int listType, bool singleChoice, const QList<qint64> &initialIds,
-        qint64 preselectId, Database *db = nullptr);
+        qint64 preselectId, UserSession &session, Database *db = nullptr);
 
     int listType() const { return listType_; }
     bool singleChoice() const { return singleChoice_; }

@@ -58,7 +58,7 @@ QCoro::Task<std::optional<BudgetSetV2>> submitBudgetSet(
     HomeBudgetLoader loader, Database *db, DateFilter filter, QList<UserBudget> budgets)
 {
     const HomeLoadContext context = loader.context();
-    const AskedBy asker = UserSession::app().askerFor(context.userId);
+    const AskedBy asker = loader.session().askerFor(context.userId);
     const QString range = context.book.config ? context.book.config->range : QString();
     const ApiResult<QList<UserBudget>> answer
         = co_await BudgetAPI::submit(context.userId, context.book.bookId, filter, range, budgets);
@@ -83,11 +83,12 @@ QCoro::Task<std::optional<BudgetSetV2>> submitBudgetSet(
 
 } // namespace
 
-BudgetManagePresenter::BudgetManagePresenter(std::optional<DateFilter> period, Database *db,
-    std::function<HomeLoadContext()> context, std::function<bool()> isPeak, QObject *parent)
+BudgetManagePresenter::BudgetManagePresenter(std::optional<DateFilter> period, UserSession &session,
+    Database *db, std::function<HomeLoadContext()> context, std::function<bool()> isPeak,
+    QObject *parent)
     : QObject(parent)
     , db_(db)
-    , loader_(db, std::move(context), std::move(isPeak))
+    , loader_(session, db, std::move(context), std::move(isPeak))
 {
     Status initial;
     initial.filter = editedPeriod(period);

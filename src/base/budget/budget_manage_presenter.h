@@ -14,6 +14,7 @@
 #include <optional>
 
 class Database;
+class UserSession;
 
 // What an amount typed into the total or category dialog did.
 enum class BudgetInput {
@@ -74,9 +75,9 @@ public:
     // `period`: the page's period; a month or a year is edited, anything else (none, a range,
     // all time) gives the current calendar month. `db`, `context` and `isPeak` as for
     // HomeBudgetLoader.
-    explicit BudgetManagePresenter(std::optional<DateFilter> period, Database *db = nullptr,
-        std::function<HomeLoadContext()> context = nullptr, std::function<bool()> isPeak = nullptr,
-        QObject *parent = nullptr);
+    BudgetManagePresenter(std::optional<DateFilter> period, UserSession &session,
+        Database *db = nullptr, std::function<HomeLoadContext()> context = nullptr,
+        std::function<bool()> isPeak = nullptr, QObject *parent = nullptr);
 
     static DateFilter editedPeriod(const std::optional<DateFilter> &period);
     // The service's budget help page.

@@ -39,9 +39,8 @@ class HomeBudgetEntryState : public QObject
 {
 public:
     // `enable` null: `homeBudgetEnableProvider()`.
-    explicit HomeBudgetEntryState(HomeTimeProvider &homeTime,
-        HomeBudgetLoader loader = HomeBudgetLoader(), StateHolder<bool> *enable = nullptr,
-        QObject *parent = nullptr);
+    explicit HomeBudgetEntryState(HomeTimeProvider &homeTime, HomeBudgetLoader loader,
+        StateHolder<bool> *enable = nullptr, QObject *parent = nullptr);
 
     // The set the cards show; none while the card is off (the card takes no room) or not loaded.
     StateHolder<std::optional<BudgetSetV2>> data;

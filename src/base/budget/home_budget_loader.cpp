@@ -13,9 +13,10 @@
 
 #include <exception>
 
-HomeBudgetLoader::HomeBudgetLoader(
-    Database *db, std::function<HomeLoadContext()> context, std::function<bool()> isPeak)
-    : db_(db)
+HomeBudgetLoader::HomeBudgetLoader(UserSession &session, Database *db,
+    std::function<HomeLoadContext()> context, std::function<bool()> isPeak)
+    : session_(session)
+    , db_(db)
     , context_(
           context ? std::move(context) : std::function<HomeLoadContext()>(HomeLoadContext::current))
     , isPeak_(isPeak ? std::move(isPeak) : std::function<bool()>(&isNetworkPeakPeriod))
@@ -81,7 +82,7 @@ QCoro::Task<std::optional<BudgetSetV2>> HomeBudgetLoader::loadFromApiOf(
     HomeBudgetLoader loader, DateFilter filter, bool fallback)
 {
     const HomeLoadContext context = loader.context_();
-    const AskedBy asker = UserSession::app().askerFor(context.userId);
+    const AskedBy asker = loader.session_.askerFor(context.userId);
     const QString range = context.book.config ? context.book.config->range : QString();
     const ApiResult<QList<UserBudget>> answer
         = co_await BudgetAPI::list(context.userId, context.book.bookId, filter, range);

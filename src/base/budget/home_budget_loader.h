@@ -12,6 +12,7 @@
 
 class Book;
 class Database;
+class UserSession;
 
 // Loads the budget set of the current book for a period (`HomeBudgetLoader`): from the database
 // with the home card's period fallbacks, and from the server when the last server load of that
@@ -36,9 +37,10 @@ public:
     static constexpr qint64 kRefreshIntervalMs = 14'400'000; // 4 hours
     static constexpr qint64 kRefreshIntervalPeakMs = 28'800'000; // 8 hours in peak periods
 
-    // `db` null: the application's database; `context` null: the signed-in user and the current
-    // book; `isPeak` null: the network peak test of the run.
-    explicit HomeBudgetLoader(Database *db = nullptr,
+    // `session` tells at each answer whether its user is still signed in. `db` null: the
+    // application's database; `context` null: the signed-in user and the current book; `isPeak`
+    // null: the network peak test of the run.
+    explicit HomeBudgetLoader(UserSession &session, Database *db = nullptr,
         std::function<HomeLoadContext()> context = nullptr, std::function<bool()> isPeak = nullptr);
 
     // "budget_refresh_" + book id + the book's range text ("" without one) + "_" + the period's
@@ -52,6 +54,7 @@ public:
 
     // The user and book the loader works for now.
     HomeLoadContext context() const { return context_(); }
+    UserSession &session() const { return session_; }
 
     // The stored budgets of the current book for the period, with the fallbacks above when
     // `fallback` is set; the set's filter is the period finally used. Throws DbError.
@@ -65,6 +68,7 @@ private:
     static QCoro::Task<std::optional<BudgetSetV2>> loadFromApiOf(
         HomeBudgetLoader loader, DateFilter filter, bool fallback);
 
+    UserSession &session_;
     Database *db_;
     std::function<HomeLoadContext()> context_;
     std::function<bool()> isPeak_;

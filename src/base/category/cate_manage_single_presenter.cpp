@@ -86,9 +86,9 @@ QCoro::Task<bool> tabDeleteTask(QCoro::Task<bool> request, qint64 id, int type)
 } // namespace
 
 CateManageSinglePresenter::CateManageSinglePresenter(
-    Database *db, QString userId, Book book, int type, QObject *parent)
+    Database *db, QString userId, UserSession &session, Book book, int type, QObject *parent)
     : QObject(parent)
-    , presenter_(db, std::move(userId))
+    , presenter_(db, std::move(userId), session)
     , book_(std::move(book))
     , type_(type)
 { }

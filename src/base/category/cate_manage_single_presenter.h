@@ -19,6 +19,8 @@
 #include <functional>
 #include <optional>
 
+class UserSession;
+
 // The state and rules of one tab of the category management page: the first-level categories of
 // one book and bill type with their sub-categories, which rows are expanded, the refresh from the
 // server with its rule, and what the options of a category may do. The tab (CateManageSinglePage)
@@ -65,8 +67,8 @@ public:
 
     // `userId`: the signed-in user's id, empty while nobody is signed in. `db` null: the
     // application's database.
-    CateManageSinglePresenter(
-        Database *db, QString userId, Book book, int type, QObject *parent = nullptr);
+    CateManageSinglePresenter(Database *db, QString userId, UserSession &session, Book book,
+        int type, QObject *parent = nullptr);
 
     // The first-level categories with their sub-categories; none until the first load ended.
     StateHolder<std::optional<QList<Category>>> list;

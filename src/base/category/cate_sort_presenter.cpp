@@ -4,10 +4,10 @@
 #include "base/utils/handled_errors.h"
 #include "base/utils/when_done.h"
 
-CateSortPresenter::CateSortPresenter(Database *db, QString userId, qint64 bookId, int type,
-    std::optional<Category> parent, QObject *owner)
+CateSortPresenter::CateSortPresenter(Database *db, QString userId, UserSession &session,
+    qint64 bookId, int type, std::optional<Category> parent, QObject *owner)
     : QObject(owner)
-    , presenter_(db, std::move(userId))
+    , presenter_(db, std::move(userId), session)
     , bookId_(bookId)
     , type_(type)
     , parent_(std::move(parent))

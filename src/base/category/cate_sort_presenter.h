@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+class UserSession;
+
 // The state of the category sort page: the first-level categories of one book and type, or the
 // sub-categories of one first-level category, put into a new order and saved.
 //
@@ -21,7 +23,7 @@ class CateSortPresenter : public QObject
 public:
     // `parent` none: the first-level categories of (`bookId`, `type`); given: its
     // sub-categories. `userId`: the signed-in user's id, empty while nobody is signed in.
-    CateSortPresenter(Database *db, QString userId, qint64 bookId, int type,
+    CateSortPresenter(Database *db, QString userId, UserSession &session, qint64 bookId, int type,
         std::optional<Category> parent = std::nullopt, QObject *owner = nullptr);
 
     // The list being ordered; none until it was read.

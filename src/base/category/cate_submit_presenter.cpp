@@ -31,10 +31,10 @@ bool sameIcon(const CategoryIcon &a, const CategoryIcon &b)
 } // namespace
 
 CateSubmitPresenter::CateSubmitPresenter(
-    CateSubmitArgs args, Database *db, QString userId, QObject *parent)
+    CateSubmitArgs args, UserSession &session, Database *db, QString userId, QObject *parent)
     : QObject(parent)
     , args_(std::move(args))
-    , presenter_(db, std::move(userId))
+    , presenter_(db, std::move(userId), session)
     , icons_(db)
 {
     if (args_.category) {

@@ -15,6 +15,8 @@
 #include <functional>
 #include <optional>
 
+class UserSession;
+
 // What the category editor is opened for. Fields in alphabetical order.
 struct CateSubmitArgs
 {
@@ -50,8 +52,8 @@ public:
     };
 
     // `userId`: the signed-in user's id, empty while nobody is signed in.
-    CateSubmitPresenter(CateSubmitArgs args, Database *db = nullptr, QString userId = {},
-        QObject *parent = nullptr);
+    CateSubmitPresenter(CateSubmitArgs args, UserSession &session, Database *db = nullptr,
+        QString userId = {}, QObject *parent = nullptr);
 
     // The groups of the library, and the index of the group the grid shows.
     StateHolder<QList<CategoryIconGroup>> groups;

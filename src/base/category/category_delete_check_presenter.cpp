@@ -19,9 +19,9 @@ QCoro::Task<bool> ready(bool value)
 } // namespace
 
 CategoryDeleteCheckPresenter::CategoryDeleteCheckPresenter(Database *db, QString userId,
-    Category category, DeleteCategoryCheckResult result, QObject *parent)
+    UserSession &session, Category category, DeleteCategoryCheckResult result, QObject *parent)
     : QObject(parent)
-    , presenter_(db, std::move(userId))
+    , presenter_(db, std::move(userId), session)
     , category_(std::move(category))
     , result_(result)
 { }

@@ -12,6 +12,8 @@
 
 #include <optional>
 
+class UserSession;
+
 // The state of the deletion check page: a category that still holds bills, how many are the
 // user's and how many other members', the replacement the user chose for them (in this book or
 // another), the sentences that explain what will happen, and the delete with that replacement.
@@ -20,8 +22,8 @@ class CategoryDeleteCheckPresenter : public QObject
 {
 public:
     // `userId`: the signed-in user's id, empty while nobody is signed in.
-    CategoryDeleteCheckPresenter(Database *db, QString userId, Category category,
-        DeleteCategoryCheckResult result, QObject *parent = nullptr);
+    CategoryDeleteCheckPresenter(Database *db, QString userId, UserSession &session,
+        Category category, DeleteCategoryCheckResult result, QObject *parent = nullptr);
 
     // The category that takes over the bills, and the book it was chosen in (none while not
     // known: the picker does not know the book it lists).

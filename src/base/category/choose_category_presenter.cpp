@@ -25,9 +25,9 @@ QCoro::Task<std::optional<QList<Category>>> filteredRemote(
 } // namespace
 
 ChooseCategoryPresenter::ChooseCategoryPresenter(
-    ChooseCategoryArgs args, Database *db, QString userId)
+    ChooseCategoryArgs args, UserSession &session, Database *db, QString userId)
     : args_(std::move(args))
-    , presenter_(db, std::move(userId))
+    , presenter_(db, std::move(userId), session)
 { }
 
 void ChooseCategoryPresenter::start(const Book &openBook)

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class UserSession;
+
 // What a category picker lists. Fields in alphabetical order.
 struct ChooseCategoryArgs
 {
@@ -40,7 +42,8 @@ public:
     static constexpr int kModeWithSubs = 2;
 
     // `userId`: the signed-in user's id, empty while nobody is signed in.
-    ChooseCategoryPresenter(ChooseCategoryArgs args, Database *db = nullptr, QString userId = {});
+    ChooseCategoryPresenter(
+        ChooseCategoryArgs args, UserSession &session, Database *db = nullptr, QString userId = {});
 
     const ChooseCategoryArgs &args() const { return args_; }
     Database *database() const { return presenter_.database(); }

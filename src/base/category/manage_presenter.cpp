@@ -219,9 +219,14 @@ template<class T> QCoro::Task<T> refused(T value)
 
 } // namespace
 
+ManagePresenter::ManagePresenter(Database *db, QString userId, UserSession &session)
+    : BasePresenter(db, std::move(userId))
+    , session_(session)
+{ }
+
 AskedBy ManagePresenter::asker() const
 {
-    return UserSession::app().askerFor(userId_);
+    return session_.askerFor(userId_);
 }
 
 bool ManagePresenter::needRefresh(qint64 bookId, int type)

@@ -11,6 +11,8 @@
 
 #include <optional>
 
+class UserSession;
+
 // The categories of a refresh, split by bill type in the server's order.
 struct RefreshedCategories
 {
@@ -61,7 +63,8 @@ struct BillBookMove
 class ManagePresenter : public BasePresenter
 {
 public:
-    using BasePresenter::BasePresenter;
+    // `session` tells at each answer whether `userId` is still the one signed in.
+    ManagePresenter(Database *db, QString userId, UserSession &session);
 
     // A scope is due for a refresh 24 hours after the last one.
     static constexpr qint64 kRefreshSpanMs = 86'400'000;
@@ -137,4 +140,6 @@ public:
 private:
     // The presenter's user, as the one asking.
     AskedBy asker() const;
+
+    UserSession &session_;
 };

@@ -31,9 +31,9 @@ bool BaseCurrencySetting::isChange(const QString &code)
     return !code.isEmpty() && code != current();
 }
 
-QCoro::Task<bool> BaseCurrencySetting::changeBaseCurrency(QString code)
+QCoro::Task<bool> BaseCurrencySetting::changeBaseCurrency(UserSession &session, QString code)
 {
-    const AskedBy asker = UserSession::app().askerFor(CurrencyConvertor::requestUserId());
+    const AskedBy asker = session.askerFor(CurrencyConvertor::requestUserId());
     const ApiResult<void> result
         = co_await UserAPI::updateConfig(asker.userId(), baseCurrencyConfig(code));
     // The switch is the asker's: not stored under another user's settings.

@@ -3,6 +3,8 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+class UserSession;
+
 // The change of the user's base currency, which the server makes first.
 class BaseCurrencySetting
 {
@@ -19,5 +21,5 @@ public:
     // pages that total amounts reload. Any other answer changes nothing (the request layer has
     // shown its toast). Gives whether the change was made. It touches no view, so the change
     // is applied even when the page that asked for it is gone.
-    static QCoro::Task<bool> changeBaseCurrency(QString code);
+    static QCoro::Task<bool> changeBaseCurrency(UserSession &session, QString code);
 };

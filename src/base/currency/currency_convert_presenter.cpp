@@ -58,11 +58,13 @@ QString CurrencyConvertPresenter::rateFailedMessage()
 }
 
 CurrencyConvertPresenter::CurrencyConvertPresenter(int billType, std::optional<Asset> asset,
-    CurrencyValues values, Database *db, QString baseCurrency, QObject *parent)
+    CurrencyValues values, UserSession &session, Database *db, QString baseCurrency,
+    QObject *parent)
     : QObject(parent)
     , billType_(billType)
     , asset_(std::move(asset))
     , values_(std::move(values))
+    , session_(session)
     , db_(db)
     , base_(baseCurrency.isEmpty() ? UserApiConfigs::getBaseCurrency() : baseCurrency)
     , openingFeeOrCoupon_(values_.srcFeeOrCoupon)
@@ -176,7 +178,7 @@ void CurrencyConvertPresenter::autoConvert()
         });
     whenDone(
         CurrencyConvertor::loadCurrency(
-            values_.srcSymbol, values_.targetSymbol, values_.baseSymbol, db_),
+            values_.srcSymbol, values_.targetSymbol, values_.baseSymbol, session_, db_),
         this, [answer](const CurrencyRows &rows) { answer(rows); },
         [answer](const TaskFailure &failure) {
             HandledErrors::report(QStringLiteral("currency rows not loaded: ") + failure.message);

@@ -13,6 +13,7 @@
 #include <optional>
 
 class Database;
+class UserSession;
 
 // The rules of the currency conversion dialog: how an amount in one currency (the source) is
 // converted into a second one (the target) and into the base currency. The dialog shows four
@@ -37,7 +38,8 @@ public:
     // 20 refund and 21 reimbursement record have their own titles), `asset` the account the
     // amount goes from or to, none without one. `baseCurrency` null: the user's.
     CurrencyConvertPresenter(int billType, std::optional<Asset> asset, CurrencyValues values,
-        Database *db = nullptr, QString baseCurrency = QString(), QObject *parent = nullptr);
+        UserSession &session, Database *db = nullptr, QString baseCurrency = QString(),
+        QObject *parent = nullptr);
 
     // The inputs' texts and the formula line under the target.
     StateHolder<QString> srcText;
@@ -106,6 +108,7 @@ private:
     int billType_;
     std::optional<Asset> asset_;
     CurrencyValues values_;
+    UserSession &session_;
     Database *db_;
     QString base_;
     double openingFeeOrCoupon_;

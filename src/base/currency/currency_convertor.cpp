@@ -121,7 +121,7 @@ bool CurrencyConvertor::needConvert(const CurrencyPriceMap *priceMap)
 }
 
 QCoro::Task<std::optional<CurrencyPriceMap>> CurrencyConvertor::startConvert(
-    CurrencyPriceMap priceMap, Database *db)
+    CurrencyPriceMap priceMap, UserSession &session, Database *db)
 {
     if (running)
         co_return std::nullopt;
@@ -130,7 +130,7 @@ QCoro::Task<std::optional<CurrencyPriceMap>> CurrencyConvertor::startConvert(
     const RunningGuard guard;
     // The rates are refreshed when due, not at the user's asking.
     QCoro::Task<std::optional<QList<Currency>>> request = asBackgroundRefresh(
-        [&] { return CurrencyManagePresenterImpl::fetchList(requestUserId(), db); });
+        [&] { return CurrencyManagePresenterImpl::fetchList(session, requestUserId(), db); });
     const std::optional<QList<Currency>> fetched = co_await std::move(request);
     if (!fetched)
         co_return std::nullopt;
@@ -161,7 +161,7 @@ bool CurrencyConvertor::isConverting()
 }
 
 QCoro::Task<CurrencyRows> CurrencyConvertor::loadCurrency(
-    QString srcSymbol, QString targetSymbol, QString baseSymbol, Database *db)
+    QString srcSymbol, QString targetSymbol, QString baseSymbol, UserSession &session, Database *db)
 {
     CurrencyRows rows;
     if (srcSymbol.isEmpty() || targetSymbol.isEmpty())
@@ -178,7 +178,7 @@ QCoro::Task<CurrencyRows> CurrencyConvertor::loadCurrency(
     if (rows.source && rows.target)
         co_return rows;
     QCoro::Task<std::optional<QList<Currency>>> request = asBackgroundRefresh(
-        [&] { return CurrencyManagePresenterImpl::fetchList(requestUserId(), db); });
+        [&] { return CurrencyManagePresenterImpl::fetchList(session, requestUserId(), db); });
     const std::optional<QList<Currency>> fetched = co_await std::move(request);
     if (!fetched)
         co_return rows;

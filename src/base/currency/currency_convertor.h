@@ -11,6 +11,7 @@
 
 class Asset;
 class Database;
+class UserSession;
 
 // Currency code -> the stored row of that currency, none when the table lacks it; in the order
 // the codes were first met. Every map that this service builds also holds the base currency's
@@ -76,7 +77,7 @@ public:
     // the code. None when nothing was needed, another refresh runs, or the fetch or the storing
     // failed. The running flag is cleared on every way out.
     static QCoro::Task<std::optional<CurrencyPriceMap>> startConvert(
-        CurrencyPriceMap priceMap, Database *db = nullptr);
+        CurrencyPriceMap priceMap, UserSession &session, Database *db = nullptr);
     // The map of `priceMap`'s codes with the currency of `fetched` of the same code (the first
     // one); codes without one are left out with the toast.
     static CurrencyPriceMap doConvertInner(
@@ -87,8 +88,8 @@ public:
     // once; else after 200 ms the stored rows (the base row is the target row when the codes are
     // equal), and when the source or target row is missing the server's list (stored, stamped)
     // fills what it holds. A failed fetch leaves what the table gave.
-    static QCoro::Task<CurrencyRows> loadCurrency(
-        QString srcSymbol, QString targetSymbol, QString baseSymbol, Database *db = nullptr);
+    static QCoro::Task<CurrencyRows> loadCurrency(QString srcSymbol, QString targetSymbol,
+        QString baseSymbol, UserSession &session, Database *db = nullptr);
 
     // The id the currency calls send: the signed-in user's, "" while nobody is signed in.
     static QString requestUserId();

@@ -28,8 +28,9 @@ QList<Currency> toList(const std::vector<Currency> &rows)
 } // namespace
 
 CurrencyManagePresenterImpl::CurrencyManagePresenterImpl(
-    ICurrencyManageView *view, Database *db, QObject *parent)
+    UserSession &session, ICurrencyManageView *view, Database *db, QObject *parent)
     : QObject(parent)
+    , session_(session)
     , view_(view)
     , db_(db)
 { }
@@ -51,15 +52,15 @@ void CurrencyManagePresenterImpl::sortList(QList<Currency> &list)
 }
 
 QCoro::Task<std::optional<QList<Currency>>> CurrencyManagePresenterImpl::fetchList(
-    QString userId, Database *db)
+    UserSession &session, QString userId, Database *db)
 {
-    co_return (co_await fetchAnswer(std::move(userId), db)).list;
+    co_return (co_await fetchAnswer(session, std::move(userId), db)).list;
 }
 
 QCoro::Task<CurrencyListAnswer> CurrencyManagePresenterImpl::fetchAnswer(
-    QString userId, Database *db)
+    UserSession &session, QString userId, Database *db)
 {
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session.askerFor(userId);
     const ApiResult<QList<Currency>> result = co_await CurrencyAPI::list(userId);
     if (!result.isSuccess())
         co_return CurrencyListAnswer { std::nullopt,
@@ -108,7 +109,7 @@ QList<Currency> CurrencyManagePresenterImpl::listSelected() const
 
 QCoro::Task<std::optional<QList<Currency>>> CurrencyManagePresenterImpl::loadFromAPI() const
 {
-    return fetchList(CurrencyConvertor::requestUserId(), db_);
+    return fetchList(session_, CurrencyConvertor::requestUserId(), db_);
 }
 
 QCoro::Task<> CurrencyManagePresenterImpl::startRefresh(bool force)
@@ -131,7 +132,8 @@ QCoro::Task<> CurrencyManagePresenterImpl::startRefresh(bool force)
         return nothingToFetch();
     // Only a forced refresh is the user's; the page's own load is a background refresh.
     return asBackgroundRefresh(
-        [&] { return fetchAndDeliver(this, CurrencyConvertor::requestUserId(), db_); }, !force);
+        [&] { return fetchAndDeliver(this, session_, CurrencyConvertor::requestUserId(), db_); },
+        !force);
 }
 
 QCoro::Task<> CurrencyManagePresenterImpl::nothingToFetch()
@@ -140,9 +142,9 @@ QCoro::Task<> CurrencyManagePresenterImpl::nothingToFetch()
 }
 
 QCoro::Task<> CurrencyManagePresenterImpl::fetchAndDeliver(
-    QPointer<CurrencyManagePresenterImpl> self, QString userId, Database *db)
+    QPointer<CurrencyManagePresenterImpl> self, UserSession &session, QString userId, Database *db)
 {
-    const CurrencyListAnswer answer = co_await fetchAnswer(std::move(userId), db);
+    const CurrencyListAnswer answer = co_await fetchAnswer(session, std::move(userId), db);
     // The page (and its presenter) may have closed while the server was asked.
     if (self) {
         self->fetchEnded(answer);

@@ -16,6 +16,7 @@
 #include <optional>
 
 class Database;
+class UserSession;
 
 // What the currency management page shows of the currency list service.
 class ICurrencyManageView
@@ -64,8 +65,8 @@ public:
 class CurrencyManagePresenterImpl : public QObject, public CurrencyManagePresenter
 {
 public:
-    explicit CurrencyManagePresenterImpl(
-        ICurrencyManageView *view = nullptr, Database *db = nullptr, QObject *parent = nullptr);
+    explicit CurrencyManagePresenterImpl(UserSession &session, ICurrencyManageView *view = nullptr,
+        Database *db = nullptr, QObject *parent = nullptr);
 
     // The list is due: no stamp "currency_list_refresh" for the signed-in user, or more than 30
     // minutes old (exactly 30 minutes is not yet due).
@@ -75,9 +76,11 @@ public:
     // The server's whole list, stored (marks kept) and stamped, in list order; none when the
     // fetch failed or the list could not be stored (reported; nothing stamped). Touches no
     // presenter, so its callers may be gone when it ends.
-    static QCoro::Task<std::optional<QList<Currency>>> fetchList(QString userId, Database *db);
+    static QCoro::Task<std::optional<QList<Currency>>> fetchList(
+        UserSession &session, QString userId, Database *db);
     // The same fetch, with the text to show when it failed.
-    static QCoro::Task<CurrencyListAnswer> fetchAnswer(QString userId, Database *db);
+    static QCoro::Task<CurrencyListAnswer> fetchAnswer(
+        UserSession &session, QString userId, Database *db);
 
     // Why a list of currencies shows none: none while it shows some or loads; a search result
     // that is empty matches nothing; else signed out (the list comes from the service, which
@@ -120,11 +123,12 @@ public:
 
 private:
     static QCoro::Task<> nothingToFetch();
-    static QCoro::Task<> fetchAndDeliver(
-        QPointer<CurrencyManagePresenterImpl> self, QString userId, Database *db);
+    static QCoro::Task<> fetchAndDeliver(QPointer<CurrencyManagePresenterImpl> self,
+        UserSession &session, QString userId, Database *db);
     void deliver(const std::optional<QList<Currency>> &list, bool finished);
     void fetchEnded(const CurrencyListAnswer &answer);
 
+    UserSession &session_;
     ICurrencyManageView *view_;
     Database *db_;
     std::optional<QString> lastSearch_;

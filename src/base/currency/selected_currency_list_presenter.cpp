@@ -21,9 +21,9 @@ bool SelectedCurrencyListPresenter::needRefresh()
 }
 
 QCoro::Task<std::optional<QList<Currency>>> SelectedCurrencyListPresenter::fetchThenListSelected(
-    QString userId, Database *db)
+    UserSession &session, QString userId, Database *db)
 {
-    co_await CurrencyManagePresenterImpl::fetchList(userId, db);
+    co_await CurrencyManagePresenterImpl::fetchList(session, userId, db);
     co_return SelectedCurrencyListPresenter(db).listSelected();
 }
 

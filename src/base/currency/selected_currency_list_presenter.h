@@ -10,6 +10,7 @@
 #include <optional>
 
 class Database;
+class UserSession;
 
 // The list of the currencies the user selected for recording without its view: the stored
 // selection (selected first, then by code), the server's list fetched and stored for fresh
@@ -29,7 +30,7 @@ public:
     // selection; a failed fetch still gives the selection. Touches no presenter, so its caller
     // may be gone when it ends.
     static QCoro::Task<std::optional<QList<Currency>>> fetchThenListSelected(
-        QString userId, Database *db);
+        UserSession &session, QString userId, Database *db);
 
     // Takes the prices of `list`, replacing those held.
     void setPrices(const QList<Currency> &list);

@@ -307,10 +307,9 @@ QLatin1StringView dateTimeIn(qint64 seconds, char (&buffer)[19], QByteArray &fal
 
 } // namespace
 
-CsvExportContext CsvExportContext::current()
+CsvExportContext CsvExportContext::current(const UserSession &session)
 {
     CsvExportContext context;
-    UserSession &session = UserSession::app();
     context.signedInUserId = session.userId();
     if (context.signedInUserId.isNull())
         context.signedInUserId = QStringLiteral("");

@@ -13,6 +13,7 @@
 class Bill;
 class BillExtra;
 class Category;
+class UserSession;
 
 // What the rows take from the running application, read once on the window's thread before an
 // export starts, so that the rows can be written on another thread and without a lookup per bill.
@@ -31,9 +32,9 @@ struct CsvExportContext
     QHash<int, QString> typeTitles;
     QString otherTitle = QStringLiteral("Other");
 
-    // The context of this run: the signed-in user, the switches, the locale and the display
-    // language of the catalogue.
-    static CsvExportContext current();
+    // The context of this run: the user signed in to `session`, the switches, the locale and the
+    // display language of the catalogue.
+    static CsvExportContext current(const UserSession &session);
 };
 
 // A text cell as a row's source holds it: the UTF-16 of a QString, or the UTF-8 bytes of a

@@ -204,8 +204,8 @@ void ExportPresenter::startExport(AskSavePath askSavePath)
             }
             lastFilePath.set(*path);
             std::function<ExportOutcome(Database &)> write
-                = [q, file = *path, context = CsvExportContext::current(), progress = progress_](
-                      Database &db) {
+                = [q, file = *path, context = CsvExportContext::current(session_),
+                      progress = progress_](Database &db) {
                       ExportOutcome outcome;
                       std::unique_ptr<CsvExporter> exporter
                           = ExportFactory::getExporter(file, context);

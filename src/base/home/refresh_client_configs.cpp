@@ -94,13 +94,13 @@ QCoro::Task<std::optional<ClientConfigsAnswer>> fetchClientConfigs()
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> refreshClientConfigs(bool notify)
+QCoro::Task<bool> refreshClientConfigs(UserSession &session, bool notify)
 {
     if (!isExpired(clientConfigsKey(client_configs::kStampKey), client_configs::kRefreshSpanMs)) {
         qDebug() << "client configs: not due";
         co_return false;
     }
-    const AskedBy asker = UserSession::app().asker();
+    const AskedBy asker = session.asker();
     const std::optional<ClientConfigsAnswer> answer = co_await fetchClientConfigs();
     if (answer && asker.mayStore("client configuration"))
         storeClientConfigs(*answer, notify);

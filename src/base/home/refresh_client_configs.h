@@ -10,6 +10,8 @@
 
 #include <optional>
 
+class UserSession;
+
 // The start-up refresh of the client configuration ("client" / "init"): the device switches,
 // the signed-in user's profile and his configuration switches, at most every 4 hours.
 //
@@ -56,5 +58,5 @@ void storeClientConfigs(const ClientConfigsAnswer &answer, bool notify);
 
 // Fetches and, while the user who asked is still the one signed in, stores the client
 // configuration (an answer for a user who signed out meanwhile is dropped: nothing of it is
-// stored). Gives whether a request was sent.
-QCoro::Task<bool> refreshClientConfigs(bool notify);
+// stored; `session` tells who is signed in). Gives whether a request was sent.
+QCoro::Task<bool> refreshClientConfigs(UserSession &session, bool notify);

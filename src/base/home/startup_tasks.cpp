@@ -27,9 +27,10 @@ bool HomeStartupTasks::autoRunEnabled()
     return startupAutoRun;
 }
 
-HomeStartupTasks::HomeStartupTasks(Actions actions, QObject *parent)
+HomeStartupTasks::HomeStartupTasks(Actions actions, UserSession &session, QObject *parent)
     : QObject(parent)
     , actions_(std::move(actions))
+    , session_(session)
 { }
 
 void HomeStartupTasks::schedule()
@@ -54,7 +55,7 @@ void HomeStartupTasks::run()
         });
     }
     // Neither is awaited by the other nor by the what's-new sheet.
-    whenDone(refreshClientConfigs(true), this, [](bool) {});
+    whenDone(refreshClientConfigs(session_, true), this, [](bool) {});
     whenDone(startConfigKit(logShown), this, [] {});
 }
 

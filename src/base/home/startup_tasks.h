@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+class UserSession;
+
 // The start-up work of the home window, one second after it starts and once per window: the
 // what's-new sheet once per build, then, neither awaited, the client-configuration refresh
 // (refreshClientConfigs with notify) and the pull of the remote configuration with its notice or
@@ -38,7 +40,8 @@ public:
         std::optional<UpgradeVersionInfo> offer;
     };
 
-    explicit HomeStartupTasks(Actions actions, QObject *parent = nullptr);
+    // `session`: whose client configuration is stored.
+    HomeStartupTasks(Actions actions, UserSession &session, QObject *parent = nullptr);
 
     // Runs the work `kDelayMs` after now, once: a second call does nothing. Nothing while
     // automatic runs are off.
@@ -72,6 +75,7 @@ Q_SIGNALS:
 
 private:
     Actions actions_;
+    UserSession &session_;
     bool scheduled_ = false;
     bool ran_ = false;
     bool upgradeLogOpen_ = false;

@@ -52,11 +52,12 @@ void logError(const char *step, const std::exception &error)
 
 // `compute`, which never throws; should it, the banner shows nothing and nobody but the log is
 // told.
-QCoro::Task<std::optional<HomeActivity>> computeQuietly(QString userId, bool closedForRun)
+QCoro::Task<std::optional<HomeActivity>> computeQuietly(
+    UserSession &session, QString userId, bool closedForRun)
 {
     std::optional<HomeActivity> activity;
     try {
-        activity = co_await HomeActivityProvider::compute(std::move(userId), closedForRun);
+        activity = co_await HomeActivityProvider::compute(session, std::move(userId), closedForRun);
     } catch (const std::exception &error) {
         logError("computation", error);
     } catch (...) {
@@ -67,8 +68,9 @@ QCoro::Task<std::optional<HomeActivity>> computeQuietly(QString userId, bool clo
 
 } // namespace
 
-HomeActivityProvider::HomeActivityProvider(QObject *parent)
+HomeActivityProvider::HomeActivityProvider(UserSession &session, QObject *parent)
     : StateHolderBase(parent)
+    , session_(session)
 {
     // Another user gets his own activity; nobody signed in sees none.
     auto [name, callback] = AccountEvents::onChanged([this](bool signedIn) {
@@ -87,8 +89,8 @@ void HomeActivityProvider::refresh()
     if (watchers_ == 0)
         return;
     loader_.load<std::optional<HomeActivity>>({
-        .remote = [userId = AccountManager::accountManager().getLoginUserId(),
-                      closed = closedForRun_] { return computeQuietly(userId, closed); },
+        .remote = [&session = session_, userId = AccountManager::accountManager().getLoginUserId(),
+                      closed = closedForRun_] { return computeQuietly(session, userId, closed); },
         .showRemote
         = [this](std::optional<HomeActivity> activity) { setValue(std::move(activity)); },
     });
@@ -136,7 +138,7 @@ void HomeActivityProvider::closeEntry(const HomeActivity &activity)
 }
 
 QCoro::Task<std::optional<HomeActivity>> HomeActivityProvider::compute(
-    QString userId, bool closedForRun)
+    UserSession &session, QString userId, bool closedForRun)
 {
     if (closedForRun)
         co_return std::nullopt;
@@ -151,7 +153,7 @@ QCoro::Task<std::optional<HomeActivity>> HomeActivityProvider::compute(
 
     std::optional<HomeActivity> activity;
     if (fetch) {
-        const AskedBy asker = UserSession::app().askerFor(userId);
+        const AskedBy asker = session.askerFor(userId);
         QCoro::Task<ApiResult<HomeActivity>> request
             = asBackgroundRefresh([&] { return ClientAPI::homeActivity(userId); });
         const ApiResult<HomeActivity> result = co_await std::move(request);
@@ -190,9 +192,24 @@ bool HomeActivityProvider::showable(const HomeActivity &activity)
     }
 }
 
+namespace {
+
+UserSession *appActivitySession = nullptr;
+
+} // namespace
+
+void setHomeActivityProviderSession(UserSession &session)
+{
+    appActivitySession = &session;
+}
+
 HomeActivityProvider &homeActivityProvider()
 {
     // Lives for the whole run (the list's slot watches it until the end).
-    static HomeActivityProvider *const provider = new HomeActivityProvider();
+    static HomeActivityProvider *const provider = [] {
+        if (!appActivitySession)
+            qFatal("homeActivityProvider: no session was given (setHomeActivityProviderSession)");
+        return new HomeActivityProvider(*appActivitySession);
+    }();
     return *provider;
 }

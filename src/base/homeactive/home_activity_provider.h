@@ -11,6 +11,8 @@
 #include <optional>
 #include <utility>
 
+class UserSession;
+
 // The activity that the banner slot of the phone bill list shows (`homeActivityProvider`): an
 // asynchronous holder that disposes of itself. The first watcher starts a computation (a load of
 // its `PageLoader`); once the last watcher's context is gone the value is dropped and the load
@@ -44,7 +46,8 @@ public:
     // The usage log sent when the rating prompt is closed.
     static inline const QString kScoreLogKind = QStringLiteral("open_appstore_score");
 
-    explicit HomeActivityProvider(QObject *parent = nullptr);
+    // `session`: who is signed in when a fetched activity comes back.
+    explicit HomeActivityProvider(UserSession &session, QObject *parent = nullptr);
 
     // The activity to show, or none (also before the first computation has ended).
     const std::optional<HomeActivity> &get() const { return value_; }
@@ -87,8 +90,10 @@ public:
     // with {"platform": null, "yesorno": "no"}.
     void closeEntry(const HomeActivity &activity);
 
-    // Steps 1 to 5 for the signed-in user `userId`; never throws.
-    static QCoro::Task<std::optional<HomeActivity>> compute(QString userId, bool closedForRun);
+    // Steps 1 to 5 for the signed-in user `userId` (a fetched activity is stored while `session`
+    // still has him signed in); never throws.
+    static QCoro::Task<std::optional<HomeActivity>> compute(
+        UserSession &session, QString userId, bool closedForRun);
     // Step 5: whether a read or fetched activity may be shown now.
     static bool showable(const HomeActivity &activity);
 
@@ -96,6 +101,7 @@ private:
     void release();
     void setValue(std::optional<HomeActivity> value);
 
+    UserSession &session_;
     std::optional<HomeActivity> value_;
     int watchers_ = 0;
     bool closedForRun_ = false;
@@ -103,5 +109,8 @@ private:
     PageLoader loader_ { QStringLiteral("HomeActivityProvider") };
 };
 
-// The one holder of the run.
+// The one holder of the run, created at first use over the session given to
+// `setHomeActivityProviderSession` (the program's main gives the application's session before any
+// banner is shown). Asking for it without one is a programming error (the process ends).
 HomeActivityProvider &homeActivityProvider();
+void setHomeActivityProviderSession(UserSession &session);

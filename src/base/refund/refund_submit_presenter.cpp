@@ -44,10 +44,11 @@ QCoro::Task<bool> sendRefund(QPointer<RefundSubmitPresenter> self, AskedBy asker
 } // namespace
 
 RefundSubmitPresenter::RefundSubmitPresenter(std::optional<Bill> source, std::optional<Bill> refund,
-    QString userId, Database *db, QObject *parent)
+    QString userId, UserSession &session, Database *db, QObject *parent)
     : QObject(parent)
     , refund_(std::move(refund))
     , userId_(std::move(userId))
+    , session_(session)
     , db_(db)
 {
     sourceBill.set(source);
@@ -205,7 +206,7 @@ QCoro::Task<bool> RefundSubmitPresenter::save(double amount, Json request)
 {
     busy.set(true);
     const qint64 sourceId = sourceBill.get() ? sourceBill.get()->id : -1;
-    return sendRefund(QPointer<RefundSubmitPresenter>(this), UserSession::app().askerFor(userId_),
+    return sendRefund(QPointer<RefundSubmitPresenter>(this), session_.askerFor(userId_),
         BillAPI::refund(userId_, sourceId, request),
         [this, amount](const QList<Bill> &bills) { storeResult(bills, amount); });
 }

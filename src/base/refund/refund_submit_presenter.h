@@ -17,6 +17,7 @@
 #include <optional>
 
 class Database;
+class UserSession;
 
 // The refund page without its view: a refund recorded against an expense or reimbursable
 // expense (the source bill), or a refund edited. The server records it ("bill" / "refund2");
@@ -41,7 +42,7 @@ public:
     // edited (none: a new refund). `userId` empty: nobody signed in. `db` null: the
     // application's database.
     RefundSubmitPresenter(std::optional<Bill> source, std::optional<Bill> refund, QString userId,
-        Database *db = nullptr, QObject *parent = nullptr);
+        UserSession &session, Database *db = nullptr, QObject *parent = nullptr);
 
     StateHolder<std::optional<Bill>> sourceBill;
     StateHolder<std::optional<Asset>> asset; // the account that receives the money
@@ -97,5 +98,6 @@ private:
 
     std::optional<Bill> refund_;
     QString userId_;
+    UserSession &session_;
     Database *db_;
 };

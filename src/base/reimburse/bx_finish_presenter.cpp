@@ -28,11 +28,12 @@ QCoro::Task<bool> finishReimbursement(
 
 } // namespace
 
-BxFinishPresenter::BxFinishPresenter(SelectBillNotifier &selection, QString userId, bool accountsOn,
-    bool billTimesOn, Database *db, QObject *parent)
+BxFinishPresenter::BxFinishPresenter(SelectBillNotifier &selection, QString userId,
+    UserSession &session, bool accountsOn, bool billTimesOn, Database *db, QObject *parent)
     : QObject(parent)
     , selection_(selection)
     , userId_(std::move(userId))
+    , session_(session)
     , accountsOn_(accountsOn)
     , billTimesOn_(billTimesOn)
     , db_(db)
@@ -143,7 +144,7 @@ QCoro::Task<bool> BxFinishPresenter::complete()
     std::optional<CurrencyExtra> record;
     if (conversion.get())
         record = conversion.get()->toCurrencyExtra();
-    auto call = BxPresenter(userId_, db_)
+    auto call = BxPresenter(userId_, session_, db_)
                     .doBaoxiao(chosen, selection_.list(), finalMoney(),
                         time.get().toSecsSinceEpoch(), record);
     return finishReimbursement(

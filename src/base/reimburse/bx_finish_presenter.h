@@ -13,6 +13,7 @@
 
 class Database;
 class SelectBillNotifier;
+class UserSession;
 
 // The reimbursement finish form without its view: the receiving account (the last one used is
 // offered again), a custom amount, the time and a currency conversion, the checks before
@@ -30,8 +31,8 @@ public:
 
     // `selection`: the page's selection, which outlives the form. `userId` empty: nobody signed
     // in. `db` null: the application's database.
-    BxFinishPresenter(SelectBillNotifier &selection, QString userId, bool accountsOn,
-        bool billTimesOn, Database *db = nullptr, QObject *parent = nullptr);
+    BxFinishPresenter(SelectBillNotifier &selection, QString userId, UserSession &session,
+        bool accountsOn, bool billTimesOn, Database *db = nullptr, QObject *parent = nullptr);
 
     StateHolder<std::optional<Asset>> account;
     StateHolder<std::optional<double>> customAmount;
@@ -80,6 +81,7 @@ private:
 
     SelectBillNotifier &selection_;
     QString userId_;
+    UserSession &session_;
     bool accountsOn_;
     bool billTimesOn_;
     Database *db_;

@@ -14,16 +14,17 @@ const QString kUpgradedKey = QStringLiteral("bx_upgrade_v5");
 } // namespace
 
 BxManagePresenter::BxManagePresenter(
-    QString userId, qint64 currentBookId, Database *db, QObject *parent)
+    QString userId, qint64 currentBookId, UserSession &session, Database *db, QObject *parent)
     : QObject(parent)
     , userId_(std::move(userId))
     , db_(db)
 {
     bookId.set(currentBookId);
     upgraded.set(KV::getUserBool(kUpgradedKey, false));
-    source_ = [userId = userId_, db](const BxQuery &query, std::function<void(QList<Bill>)> done) {
+    source_ = [userId = userId_, &session = session, db](
+                  const BxQuery &query, std::function<void(QList<Bill>)> done) {
         const KeywordFilter keyword(query.keyword);
-        done(BxPresenter(userId, db)
+        done(BxPresenter(userId, session, db)
                  .refresh(query.type, query.bookId, query.keyword.isNull() ? nullptr : &keyword));
     };
     // An empty selection leaves no month ticked.

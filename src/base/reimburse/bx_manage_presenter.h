@@ -19,6 +19,7 @@
 class AbsBillGroup;
 class Database;
 class StatSet;
+class UserSession;
 
 // What one load of the reimbursement list asks for.
 struct BxQuery
@@ -58,8 +59,8 @@ public:
 
     // `userId` empty: nobody signed in. `bookId`: the current book. `db` null: the
     // application's database.
-    BxManagePresenter(
-        QString userId, qint64 bookId, Database *db = nullptr, QObject *parent = nullptr);
+    BxManagePresenter(QString userId, qint64 bookId, UserSession &session, Database *db = nullptr,
+        QObject *parent = nullptr);
     ~BxManagePresenter() override;
 
     StateHolder<bool> upgraded; // "bx_upgrade_v5" of the user

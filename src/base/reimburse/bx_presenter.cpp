@@ -47,8 +47,9 @@ QCoro::Task<bool> sendCancellation(
 
 } // namespace
 
-BxPresenter::BxPresenter(QString userId, Database *db)
+BxPresenter::BxPresenter(QString userId, UserSession &session, Database *db)
     : userId_(std::move(userId))
+    , session_(session)
     , db_(db)
 { }
 
@@ -63,7 +64,7 @@ QCoro::Task<bool> BxPresenter::doBaoxiao(std::optional<Asset> account, QList<Bil
 {
     const Json distribution = BxDistribution::build(selection, amount, conversion);
     const qint64 assetId = account ? account->assetId : -1;
-    return sendReimbursement(db_, UserSession::app().askerFor(userId_),
+    return sendReimbursement(db_, session_.askerFor(userId_),
         BaoxiaoAPI::baoxiao(userId_, assetId, timeInSec, distribution));
 }
 
@@ -73,8 +74,8 @@ QCoro::Task<bool> BxPresenter::cancelBaoXiao(QList<Bill> selection) const
     ids.reserve(selection.size());
     for (const Bill &bill : selection)
         ids.append(bill.id);
-    return sendCancellation(db_, UserSession::app().askerFor(userId_), selection,
-        BaoxiaoAPI::cancelBaoXiao(userId_, ids));
+    return sendCancellation(
+        db_, session_.askerFor(userId_), selection, BaoxiaoAPI::cancelBaoXiao(userId_, ids));
 }
 
 void BxPresenter::storeResult(Database *db, const BaoxiaoResult &result)

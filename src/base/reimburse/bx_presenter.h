@@ -14,6 +14,7 @@
 class BaoxiaoResult;
 class Database;
 class KeywordFilter;
+class UserSession;
 
 // Reimbursements through the server, and their local effects. Holds no state between calls.
 //
@@ -31,7 +32,7 @@ class BxPresenter
 {
 public:
     // `userId` empty: nobody signed in. `db` null: the application's database.
-    explicit BxPresenter(QString userId, Database *db = nullptr);
+    explicit BxPresenter(QString userId, UserSession &session, Database *db = nullptr);
 
     // The reimbursable expenses of a book in a state (BillSearchDao::loadBaoxiao).
     QList<Bill> refresh(BXFilterType type, qint64 bookId, const KeywordFilter *keyword) const;
@@ -46,5 +47,6 @@ public:
 
 private:
     QString userId_;
+    UserSession &session_;
     Database *db_;
 };

@@ -10,10 +10,10 @@
 
 namespace {
 
-QCoro::Task<bool> runUpgrade(
-    QPointer<BxUpgradePresenter> self, QString userId, BxUpgradePresenter::Sync sync)
+QCoro::Task<bool> runUpgrade(QPointer<BxUpgradePresenter> self, UserSession &session,
+    QString userId, BxUpgradePresenter::Sync sync)
 {
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session.askerFor(userId);
     const ApiResult<qint64> result = co_await BaoxiaoAPI::upgradeV2(userId);
     if (!self)
         co_return false;
@@ -41,9 +41,11 @@ QCoro::Task<bool> ignoredUpgrade()
 
 } // namespace
 
-BxUpgradePresenter::BxUpgradePresenter(QString userId, Sync sync, QObject *parent)
+BxUpgradePresenter::BxUpgradePresenter(
+    QString userId, UserSession &session, Sync sync, QObject *parent)
     : QObject(parent)
     , userId_(std::move(userId))
+    , session_(session)
     , sync_(std::move(sync))
 { }
 
@@ -52,5 +54,5 @@ QCoro::Task<bool> BxUpgradePresenter::startUpgrade()
     if (busy.get())
         return ignoredUpgrade();
     busy.set(true);
-    return runUpgrade(QPointer<BxUpgradePresenter>(this), userId_, sync_);
+    return runUpgrade(QPointer<BxUpgradePresenter>(this), session_, userId_, sync_);
 }

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class UserSession;
+
 // Moves the user's reimbursements to records per reimbursement, once, through the server
 // ("baoxiao" / "upgradev2"). A success (value 1) stores "bx_upgrade_v5" for the user on this
 // installation and runs a full synchronisation so that the converted bills and records arrive;
@@ -20,7 +22,7 @@ public:
     using Sync = std::function<QCoro::Task<bool>()>;
 
     // `userId` empty: nobody signed in. `sync`: the full synchronisation (none: none is run).
-    BxUpgradePresenter(QString userId, Sync sync, QObject *parent = nullptr);
+    BxUpgradePresenter(QString userId, UserSession &session, Sync sync, QObject *parent = nullptr);
 
     StateHolder<bool> busy { false };
 
@@ -30,5 +32,6 @@ public:
 
 private:
     QString userId_;
+    UserSession &session_;
     Sync sync_;
 };

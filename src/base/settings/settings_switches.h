@@ -35,7 +35,7 @@ enum class SettingsSwitch {
 // The page owns one instance (it holds the page's copies of six switches and its own
 // thousand-separator holder) and calls it per row:
 //
-//     SettingsSwitches switches(UserSession::app(), this);
+//     SettingsSwitches switches(session_, this);
 //     Timers::singleShot(250, this, [&] { switches.load(); redraw(); });  // the delayed load
 //     row.checked = switches.value(SettingsSwitch::Tag);
 //     row.onTap = [&] { if (switches.toggle(SettingsSwitch::Tag)) redraw(); };

@@ -20,12 +20,13 @@
 #include <chrono>
 #include <exception>
 
-DataSyncPullImpl::DataSyncPullImpl(Database *db)
-    : DataSyncPullImpl(db, Options())
+DataSyncPullImpl::DataSyncPullImpl(UserSession &session, Database *db)
+    : DataSyncPullImpl(session, db, Options())
 { }
 
-DataSyncPullImpl::DataSyncPullImpl(Database *db, Options options)
-    : db_(db)
+DataSyncPullImpl::DataSyncPullImpl(UserSession &session, Database *db, Options options)
+    : session_(session)
+    , db_(db)
     , options_(options)
 { }
 
@@ -46,7 +47,7 @@ QCoro::Task<PullResult> DataSyncPullImpl::start()
 QCoro::Task<PullResult> DataSyncPullImpl::run(QString userId, QString timesKey)
 {
     const quint64 timesEpoch = timesEpoch_;
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session_.askerFor(userId);
     try {
         const Json sent = loadTimes(timesKey);
         // A first, complete download goes gently on the server.

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 class Database;
+class UserSession;
 
 // The bill puller: brings everything that changed on the server since the last pull, book by
 // book and page by page, as the server leads (each answer names the next book, page offset and
@@ -40,9 +41,10 @@ public:
         int pauseSpreadMs = 150;
     };
 
-    // `db` null: the application's database.
-    explicit DataSyncPullImpl(Database *db = nullptr);
-    DataSyncPullImpl(Database *db, Options options);
+    // `session` tells at each answer whether its user is still signed in. `db` null: the
+    // application's database.
+    explicit DataSyncPullImpl(UserSession &session, Database *db = nullptr);
+    DataSyncPullImpl(UserSession &session, Database *db, Options options);
 
     QCoro::Task<PullResult> start() override;
 
@@ -60,6 +62,7 @@ private:
         const QString &timesKey, Json sent, const Json &newTimes, quint64 timesEpoch);
     static Json loadTimes(const QString &timesKey);
 
+    UserSession &session_;
     Database *db_;
     Options options_;
     // The cached overall time and the settings key it belongs to; -1: read it at next use.

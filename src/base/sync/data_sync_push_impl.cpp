@@ -31,8 +31,9 @@ void DataSyncPushImpl::setFailureReporter(FailureReporter reporter)
     failureReporter() = std::move(reporter);
 }
 
-DataSyncPushImpl::DataSyncPushImpl(Database *db)
-    : db_(db)
+DataSyncPushImpl::DataSyncPushImpl(UserSession &session, Database *db)
+    : session_(session)
+    , db_(db)
 { }
 
 QCoro::Task<int> DataSyncPushImpl::start(bool fromUser)
@@ -110,7 +111,7 @@ QCoro::Task<bool> DataSyncPushImpl::doSync(SyncSet set, QString userId)
 {
     if (set.isEmpty())
         co_return true;
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session_.askerFor(userId);
     QCoro::Task<ApiResult<SyncDataAll>> request = asBackgroundRefresh(
         [&] { return BillAPI::syncAll(userId, set.changed, set.deleted); }, isBackground());
     const ApiResult<SyncDataAll> result = co_await std::move(request);

@@ -8,6 +8,7 @@
 #include <functional>
 
 class Database;
+class UserSession;
 
 // The bill pusher: sends the signed-in user's local changes (bills with status 2, deletions
 // with status 0) in passes of at most 200 bills, at most 10 passes per push, and applies the
@@ -27,8 +28,9 @@ public:
     static constexpr int kPassSize = 200;
     static constexpr int kMaxPasses = 10;
 
-    // `db` null: the application's database.
-    explicit DataSyncPushImpl(Database *db = nullptr);
+    // `session` tells at each answer whether its user is still signed in. `db` null: the
+    // application's database.
+    explicit DataSyncPushImpl(UserSession &session, Database *db = nullptr);
 
     QCoro::Task<int> start(bool fromUser) override;
 
@@ -47,5 +49,6 @@ private:
     // Sends one pass and applies the answer; true lets the push go on.
     QCoro::Task<bool> doSync(SyncSet set, QString userId);
 
+    UserSession &session_;
     Database *db_;
 };

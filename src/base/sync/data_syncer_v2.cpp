@@ -13,11 +13,12 @@
 #include <QCoro/QCoroSignal>
 #include <QVariantList>
 
-DataSyncerV2::DataSyncerV2(Database *db, DataSyncPullImpl::Options pullOptions, QObject *parent)
+DataSyncerV2::DataSyncerV2(
+    UserSession &session, Database *db, DataSyncPullImpl::Options pullOptions, QObject *parent)
     : QObject(parent)
-    , pusher_(db)
-    , billPuller_(db, pullOptions)
-    , tagPuller_(db)
+    , pusher_(session, db)
+    , billPuller_(session, db, pullOptions)
+    , tagPuller_(session, db)
     , isPeak_(&isNetworkPeakPeriod)
 {
     const auto idle = [this] { Q_EMIT workerIdle(); };
@@ -182,11 +183,24 @@ bool DataSyncerV2::isPeak() const
     return isPeak_();
 }
 
+namespace {
+
+UserSession *appSyncSession = nullptr;
+
+} // namespace
+
+void setDataSyncerV2Session(UserSession &session)
+{
+    appSyncSession = &session;
+}
+
 DataSyncerV2 &dataSyncerV2()
 {
     // Lives for the whole run; runs in flight at the end of the process simply stop.
     static DataSyncerV2 *const syncer = [] {
-        auto *created = new DataSyncerV2();
+        if (!appSyncSession)
+            qFatal("dataSyncerV2: no session was given (setDataSyncerV2Session)");
+        auto *created = new DataSyncerV2(*appSyncSession);
         AccountManager::accountManager().setSyncInterrupter([] { dataSyncerV2().interrupt(); });
         BookManager::bookManager().setSyncBookRemover(
             [](qint64 bookId) { dataSyncerV2().deleteBook(bookId); });

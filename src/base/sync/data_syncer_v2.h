@@ -12,6 +12,7 @@
 #include <functional>
 
 class Database;
+class UserSession;
 
 // Keeps the signed-in user's bills and tags in step with the server. A full synchronisation
 // (`startSync`) pulls the tags, pulls the bills and then pushes; a push alone (`startPush`)
@@ -40,8 +41,9 @@ public:
     static constexpr qint64 kAutoRefreshSec = 3600;
     static constexpr qint64 kAutoRefreshPeakSec = 21600;
 
-    // `db` null: the application's database.
-    explicit DataSyncerV2(Database *db = nullptr,
+    // `session`: who is signed in, asked by the workers before each answer is stored. `db` null:
+    // the application's database.
+    explicit DataSyncerV2(UserSession &session, Database *db = nullptr,
         DataSyncPullImpl::Options pullOptions = DataSyncPullImpl::Options(),
         QObject *parent = nullptr);
     ~DataSyncerV2() override;
@@ -103,6 +105,11 @@ private:
     std::function<bool()> isPeak_;
 };
 
-// The synchroniser of the application, created at first use (it then takes over the
-// interruption at sign-out and forgetting a deleted book's pull time).
+// The synchroniser of the application, created at first use over the session given to
+// `setDataSyncerV2Session` (it then takes over the interruption at sign-out and forgetting a
+// deleted book's pull time).
 DataSyncerV2 &dataSyncerV2();
+// The session the application's synchroniser is made over: the program's main gives the
+// application's session before anything synchronises. Asking for the synchroniser without one is
+// a programming error (the process ends).
+void setDataSyncerV2Session(UserSession &session);

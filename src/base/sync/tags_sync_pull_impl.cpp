@@ -16,8 +16,9 @@
 #include <algorithm>
 #include <exception>
 
-TagsSyncPullImpl::TagsSyncPullImpl(Database *db)
-    : db_(db)
+TagsSyncPullImpl::TagsSyncPullImpl(UserSession &session, Database *db)
+    : session_(session)
+    , db_(db)
 { }
 
 QCoro::Task<PullResult> TagsSyncPullImpl::start()
@@ -36,7 +37,7 @@ QCoro::Task<PullResult> TagsSyncPullImpl::start()
 QCoro::Task<PullResult> TagsSyncPullImpl::doSync(QString userId, QString timeKey)
 {
     try {
-        const AskedBy asker = UserSession::app().askerFor(userId);
+        const AskedBy asker = session_.askerFor(userId);
         const qint64 last = KV::getInt(timeKey).value_or(0);
         QCoro::Task<ApiResult<QList<TagGroup>>> request = asBackgroundRefresh(
             [&] { return TagAPI::listAll(userId, last, true); }, isBackground());

@@ -8,6 +8,7 @@
 
 class Database;
 class TagGroup;
+class UserSession;
 
 // The tag puller: at the start of every full synchronisation, asks the server for the user's
 // tag groups with their tags changed after the last refresh. A non-empty answer is the complete
@@ -22,8 +23,9 @@ class TagsSyncPullImpl : public BaseSyncPull
 public:
     static constexpr auto kRefreshTimeKey = "tags_refresh_time7";
 
-    // `db` null: the application's database.
-    explicit TagsSyncPullImpl(Database *db = nullptr);
+    // `session` tells at each answer whether its user is still signed in. `db` null: the
+    // application's database.
+    explicit TagsSyncPullImpl(UserSession &session, Database *db = nullptr);
 
     QCoro::Task<PullResult> start() override;
 
@@ -44,5 +46,6 @@ public:
 private:
     QCoro::Task<PullResult> doSync(QString userId, QString timeKey);
 
+    UserSession &session_;
     Database *db_;
 };

@@ -18,9 +18,10 @@
 #include <utility>
 
 BillTagsSelectPresenter::BillTagsSelectPresenter(
-    QList<Tag> initialTags, Database *db, QString userId, QObject *parent)
+    QList<Tag> initialTags, UserSession &session, Database *db, QString userId, QObject *parent)
     : QObject(parent)
     , selection(std::move(initialTags))
+    , session_(session)
     , db_(db)
     , userId_(std::move(userId))
 { }
@@ -73,7 +74,8 @@ void BillTagsSelectPresenter::loadFromAPI()
         });
     // The selector's own load: a background refresh.
     whenDone(
-        asBackgroundRefresh([this] { return TagListService::listAndStore(db_, userId_, 0, true); }),
+        asBackgroundRefresh(
+            [this] { return TagListService::listAndStore(db_, session_, userId_, 0, true); }),
         this, [answer](const std::optional<QList<TagGroup>> &stored) { answer(stored); },
         [answer](const TaskFailure &failure) {
             qWarning().noquote() << "tag selector: list failed:" << failure.message;
@@ -116,8 +118,8 @@ bool BillTagsSelectPresenter::submitTag(const QString &text, std::function<void(
             onEnd();
     };
     whenDone(
-        TagListService::submitTag(db_, userId_, QString(), QString(), name, QString()), this,
-        [end](const ApiResult<Tag> &) { end(); },
+        TagListService::submitTag(db_, session_, userId_, QString(), QString(), name, QString()),
+        this, [end](const ApiResult<Tag> &) { end(); },
         [end](const TaskFailure &failure) {
             qWarning().noquote() << "tag selector: new tag failed:" << failure.message;
             end();

@@ -13,6 +13,7 @@
 #include <functional>
 
 class Database;
+class UserSession;
 
 // The state of the tag selector of bills (and of the other forms that carry tags): the user's
 // normal tags by group, searched by name in the database, the selection the user builds by
@@ -37,7 +38,7 @@ public:
 
     // `userId`: the signed-in user's id, empty while nobody is signed in. `db` null: the
     // application's database.
-    BillTagsSelectPresenter(QList<Tag> initialTags, Database *db = nullptr,
+    BillTagsSelectPresenter(QList<Tag> initialTags, UserSession &session, Database *db = nullptr,
         QString userId = signedInUserId(), QObject *parent = nullptr);
 
     static QString signedInUserId();
@@ -81,6 +82,7 @@ private:
     void loadFromAPI();
     bool recentlyRefreshed() const;
 
+    UserSession &session_;
     Database *db_;
     QString userId_;
     PageLoader loader_ { QStringLiteral("BillTagsSelectPresenter") };

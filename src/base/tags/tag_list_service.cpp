@@ -13,11 +13,11 @@
 #include <QStringList>
 
 QCoro::Task<std::optional<QList<TagGroup>>> TagListService::listAndStore(
-    Database *db, QString userId, qint64 lastTime, bool silent)
+    Database *db, UserSession &session, QString userId, qint64 lastTime, bool silent)
 {
     // The key of the user the request was made for; nothing is stored once another signed in.
     const QString timeKey = TagsSyncPullImpl::refreshTimeKey();
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session.askerFor(userId);
     const ApiResult<QList<TagGroup>> result = co_await TagAPI::listAll(userId, lastTime, silent);
     if (!result.isSuccess() || !asker.mayStore("tag list"))
         co_return std::nullopt;
@@ -32,10 +32,10 @@ qint64 TagListService::lastRefreshTime()
     return KV::getInt(TagsSyncPullImpl::refreshTimeKey()).value_or(0);
 }
 
-QCoro::Task<ApiResult<Tag>> TagListService::submitTag(
-    Database *db, QString userId, QString groupId, QString tagId, QString name, QString color)
+QCoro::Task<ApiResult<Tag>> TagListService::submitTag(Database *db, UserSession &session,
+    QString userId, QString groupId, QString tagId, QString name, QString color)
 {
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session.askerFor(userId);
     ApiResult<Tag> result = co_await TagAPI::submitTag(userId, groupId, tagId, name, color);
     if (result.isSuccess() && result.data && asker.mayStore("tag submit")) {
         TagDao(db).insertOrReplace(*result.data);
@@ -44,9 +44,10 @@ QCoro::Task<ApiResult<Tag>> TagListService::submitTag(
     co_return result;
 }
 
-QCoro::Task<ApiResult<Tag>> TagListService::archiveTag(Database *db, QString userId, QString tagId)
+QCoro::Task<ApiResult<Tag>> TagListService::archiveTag(
+    Database *db, UserSession &session, QString userId, QString tagId)
 {
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session.askerFor(userId);
     ApiResult<Tag> result = co_await TagAPI::archiveTag(userId, tagId);
     if (result.isSuccess() && result.data && asker.mayStore("tag archive")) {
         TagDao(db).update(*result.data);
@@ -56,9 +57,9 @@ QCoro::Task<ApiResult<Tag>> TagListService::archiveTag(Database *db, QString use
 }
 
 QCoro::Task<ApiResult<void>> TagListService::deleteTag(
-    Database *db, QString userId, QString tagId, bool notifyBills)
+    Database *db, UserSession &session, QString userId, QString tagId, bool notifyBills)
 {
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session.askerFor(userId);
     ApiResult<void> result = co_await TagAPI::deleteTag(userId, tagId);
     if (result.isSuccess() && asker.mayStore("tag deletion")) {
         TagDao(db).deleteById(tagId);
@@ -72,9 +73,9 @@ QCoro::Task<ApiResult<void>> TagListService::deleteTag(
 }
 
 QCoro::Task<ApiResult<TagGroup>> TagListService::submitGroup(
-    Database *db, QString userId, QString groupId, QString name)
+    Database *db, UserSession &session, QString userId, QString groupId, QString name)
 {
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session.askerFor(userId);
     ApiResult<TagGroup> result = co_await TagAPI::submitGroup(userId, groupId, name);
     if (result.isSuccess() && result.data && asker.mayStore("tag group submit")) {
         TagGroupDao(db).insertOrReplace(*result.data);
@@ -84,9 +85,9 @@ QCoro::Task<ApiResult<TagGroup>> TagListService::submitGroup(
 }
 
 QCoro::Task<ApiResult<void>> TagListService::deleteGroup(
-    Database *db, QString userId, TagGroup group)
+    Database *db, UserSession &session, QString userId, TagGroup group)
 {
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session.askerFor(userId);
     ApiResult<void> result = co_await TagAPI::deleteGroup(userId, group.id);
     if (result.isSuccess() && asker.mayStore("tag group deletion")) {
         TagDao(db).deleteGroup(userId, group);
@@ -96,12 +97,12 @@ QCoro::Task<ApiResult<void>> TagListService::deleteGroup(
 }
 
 QCoro::Task<ApiResult<void>> TagListService::reorderGroups(
-    Database *db, QString userId, QList<TagGroup> groups)
+    Database *db, UserSession &session, QString userId, QList<TagGroup> groups)
 {
     QStringList ids;
     for (const TagGroup &group : groups)
         ids << group.id;
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session.askerFor(userId);
     ApiResult<void> result = co_await TagAPI::reOrderGroups(userId, ids);
     if (result.isSuccess() && asker.mayStore("tag group order"))
         TagDao(db).updateGroupOrder(groups);
@@ -110,12 +111,12 @@ QCoro::Task<ApiResult<void>> TagListService::reorderGroups(
 }
 
 QCoro::Task<ApiResult<void>> TagListService::reorderTags(
-    Database *db, QString userId, QList<Tag> tags)
+    Database *db, UserSession &session, QString userId, QList<Tag> tags)
 {
     QStringList ids;
     for (const Tag &tag : tags)
         ids << tag.id;
-    const AskedBy asker = UserSession::app().askerFor(userId);
+    const AskedBy asker = session.askerFor(userId);
     ApiResult<void> result = co_await TagAPI::reOrderTags(userId, ids);
     if (result.isSuccess() && asker.mayStore("tag order"))
         TagDao(db).updateTagOrder(tags);

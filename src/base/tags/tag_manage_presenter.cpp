@@ -38,9 +38,11 @@ void endWith(QCoro::Task<T> task, const QObject *context, std::function<void(boo
 
 } // namespace
 
-TagManagePresenter::TagManagePresenter(qint64 status, Database *db, QString userId, QObject *parent)
+TagManagePresenter::TagManagePresenter(
+    qint64 status, UserSession &session, Database *db, QString userId, QObject *parent)
     : QObject(parent)
     , status_(status)
+    , session_(session)
     , db_(db)
     , userId_(std::move(userId))
 { }
@@ -73,7 +75,7 @@ void TagManagePresenter::loadFromAPI(bool force, std::function<void()> onDone)
                 show(narrowToStatus(*stored, status_), true);
         });
     whenDone(
-        TagListService::listAndStore(db_, userId_, lastTime, false), this,
+        TagListService::listAndStore(db_, session_, userId_, lastTime, false), this,
         [answer, onDone](const std::optional<QList<TagGroup>> &stored) {
             answer(stored);
             if (onDone)
@@ -154,8 +156,8 @@ bool TagManagePresenter::saveTag(const QString &groupId, const QString &name, co
     }
     if (busyFlag)
         tagBusy.set(true);
-    endWith(
-        TagListService::submitTag(db_, userId_, groupId, tag ? tag->id : QString(), name, color),
+    endWith(TagListService::submitTag(
+                db_, session_, userId_, groupId, tag ? tag->id : QString(), name, color),
         this, [this, busyFlag, onEnd](bool ok) {
             if (busyFlag)
                 tagBusy.set(false);
@@ -182,8 +184,9 @@ bool TagManagePresenter::saveGroup(
         return false;
     }
     groupBusy.set(true);
-    endWith(TagListService::submitGroup(db_, userId_, group ? group->id : QString(), trimmed), this,
-        [this, onEnd](bool ok) {
+    endWith(
+        TagListService::submitGroup(db_, session_, userId_, group ? group->id : QString(), trimmed),
+        this, [this, onEnd](bool ok) {
             groupBusy.set(false);
             if (onEnd)
                 onEnd(ok);
@@ -193,16 +196,17 @@ bool TagManagePresenter::saveGroup(
 
 void TagManagePresenter::archiveTag(const Tag &tag, std::function<void(bool)> onEnd)
 {
-    endWith(TagListService::archiveTag(db_, userId_, tag.id), this, std::move(onEnd));
+    endWith(TagListService::archiveTag(db_, session_, userId_, tag.id), this, std::move(onEnd));
 }
 
 void TagManagePresenter::deleteTag(
     const Tag &tag, bool notifyBills, std::function<void(bool)> onEnd)
 {
-    endWith(TagListService::deleteTag(db_, userId_, tag.id, notifyBills), this, std::move(onEnd));
+    endWith(TagListService::deleteTag(db_, session_, userId_, tag.id, notifyBills), this,
+        std::move(onEnd));
 }
 
 void TagManagePresenter::deleteGroup(const TagGroup &group, std::function<void(bool)> onEnd)
 {
-    endWith(TagListService::deleteGroup(db_, userId_, group), this, std::move(onEnd));
+    endWith(TagListService::deleteGroup(db_, session_, userId_, group), this, std::move(onEnd));
 }

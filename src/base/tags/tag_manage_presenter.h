@@ -15,6 +15,7 @@
 #include <optional>
 
 class Database;
+class UserSession;
 
 // Loads the tag groups of one tag status for a page (1: the tag list page, 2: the archived
 // tags, -1: any), the local tables first and then the server, and runs the page's tag and group
@@ -30,7 +31,7 @@ class TagManagePresenter : public QObject
 public:
     // `userId`: the signed-in user's id, empty while nobody is signed in. `db` null: the
     // application's database.
-    explicit TagManagePresenter(qint64 status, Database *db = nullptr,
+    TagManagePresenter(qint64 status, UserSession &session, Database *db = nullptr,
         QString userId = signedInUserId(), QObject *parent = nullptr);
 
     // The id of the user signed in now (a user and a login token held), else empty.
@@ -104,6 +105,7 @@ private:
     void show(const QList<TagGroup> &list, bool fromApi);
 
     qint64 status_;
+    UserSession &session_;
     Database *db_;
     QString userId_;
     PageLoader loader_ { QStringLiteral("TagManagePresenter") };

@@ -22,10 +22,11 @@ template<typename T> bool moveIn(QList<T> &list, int from, int to)
 } // namespace
 
 TagSortPresenter::TagSortPresenter(
-    Kind kind, QString groupId, Database *db, QString userId, QObject *parent)
+    Kind kind, QString groupId, UserSession &session, Database *db, QString userId, QObject *parent)
     : QObject(parent)
     , kind_(kind)
     , groupId_(std::move(groupId))
+    , session_(session)
     , db_(db)
     , userId_(std::move(userId))
 { }
@@ -113,11 +114,11 @@ bool TagSortPresenter::save(std::function<void(bool)> onEnd)
     };
     if (kind_ == Kind::Groups) {
         whenDone(
-            TagListService::reorderGroups(db_, userId_, groups.get()), this,
+            TagListService::reorderGroups(db_, session_, userId_, groups.get()), this,
             [finish](const ApiResult<void> &r) { finish(r.isSuccess()); }, failed);
     } else {
         whenDone(
-            TagListService::reorderTags(db_, userId_, tags.get()), this,
+            TagListService::reorderTags(db_, session_, userId_, tags.get()), this,
             [finish](const ApiResult<void> &r) { finish(r.isSuccess()); }, failed);
     }
     return true;

@@ -11,6 +11,7 @@
 #include <functional>
 
 class Database;
+class UserSession;
 
 // The state of the two tag sort pages: the user's tag groups (the ungrouped tags are no stored
 // group and are not listed), or the tags of one group whatever their status (a null or empty
@@ -27,8 +28,8 @@ public:
 
     // `userId`: the signed-in user's id, empty while nobody is signed in. `db` null: the
     // application's database.
-    TagSortPresenter(
-        Kind kind, QString groupId, Database *db, QString userId, QObject *parent = nullptr);
+    TagSortPresenter(Kind kind, QString groupId, UserSession &session, Database *db, QString userId,
+        QObject *parent = nullptr);
 
     Kind kind() const { return kind_; }
     // The shown order (one of the two lists, after the kind).
@@ -55,6 +56,7 @@ public:
 private:
     Kind kind_;
     QString groupId_;
+    UserSession &session_;
     Database *db_;
     QString userId_;
     QList<TagGroup> savedGroups_;

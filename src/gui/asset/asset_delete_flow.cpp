@@ -19,6 +19,7 @@ struct AssetDeleteFlow::Run
     Asset asset;
     std::function<void()> onDeleted;
     Database *db;
+    UserSession &session;
     QString userId;
 };
 
@@ -37,7 +38,7 @@ void AssetDeleteFlow::start(QWidget *context, const Asset &asset, std::function<
 {
     if (userId.isNull())
         userId = session.userId();
-    Run run { context, asset, std::move(onDeleted), db, std::move(userId) };
+    Run run { context, asset, std::move(onDeleted), db, session, std::move(userId) };
     whenDone(showDialogReact(context, S::current().asset_delete_title2(),
                  S::current().asset_delete_msg(), deleteWarningArgs()),
         context, [run](bool confirmed) {
@@ -81,7 +82,7 @@ void AssetDeleteFlow::doDelete(const Run &run)
     // Resumed on the application object, not the page: the busy dialog is closed (when still
     // open) even if the page went meanwhile; `onDeleted` runs only while the page lives.
     whenDone(
-        AssetDeleteService::deleteAsset(run.db, run.userId, run.asset),
+        AssetDeleteService::deleteAsset(run.db, run.session, run.userId, run.asset),
         QCoreApplication::instance(),
         [run, busy](bool deleted) mutable {
             busy.close();

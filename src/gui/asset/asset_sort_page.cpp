@@ -69,7 +69,7 @@ AssetSortPage::AssetSortPage(int type, int stype, int status, Database *db, QStr
     : BasePage(parent)
     , type_(type)
     , presenter_(new AssetSortPresenter(
-          db, userId.isEmpty() ? session.userId() : userId, type, stype, status, this))
+          db, userId.isEmpty() ? session.userId() : userId, session, type, stype, status, this))
     , bar_(NXAppBar::build(QString(), { .tapScrollToTop = true }))
     , hint_(new QLabel(this))
     , model_(new AssetSortModel(presenter_, this))

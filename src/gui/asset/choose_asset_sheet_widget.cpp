@@ -99,7 +99,7 @@ ChooseAssetSheetWidget::ChooseAssetSheetWidget(OnChosen chosen, ChooseAssetArgs 
     , chosen_(std::move(chosen))
     , args_(std::move(args))
     , session_(&session)
-    , loader_(db, userId.value_or(session.userId()),
+    , loader_(db, userId.value_or(session.userId()), session,
           { .canChooseNull = args_.canChooseNull,
               .assetType = args_.assetType,
               .assetStatus = args_.assetStatus,

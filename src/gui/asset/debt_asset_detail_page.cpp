@@ -73,7 +73,7 @@ private:
 DebtAssetDetailPage::DebtAssetDetailPage(
     Asset asset, Database *db, QWidget *parent, UserSession &session)
     : AssetDetailPage(std::move(asset), db, parent, session)
-    , finish_(new DebtFinishPresenter(session.userId(), db, this))
+    , finish_(new DebtFinishPresenter(session.userId(), session, db, this))
 {
     const S &s = S::current();
     edit_ = NXAppBar::buildSimpleBarAction(

@@ -103,7 +103,7 @@ void DebtLoanRingWidget::paintEvent(QPaintEvent *)
 DebtLoanHomePage::DebtLoanHomePage(
     int stype, int status, Database *db, QWidget *parent, UserSession &session)
     : BasePage(parent)
-    , presenter_(new DebtLoanHomePresenter(stype, status, session.userId(), db, this))
+    , presenter_(new DebtLoanHomePresenter(stype, status, session.userId(), session, db, this))
     , scroll_(new QScrollArea(this))
 {
     QList<QWidget *> actions;

@@ -49,7 +49,7 @@ SubmitLoanPage::SubmitLoanPage(int assetSType, std::optional<Asset> editAsset, D
     , userId_(userId.isEmpty() ? session.userId() : std::move(userId))
     , assetSType_(assetSType)
     , edit_(std::move(editAsset))
-    , presenter_(new SubmitLoanPresenterImpl(userId_, db, this))
+    , presenter_(new SubmitLoanPresenterImpl(userId_, session, db, this))
     , book_(session.currentBook())
     , loanDate_(Clock::now().date())
     , bar_(NXAppBar::build(QString()))

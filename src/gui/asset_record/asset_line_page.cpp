@@ -1,6 +1,7 @@
 #include "gui/asset_record/asset_line_page.h"
 
 #include "base/asset_record/asset_line_presenter.h"
+#include "base/book/user_session.h"
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
 #include "base/utils/clock.h"
@@ -35,8 +36,8 @@
 AssetLinePage::AssetLinePage(
     Asset asset, QString userId, QString baseCurrency, Database *db, QWidget *parent)
     : BasePage(parent)
-    , presenter_(new AssetLinePresenter(
-          db, std::move(userId), std::move(baseCurrency), std::move(asset), this))
+    , presenter_(new AssetLinePresenter(db, std::move(userId), UserSession::app(),
+          std::move(baseCurrency), std::move(asset), this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,7 @@
 #include "gui/asset_record/asset_record_init_page.h"
 
 #include "base/asset_record/asset_record_init_presenter.h"
+#include "base/book/user_session.h"
 #include "base/intl/s.h"
 #include "gui/asset_record/asset_record_setting_page.h"
 #include "gui/kit/activity_indicator.h"
@@ -15,7 +16,7 @@
 AssetRecordInitPage::AssetRecordInitPage(
     QString userId, std::function<void()> onReady, QWidget *parent)
     : BasePage(parent)
-    , presenter_(new AssetRecordInitPresenter(std::move(userId), this))
+    , presenter_(new AssetRecordInitPresenter(std::move(userId), UserSession::app(), this))
     , onReady_(std::move(onReady))
 {
     const ThemeData &theme = AppTheme::current();

@@ -32,8 +32,9 @@
 
 AssetTrendPage::AssetTrendPage(std::optional<BalanceSheet> liveSheet, Database *db, QWidget *parent)
     : BasePage(parent)
-    , presenter_(new AssetTrendPresenter(liveSheet ? &*liveSheet : nullptr,
-          UserSession::app().userId(), UserApiConfigs::getBaseCurrency(), db, this))
+    , presenter_(
+          new AssetTrendPresenter(liveSheet ? &*liveSheet : nullptr, UserSession::app().userId(),
+              UserSession::app(), UserApiConfigs::getBaseCurrency(), db, this))
     , scroll_(new QScrollArea)
     , content_(new QWidget)
     , list_(new QVBoxLayout(content_))

@@ -2,6 +2,7 @@
 
 #include "base/bill/bill_editor_model.h"
 #include "base/bill/choose_category_state.h"
+#include "base/book/user_session.h"
 #include "base/eventbus/event_bus.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
@@ -76,7 +77,8 @@ ChooseCategoryPage::ChooseCategoryPage(BillEditorModel &model, int type,
     , type_(type)
     , onAddCategory_(std::move(onAddCategory))
     , state_(std::make_unique<ChooseCategoryState>(type, model.firstCategoryId(),
-          model.chooseCategory(type), std::move(onChosen), model.env().db, model.env().userId))
+          model.chooseCategory(type), std::move(onChosen), UserSession::app(), model.env().db,
+          model.env().userId))
     , scroll_(new QScrollArea(this))
     , content_(new QWidget)
     , rows_(new QVBoxLayout)

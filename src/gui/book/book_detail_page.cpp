@@ -89,7 +89,7 @@ BookDetailPage::BookDetailPage(
     , book_(std::move(book))
     , session_(session)
     , db_(db)
-    , presenter_(new BookMemberPresenter(session.userId(), book_->bookId, db, this))
+    , presenter_(new BookMemberPresenter(session.userId(), book_->bookId, session, db, this))
     , bar_(NXAppBar::build(QString()))
 {
     setObjectName(QStringLiteral("bookDetailPage"));
@@ -338,7 +338,7 @@ void BookDetailPage::toggleVisible()
         showVisibility();
         return;
     }
-    whenDone(BookManageService::toggleVisible(session_.userId(), book_, db_), this,
+    whenDone(BookManageService::toggleVisible(session_, session_.userId(), book_, db_), this,
         [showVisibility](bool) { showVisibility(); });
     // The store happened before the request: the switch follows at once.
     showVisibility();
@@ -371,7 +371,7 @@ void BookDetailPage::doQuitBook(const QString &memberId)
     loading_ = showLoadingDialog(this);
     const bool owner = book_->isOwner(session_.userId());
     whenDone(
-        BookManageService::removeMember(session_.userId(), *book_, memberId, db_), this,
+        BookManageService::removeMember(session_, session_.userId(), *book_, memberId, db_), this,
         [this, memberId, owner](bool removed) {
             loading_.close();
             if (removed && owner)

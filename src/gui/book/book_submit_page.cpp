@@ -386,7 +386,7 @@ void BookSubmitPage::save()
         save_->setLoading(false);
     };
     whenDone(
-        BookSubmitPresenter::submit(presenter_.submission(name, db_)), this,
+        BookSubmitPresenter::submit(presenter_.submission(name, db_), session_), this,
         [this, ready](const std::optional<Book> &book) {
             ready();
             if (!book)

@@ -176,8 +176,8 @@ void ClearBookPage::startClear()
     if (button_->isLoading())
         return;
     button_->setLoading(true);
-    whenDone(BookManageService::clearBook(session_.userId(), book_, *start_, *end_, db_), this,
-        [this](bool cleared) {
+    whenDone(BookManageService::clearBook(session_, session_.userId(), book_, *start_, *end_, db_),
+        this, [this](bool cleared) {
             // A refusal keeps the button busy: leaving the page is the way on.
             if (cleared)
                 closePage();

@@ -55,7 +55,7 @@ void DeleteBookPage::startDelete()
     if (button_->isLoading())
         return;
     button_->setLoading(true);
-    whenDone(BookManageService::deleteBook(session_.userId(), book_.bookId, db_), this,
+    whenDone(BookManageService::deleteBook(session_, session_.userId(), book_.bookId, db_), this,
         [this](bool deleted) {
             // A refusal keeps the button busy: leaving the page is the way on.
             if (deleted)

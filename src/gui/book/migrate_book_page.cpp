@@ -35,7 +35,8 @@ BookManageService::MergeHooks appHooks()
         .refreshCategories =
             [](qint64 bookId) {
                 whenDone(
-                    ManagePresenter(nullptr, BasePresenter::signedInUserId()).refresh(bookId, -1),
+                    ManagePresenter(nullptr, BasePresenter::signedInUserId(), UserSession::app())
+                        .refresh(bookId, -1),
                     qApp, [](const RefreshedCategories &) {});
             },
         .startSync = [] { whenDone(dataSyncerV2().startSync(), qApp, [](bool) {}); },
@@ -149,7 +150,7 @@ void MigrateBookPage::startMigrate()
         return;
     button_->setLoading(true);
     whenDone(BookManageService::mergeBook(
-                 session_.userId(), source_->bookId, target_->bookId, appHooks(), db_),
+                 session_, session_.userId(), source_->bookId, target_->bookId, appHooks(), db_),
         this, [this](bool merged) {
             button_->setLoading(false);
             if (!merged)

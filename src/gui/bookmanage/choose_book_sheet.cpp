@@ -1,5 +1,6 @@
 #include "gui/bookmanage/choose_book_sheet.h"
 
+#include "base/book/user_session.h"
 #include "base/bookmanage/book_list_page_args.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
@@ -12,7 +13,8 @@
 ChooseBookSheet::ChooseBookSheet(ChooseBookArgs args, Database *db)
     : AbsListSheet<Book>({ .title = args.title })
     , args_(std::move(args))
-    , state_(args_.listType, args_.singleChoice, args_.initialIds, args_.preselectId, db)
+    , state_(args_.listType, args_.singleChoice, args_.initialIds, args_.preselectId,
+          UserSession::app(), db)
 { }
 
 QList<ActionItem> ChooseBookSheet::buildActions()

@@ -206,7 +206,7 @@ BudgetManagePage::BudgetManagePage(std::optional<DateFilter> period, Database *d
     : BasePage(parent)
     , session_(session)
     , db_(db)
-    , presenter_(new BudgetManagePresenter(period, db,
+    , presenter_(new BudgetManagePresenter(period, session, db,
           context ? std::move(context) : std::function<HomeLoadContext()>([&session] {
               return HomeLoadContext { session.userId(), session.currentBook() };
           }),

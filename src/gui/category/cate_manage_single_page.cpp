@@ -1,5 +1,6 @@
 #include "gui/category/cate_manage_single_page.h"
 
+#include "base/book/user_session.h"
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
@@ -59,7 +60,8 @@ CateManageSinglePage::CateManageSinglePage(
     , session_(session)
     , db_(db)
     , userId_(userId)
-    , presenter_(new CateManageSinglePresenter(db, std::move(userId), book, type, this))
+    , presenter_(new CateManageSinglePresenter(
+          db, std::move(userId), UserSession::app(), book, type, this))
     , scroll_(new QScrollArea)
     , content_(new QWidget)
     , column_(new QVBoxLayout(content_))

@@ -1,4 +1,5 @@
 #include "gui/category/cate_sort_page.h"
+#include "base/book/user_session.h"
 #include "base/utils/timers.h"
 
 #include "base/category/cate_sort_presenter.h"
@@ -20,8 +21,8 @@ constexpr int kLoadDelayMs = 250;
 CateSortPage::CateSortPage(qint64 bookId, int type, std::optional<Category> parent, Database *db,
     QString userId, QWidget *parentWidget)
     : BasePage(parentWidget)
-    , presenter_(
-          new CateSortPresenter(db, std::move(userId), bookId, type, std::move(parent), this))
+    , presenter_(new CateSortPresenter(
+          db, std::move(userId), UserSession::app(), bookId, type, std::move(parent), this))
     , bar_(NXAppBar::build(QString()))
     , body_(new QWidget(this))
     , hint_(new QLabel(body_))

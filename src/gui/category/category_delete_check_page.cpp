@@ -1,5 +1,6 @@
 #include "gui/category/category_delete_check_page.h"
 
+#include "base/book/user_session.h"
 #include "base/category/category_delete_check_presenter.h"
 #include "base/intl/s.h"
 #include "base/utils/when_done.h"
@@ -47,7 +48,8 @@ CategoryDeleteCheckPage::CategoryDeleteCheckPage(const Category &category,
     , session_(session)
     , db_(db)
     , userId_(userId)
-    , presenter_(new CategoryDeleteCheckPresenter(db, std::move(userId), category, result, this))
+    , presenter_(new CategoryDeleteCheckPresenter(
+          db, std::move(userId), UserSession::app(), category, result, this))
     , bar_(NXAppBar::build(QString()))
     , categoryName_(new QLabel(category.name))
     , replacement_(new QLabel)

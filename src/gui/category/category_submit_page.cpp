@@ -1,5 +1,6 @@
 #include "gui/category/category_submit_page.h"
 
+#include "base/book/user_session.h"
 #include "base/intl/s.h"
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
@@ -114,7 +115,8 @@ QString groupName(const CategoryIconGroup &group)
 CategorySubmitPage::CategorySubmitPage(
     CateSubmitArgs args, Database *db, QString userId, QWidget *parent)
     : BasePage(parent)
-    , presenter_(new CateSubmitPresenter(std::move(args), db, std::move(userId), this))
+    , presenter_(
+          new CateSubmitPresenter(std::move(args), UserSession::app(), db, std::move(userId), this))
     , save_(NXAppBar::buildSimpleBarAction([this] { submit(); }, { .icon = Icons::kCheck }))
 {
     bar_ = NXAppBar::build(presenter_->title(), { .actions = { save_ } });

@@ -12,7 +12,7 @@
 ChooseCategorySheetWidget::ChooseCategorySheetWidget(const QString &title, ChooseCategoryArgs args,
     OnSelected onSelected, UserSession &session, Database *db, QString userId)
     : AbsListSheet<Category>({ .title = title })
-    , presenter_(std::move(args), db, std::move(userId))
+    , presenter_(std::move(args), session, db, std::move(userId))
     , session_(session)
     , onSelected_(std::move(onSelected))
 { }

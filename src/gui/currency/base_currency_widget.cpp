@@ -1,5 +1,6 @@
 #include "gui/currency/base_currency_widget.h"
 
+#include "base/book/user_session.h"
 #include "base/config/base_currency_provider.h"
 #include "base/currency/base_currency_setting.h"
 #include "base/intl/s.h"
@@ -152,7 +153,7 @@ void BaseCurrencyWidget::doChangeBaseCurrency(const QString &code)
     // The change applies whatever happens to this view; only the busy dialog, while it is still
     // open, is closed afterwards.
     whenDone(
-        BaseCurrencySetting::changeBaseCurrency(code), busy.dialog(),
+        BaseCurrencySetting::changeBaseCurrency(UserSession::app(), code), busy.dialog(),
         [busy](bool) mutable { busy.close(); },
         [busy](const TaskFailure &) mutable { busy.close(); });
 }

@@ -1,5 +1,6 @@
 #include "gui/currency/choose_currency_list_sheet.h"
 
+#include "base/book/user_session.h"
 #include "base/currency/currency_convertor.h"
 #include "base/currency/currency_manage_presenter.h"
 #include "base/intl/s.h"
@@ -16,7 +17,7 @@ ChooseCurrencyListSheet::ChooseCurrencyListSheet(const QString &title,
     : AbsListSheet<Currency>({ .title = title }, std::nullopt, parent)
     , onSelected_(std::move(onSelected))
     , db_(db)
-    , presenter_(new CurrencyManagePresenterImpl(nullptr, db, this))
+    , presenter_(new CurrencyManagePresenterImpl(UserSession::app(), nullptr, db, this))
 {
     connect(this, &AbsListSheetBase::loadingChanged, this, [this] { showEmpty(); });
     connect(this, &AbsListSheetBase::itemsChanged, this, [this] { showEmpty(); });
@@ -48,8 +49,8 @@ QCoro::Task<ChooseCurrencyListSheet::List> ChooseCurrencyListSheet::fetch(
     QPointer<ChooseCurrencyListSheet> self, QString userId, Database *db)
 {
     // Nothing of the sheet is touched after the wait unless it is still open.
-    const CurrencyListAnswer answer
-        = co_await CurrencyManagePresenterImpl::fetchAnswer(std::move(userId), db);
+    const CurrencyListAnswer answer = co_await CurrencyManagePresenterImpl::fetchAnswer(
+        UserSession::app(), std::move(userId), db);
     if (self)
         self->failure_ = answer.list ? QString() : answer.failure;
     co_return answer.list;

@@ -1,5 +1,6 @@
 #include "gui/currency/currency_convert_dialog.h"
 
+#include "base/book/user_session.h"
 #include "base/currency/currency_convert_presenter.h"
 #include "base/intl/s.h"
 #include "base/utils/money/nx_money_formatter.h"
@@ -108,7 +109,7 @@ CurrencyConvertDialog::CurrencyConvertDialog(int billType, std::optional<Asset> 
     CurrencyValues values, OnConverted onConverted, Database *db, QWidget *parent)
     : BasePage(parent)
     , presenter_(new CurrencyConvertPresenter(
-          billType, std::move(asset), std::move(values), db, QString(), this))
+          billType, std::move(asset), std::move(values), UserSession::app(), db, QString(), this))
     , onConverted_(std::move(onConverted))
     , db_(db)
 {

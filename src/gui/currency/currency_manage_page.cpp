@@ -1,5 +1,6 @@
 #include "gui/currency/currency_manage_page.h"
 
+#include "base/book/user_session.h"
 #include "base/config/base_currency_provider.h"
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
@@ -33,7 +34,7 @@
 CurrencyManagePage::CurrencyManagePage(Database *db, bool asDialog, QWidget *parent)
     : BasePage(parent)
     , asDialog_(asDialog)
-    , presenter_(new CurrencyManagePresenterImpl(this, db, this))
+    , presenter_(new CurrencyManagePresenterImpl(UserSession::app(), this, db, this))
 {
     refresh_ = new NXRefreshAppBarButton([this] { whenDone(startRefresh(), this, [] {}); });
     help_ = NXAppBar::buildSimpleBarAction(

@@ -1,5 +1,6 @@
 #include "gui/currency/selected_currency_list_sheet.h"
 
+#include "base/book/user_session.h"
 #include "base/config/base_currency_provider.h"
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
@@ -44,7 +45,7 @@ QCoro::Task<SelectedCurrencyListSheet::List> SelectedCurrencyListSheet::loadFrom
     // The server's list is fetched (and stored) for the prices; the sheet always shows the
     // stored selection.
     return SelectedCurrencyListPresenter::fetchThenListSelected(
-        CurrencyConvertor::requestUserId(), db_);
+        UserSession::app(), CurrencyConvertor::requestUserId(), db_);
 }
 
 void SelectedCurrencyListSheet::onGetData(const List &list)

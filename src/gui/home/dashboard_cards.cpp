@@ -489,7 +489,7 @@ MainDashBoardPage::MainDashBoardPage(StateHolder<HomePageDataList> &data,
           data, [context = contextOr(context, session)] { return context().book.config; }, models))
     , pie_(new CategoryPieChartDashBoard(data, std::move(compute), nullptr, models, session))
     , budgetState_(new HomeBudgetEntryState(
-          homeTime, HomeBudgetLoader(db, contextOr(context, session)), nullptr, this))
+          homeTime, HomeBudgetLoader(session, db, contextOr(context, session)), nullptr, this))
     , budget_(new HomeBudgetWidgetPC(*budgetState_, homeTime,
           [] { leftSideIndexProvider().set(QString(side_menu::kBudgets)); }))
 {

@@ -70,7 +70,7 @@ HomePage::HomePage(LayoutFactory content, QWidget *parent, UserSession &session)
                 [this](const UpgradeVersionInfo &offer) {
                     UpgradeVersionDialog::show(this, upgradeDialogData(offer));
                 } },
-        this);
+        session_, this);
 }
 
 BaseState::EventMap HomePage::initEventBus()

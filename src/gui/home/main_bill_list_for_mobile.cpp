@@ -181,8 +181,8 @@ QWidget *MainBillListForMobile::card(HeadItem item)
         made = new MainBillListTopHeaderMobile(session_);
         break;
     case HeadItem::BudgetCard: {
-        budgetState_ = new HomeBudgetEntryState(
-            *homeTime_, HomeBudgetLoader(nullptr, sessionContext(session_)), nullptr, this);
+        budgetState_ = new HomeBudgetEntryState(*homeTime_,
+            HomeBudgetLoader(session_, nullptr, sessionContext(session_)), nullptr, this);
         auto *budget = new BudgetEntryForMobile(*budgetState_, *homeTime_, nullptr, session_);
         budgetState_->data.watch(
             budget, [budget](const std::optional<BudgetSetV2> &set) { budget->showSet(set); });

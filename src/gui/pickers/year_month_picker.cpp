@@ -125,6 +125,7 @@ NXYearMonthPicker::NXYearMonthPicker(const DateFilter &current,
     : QWidget(parent)
     , state_(current)
     , onChoice_(std::move(onChoice))
+    , session_(session)
     , maxYear_(options.maxYear >= 1 ? options.maxYear : YearMonthPickerState::defaultMaxYear())
 {
     auto *layout = new QVBoxLayout(this);
@@ -201,7 +202,7 @@ void NXYearMonthPicker::report(const DateFilter &filter)
     if (handler)
         handler(filter);
     if (save && picked)
-        whenDone(BookDisplayMode::saveForCurrentBook(*picked), qApp,
+        whenDone(BookDisplayMode::saveForCurrentBook(*picked, session_), qApp,
             [](BookDisplayMode::SaveOutcome) {});
 }
 

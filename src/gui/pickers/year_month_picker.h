@@ -83,6 +83,7 @@ private:
 
     YearMonthPickerState state_;
     std::function<void(const DateFilter &)> onChoice_;
+    UserSession &session_;
     int maxYear_;
     MonthPickerRangeLayout *range_ = nullptr;
     QVBoxLayout *bodyLayout_;

@@ -90,8 +90,8 @@ RefundSubmitPage::RefundSubmitPage(std::optional<Bill> source, std::optional<Bil
     , images_(nullptr)
     , save_(new ProcessButton(QString(), [this] { onSave(); }))
 {
-    presenter_
-        = new RefundSubmitPresenter(std::move(source), std::move(refund), userId_, db_, this);
+    presenter_ = new RefundSubmitPresenter(
+        std::move(source), std::move(refund), userId_, session, db_, this);
     QList<FileItemPtr> items;
     for (const QString &key : presenter_->initialImages())
         items << FileItem::forKey(key);

@@ -1,5 +1,6 @@
 #include "gui/reimburse/baoxiao_finish_sheet.h"
 
+#include "base/book/user_session.h"
 #include "base/config/server_host_config.h"
 #include "base/config/user_api_configs.h"
 #include "base/intl/s.h"
@@ -91,8 +92,8 @@ BoxiaoFinishSheet::BoxiaoFinishSheet(
     , timeValue_(new QLabel)
     , done_(new ProcessButton(QString(), [this] { onNext(); }))
 {
-    presenter_ = new BxFinishPresenter(selection_, userId_, UserApiConfigs::isAssetOpen(),
-        UserApiConfigs::isBillTimeOpen(), db_, this);
+    presenter_ = new BxFinishPresenter(selection_, userId_, UserSession::app(),
+        UserApiConfigs::isAssetOpen(), UserApiConfigs::isBillTimeOpen(), db_, this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

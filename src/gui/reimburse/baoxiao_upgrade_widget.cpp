@@ -1,5 +1,6 @@
 #include "gui/reimburse/baoxiao_upgrade_widget.h"
 
+#include "base/book/user_session.h"
 #include "base/intl/s.h"
 #include "base/reimburse/bx_upgrade_presenter.h"
 #include "base/sync/data_syncer_v2.h"
@@ -19,7 +20,7 @@ namespace {
 // The application's full synchronisation, run by a synchroniser that lives as long as the run.
 QCoro::Task<bool> upgradeSync()
 {
-    auto syncer = std::make_unique<DataSyncerV2>();
+    auto syncer = std::make_unique<DataSyncerV2>(UserSession::app());
     // Part of the upgrade the user started: its failure is told.
     co_return co_await syncer->startSync(/*byUser=*/true);
 }
@@ -29,7 +30,9 @@ QCoro::Task<bool> upgradeSync()
 BaoxiaoUpgradeWidget::BaoxiaoUpgradeWidget(QString userId, std::function<void(bool)> onUpgraded,
     BxUpgradePresenter *presenter, QWidget *parent)
     : QWidget(parent)
-    , presenter_(presenter ? presenter : new BxUpgradePresenter(std::move(userId), &upgradeSync))
+    , presenter_(presenter
+              ? presenter
+              : new BxUpgradePresenter(std::move(userId), UserSession::app(), &upgradeSync))
     , onUpgraded_(std::move(onUpgraded))
     , start_(new ProcessButton(QString(), [this] { startUpgrade(); }))
 {

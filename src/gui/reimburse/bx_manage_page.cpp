@@ -59,8 +59,8 @@ BxManagePage::BxManagePage(UserSession &session, int index, Database *db,
     , userId_(userId.value_or(session.userId()))
 {
     Q_UNUSED(index);
-    presenter_
-        = new BxManagePresenter(userId_, bookId.value_or(session.currentBookId()), db_, this);
+    presenter_ = new BxManagePresenter(
+        userId_, bookId.value_or(session.currentBookId()), session, db_, this);
 
     segments_ = new NXSlidingSegmentedControl({ QString(), QString(), QString() }, 0);
     connect(segments_, &NXSlidingSegmentedControl::segmentTapped, this,
@@ -301,7 +301,7 @@ void BxManagePage::chooseBook()
 void BxManagePage::onCancel()
 {
     QPointer<BxManagePage> self(this);
-    whenDone(BxPresenter(userId_, db_).cancelBaoXiao(presenter_->selection.list()), this,
+    whenDone(BxPresenter(userId_, *session_, db_).cancelBaoXiao(presenter_->selection.list()), this,
         [self](bool done) {
             if (done && self)
                 self->presenter_->selection.clear();

@@ -100,7 +100,7 @@ NXChoiceChip::Style chipStyle()
 } // namespace
 
 BillStatFilterList::BillStatFilterList(Database *db, StatFilterHolders *holders, bool live,
-    QString userId, bool signedIn, QWidget *parent)
+    QString userId, bool signedIn, UserSession &session, QWidget *parent)
     : QWidget(parent)
     , state_(new StatFilterColumnState(db, holders, live, this))
     , userId_(std::move(userId))
@@ -112,7 +112,7 @@ BillStatFilterList::BillStatFilterList(Database *db, StatFilterHolders *holders,
     , books_(new QGridLayout)
     , confirm_(new NXChoiceChip(
           S::current().common_confirm(), [this] { state_->confirmBooks(); }, chipStyle()))
-    , presenter_(new BookListPresenter(this, db, this))
+    , presenter_(new BookListPresenter(session, this, db, this))
 {
     const S &s = S::current();
     auto *content = new QWidget;

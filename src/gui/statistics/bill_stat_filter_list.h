@@ -14,6 +14,7 @@ class QVBoxLayout;
 class StatFilterColumnState;
 class StatFilterHolders;
 class StatFilterTimePanel;
+class UserSession;
 
 // The filter column of the statistics page, four items: the period card (StatFilterTimePanel:
 // six presets and a custom range), the book members (when signed in), the books (a card that
@@ -30,7 +31,7 @@ class BillStatFilterList : public QWidget, public BookListView
 {
 public:
     BillStatFilterList(Database *db, StatFilterHolders *holders, bool live, QString userId,
-        bool signedIn, QWidget *parent = nullptr);
+        bool signedIn, UserSession &session, QWidget *parent = nullptr);
 
     StatFilterColumnState *state() const { return state_; }
     StatFilterTimePanel *timePanel() const { return timePanel_; }

@@ -82,8 +82,8 @@ BillStatPage::BillStatPage(std::optional<DateFilter> initial, Database *db,
     , footer_(new ResponsiveListFooter)
 {
     const ThemeData &theme = AppTheme::current();
-    column_
-        = new BillStatFilterList(db, holders_.get(), true, session.userId(), session.signedIn());
+    column_ = new BillStatFilterList(
+        db, holders_.get(), true, session.userId(), session.signedIn(), session);
 
     // The phone filter page's choice: each filter replaces the page's, then one reload.
     const QPointer<BillStatPage> self(this);

@@ -13,7 +13,8 @@ StatFilterPageForMobile::StatFilterPageForMobile(Database *db, StatFilterHolders
     : BasePage(parent)
     , onFilters_(std::move(onFilters))
 {
-    column_ = new BillStatFilterList(db, holders, false, session.userId(), session.signedIn());
+    column_
+        = new BillStatFilterList(db, holders, false, session.userId(), session.signedIn(), session);
     confirm_ = static_cast<QAbstractButton *>(NXAppBar::buildSimpleBarAction(
         [this] { confirm(); }, { .title = S::current().common_confirm() }));
     bar_ = NXAppBar::build(S::current().stat_title_custom(),

@@ -1,5 +1,6 @@
 #include "gui/tags/archive_tag_page.h"
 
+#include "base/book/user_session.h"
 #include "base/intl/s.h"
 #include "base/tags/tag_refresh.h"
 #include "gui/kit/empty_list_hint_widget.h"
@@ -15,7 +16,7 @@
 ArchiveTagPage::ArchiveTagPage(Database *db, QWidget *parent)
     : BasePage(parent)
     , presenter_(new TagManagePresenter(
-          Tag::kStatusArchived, db, TagManagePresenter::signedInUserId(), this))
+          Tag::kStatusArchived, UserSession::app(), db, TagManagePresenter::signedInUserId(), this))
     , scroll_(new QScrollArea(this))
     , listBox_(new QWidget)
     , listLayout_(new QVBoxLayout(listBox_))

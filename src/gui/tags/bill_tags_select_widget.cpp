@@ -1,6 +1,7 @@
 #include "gui/tags/bill_tags_select_widget.h"
 #include "base/utils/timers.h"
 
+#include "base/book/user_session.h"
 #include "base/intl/s.h"
 #include "base/tags/bill_tags_select_presenter.h"
 #include "base/tags/tag_refresh.h"
@@ -87,8 +88,8 @@ protected:
 BillTagsSelectWidget::BillTagsSelectWidget(QList<Tag> initialTags, std::function<void()> onConfirm,
     std::function<void(const QList<Tag> &)> onSelectChanged, Database *db, QWidget *parent)
     : BasePage(parent)
-    , presenter_(new BillTagsSelectPresenter(
-          std::move(initialTags), db, BillTagsSelectPresenter::signedInUserId(), this))
+    , presenter_(new BillTagsSelectPresenter(std::move(initialTags), UserSession::app(), db,
+          BillTagsSelectPresenter::signedInUserId(), this))
     , onConfirm_(std::move(onConfirm))
     , title_(new QLabel(this))
     , loading_(new ActivityIndicator(7, this))

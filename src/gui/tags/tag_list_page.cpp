@@ -1,5 +1,6 @@
 #include "gui/tags/tag_list_page.h"
 
+#include "base/book/user_session.h"
 #include "base/intl/s.h"
 #include "base/tags/tag_refresh.h"
 #include "gui/kit/empty_list_hint_widget.h"
@@ -31,7 +32,7 @@
 TagListPage::TagListPage(Database *db, QWidget *parent)
     : BasePage(parent)
     , presenter_(new TagManagePresenter(
-          Tag::kStatusNormal, db, TagManagePresenter::signedInUserId(), this))
+          Tag::kStatusNormal, UserSession::app(), db, TagManagePresenter::signedInUserId(), this))
     , scroll_(new QScrollArea(this))
     , listBox_(new QWidget)
     , listLayout_(new QVBoxLayout(listBox_))

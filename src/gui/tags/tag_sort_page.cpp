@@ -1,5 +1,6 @@
 #include "gui/tags/tag_sort_page.h"
 
+#include "base/book/user_session.h"
 #include "base/intl/s.h"
 #include "base/tags/tag_manage_presenter.h"
 #include "gui/category/category_sort_list_view.h"
@@ -129,8 +130,8 @@ private:
 
 TagSortPage::TagSortPage(Kind kind, QString groupId, Database *db, QWidget *parent)
     : BasePage(parent)
-    , presenter_(new TagSortPresenter(
-          kind, std::move(groupId), db, TagManagePresenter::signedInUserId(), this))
+    , presenter_(new TagSortPresenter(kind, std::move(groupId), UserSession::app(), db,
+          TagManagePresenter::signedInUserId(), this))
     , bar_(NXAppBar::build(QString()))
     , hint_(new QLabel(this))
     , model_(new TagSortModel(presenter_, this))

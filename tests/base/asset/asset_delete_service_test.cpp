@@ -4,6 +4,7 @@
 
 #include "base/asset/asset_delete_service.h"
 
+#include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
@@ -132,8 +133,8 @@ TEST_F(AssetDeleteServiceTest, ARefusedDeleteChangesNothingAndASuccessCleansUpBe
              FakeService::Reply::cutConnection() }) {
         api.service.on(QStringLiteral("asset/delete"),
             [refusal](const FakeService::Request &) { return refusal; });
-        EXPECT_FALSE(QCoro::waitFor(
-            AssetDeleteService::deleteAsset(db.get(), QStringLiteral("u100"), wallet)));
+        EXPECT_FALSE(QCoro::waitFor(AssetDeleteService::deleteAsset(
+            db.get(), UserSession::app(), QStringLiteral("u100"), wallet)));
         EXPECT_TRUE(AssetDao(db.get()).findById(1).has_value());
         EXPECT_TRUE(BillDao(db.get()).findById(11).has_value());
         EXPECT_EQ(BillDao(db.get()).findById(10)->assetid, 1);
@@ -153,8 +154,8 @@ TEST_F(AssetDeleteServiceTest, ARefusedDeleteChangesNothingAndASuccessCleansUpBe
 
     api.service.on(QStringLiteral("asset/delete"),
         [](const FakeService::Request &) { return FakeService::Reply::ok(); });
-    EXPECT_TRUE(
-        QCoro::waitFor(AssetDeleteService::deleteAsset(db.get(), QStringLiteral("u100"), wallet)));
+    EXPECT_TRUE(QCoro::waitFor(AssetDeleteService::deleteAsset(
+        db.get(), UserSession::app(), QStringLiteral("u100"), wallet)));
     for (const QLatin1String name :
         { kEventBillMainRefreshLocal, kEventAssetRefreshLocal, kEventAssetDelete })
         EventBus::eventBus().removeListener(name, probe);

@@ -4,6 +4,7 @@
 
 #include "base/asset/asset_picker_loader.h"
 
+#include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -70,7 +71,8 @@ TEST_F(AssetPickerLoaderTest, LocalListHoldsEveryStatusButDebtsAndTheRefreshOnly
 {
     FakeClock clock(1700000000000);
     storeSample();
-    const AssetPickerLoader loader(db.get(), QStringLiteral("u100"), { .assetStatus = -1 });
+    const AssetPickerLoader loader(
+        db.get(), QStringLiteral("u100"), UserSession::app(), { .assetStatus = -1 });
     EXPECT_EQ(pickerIds(loader.loadLocal()), (QList<qint64> { 1, 2, 3 }));
     EXPECT_TRUE(AssetPickerLoader::needRefresh(3)); // never loaded
 
@@ -97,7 +99,7 @@ TEST_F(AssetPickerLoaderTest, ARefusedAnswerGivesNoListAndNoStamp)
     api.service.on(QStringLiteral("asset/list"), [](const FakeService::Request &) {
         return FakeService::Reply::error(500, QStringLiteral("busy"));
     });
-    const AssetPickerLoader loader(db.get(), QStringLiteral("u100"), {});
+    const AssetPickerLoader loader(db.get(), QStringLiteral("u100"), UserSession::app(), {});
     EXPECT_FALSE(QCoro::waitFor(loader.loadRemote()));
     EXPECT_TRUE(AssetPickerLoader::needRefresh(5));
     EXPECT_EQ(pickerIds(loader.loadLocal()), (QList<qint64> { 1 }));

@@ -1,5 +1,6 @@
 #include "base/asset/asset_sort_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -65,7 +66,8 @@ TEST_F(AssetSortPresenterTest, LoadsOneKindInItsOrderAndMovesAsTheViewReports)
     hidden.status = Asset::kStatusHidden;
     store(hidden, 0);
 
-    AssetSortPresenter presenter(db.get(), QStringLiteral("u100"), Asset::kTypeMoney, -1, 0);
+    AssetSortPresenter presenter(
+        db.get(), QStringLiteral("u100"), UserSession::app(), Asset::kTypeMoney, -1, 0);
     presenter.load();
     EXPECT_EQ(ids(presenter.assets.get()), (QList<qint64> { 2, 4, 3, 1, 5 }));
     EXPECT_FALSE(presenter.changed.get());
@@ -88,7 +90,8 @@ TEST_F(AssetSortPresenterTest, SavesOnTheServerFirstThenStoresAndAnnounces)
     api.service.on(QStringLiteral("asset/reorder"),
         [](const FakeService::Request &) { return FakeService::Reply::error(503, QString()); });
     EventRecorder events({ kEventAssetRefreshLocal, kEventAssetRefreshDebtLocal });
-    AssetSortPresenter presenter(db.get(), QStringLiteral("u100"), Asset::kTypeMoney, -1, 0);
+    AssetSortPresenter presenter(
+        db.get(), QStringLiteral("u100"), UserSession::app(), Asset::kTypeMoney, -1, 0);
     presenter.load();
     presenter.move(2, 0);
 
@@ -118,7 +121,8 @@ TEST_F(AssetSortPresenterTest, SavingKeepsWhatTheTableGotAfterTheLoad)
         store(account(id, Asset::kTypeMoney, 100), int(id));
     api.service.on(QStringLiteral("asset/reorder"),
         [](const FakeService::Request &) { return FakeService::Reply::ok(Json()); });
-    AssetSortPresenter presenter(db.get(), QStringLiteral("u100"), Asset::kTypeMoney, -1, 0);
+    AssetSortPresenter presenter(
+        db.get(), QStringLiteral("u100"), UserSession::app(), Asset::kTypeMoney, -1, 0);
     presenter.load();
     presenter.move(2, 0);
 
@@ -147,8 +151,8 @@ TEST_F(AssetSortPresenterTest, DebtsAnnounceTheirSubType)
     api.service.on(QStringLiteral("asset/reorder"),
         [](const FakeService::Request &) { return FakeService::Reply::ok(Json()); });
     EventRecorder events({ kEventAssetRefreshLocal, kEventAssetRefreshDebtLocal });
-    AssetSortPresenter presenter(
-        db.get(), QStringLiteral("u100"), Asset::kTypeDebtLoan, Asset::kSubTypeLoan, 0);
+    AssetSortPresenter presenter(db.get(), QStringLiteral("u100"), UserSession::app(),
+        Asset::kTypeDebtLoan, Asset::kSubTypeLoan, 0);
     presenter.load();
     EXPECT_EQ(ids(presenter.assets.get()), (QList<qint64> { 1, 2 }));
     presenter.move(1, 0);

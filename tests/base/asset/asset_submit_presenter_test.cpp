@@ -1,5 +1,6 @@
 #include "base/asset/asset_submit_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/database/asset_type_dao.h"
 #include "base/database/bank_dao.h"
@@ -57,7 +58,8 @@ protected:
     std::unique_ptr<AssetSubmitPresenter> open(AssetSubmitArgs args, bool multiCurrency = false)
     {
         auto presenter = std::make_unique<AssetSubmitPresenter>(std::move(args), &dialogs,
-            QStringLiteral("u100"), db.get(), multiCurrency, QStringLiteral("CNY"));
+            QStringLiteral("u100"), UserSession::app(), db.get(), multiCurrency,
+            QStringLiteral("CNY"));
         presenter->loadDelayed();
         return presenter;
     }
@@ -316,8 +318,8 @@ TEST_F(AssetSubmitPresenterTest, AnEditedCardIsNotSavedBeforeItsInstallmentTotal
 {
     InstallmentDao(db.get()).insertOrReplace(plan(1, 5, 1000));
     AssetDao(db.get()).insertOrReplace(card(5, -200));
-    AssetSubmitPresenter presenter(
-        { .editAsset = card(5, -200) }, &dialogs, QStringLiteral("u100"), db.get());
+    AssetSubmitPresenter presenter({ .editAsset = card(5, -200) }, &dialogs, QStringLiteral("u100"),
+        UserSession::app(), db.get());
     EXPECT_FALSE(presenter.ready.get());
     EXPECT_TRUE(presenter.balanceText.get().isEmpty());
     presenter.save(QStringLiteral("Visa"), QString(), QStringLiteral("-200"));

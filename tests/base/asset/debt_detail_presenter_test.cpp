@@ -1,5 +1,6 @@
 #include "base/asset/debt_detail_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -105,7 +106,8 @@ protected:
             return refuse ? FakeService::Reply::error(500, QStringLiteral("busy"))
                           : FakeService::Reply::ok(Json());
         });
-        presenter = std::make_unique<DebtFinishPresenter>(QStringLiteral("u100"), db.get());
+        presenter = std::make_unique<DebtFinishPresenter>(
+            QStringLiteral("u100"), UserSession::app(), db.get());
     }
     void TearDown() override { EXPECT_TRUE(FakeApi::waitForRequestsToEnd()); }
 

@@ -1,5 +1,6 @@
 #include "base/asset/debt_loan_home_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -68,7 +69,8 @@ protected:
 
 TEST_F(DebtLoanHomePresenterTest, TheServerIsAskedEveryTwoHoursOrWhenTheListIsEmpty)
 {
-    DebtLoanHomePresenter presenter(Asset::kSubTypeDebt, 0, QStringLiteral("u100"), db.get());
+    DebtLoanHomePresenter presenter(
+        Asset::kSubTypeDebt, 0, QStringLiteral("u100"), UserSession::app(), db.get());
     server = { homeDebt(1, Asset::kSubTypeDebt, -10, -10) };
     load(presenter, false); // nothing stored: asks
     EXPECT_EQ(requests(), 1);
@@ -99,7 +101,8 @@ TEST_F(DebtLoanHomePresenterTest, TheServerIsAskedEveryTwoHoursOrWhenTheListIsEm
 // stored list shows at once, and the server's answer is still stored and shown when it comes.
 TEST_F(DebtLoanHomePresenterTest, ALocalLoadLeavesARefreshUnderWayToFinish)
 {
-    DebtLoanHomePresenter presenter(Asset::kSubTypeDebt, 0, QStringLiteral("u100"), db.get());
+    DebtLoanHomePresenter presenter(
+        Asset::kSubTypeDebt, 0, QStringLiteral("u100"), UserSession::app(), db.get());
     server = { homeDebt(1, Asset::kSubTypeDebt, -10, -10) };
     load(presenter, true); // stored and stamped: event loads now read the stored list only
     server << homeDebt(2, Asset::kSubTypeDebt, -20, -20); // added on another device
@@ -121,7 +124,8 @@ TEST_F(DebtLoanHomePresenterTest, ARefreshReplacesOnlyItsOwnKindAndStatus)
     AssetDao(db.get()).saveAll(QList<Asset> { homeDebt(1, Asset::kSubTypeDebt, -10, -10),
         homeDebt(2, Asset::kSubTypeDebt, 0, -10, Asset::kStatusFinished),
         homeDebt(3, Asset::kSubTypeLoan, 10, 10), account(4, Asset::kTypeMoney, 50) });
-    DebtLoanHomePresenter presenter(Asset::kSubTypeDebt, 0, QStringLiteral("u100"), db.get());
+    DebtLoanHomePresenter presenter(
+        Asset::kSubTypeDebt, 0, QStringLiteral("u100"), UserSession::app(), db.get());
     server = { homeDebt(5, Asset::kSubTypeDebt, -20, -20) };
     load(presenter, true);
     EXPECT_EQ(ids(presenter.list.get()), QList<qint64> { 5 });
@@ -133,7 +137,8 @@ TEST_F(DebtLoanHomePresenterTest, ARefreshReplacesOnlyItsOwnKindAndStatus)
 
 TEST_F(DebtLoanHomePresenterTest, SummaryCountsEveryRowButSumsOnlyCountedOpenOnes)
 {
-    DebtLoanHomePresenter debts(Asset::kSubTypeDebt, 0, QStringLiteral("u100"), db.get());
+    DebtLoanHomePresenter debts(
+        Asset::kSubTypeDebt, 0, QStringLiteral("u100"), UserSession::app(), db.get());
     debts.list.set({ homeDebt(1, Asset::kSubTypeDebt, -200, -500),
         homeDebt(2, Asset::kSubTypeDebt, -100, -100, 0, 0),
         homeDebt(3, Asset::kSubTypeDebt, -300, -300, Asset::kStatusFinished) });
@@ -143,7 +148,8 @@ TEST_F(DebtLoanHomePresenterTest, SummaryCountsEveryRowButSumsOnlyCountedOpenOne
     EXPECT_EQ(summary.count, 3);
     EXPECT_DOUBLE_EQ(summary.share, 0.6);
 
-    DebtLoanHomePresenter loans(Asset::kSubTypeLoan, 0, QStringLiteral("u100"), db.get());
+    DebtLoanHomePresenter loans(
+        Asset::kSubTypeLoan, 0, QStringLiteral("u100"), UserSession::app(), db.get());
     loans.list.set({ homeDebt(4, Asset::kSubTypeLoan, 0, 0) });
     summary = loans.summary();
     EXPECT_EQ(summary.share, 0); // no principal

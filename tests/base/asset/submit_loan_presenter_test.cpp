@@ -1,5 +1,6 @@
 #include "base/asset/submit_loan_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
@@ -222,7 +223,8 @@ TEST_F(SubmitLoanPresenterTest, TheMoneyAccountMovesOnItsStoredRowByTheBillsSize
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.billType);
-        presenter = std::make_unique<SubmitLoanPresenterImpl>(QStringLiteral("u100"), db.get());
+        presenter = std::make_unique<SubmitLoanPresenterImpl>(
+            QStringLiteral("u100"), UserSession::app(), db.get());
         view.watch(*presenter);
         view.results.clear();
         AssetDao(db.get()).insertOrReplace(account(3, Asset::kTypeMoney, 500));
@@ -258,7 +260,7 @@ TEST_F(SubmitLoanPresenterTest, TheMoneyAccountMovesOnItsStoredRowByTheBillsSize
 
 TEST_F(SubmitLoanPresenterTest, NoMoneyAccountLeavesEveryAccountAlone)
 {
-    SubmitLoanPresenterImpl local(QStringLiteral("u100"), db.get());
+    SubmitLoanPresenterImpl local(QStringLiteral("u100"), UserSession::app(), db.get());
     view.watch(local);
     AssetDao(db.get()).insertOrReplace(account(3, Asset::kTypeMoney, 500));
     returnBill = serverBill(Bill::kTypeDebtBorrow, 100);
@@ -278,7 +280,7 @@ TEST_F(SubmitLoanPresenterTest, NoMoneyAccountLeavesEveryAccountAlone)
 
 TEST_F(SubmitLoanPresenterTest, ARefusalStoresAndAnnouncesNothing)
 {
-    SubmitLoanPresenterImpl local(QStringLiteral("u100"), db.get());
+    SubmitLoanPresenterImpl local(QStringLiteral("u100"), UserSession::app(), db.get());
     view.watch(local);
     AssetDao(db.get()).insertOrReplace(account(3, Asset::kTypeMoney, 500));
     refuse = true;

@@ -5,6 +5,7 @@
 #include "base/asset_record/asset_line_chart_rules.h"
 #include "base/asset_record/asset_line_presenter.h"
 #include "base/asset_record/asset_record_init_presenter.h"
+#include "base/book/user_session.h"
 #include "base/config/user_api_configs.h"
 #include "base/database/asset_snapshot_dao.h"
 #include "base/database/bill_dao.h"
@@ -94,7 +95,8 @@ protected:
 
     std::unique_ptr<AssetLinePresenter> presenter(const Asset &a)
     {
-        auto p = std::make_unique<AssetLinePresenter>(dbp(), kUser, QStringLiteral("CNY"), a);
+        auto p = std::make_unique<AssetLinePresenter>(
+            dbp(), kUser, UserSession::app(), QStringLiteral("CNY"), a);
         p->setYears(2023, 2024);
         p->load();
         return p;
@@ -345,12 +347,14 @@ TEST_F(AssetLinePresenterTest, OrderAndTapHint)
     EXPECT_EQ(p->rowIndexAt(0), p->rows().size() - 1);
     EXPECT_TRUE(p->showTapHint());
     p->hideTapHint();
-    EXPECT_FALSE(AssetLinePresenter(dbp(), kUser, QStringLiteral("CNY"), Asset()).showTapHint());
+    EXPECT_FALSE(
+        AssetLinePresenter(dbp(), kUser, UserSession::app(), QStringLiteral("CNY"), Asset())
+            .showTapHint());
 }
 
 TEST_F(AssetLinePresenterTest, InitialisationRemembersSuccessOnly)
 {
-    AssetRecordInitPresenter init(kUser);
+    AssetRecordInitPresenter init(kUser, UserSession::app());
     EXPECT_FALSE(AssetRecordInitPresenter::isInitialised());
     server.failWith(QString::fromLatin1(FakeAssetLineService::kInit), 500, QStringLiteral("Busy"));
     init.start();

@@ -1,5 +1,6 @@
 #include "base/asset_record/asset_trend_presenter.h"
 #include "base/asset_record/balance_sheet_detail_presenter.h"
+#include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/database/asset_snapshot_dao.h"
 #include "base/database/database.h"
@@ -82,7 +83,7 @@ protected:
     std::unique_ptr<AssetTrendPresenter> presenter(bool peak = false)
     {
         auto p = std::make_unique<AssetTrendPresenter>(
-            &live, kPresenterUser, QStringLiteral("CNY"), db.get());
+            &live, kPresenterUser, UserSession::app(), QStringLiteral("CNY"), db.get());
         p->setPeakPeriodTest([peak] { return peak; });
         return p;
     }

@@ -1,4 +1,5 @@
 #include "base/bill/choose_category_state.h"
+#include "base/book/user_session.h"
 #include "base/database/category_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
@@ -52,8 +53,8 @@ protected:
         reports.clear();
         state = std::make_unique<ChooseCategoryState>(
             type, firstId, notifier,
-            [this](const std::optional<Category> &c) { reports << (c ? *c->id : 0); }, dbp(),
-            QStringLiteral("u1"), expand);
+            [this](const std::optional<Category> &c) { reports << (c ? *c->id : 0); },
+            UserSession::app(), dbp(), QStringLiteral("u1"), expand);
         rebuilds = 0;
         QObject::connect(state.get(), &StateHolderBase::changed, [this] { ++rebuilds; });
         return *state;

@@ -1,4 +1,5 @@
 #include "base/bill/choose_category_state.h"
+#include "base/book/user_session.h"
 #include "base/category/manage_presenter.h"
 #include "base/config/server_host_config.h"
 #include "base/database/category_dao.h"
@@ -46,8 +47,8 @@ protected:
     {
         auto tab = std::make_unique<ChooseCategoryState>(
             type, -1, model->chooseCategory(type),
-            [this](const std::optional<Category> &c) { model->onCategoryChosen(c); }, dbp(),
-            QString(), false);
+            [this](const std::optional<Category> &c) { model->onCategoryChosen(c); },
+            UserSession::app(), dbp(), QString(), false);
         QCoro::waitFor(tab->start(-1));
         return tab;
     }
@@ -124,7 +125,7 @@ TEST_F(OfflineCategoriesTest, BillsRecordedOfflineMoveToTheServersListWhenItCome
     clock.advance(60'000);
     EventRecorder refreshes { QStringList { kEventBillMainRefreshLocal } };
     const RefreshedCategories lists
-        = QCoro::waitFor(ManagePresenter(dbp(), QString()).refresh(-1, -1));
+        = QCoro::waitFor(ManagePresenter(dbp(), QString(), UserSession::app()).refresh(-1, -1));
     ASSERT_EQ(lists.expense.size(), 2);
 
     EXPECT_EQ(builtInRows(), 0);

@@ -2,6 +2,7 @@
 
 #include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
+#include "base/book/user_session.h"
 #include "base/database/book_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -89,7 +90,8 @@ protected:
 
     BookDisplayMode::SaveOutcome save(const QString &range)
     {
-        return QCoro::waitFor(BookDisplayMode::saveForCurrentBook(*config(range), db_.get()));
+        return QCoro::waitFor(
+            BookDisplayMode::saveForCurrentBook(*config(range), UserSession::app(), db_.get()));
     }
     std::optional<BookConfig> storedConfig(qint64 bookId)
     {
@@ -153,7 +155,8 @@ protected:
 
     BookDisplayMode::SaveOutcome save(const BookConfig &picked)
     {
-        return FakeApi::await(BookDisplayMode::saveForCurrentBook(picked, db_.get()));
+        return FakeApi::await(
+            BookDisplayMode::saveForCurrentBook(picked, UserSession::app(), db_.get()));
     }
     QString storedRange()
     {

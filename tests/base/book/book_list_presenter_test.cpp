@@ -5,6 +5,7 @@
 
 #include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
+#include "base/book/user_session.h"
 #include "base/database/book_dao.h"
 #include "base/database/book_member_dao.h"
 #include "base/eventbus/event_names.h"
@@ -68,7 +69,7 @@ protected:
         BookManager::bookManager().setDatabase(dbp());
         api_.signIn(QStringLiteral("u1"), QStringLiteral("token-1"));
         BookManager::bookManager().init();
-        presenter_ = std::make_unique<BookListPresenter>(&view_, dbp());
+        presenter_ = std::make_unique<BookListPresenter>(UserSession::app(), &view_, dbp());
         // u1's shown and hidden books, one he joined, and another user's.
         BookDao(dbp()).saveAll(QList<Book> {
             book(1, "u1"), book(2, "u1", 0), book(3, "o", 1, 0, 0, "u1"), book(4, "u2") });

@@ -4,6 +4,7 @@
 #include "base/book/book_manage_service.h"
 
 #include "base/book/book_manager.h"
+#include "base/book/user_session.h"
 #include "base/database/bill_dao.h"
 #include "base/database/book_dao.h"
 #include "base/database/book_member_dao.h"
@@ -88,8 +89,8 @@ TEST_F(BookManageServiceTest, OwnerRemovesOnlyTheFirstMatchingMember)
 {
     QList<BookMember> members { BookMember(7, kUser, "Me", ""), BookMember(7, "m1", "A", ""),
         BookMember(7, "m1", "B", "") };
-    ASSERT_TRUE(
-        FakeApi::await(Service::removeMember(kUser, *BookDao(dbp()).findById(7), "m1", dbp())));
+    ASSERT_TRUE(FakeApi::await(Service::removeMember(
+        UserSession::app(), kUser, *BookDao(dbp()).findById(7), "m1", dbp())));
     const auto request = api_.service.lastRequest("book/quit");
     EXPECT_EQ(request->field("uid"), kUser);
     EXPECT_EQ(request->field("bookid"), "7");
@@ -114,7 +115,8 @@ TEST_F(BookManageServiceTest, AMemberWhoQuitsForgetsTheBookItsBillsAndMembers)
     storeBill(4, 9, 300);
 
     // The current book: the main list reloads for the default book.
-    ASSERT_TRUE(FakeApi::await(Service::removeMember(kUser, shared, kUser, dbp())));
+    ASSERT_TRUE(
+        FakeApi::await(Service::removeMember(UserSession::app(), kUser, shared, kUser, dbp())));
     EXPECT_FALSE(BookDao(dbp()).findById(8).has_value());
     EXPECT_EQ(billIds(), QList<qint64>({ 3, 4 }));
     EXPECT_TRUE(BookMemberDao(dbp()).listByBook(8).isEmpty());
@@ -125,7 +127,8 @@ TEST_F(BookManageServiceTest, AMemberWhoQuitsForgetsTheBookItsBillsAndMembers)
 
     // Another book: no reload of the main list.
     events_.clear();
-    ASSERT_TRUE(FakeApi::await(Service::removeMember(kUser, other, kUser, dbp())));
+    ASSERT_TRUE(
+        FakeApi::await(Service::removeMember(UserSession::app(), kUser, other, kUser, dbp())));
     EXPECT_EQ(billIds(), QList<qint64>({ 3 }));
     EXPECT_EQ(events_.texts(), QStringList({ "book.delete=9", "book_refresh_local" }));
 }
@@ -136,8 +139,9 @@ TEST_F(BookManageServiceTest, ARefusedQuitOrDeleteChangesNothing)
     refuse("book/quit");
     refuse("book/delete");
     const Book shared = *BookDao(dbp()).findById(8);
-    EXPECT_FALSE(FakeApi::await(Service::removeMember(kUser, shared, kUser, dbp())));
-    EXPECT_FALSE(FakeApi::await(Service::deleteBook(kUser, 8, dbp())));
+    EXPECT_FALSE(
+        FakeApi::await(Service::removeMember(UserSession::app(), kUser, shared, kUser, dbp())));
+    EXPECT_FALSE(FakeApi::await(Service::deleteBook(UserSession::app(), kUser, 8, dbp())));
     EXPECT_TRUE(BookDao(dbp()).findById(8).has_value());
     EXPECT_EQ(billIds(), QList<qint64>({ 1 }));
     EXPECT_EQ(BookMemberDao(dbp()).listByBook(8).size(), 2);
@@ -149,7 +153,7 @@ TEST_F(BookManageServiceTest, DeletingTheCurrentBookForgetsItAndFallsBackToTheDe
     ASSERT_TRUE(BookManager::bookManager().switchBook(*BookDao(dbp()).findById(7), false));
     storeBill(1, 7, 100, Bill::kStatusChanged);
     storeBill(2, -1, 100);
-    ASSERT_TRUE(FakeApi::await(Service::deleteBook(kUser, 7, dbp())));
+    ASSERT_TRUE(FakeApi::await(Service::deleteBook(UserSession::app(), kUser, 7, dbp())));
     EXPECT_EQ(api_.service.lastRequest("book/delete")->field("bookid"), "7");
     EXPECT_FALSE(BookDao(dbp()).findById(7).has_value());
     EXPECT_EQ(billIds(), QList<qint64>({ 2 }));
@@ -165,7 +169,7 @@ TEST_F(BookManageServiceTest, TheDefaultBookIsNeverForgottenNorDeleted)
     storeBill(1, -1, 100);
     storeBill(2, -1, 100, Bill::kStatusSynced, QStringLiteral("u2"));
     Service::forgetBook(-1, dbp());
-    EXPECT_FALSE(FakeApi::await(Service::deleteBook(kUser, -1, dbp())));
+    EXPECT_FALSE(FakeApi::await(Service::deleteBook(UserSession::app(), kUser, -1, dbp())));
     EXPECT_FALSE(api_.service.lastRequest("book/delete"));
     EXPECT_EQ(billIds(), QList<qint64>({ 1, 2 }));
     EXPECT_TRUE(events_.names().isEmpty());
@@ -175,7 +179,7 @@ TEST_F(BookManageServiceTest, HidingIsAwaitedAndARefusalPutsTheVisibilityBack)
 {
     auto book = std::make_shared<Book>(*BookDao(dbp()).findById(7));
     ASSERT_TRUE(BookManager::bookManager().switchBook(*book, false));
-    ASSERT_TRUE(FakeApi::await(Service::toggleVisible(kUser, book, dbp())));
+    ASSERT_TRUE(FakeApi::await(Service::toggleVisible(UserSession::app(), kUser, book, dbp())));
     EXPECT_EQ(book->visible, 0); // the caller's record
     EXPECT_EQ(BookDao(dbp()).findById(7)->visible, 0);
     EXPECT_EQ(BookManager::bookManager().getCurrentBookId(), -1);
@@ -183,14 +187,15 @@ TEST_F(BookManageServiceTest, HidingIsAwaitedAndARefusalPutsTheVisibilityBack)
 
     refuse("book/visible");
     events_.clear();
-    EXPECT_FALSE(FakeApi::await(Service::toggleVisible(kUser, book, dbp())));
+    EXPECT_FALSE(FakeApi::await(Service::toggleVisible(UserSession::app(), kUser, book, dbp())));
     EXPECT_EQ(book->visible, 0);
     EXPECT_EQ(BookDao(dbp()).findById(7)->visible, 0);
     EXPECT_EQ(events_.count(kEventBookRefreshLocal), 2);
     EXPECT_EQ(api_.toasts.messages().value(0), "Busy");
 
     auto defaultBook = std::make_shared<Book>(-1, kUser, QStringLiteral("Daily"));
-    EXPECT_FALSE(FakeApi::await(Service::toggleVisible(kUser, defaultBook, dbp())));
+    EXPECT_FALSE(
+        FakeApi::await(Service::toggleVisible(UserSession::app(), kUser, defaultBook, dbp())));
     EXPECT_EQ(defaultBook->visible, 1);
 }
 
@@ -205,7 +210,8 @@ TEST_F(BookManageServiceTest, ClearingDeletesTheWholeLastDayAndOnlyOwnBillsOfThe
     storeBill(5, -1, localSeconds(2024, 3, 10, 12, 0, 0));
     storeBill(6, -1, localSeconds(2024, 3, 10, 12, 0, 0), Bill::kStatusSynced, "other");
     const Book book = *BookDao(dbp()).findById(7);
-    ASSERT_TRUE(FakeApi::await(Service::clearBook(kUser, book, day, day, dbp())));
+    ASSERT_TRUE(
+        FakeApi::await(Service::clearBook(UserSession::app(), kUser, book, day, day, dbp())));
     const auto request = api_.service.lastRequest("data/clearbook");
     EXPECT_EQ(request->field("uid"), kUser);
     EXPECT_EQ(request->field("bookid"), "7");
@@ -215,9 +221,11 @@ TEST_F(BookManageServiceTest, ClearingDeletesTheWholeLastDayAndOnlyOwnBillsOfThe
     EXPECT_EQ(events_.texts(), QStringList({ "bill.main_refresh_local" }));
 
     const Book defaultBook(-1, kUser, QStringLiteral("Daily"));
-    ASSERT_TRUE(FakeApi::await(Service::clearBook(kUser, defaultBook, day, day, dbp())));
+    ASSERT_TRUE(FakeApi::await(
+        Service::clearBook(UserSession::app(), kUser, defaultBook, day, day, dbp())));
     EXPECT_EQ(billIds(), QList<qint64>({ 1, 4, 6 }));
-    ASSERT_TRUE(FakeApi::await(Service::clearBook(kUser, std::nullopt, day, day, dbp())));
+    ASSERT_TRUE(FakeApi::await(
+        Service::clearBook(UserSession::app(), kUser, std::nullopt, day, day, dbp())));
 
     QStringList logs;
     for (const UserLog &log : UserLogDao(dbp()).listAll({}, { { "time", false } }))
@@ -234,8 +242,8 @@ TEST_F(BookManageServiceTest, ARefusedClearingChangesNothing)
     storeBill(1, 7, localSeconds(2024, 3, 10, 12));
     refuse("data/clearbook");
     const QDate day(2024, 3, 10);
-    EXPECT_FALSE(
-        FakeApi::await(Service::clearBook(kUser, *BookDao(dbp()).findById(7), day, day, dbp())));
+    EXPECT_FALSE(FakeApi::await(Service::clearBook(
+        UserSession::app(), kUser, *BookDao(dbp()).findById(7), day, day, dbp())));
     EXPECT_EQ(billIds(), QList<qint64>({ 1 }));
     EXPECT_TRUE(events_.names().isEmpty());
     EXPECT_TRUE(UserLogDao(dbp()).listAll().empty());
@@ -258,7 +266,7 @@ TEST_F(BookManageServiceTest, MergingPushesFirstAndKeepsWhatIsStillUnpushed)
         .refreshCategories = [&](qint64 id) { steps << QStringLiteral("categories %1").arg(id); },
         .startSync = [&] { steps << QStringLiteral("sync"); },
     };
-    ASSERT_TRUE(FakeApi::await(Service::mergeBook(kUser, 7, 8, hooks, dbp())));
+    ASSERT_TRUE(FakeApi::await(Service::mergeBook(UserSession::app(), kUser, 7, 8, hooks, dbp())));
     const auto request = api_.service.lastRequest("data/mergebook");
     EXPECT_EQ(request->field("bookid"), "7");
     EXPECT_EQ(request->field("did"), "8");
@@ -269,7 +277,7 @@ TEST_F(BookManageServiceTest, MergingPushesFirstAndKeepsWhatIsStillUnpushed)
     steps.clear();
     refuse("data/mergebook");
     storeBill(6, 7, 600, Bill::kStatusSynced);
-    EXPECT_FALSE(FakeApi::await(Service::mergeBook(kUser, 7, 8, hooks, dbp())));
+    EXPECT_FALSE(FakeApi::await(Service::mergeBook(UserSession::app(), kUser, 7, 8, hooks, dbp())));
     EXPECT_EQ(steps, QStringList({ "push, requests 1" }));
     EXPECT_EQ(billIds(), QList<qint64>({ 3, 4, 5, 6 }));
     EXPECT_TRUE(api_.toasts.messages().isEmpty()); // the merge request is silent

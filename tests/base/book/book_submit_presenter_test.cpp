@@ -5,6 +5,7 @@
 #include "base/book/book_submit_presenter.h"
 
 #include "base/book/book_manager.h"
+#include "base/book/user_session.h"
 #include "base/database/book_dao.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
@@ -171,7 +172,8 @@ protected:
 
     std::optional<Book> save(Presenter &presenter, const QString &name)
     {
-        return FakeApi::await(Presenter::submit(presenter.submission(name, dbp())));
+        return FakeApi::await(
+            Presenter::submit(presenter.submission(name, dbp()), UserSession::app()));
     }
 
     FakeApi api_;

@@ -6,6 +6,7 @@
 #include "base/bookmanage/choose_book_state.h"
 
 #include "base/book/book_manager.h"
+#include "base/book/user_session.h"
 #include "base/database/book_dao.h"
 #include "support/dao_fixture.h"
 #include "support/fake_api.h"
@@ -96,7 +97,7 @@ TEST(ChooseBookState, SelectionRules)
         storedBook(2, QStringLiteral("u1"), 1, 1), storedBook(3, QStringLiteral("u1"), 1, 2) };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        ChooseBookState state(1, c.single, c.initialIds, c.preselectId);
+        ChooseBookState state(1, c.single, c.initialIds, c.preselectId, UserSession::app());
         EXPECT_EQ(vec(state.selection()), vec(c.start));
         QList<Book> lastAll;
         for (const QString &step : c.steps) {
@@ -116,7 +117,7 @@ TEST(ChooseBookState, ChosenBooksFollowTheChoiceOrderAndLeaveOutUnlistedOnes)
 {
     const QList<Book> listed { storedBook(1, QStringLiteral("u1"), 1, 0),
         storedBook(2, QStringLiteral("u1"), 1, 1), storedBook(3, QStringLiteral("u1"), 1, 2) };
-    ChooseBookState state(1, false, { 3, 9, 1 }, -2);
+    ChooseBookState state(1, false, { 3, 9, 1 }, -2, UserSession::app());
     EXPECT_EQ(idsOf(state.chosenOf(listed)), (QList<qint64> { 3, 1 }));
     state.tap(2);
     state.selectAll({}); // nothing listed: cleared
@@ -130,10 +131,11 @@ TEST_F(ChooseBookStateTest, ListsTheBooksOfItsListTypeAndAsksTheServerWhenDue)
     dao.insertOrReplace(storedBook(2, QStringLiteral("u1"), 0, 0));
     dao.insertOrReplace(storedBook(3, QStringLiteral("u1"), 1, 1));
     dao.insertOrReplace(storedBook(4, QStringLiteral("u2"), 1, 0));
-    EXPECT_EQ(
-        idsOf(ChooseBookState(1, true, {}, -2, dbp()).loadFromDB()), (QList<qint64> { 3, 1 }));
-    EXPECT_EQ(idsOf(ChooseBookState(0, true, {}, -2, dbp()).loadFromDB()), (QList<qint64> { 2 }));
-    ChooseBookState all(-1, true, {}, -2, dbp());
+    EXPECT_EQ(idsOf(ChooseBookState(1, true, {}, -2, UserSession::app(), dbp()).loadFromDB()),
+        (QList<qint64> { 3, 1 }));
+    EXPECT_EQ(idsOf(ChooseBookState(0, true, {}, -2, UserSession::app(), dbp()).loadFromDB()),
+        (QList<qint64> { 2 }));
+    ChooseBookState all(-1, true, {}, -2, UserSession::app(), dbp());
     const QList<Book> stored = all.loadFromDB();
     EXPECT_EQ(idsOf(stored), (QList<qint64> { 3, 1, 2 }));
     EXPECT_TRUE(all.needRefresh(stored)) << "never loaded from the server";

@@ -1,4 +1,5 @@
 // The budget editor's state machine against a real database and the fake service.
+#include "base/book/user_session.h"
 #include "base/budget/budget_figures.h"
 #include "base/budget/budget_manage_presenter.h"
 #include "base/database/bill_dao.h"
@@ -84,7 +85,8 @@ protected:
         context.userId = kEditorUser;
         context.book = Book(kEditorBook, kEditorUser, QStringLiteral("Home"));
         return std::make_unique<BudgetManagePresenter>(
-            period, db.get(), [context] { return context; }, [] { return false; });
+            period, UserSession::app(), db.get(), [context] { return context; },
+            [] { return false; });
     }
     // Opens the editor and waits until its first load, the server's included, is shown.
     std::unique_ptr<BudgetManagePresenter> opened(const DateFilter &period)

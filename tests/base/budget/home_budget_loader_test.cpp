@@ -1,5 +1,6 @@
 #include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
+#include "base/book/user_session.h"
 #include "base/budget/home_budget_entry.h"
 #include "base/budget/home_budget_loader.h"
 #include "base/database/database.h"
@@ -63,7 +64,7 @@ protected:
     HomeBudgetLoader loader()
     {
         return HomeBudgetLoader(
-            db.get(), [this] { return context; }, [this] { return peak; });
+            UserSession::app(), db.get(), [this] { return context; }, [this] { return peak; });
     }
     void store(const DateFilter &period, const QList<UserBudget> &budgets)
     {

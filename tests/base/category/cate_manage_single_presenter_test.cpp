@@ -1,3 +1,4 @@
+#include "base/book/user_session.h"
 #include "base/category/cate_manage_single_presenter.h"
 #include "base/eventbus/event_names.h"
 #include "base/kv/kv.h"
@@ -42,7 +43,7 @@ protected:
     std::unique_ptr<CateManageSinglePresenter> tab(int members = 1, int type = 0, qint64 bookId = 7)
     {
         return std::make_unique<CateManageSinglePresenter>(
-            dbp(), QStringLiteral("u1"), book(bookId, members), type);
+            dbp(), QStringLiteral("u1"), UserSession::app(), book(bookId, members), type);
     }
 
     // Runs the event loop until the tab's refresh has ended.
@@ -226,7 +227,7 @@ TEST_F(CateManageTabTest, ParentPickersLeaveOutThePresentParentOrTheCategoryItse
     const Category gym = cat(2, "Gym", 1, 7);
     const ChooseCategoryArgs level = CateManageSinglePresenter::parentPickerArgs(gym, false);
     EXPECT_EQ(level.excludeIds, QList<qint64> { 2 });
-    ChooseCategoryPresenter picker(level, dbp(), QStringLiteral("u1"));
+    ChooseCategoryPresenter picker(level, UserSession::app(), dbp(), QStringLiteral("u1"));
     picker.start(Book());
     EXPECT_EQ(names(picker.loadLocal()), QStringList { "Food" });
     EXPECT_EQ(CateManageSinglePresenter::parentPickerTitle(gym, false),

@@ -1,3 +1,4 @@
+#include "base/book/user_session.h"
 #include "base/category/cate_sort_presenter.h"
 #include "base/eventbus/event_names.h"
 
@@ -62,7 +63,7 @@ protected:
 
 TEST_F(CateSortTest, MovesChangeTheOrderAndShowTheSaveButton)
 {
-    CateSortPresenter sort(dbp(), "u1", 7, 0);
+    CateSortPresenter sort(dbp(), "u1", UserSession::app(), 7, 0);
     EXPECT_FALSE(sort.move(0, 3)); // nothing loaded yet
     sort.load();
     EXPECT_TRUE(sort.loadState().get().isLoaded());
@@ -82,7 +83,7 @@ TEST_F(CateSortTest, MovesChangeTheOrderAndShowTheSaveButton)
 
 TEST_F(CateSortTest, SaveSucceedsOnceAndKeepsTheOrderOnFailure)
 {
-    CateSortPresenter sort(dbp(), "u1", 7, 0);
+    CateSortPresenter sort(dbp(), "u1", UserSession::app(), 7, 0);
     sort.load();
     sort.move(0, 3);
     EventRecorder events({ QString(kEventCategoryReorder) });
@@ -108,7 +109,8 @@ TEST_F(CateSortTest, SaveSucceedsOnceAndKeepsTheOrderOnFailure)
 
 TEST_F(CateSortTest, SubCategoriesOfEveryMemberAreSorted)
 {
-    CateSortPresenter sort(dbp(), "u1", 7, 0, presenter().loadList(7, 0).first());
+    CateSortPresenter sort(
+        dbp(), "u1", UserSession::app(), 7, 0, presenter().loadList(7, 0).first());
     EXPECT_EQ(sort.title(), "[A] Sort Subcategories");
     sort.load();
     EXPECT_EQ(namesOf(sort.categories.get()), (QStringList { "A1", "A2" }));
@@ -120,5 +122,6 @@ TEST_F(CateSortTest, SubCategoriesOfEveryMemberAreSorted)
         "[12,11]");
     EXPECT_EQ(storedSorts(7, 0), (QStringList { "A:0", "B:1", "C:2", "A1:1", "A2:0" }));
 
-    EXPECT_EQ(CateSortPresenter(dbp(), "u1", 7, 0).title(), "Sort Parent Categories");
+    EXPECT_EQ(
+        CateSortPresenter(dbp(), "u1", UserSession::app(), 7, 0).title(), "Sort Parent Categories");
 }

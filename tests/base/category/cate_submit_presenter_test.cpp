@@ -1,3 +1,4 @@
+#include "base/book/user_session.h"
 #include "base/category/cate_submit_presenter.h"
 #include "base/database/category_icon_dao.h"
 #include "base/eventbus/event_names.h"
@@ -98,7 +99,8 @@ protected:
 
     std::unique_ptr<CateSubmitPresenter> editor(CateSubmitArgs args = { .bookId = 7 })
     {
-        return std::make_unique<CateSubmitPresenter>(std::move(args), dbp(), QStringLiteral("u1"));
+        return std::make_unique<CateSubmitPresenter>(
+            std::move(args), UserSession::app(), dbp(), QStringLiteral("u1"));
     }
 
     // Starts the library load and lets it end.

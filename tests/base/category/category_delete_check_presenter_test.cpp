@@ -1,3 +1,4 @@
+#include "base/book/user_session.h"
 #include "base/category/category_delete_check_presenter.h"
 #include "base/eventbus/event_names.h"
 
@@ -69,7 +70,7 @@ TEST_F(CategoryTest, DeleteCheckCountAndOptionSentences)
                          .arg(c.other)
                          .arg(c.choice)
                          .toStdString());
-        CategoryDeleteCheckPresenter page(nullptr, QStringLiteral("u1"),
+        CategoryDeleteCheckPresenter page(nullptr, QStringLiteral("u1"), UserSession::app(),
             FakeCategoryService::category(70, QStringLiteral("Rent"), 0, 7),
             counts(c.count, c.other));
         if (c.choice != None)
@@ -105,8 +106,8 @@ protected:
 
     CategoryDeleteCheckPresenter page()
     {
-        return CategoryDeleteCheckPresenter(
-            dbp(), QStringLiteral("u1"), *CategoryDao(dbp()).findById(70), counts(1, 1));
+        return CategoryDeleteCheckPresenter(dbp(), QStringLiteral("u1"), UserSession::app(),
+            *CategoryDao(dbp()).findById(70), counts(1, 1));
     }
 };
 

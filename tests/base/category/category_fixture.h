@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/category/manage_presenter.h"
 #include "base/database/category_dao.h"
 #include "base/database/row_dao.h"
@@ -78,7 +79,7 @@ protected:
 
     ManagePresenter presenter(const QString &userId = QStringLiteral("u1"))
     {
-        return ManagePresenter(dbp(), userId);
+        return ManagePresenter(dbp(), userId, UserSession::app());
     }
 
     template<class T> T await(QCoro::Task<T> task) { return FakeApi::await(std::move(task)); }

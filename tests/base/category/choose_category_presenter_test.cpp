@@ -1,3 +1,4 @@
+#include "base/book/user_session.h"
 #include "base/category/choose_category_presenter.h"
 #include "base/database/book_dao.h"
 
@@ -57,21 +58,24 @@ TEST_F(CategoryTest, PickerAsksTheServerOnlyForAnEmptyList)
     server.add(cat(20, "Server food", 0, 7));
     server.add(cat(21, "Server pay", 1, 7));
 
-    ChooseCategoryPresenter shows(ChooseCategoryArgs { .bookId = 7, .type = 0 }, dbp(), "u1");
+    ChooseCategoryPresenter shows(
+        ChooseCategoryArgs { .bookId = 7, .type = 0 }, UserSession::app(), dbp(), "u1");
     shows.start(Book(-1, "u1"));
     EXPECT_EQ(ids(shows.loadLocal()), QStringList { "1" });
     EXPECT_FALSE(ChooseCategoryPresenter::needRefresh(shows.loadLocal()));
 
     // Every stored category excluded: the server is asked, and its list is filtered too.
     ChooseCategoryPresenter excluded(
-        ChooseCategoryArgs { .bookId = 7, .excludeIds = { 1, 21 }, .type = 0 }, dbp(), "u1");
+        ChooseCategoryArgs { .bookId = 7, .excludeIds = { 1, 21 }, .type = 0 }, UserSession::app(),
+        dbp(), "u1");
     excluded.start(Book(-1, "u1"));
     EXPECT_TRUE(ChooseCategoryPresenter::needRefresh(excluded.loadLocal()));
     EXPECT_TRUE(ChooseCategoryPresenter::needRefresh(std::nullopt));
     EXPECT_EQ(ids(await(excluded.loadRemote()).value()), QStringList { "20" });
 
     // The income picker takes the second list of the refresh.
-    ChooseCategoryPresenter income(ChooseCategoryArgs { .bookId = 7, .type = 1 }, dbp(), "u1");
+    ChooseCategoryPresenter income(
+        ChooseCategoryArgs { .bookId = 7, .type = 1 }, UserSession::app(), dbp(), "u1");
     income.start(Book(-1, "u1"));
     EXPECT_EQ(ids(await(income.loadRemote()).value()), QStringList { "21" });
     EXPECT_EQ(api.service.requestCount(QStringLiteral("category/listv2")), 2);
@@ -103,14 +107,15 @@ TEST_F(CategoryTest, PickerFindsItsBookAndSwitchesBooks)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ChooseCategoryPresenter picker(
-            ChooseCategoryArgs { .bookId = c.book, .canChangeBook = c.canChange }, dbp(), "u1");
+            ChooseCategoryArgs { .bookId = c.book, .canChangeBook = c.canChange },
+            UserSession::app(), dbp(), "u1");
         picker.start(open);
         EXPECT_EQ(picker.currentBookId(), c.book.value_or(-1));
         EXPECT_EQ(picker.bookActionText(), c.title);
     }
 
     ChooseCategoryPresenter picker(
-        ChooseCategoryArgs { .bookId = 9, .canChangeBook = true }, dbp(), "u1");
+        ChooseCategoryArgs { .bookId = 9, .canChangeBook = true }, UserSession::app(), dbp(), "u1");
     picker.start(open);
     // The listed book again: nothing to reload (its name is taken for the title).
     EXPECT_FALSE(picker.switchBook(Book(9, "u1", "Found")));

@@ -1,3 +1,4 @@
+#include "base/book/user_session.h"
 #include "base/config/base_currency_provider.h"
 #include "base/currency/base_currency_setting.h"
 #include "base/eventbus/event_names.h"
@@ -38,8 +39,8 @@ TEST(BaseCurrencySetting, OnlyTheServersYesChangesTheBaseCurrencyAndTellsThePage
         SCOPED_TRACE(c.name);
         api.service.on(
             QStringLiteral("user/updateconfig"), [reply = c.reply](const auto &) { return reply; });
-        EXPECT_FALSE(
-            FakeApi::await(BaseCurrencySetting::changeBaseCurrency(QStringLiteral("EUR"))));
+        EXPECT_FALSE(FakeApi::await(
+            BaseCurrencySetting::changeBaseCurrency(UserSession::app(), QStringLiteral("EUR"))));
         EXPECT_EQ(
             KV::getUserString(QStringLiteral("confu_basecur"), QStringLiteral("none")), "none");
         EXPECT_EQ(shown, QStringList { "CNY" });
@@ -47,7 +48,8 @@ TEST(BaseCurrencySetting, OnlyTheServersYesChangesTheBaseCurrencyAndTellsThePage
     }
 
     api.service.onData(QStringLiteral("user/updateconfig"), Json::object());
-    EXPECT_TRUE(FakeApi::await(BaseCurrencySetting::changeBaseCurrency(QStringLiteral("EUR"))));
+    EXPECT_TRUE(FakeApi::await(
+        BaseCurrencySetting::changeBaseCurrency(UserSession::app(), QStringLiteral("EUR"))));
     const FakeService::Request sent = *api.service.lastRequest(QStringLiteral("user/updateconfig"));
     EXPECT_EQ(sent.field("uid"), "u9");
     EXPECT_EQ(sent.field("v"), R"({"basecur":"EUR"})");
@@ -58,6 +60,7 @@ TEST(BaseCurrencySetting, OnlyTheServersYesChangesTheBaseCurrencyAndTellsThePage
 
     // Signed out, the request carries an empty user id.
     api.signOut();
-    EXPECT_TRUE(FakeApi::await(BaseCurrencySetting::changeBaseCurrency(QStringLiteral("USD"))));
+    EXPECT_TRUE(FakeApi::await(
+        BaseCurrencySetting::changeBaseCurrency(UserSession::app(), QStringLiteral("USD"))));
     EXPECT_EQ(api.service.lastRequest(QStringLiteral("user/updateconfig"))->field("uid"), "");
 }

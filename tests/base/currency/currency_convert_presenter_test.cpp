@@ -1,3 +1,4 @@
+#include "base/book/user_session.h"
 #include "base/currency/currency_convert_presenter.h"
 #include "base/intl/s.h"
 
@@ -62,7 +63,8 @@ protected:
     std::unique_ptr<CurrencyConvertPresenter> open(
         int billType, std::optional<Asset> asset, const CurrencyValues &v)
     {
-        return std::make_unique<CurrencyConvertPresenter>(billType, asset, v, db.get());
+        return std::make_unique<CurrencyConvertPresenter>(
+            billType, asset, v, UserSession::app(), db.get());
     }
     // Opens, starts (as after the first frame) and waits for the rows.
     std::unique_ptr<CurrencyConvertPresenter> started(

@@ -1,3 +1,4 @@
+#include "base/book/user_session.h"
 #include "base/currency/asset_currency_set.h"
 #include "base/currency/currency_convertor.h"
 #include "base/kv/refresh_stamp.h"
@@ -47,7 +48,7 @@ class CurrencyConvertorTest : public ::testing::Test, public CurrencyTestBase
 protected:
     std::optional<CurrencyPriceMap> convert(const CurrencyPriceMap &map)
     {
-        return FakeApi::await(CurrencyConvertor::startConvert(map, db.get()));
+        return FakeApi::await(CurrencyConvertor::startConvert(map, UserSession::app(), db.get()));
     }
 };
 
@@ -195,10 +196,10 @@ TEST_F(CurrencyConvertorTest, OneRefreshRunsAtATimeAndTheFlagIsClearedOnEveryWay
     serveList({ currency(QStringLiteral("USD"), 7.1), currency(QStringLiteral("CNY"), 1) }, 200);
 
     QCoro::Task<std::optional<CurrencyPriceMap>> first
-        = CurrencyConvertor::startConvert(missing, db.get());
+        = CurrencyConvertor::startConvert(missing, UserSession::app(), db.get());
     EXPECT_TRUE(CurrencyConvertor::isConverting());
     QCoro::Task<std::optional<CurrencyPriceMap>> second
-        = CurrencyConvertor::startConvert(missing, db.get());
+        = CurrencyConvertor::startConvert(missing, UserSession::app(), db.get());
     ASSERT_TRUE(second.isReady()); // at once, without a request
     EXPECT_FALSE(FakeApi::await(std::move(second)));
     EXPECT_TRUE(FakeApi::await(std::move(first)));
@@ -254,14 +255,14 @@ TEST_F(CurrencyConvertorTest, TheDialogsRowsComeFromTheTableAndFromTheServerWhen
 
     // Without a source or target code: three missing rows at once.
     QCoro::Task<CurrencyRows> none = CurrencyConvertor::loadCurrency(
-        QString(), QStringLiteral("CNY"), QStringLiteral("CNY"), db.get());
+        QString(), QStringLiteral("CNY"), QStringLiteral("CNY"), UserSession::app(), db.get());
     ASSERT_TRUE(none.isReady());
     const CurrencyRows empty = FakeApi::await(std::move(none));
     EXPECT_FALSE(empty.source || empty.target || empty.base);
 
     // All stored: no request; the base row is the target row.
-    CurrencyRows rows = FakeApi::await(CurrencyConvertor::loadCurrency(
-        QStringLiteral("USD"), QStringLiteral("CNY"), QStringLiteral("CNY"), db.get()));
+    CurrencyRows rows = FakeApi::await(CurrencyConvertor::loadCurrency(QStringLiteral("USD"),
+        QStringLiteral("CNY"), QStringLiteral("CNY"), UserSession::app(), db.get()));
     EXPECT_EQ(rows.source->symbol, "USD");
     EXPECT_EQ(rows.target->symbol, "CNY");
     EXPECT_EQ(rows.base->symbol, "CNY");
@@ -269,8 +270,8 @@ TEST_F(CurrencyConvertorTest, TheDialogsRowsComeFromTheTableAndFromTheServerWhen
 
     // EUR is missing: the server's list fills it (and the base row of JPY stays missing).
     serveList({ currency(QStringLiteral("EUR"), 7.8), currency(QStringLiteral("USD"), 7.3) });
-    rows = FakeApi::await(CurrencyConvertor::loadCurrency(
-        QStringLiteral("USD"), QStringLiteral("EUR"), QStringLiteral("JPY"), db.get()));
+    rows = FakeApi::await(CurrencyConvertor::loadCurrency(QStringLiteral("USD"),
+        QStringLiteral("EUR"), QStringLiteral("JPY"), UserSession::app(), db.get()));
     EXPECT_EQ(listRequests(), 1);
     EXPECT_DOUBLE_EQ(rows.source->baseprice, 7.3);
     EXPECT_DOUBLE_EQ(rows.target->baseprice, 7.8);
@@ -278,8 +279,8 @@ TEST_F(CurrencyConvertorTest, TheDialogsRowsComeFromTheTableAndFromTheServerWhen
 
     // A failed fetch leaves what the table gave.
     refuseList();
-    rows = FakeApi::await(CurrencyConvertor::loadCurrency(
-        QStringLiteral("USD"), QStringLiteral("GBP"), QStringLiteral("CNY"), db.get()));
+    rows = FakeApi::await(CurrencyConvertor::loadCurrency(QStringLiteral("USD"),
+        QStringLiteral("GBP"), QStringLiteral("CNY"), UserSession::app(), db.get()));
     EXPECT_DOUBLE_EQ(rows.source->baseprice, 7.3);
     EXPECT_FALSE(rows.target);
     EXPECT_EQ(rows.base->symbol, "CNY");

@@ -1,3 +1,4 @@
+#include "base/book/user_session.h"
 #include "base/currency/currency_manage_presenter.h"
 #include "base/kv/kv.h"
 #include "base/kv/refresh_stamp.h"
@@ -37,7 +38,7 @@ class CurrencyManagePresenterTest : public ::testing::Test, public CurrencyTestB
 {
 protected:
     RecordingView view;
-    CurrencyManagePresenterImpl presenter { &view, db.get() };
+    CurrencyManagePresenterImpl presenter { UserSession::app(), &view, db.get() };
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "base/currency/selected_currency_list_presenter.h"
 
+#include "base/book/user_session.h"
 #include "support/currency_fixture.h"
 #include "support/fake_api.h"
 #include "support/qt_printers.h"
@@ -60,16 +61,18 @@ TEST_F(SelectedCurrencyListPresenterTest, TheFetchStoresTheServersPricesAndLists
     serveList({ currency(QStringLiteral("USD"), 7.3), currency(QStringLiteral("EUR"), 7.9),
         currency(QStringLiteral("CNY"), 1), currency(QStringLiteral("JPY"), 0.06) });
     api.signIn();
-    const std::optional<QList<Currency>> listed = FakeApi::await(
-        SelectedCurrencyListPresenter::fetchThenListSelected(QStringLiteral("u100"), db.get()));
+    const std::optional<QList<Currency>> listed
+        = FakeApi::await(SelectedCurrencyListPresenter::fetchThenListSelected(
+            UserSession::app(), QStringLiteral("u100"), db.get()));
     ASSERT_TRUE(listed.has_value());
     EXPECT_EQ(symbolsOf(*listed), (QStringList { "CNY", "USD" }));
     EXPECT_EQ(listed->at(1).baseprice, 7.3);
 
     // A failed fetch still lists the stored selection.
     refuseList();
-    const std::optional<QList<Currency>> kept = FakeApi::await(
-        SelectedCurrencyListPresenter::fetchThenListSelected(QStringLiteral("u100"), db.get()));
+    const std::optional<QList<Currency>> kept
+        = FakeApi::await(SelectedCurrencyListPresenter::fetchThenListSelected(
+            UserSession::app(), QStringLiteral("u100"), db.get()));
     ASSERT_TRUE(kept.has_value());
     EXPECT_EQ(symbolsOf(*kept), (QStringList { "CNY", "USD" }));
 }

@@ -1,3 +1,4 @@
+#include "base/book/user_session.h"
 #include "base/exporting/csv_exporter.h"
 #include "base/records/bill.h"
 
@@ -16,7 +17,7 @@ const QString kHost = QStringLiteral("https://img.example/");
 CsvExportContext context(bool chineseMain = false)
 {
     TextsLanguageScope english(TextsLanguageScope::english());
-    CsvExportContext c = CsvExportContext::current();
+    CsvExportContext c = CsvExportContext::current(UserSession::app());
     c.signedInUserId = QStringLiteral("me");
     c.signedInUserName = QStringLiteral("Me");
     c.baseCurrency = QStringLiteral("CNY");

@@ -1,5 +1,6 @@
 #include "base/exporting/export_row_stream.h"
 
+#include "base/book/user_session.h"
 #include "base/database/bill_list_fixture.h"
 #include "base/database/category_dao.h"
 #include "base/database/db_error.h"
@@ -29,7 +30,7 @@ QByteArray streamFileBytes(const QString &path)
 CsvExportContext streamContext()
 {
     TextsLanguageScope english(TextsLanguageScope::english());
-    CsvExportContext c = CsvExportContext::current();
+    CsvExportContext c = CsvExportContext::current(UserSession::app());
     c.signedInUserId = kUser;
     c.signedInUserName = QStringLiteral("Me");
     c.baseCurrency = QStringLiteral("CNY");

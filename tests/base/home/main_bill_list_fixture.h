@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/database/background_reader.h"
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
@@ -89,7 +90,7 @@ protected:
         DataSyncPullImpl::Options quick;
         quick.pauseMinMs = 0;
         quick.pauseSpreadMs = 0;
-        syncer = std::make_unique<DataSyncerV2>(db.get(), quick);
+        syncer = std::make_unique<DataSyncerV2>(UserSession::app(), db.get(), quick);
         syncer->setPeakPeriodTest([] { return false; });
         context.userId = kUser;
         context.book = Book(kBook, kUser, QStringLiteral("Home"));

@@ -1,4 +1,5 @@
 #include "base/account/account_manager.h"
+#include "base/book/user_session.h"
 #include "base/config/api_configs.h"
 #include "base/config/user_api_configs.h"
 #include "base/eventbus/event_bus.h"
@@ -23,7 +24,7 @@ const QString kInitPath = QStringLiteral("client/init");
 
 bool refreshNow()
 {
-    return QCoro::waitFor(refreshClientConfigs(true));
+    return QCoro::waitFor(refreshClientConfigs(UserSession::app(), true));
 }
 
 class ClientConfigsTest : public ::testing::Test
@@ -189,12 +190,15 @@ protected:
     // Runs the work of one window and waits for its requests to end.
     void runOnce()
     {
-        HomeStartupTasks tasks({ .showUpgradeLog = [this]() -> QCoro::Task<> {
-                                    ++logs;
-                                    co_return;
-                                },
-            .showNotice = [this](const ConfigKitNotice &n) { notices.append(n.noticeId); },
-            .showUpgrade = [this](const UpgradeVersionInfo &o) { offers.append(o.versionCode); } });
+        HomeStartupTasks tasks(
+            { .showUpgradeLog = [this]() -> QCoro::Task<> {
+                 ++logs;
+                 co_return;
+             },
+                .showNotice = [this](const ConfigKitNotice &n) { notices.append(n.noticeId); },
+                .showUpgrade
+                = [this](const UpgradeVersionInfo &o) { offers.append(o.versionCode); } },
+            UserSession::app());
         tasks.run();
         tasks.run();
         ASSERT_TRUE(FakeApi::waitForRequestsToEnd());

@@ -2,6 +2,7 @@
 // in between, validity, the time window and removal keys), its life with watchers, and the
 // banner's actions (close, follow the link, close the rating prompt).
 
+#include "base/book/user_session.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/homeactive/home_activity_provider.h"
@@ -52,7 +53,8 @@ protected:
     }
     std::optional<HomeActivity> compute(bool closedForRun = false)
     {
-        return FakeApi::await(HomeActivityProvider::compute(QStringLiteral("u1"), closedForRun));
+        return FakeApi::await(
+            HomeActivityProvider::compute(UserSession::app(), QStringLiteral("u1"), closedForRun));
     }
     int fetches() const { return api.service.requestCount(QStringLiteral("active/home")); }
     std::optional<qint64> stamp() const
@@ -228,7 +230,7 @@ TEST_F(HomeActivityProviderTest, ShowsOnlyCurrentActivitiesThatWereNeverClosed)
 TEST_F(HomeActivityProviderTest, ComputesForItsWatchersAndForgetsTheValueWithoutThem)
 {
     answer(FakeService::Reply::ok(activityJson()));
-    HomeActivityProvider provider;
+    HomeActivityProvider provider(UserSession::app());
     EXPECT_FALSE(provider.isAlive());
     provider.refresh(); // nobody watches: nothing happens
     EXPECT_FALSE(provider.isLoading());
@@ -259,7 +261,7 @@ TEST_F(HomeActivityProviderTest, ALoadEndingAfterTheLastWatcherWentChangesNothin
 {
     FakeService::Reply slow = FakeService::Reply::ok(activityJson());
     answer(slow.after(300));
-    HomeActivityProvider provider;
+    HomeActivityProvider provider(UserSession::app());
     int changes = 0;
     auto context = std::make_unique<QObject>();
     provider.watch(context.get(), [&changes](const std::optional<HomeActivity> &) { ++changes; });
@@ -281,7 +283,7 @@ TEST_F(HomeActivityProviderTest, ALoadEndingAfterTheLastWatcherWentChangesNothin
 TEST_F(HomeActivityProviderTest, ClosingHidesTheActivityForGoodAndEveryActivityForTheRun)
 {
     answer(FakeService::Reply::ok(activityJson()));
-    HomeActivityProvider provider;
+    HomeActivityProvider provider(UserSession::app());
     std::unique_ptr<QObject> slot = watch(provider);
     ASSERT_TRUE(provider.get().has_value());
     const HomeActivity shown = *provider.get();
@@ -302,7 +304,7 @@ TEST_F(HomeActivityProviderTest, ClosingHidesTheActivityForGoodAndEveryActivityF
     // The next run: the other activity shows, the closed one even when fetched again does not.
     api.settings.reopen();
     api.signIn(QStringLiteral("u1"), QStringLiteral("token-1"));
-    HomeActivityProvider nextRun;
+    HomeActivityProvider nextRun(UserSession::app());
     std::unique_ptr<QObject> nextSlot = watch(nextRun);
     ASSERT_TRUE(nextRun.get().has_value());
     EXPECT_EQ(nextRun.get()->id, QStringLiteral("b1"));
@@ -319,7 +321,7 @@ TEST_F(HomeActivityProviderTest, FollowingTheLinkOpensItAndCloses)
     Json web = activityJson("w1");
     web["goto"] = "https://www.nelvox.example/spring";
     answer(FakeService::Reply::ok(web));
-    HomeActivityProvider provider;
+    HomeActivityProvider provider(UserSession::app());
     std::unique_ptr<QObject> slot = watch(provider);
     ASSERT_TRUE(provider.get().has_value());
 
@@ -336,7 +338,7 @@ TEST_F(HomeActivityProviderTest, ClosingTheRatingPromptSendsTheRefusalLog)
 {
     answer(FakeService::Reply::ok(activityJson("appstore_score")));
     api.service.onData(QStringLiteral("client/log"), Json::object());
-    HomeActivityProvider provider;
+    HomeActivityProvider provider(UserSession::app());
     std::unique_ptr<QObject> slot = watch(provider);
     ASSERT_TRUE(provider.get().has_value());
 
@@ -355,7 +357,7 @@ TEST_F(HomeActivityProviderTest, ClosingTheRatingPromptSendsTheRefusalLog)
 TEST_F(HomeActivityProviderTest, FollowsTheSignedInUser)
 {
     answer(FakeService::Reply::ok(activityJson()));
-    HomeActivityProvider provider;
+    HomeActivityProvider provider(UserSession::app());
     int changes = 0;
     std::unique_ptr<QObject> slot = watch(provider, &changes);
     ASSERT_TRUE(provider.get().has_value());

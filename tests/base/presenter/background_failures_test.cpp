@@ -39,12 +39,14 @@ TEST(BackgroundFailures, PagesTellTheirOwnLoadsOnceAndEveryRefreshTheUserAsksFor
 
     AssetListPresenter assets(db.get(), UserSession::app(), QStringLiteral("u1"));
     HideAssetListPresenter hidden(db.get(), UserSession::app(), QStringLiteral("u1"));
-    DebtLoanHomePresenter debts(Asset::kSubTypeDebt, 0, QStringLiteral("u1"), db.get());
+    DebtLoanHomePresenter debts(
+        Asset::kSubTypeDebt, 0, QStringLiteral("u1"), UserSession::app(), db.get());
     HomeLoadContext context;
     context.userId = QStringLiteral("u1");
     context.book = Book(7, QStringLiteral("u1"), QStringLiteral("Home"));
     BudgetManagePresenter budgets(
-        std::nullopt, db.get(), [context] { return context; }, [] { return false; });
+        std::nullopt, UserSession::app(), db.get(), [context] { return context; },
+        [] { return false; });
 
     struct Case
     {

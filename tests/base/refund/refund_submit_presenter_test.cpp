@@ -4,6 +4,7 @@
 
 #include "base/refund/refund_submit_presenter.h"
 
+#include "base/book/user_session.h"
 #include "support/balance_fixture.h"
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
@@ -66,7 +67,7 @@ protected:
         std::optional<Bill> src, std::optional<Bill> refund = std::nullopt)
     {
         auto p = std::make_unique<RefundSubmitPresenter>(
-            std::move(src), std::move(refund), kUser, dbp());
+            std::move(src), std::move(refund), kUser, UserSession::app(), dbp());
         p->loadDelayed();
         return p;
     }

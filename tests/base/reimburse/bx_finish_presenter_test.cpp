@@ -3,6 +3,7 @@
 
 #include "base/reimburse/bx_finish_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/intl/s.h"
 #include "base/kv/kv.h"
 #include "base/reimburse/select_bill_notifier.h"
@@ -35,7 +36,8 @@ protected:
     }
     std::unique_ptr<BxFinishPresenter> open(bool accountsOn = true)
     {
-        auto p = std::make_unique<BxFinishPresenter>(selection, kUser, accountsOn, false, dbp());
+        auto p = std::make_unique<BxFinishPresenter>(
+            selection, kUser, UserSession::app(), accountsOn, false, dbp());
         p->loadLastInAsset();
         return p;
     }

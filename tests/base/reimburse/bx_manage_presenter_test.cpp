@@ -3,6 +3,7 @@
 
 #include "base/reimburse/bx_manage_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/records/bill_list/abs_bill_group.h"
 
 #include "support/balance_fixture.h"
@@ -50,7 +51,7 @@ protected:
 
     TempSettings settings;
     FakeMoneySettings money;
-    BxManagePresenter p { kUser, 5 };
+    BxManagePresenter p { kUser, 5, UserSession::app() };
     QList<BxQuery> queries;
     QList<std::function<void(QList<Bill>)>> pending;
     // Newest first, as loaded: March holds a bill without record and one in USD.

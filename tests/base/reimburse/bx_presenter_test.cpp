@@ -3,6 +3,7 @@
 
 #include "base/reimburse/bx_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/network/parser/baoxiao_result_parser.h"
 
 #include "support/balance_fixture.h"
@@ -85,12 +86,12 @@ protected:
     bool reimburse(const QList<Bill> &bills, double amount, std::optional<Asset> account)
     {
         return FakeApi::await(
-            BxPresenter(kUser, dbp())
+            BxPresenter(kUser, UserSession::app(), dbp())
                 .doBaoxiao(std::move(account), bills, amount, 1700100000, std::nullopt));
     }
     bool cancel(const QList<Bill> &bills)
     {
-        return FakeApi::await(BxPresenter(kUser, dbp()).cancelBaoXiao(bills));
+        return FakeApi::await(BxPresenter(kUser, UserSession::app(), dbp()).cancelBaoXiao(bills));
     }
     QStringList eventNames() const
     {

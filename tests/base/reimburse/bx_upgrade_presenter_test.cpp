@@ -3,6 +3,7 @@
 
 #include "base/reimburse/bx_upgrade_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/intl/s.h"
 #include "base/kv/kv.h"
 #include "base/utils/json.h"
@@ -48,7 +49,8 @@ TEST(BxUpgradePresenterTest, OnlyValueOneUpgrades)
                 return FakeService::Reply::error(500, QStringLiteral("no"));
             });
         int syncs = 0;
-        BxUpgradePresenter p(QStringLiteral("u1"), [&syncs] { return countedUpgradeSync(&syncs); });
+        BxUpgradePresenter p(QStringLiteral("u1"), UserSession::app(),
+            [&syncs] { return countedUpgradeSync(&syncs); });
         EXPECT_EQ(FakeApi::await(p.startUpgrade()), c.upgraded);
         EXPECT_EQ(
             KV::getUserBool(QString::fromLatin1(BxUpgradePresenter::kUpgradedKey)), c.upgraded);

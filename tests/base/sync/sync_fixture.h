@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/config/server_host_config.h"
 #include "base/database/bill_dao.h"
 #include "base/database/bill_sync_dao.h"
@@ -99,7 +100,7 @@ public:
         // written it since.
         KV::openAt(settingsFolder());
         ServerHostConfig::updateSelectHost(host.toString());
-        syncer_ = std::make_unique<DataSyncerV2>(db_.get(), pullOptions);
+        syncer_ = std::make_unique<DataSyncerV2>(UserSession::app(), db_.get(), pullOptions);
         syncer_->setPeakPeriodTest([] { return false; });
     }
 

@@ -1,5 +1,6 @@
 #include "base/tags/bill_tags_select_presenter.h"
 
+#include "base/book/user_session.h"
 #include "tags_fixture.h"
 
 #include <memory>
@@ -29,7 +30,8 @@ protected:
 
     std::unique_ptr<BillTagsSelectPresenter> selector(QList<Tag> initial = {})
     {
-        auto p = std::make_unique<BillTagsSelectPresenter>(initial, dbp(), QStringLiteral("u1"));
+        auto p = std::make_unique<BillTagsSelectPresenter>(
+            initial, UserSession::app(), dbp(), QStringLiteral("u1"));
         p->onSelectChanged = [this](const QList<Tag> &tags) { changes << ids(tags).join(','); };
         return p;
     }

@@ -1,3 +1,4 @@
+#include "base/book/user_session.h"
 #include "base/database/tag_group_dao.h"
 #include "base/eventbus/event_names.h"
 #include "base/tags/tag_list_service.h"
@@ -48,7 +49,8 @@ class TagManagePresenterTest : public TagTest
 protected:
     std::unique_ptr<TagManagePresenter> presenter(qint64 status = 1)
     {
-        auto p = std::make_unique<TagManagePresenter>(status, dbp(), QStringLiteral("u1"));
+        auto p = std::make_unique<TagManagePresenter>(
+            status, UserSession::app(), dbp(), QStringLiteral("u1"));
         view.watch(*p);
         return p;
     }

@@ -1,5 +1,6 @@
 #include "base/tags/tag_sort_presenter.h"
 
+#include "base/book/user_session.h"
 #include "tags_fixture.h"
 
 namespace {
@@ -66,7 +67,8 @@ TEST(TagSortPresenterMoves, ADropBelowCountsBeforeTheRemoval)
 
 TEST_F(TagSortTest, GroupsMoveCancelAndSaveTheSentOrder)
 {
-    TagSortPresenter p(TagSortPresenter::Kind::Groups, QString(), dbp(), QStringLiteral("u1"));
+    TagSortPresenter p(
+        TagSortPresenter::Kind::Groups, QString(), UserSession::app(), dbp(), QStringLiteral("u1"));
     p.load();
     EXPECT_EQ(ids(p.groups.get()), QStringList({ "g1", "g2", "g3" })); // never the ungrouped
     EXPECT_FALSE(p.move(1, 2)); // onto itself
@@ -95,8 +97,8 @@ TEST_F(TagSortTest, GroupsMoveCancelAndSaveTheSentOrder)
 
 TEST_F(TagSortTest, ARefusedSaveLeavesTheDatabaseAndKeepsTheNewOrder)
 {
-    TagSortPresenter p(
-        TagSortPresenter::Kind::Tags, QStringLiteral("g1"), dbp(), QStringLiteral("u1"));
+    TagSortPresenter p(TagSortPresenter::Kind::Tags, QStringLiteral("g1"), UserSession::app(),
+        dbp(), QStringLiteral("u1"));
     p.load();
     EXPECT_EQ(ids(p.tags.get()), QStringList({ "t1", "t2", "t3" })); // archived ones too
     ASSERT_TRUE(p.move(0, 3));
@@ -113,7 +115,8 @@ TEST_F(TagSortTest, ARefusedSaveLeavesTheDatabaseAndKeepsTheNewOrder)
     EXPECT_EQ(ids(p.tags.get()), QStringList({ "t1", "t2", "t3" }));
 
     // The tags without a group are ordered on their own.
-    TagSortPresenter loose(TagSortPresenter::Kind::Tags, QString(), dbp(), QStringLiteral("u1"));
+    TagSortPresenter loose(
+        TagSortPresenter::Kind::Tags, QString(), UserSession::app(), dbp(), QStringLiteral("u1"));
     loose.load();
     EXPECT_EQ(ids(loose.tags.get()), QStringList({ "u1" }));
 }

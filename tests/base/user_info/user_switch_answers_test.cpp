@@ -291,7 +291,7 @@ std::vector<Row> rows()
         false });
     r.push_back({ "book list", [](FakeService &s) { s.onData("book/list", listOf(bookOf(9, kA))); },
         [](QObject *owner) -> std::function<void()> {
-            auto *books = new BookListPresenter(nullptr, nullptr, owner);
+            auto *books = new BookListPresenter(UserSession::app(), nullptr, nullptr, owner);
             run(books->loadFromAPI(1), owner);
             return {};
         } });
@@ -315,7 +315,7 @@ std::vector<Row> rows()
                     { "hasmore", 0 }, { "count", 1 }, { "lasttimes", { { "-1", 1700000000 } } } });
         },
         [](QObject *owner) -> std::function<void()> {
-            auto puller = std::make_shared<DataSyncPullImpl>(nullptr);
+            auto puller = std::make_shared<DataSyncPullImpl>(UserSession::app(), nullptr);
             whenDone(puller->start(), owner, [puller](const PullResult &) {});
             return {};
         } });
@@ -325,7 +325,7 @@ std::vector<Row> rows()
                 parse(R"({"bill":{"new_ids":[103],"del_ids":[],"has_failed":false}})"));
         },
         [](QObject *owner) -> std::function<void()> {
-            auto pusher = std::make_shared<DataSyncPushImpl>(nullptr);
+            auto pusher = std::make_shared<DataSyncPushImpl>(UserSession::app(), nullptr);
             whenDone(pusher->start(false), owner, [pusher](int) {});
             return {};
         } });
@@ -336,7 +336,7 @@ std::vector<Row> rows()
                     R"({"id":"g1","name":"Travel","userid":"uA","createtime":1700000000,"tags":[{"id":"t1","name":"trip","userid":"uA","createtime":1700000000}]})")));
         },
         [](QObject *owner) -> std::function<void()> {
-            auto puller = std::make_shared<TagsSyncPullImpl>(nullptr);
+            auto puller = std::make_shared<TagsSyncPullImpl>(UserSession::app(), nullptr);
             whenDone(puller->start(), owner, [puller](const PullResult &) {});
             return {};
         } });
@@ -348,7 +348,7 @@ std::vector<Row> rows()
             });
         },
         [](QObject *owner) -> std::function<void()> {
-            run(TagListService::listAndStore(nullptr, kA, 0, true), owner);
+            run(TagListService::listAndStore(nullptr, UserSession::app(), kA, 0, true), owner);
             return {};
         } });
     r.push_back({ "tag list",
@@ -358,13 +358,13 @@ std::vector<Row> rows()
                     R"({"id":"g1","name":"Travel","userid":"uA","tags":[{"id":"t1","name":"trip","userid":"uA"}]})")));
         },
         [](QObject *owner) -> std::function<void()> {
-            run(TagListService::listAndStore(nullptr, kA, 0, true), owner);
+            run(TagListService::listAndStore(nullptr, UserSession::app(), kA, 0, true), owner);
             return {};
         } });
     r.push_back(
         { "categories", [](FakeService &s) { s.onData("category/listv2", listOf(categoryOf(kA))); },
             [](QObject *owner) -> std::function<void()> {
-                run(ManagePresenter(nullptr, kA).refresh(-1, -1), owner);
+                run(ManagePresenter(nullptr, kA, UserSession::app()).refresh(-1, -1), owner);
                 return {};
             } });
     r.push_back({ "currencies",
@@ -374,7 +374,7 @@ std::vector<Row> rows()
                     parse(R"({"symbol":"USD","name":"US Dollar","sign":"$","baseprice":0.13})")));
         },
         [](QObject *owner) -> std::function<void()> {
-            run(CurrencyManagePresenterImpl::fetchAnswer(kA, nullptr), owner);
+            run(CurrencyManagePresenterImpl::fetchAnswer(UserSession::app(), kA, nullptr), owner);
             return {};
         } });
     r.push_back({ "accounts",
@@ -398,7 +398,7 @@ std::vector<Row> rows()
                     R"({"budgetid":61,"userid":"uA","bookid":7,"type":1,"typeinfo":"2024,5","flag":1,"money":3000.0})")));
         },
         [](QObject *owner) -> std::function<void()> {
-            HomeBudgetLoader loader(nullptr, [] {
+            HomeBudgetLoader loader(UserSession::app(), nullptr, [] {
                 return HomeLoadContext { kA, Book(kBookA, kA, QStringLiteral("A")) };
             });
             run(loader.loadFromAPI(DateFilter::create(2024, 5), false), owner);
@@ -410,14 +410,14 @@ std::vector<Row> rows()
                 listOf(parse(R"({"bookid":7,"id":"u9","name":"Ann","avatar":null})")));
         },
         [](QObject *owner) -> std::function<void()> {
-            run(BookManageService::loadMembers(kA, kBookA, nullptr), owner);
+            run(BookManageService::loadMembers(UserSession::app(), kA, kBookA, nullptr), owner);
             return {};
         } });
     r.push_back({ "month-end snapshots",
         [](FakeService &s) { s.onData("assetline/list", listOf(snapshotOf("a2", kA))); },
         [](QObject *owner) -> std::function<void()> {
-            auto *trend
-                = new AssetTrendPresenter(nullptr, kA, QStringLiteral("CNY"), nullptr, owner);
+            auto *trend = new AssetTrendPresenter(
+                nullptr, kA, UserSession::app(), QStringLiteral("CNY"), nullptr, owner);
             trend->refreshFromAPI();
             return {};
         } });
@@ -501,7 +501,7 @@ std::vector<Row> rows()
                     { "userconfigs", { { "baoxiaoon", 1 } } } });
         },
         [](QObject *owner) -> std::function<void()> {
-            run(refreshClientConfigs(true), owner);
+            run(refreshClientConfigs(UserSession::app(), true), owner);
             return {};
         } });
     r.push_back({ "import confirmed",
@@ -526,8 +526,9 @@ std::vector<Row> rows()
     r.push_back(
         { "book cleared", [](FakeService &s) { s.onData("data/clearbook", Json::object()); },
             [](QObject *owner) -> std::function<void()> {
-                run(BookManageService::clearBook(kA, Book(kBookA, kA, QStringLiteral("A")),
-                        QDate(2023, 1, 1), QDate(2024, 12, 31), nullptr),
+                run(BookManageService::clearBook(UserSession::app(), kA,
+                        Book(kBookA, kA, QStringLiteral("A")), QDate(2023, 1, 1),
+                        QDate(2024, 12, 31), nullptr),
                     owner);
                 return {};
             } });
@@ -584,7 +585,7 @@ TEST(UserSwitchLists, BsRefreshKeepsTheRowsOfA)
                  "SELECT 'budget', budgetid FROM user_budget WHERE userid='uA' ORDER BY 1, 2");
     ASSERT_EQ(aBefore.size(), 4);
 
-    AssetTrendPresenter trend(nullptr, kB, QStringLiteral("CNY"));
+    AssetTrendPresenter trend(nullptr, kB, UserSession::app(), QStringLiteral("CNY"));
     trend.refreshFromAPI();
     InstallmentListPresenter plans(nullptr, kB, UserSession::app());
     plans.loadList();
@@ -592,7 +593,7 @@ TEST(UserSwitchLists, BsRefreshKeepsTheRowsOfA)
     RepeatTaskListPresenter tasks(nullptr, kB, UserSession::app());
     tasks.startRefresh();
     tasks.startRefresh();
-    const HomeBudgetLoader budgets(nullptr, [] {
+    const HomeBudgetLoader budgets(UserSession::app(), nullptr, [] {
         return HomeLoadContext { kB, Book(-1, kB, QString()) };
     });
     FakeApi::await(budgets.loadFromAPI(DateFilter::create(2024, 5), false));

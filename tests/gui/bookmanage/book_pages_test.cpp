@@ -80,7 +80,7 @@ protected:
     // Stores `books` as the fresh list of every type and makes the first current.
     void store(const QList<Book> &books)
     {
-        BookListPresenter(nullptr, db.get()).saveNewBookList(books, -1);
+        BookListPresenter(UserSession::app(), nullptr, db.get()).saveNewBookList(books, -1);
         BookManager::bookManager().init();
         BookManager::bookManager().switchBook(books.first(), false);
     }

@@ -1,5 +1,6 @@
 // What the home budget cards show for a few figures, and their screenshots in both themes and
 // languages (budget_card_* with NELVOX_SCREENSHOTS_DIR set).
+#include "base/book/user_session.h"
 #include "base/budget/home_budget_entry.h"
 #include "base/home/check_month.h"
 #include "base/intl/display_language.h"
@@ -44,7 +45,7 @@ protected:
     const DateFilter march = DateFilter::create(2024, 3);
     HomeTimeProvider homeTime { [] { return DateFilter::create(2024, 3); } };
     StateHolder<bool> off { false }; // the cards are given their sets by hand
-    HomeBudgetEntryState state { homeTime, HomeBudgetLoader(), &off };
+    HomeBudgetEntryState state { homeTime, HomeBudgetLoader(UserSession::app()), &off };
 };
 
 TEST_F(BudgetCardsTest, ThePhoneCardShowsWhatIsLeftWithTheDailyAverage)

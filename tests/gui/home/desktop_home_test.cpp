@@ -126,7 +126,7 @@ protected:
         DataSyncPullImpl::Options quick;
         quick.pauseMinMs = 0;
         quick.pauseSpreadMs = 0;
-        syncer = std::make_unique<DataSyncerV2>(db.get(), quick);
+        syncer = std::make_unique<DataSyncerV2>(UserSession::app(), db.get(), quick);
         syncer->setPeakPeriodTest([] { return false; });
         context.userId = kUser;
         context.book = Book(kBook, kUser, QStringLiteral("Home"));

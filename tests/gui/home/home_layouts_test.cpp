@@ -88,7 +88,7 @@ protected:
         DataSyncPullImpl::Options quick;
         quick.pauseMinMs = 0;
         quick.pauseSpreadMs = 0;
-        syncer = std::make_unique<DataSyncerV2>(db.get(), quick);
+        syncer = std::make_unique<DataSyncerV2>(UserSession::app(), db.get(), quick);
         syncer->setPeakPeriodTest([] { return false; });
         context.userId = kLayoutUser;
         context.book = Book(kLayoutBook, kLayoutUser, QStringLiteral("Family"));
@@ -600,7 +600,7 @@ protected:
         DataSyncPullImpl::Options quick;
         quick.pauseMinMs = 0;
         quick.pauseSpreadMs = 0;
-        syncer = std::make_unique<DataSyncerV2>(db.get(), quick);
+        syncer = std::make_unique<DataSyncerV2>(UserSession::app(), db.get(), quick);
         syncer->setPeakPeriodTest([] { return false; });
         homeTime = std::make_unique<HomeTimeProvider>([] { return DateFilter::create(2024, 3); });
         api.service.on(QStringLiteral("active/home"),

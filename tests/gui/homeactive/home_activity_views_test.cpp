@@ -91,7 +91,7 @@ protected:
     FakeClock clock { kBannerNowMs };
     FakeApi api;
     RecordingUrlOpener opener;
-    HomeActivityProvider provider;
+    HomeActivityProvider provider { UserSession::app() };
     std::unique_ptr<QWidget> page;
     QWidget *above = nullptr; // the row above the slot
 };
@@ -150,7 +150,7 @@ TEST_F(HomeActivityViewsTest, TheBannerShowsTitleAndCaption)
     // Without a caption: "View", in the display language.
     KV::removeUser(HomeActivityProvider::kRefreshKey);
     KV::remove(HomeActivity::getRemoveKey(QStringLiteral("a1")));
-    HomeActivityProvider other;
+    HomeActivityProvider other(UserSession::app());
     HomeActiveWidgetCommon plain(HomeActivity::fromJson(activity("a1", "Spring", "", "")), &other);
     EXPECT_EQ(plain.gotoButton()->text(), QStringLiteral("View"));
     languageProvider().set(QLocale(QLocale::Chinese, QLocale::China));
