@@ -32,9 +32,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-AssetLinePage::AssetLinePage(
-    Asset asset, QString userId, QString baseCurrency, Database *db, QWidget *parent)
+AssetLinePage::AssetLinePage(Asset asset, QString userId, QString baseCurrency,
+    UserSession &session, Database *db, QWidget *parent)
     : BasePage(parent)
+    , session_(session)
     , presenter_(new AssetLinePresenter(
           db, std::move(userId), std::move(baseCurrency), std::move(asset), this))
 {
@@ -187,7 +188,7 @@ void AssetLinePage::rebuildRows()
         AssetSnapshot row = rows[index];
         if (!row.asset)
             row.asset = presenter_->asset();
-        rows_->addWidget(new AssetSnapshotItemWidget(std::move(row), std::move(options)));
+        rows_->addWidget(new AssetSnapshotItemWidget(std::move(row), std::move(options), session_));
     }
 }
 

@@ -1,5 +1,6 @@
 // What the home budget cards show for a few figures, and their screenshots in both themes and
 // languages (budget_card_* with NELVOX_SCREENSHOTS_DIR set).
+#include "base/book/user_session.h"
 #include "base/budget/home_budget_entry.h"
 #include "base/home/check_month.h"
 #include "base/intl/display_language.h"
@@ -49,7 +50,7 @@ protected:
 
 TEST_F(BudgetCardsTest, ThePhoneCardShowsWhatIsLeftWithTheDailyAverage)
 {
-    BudgetEntryForMobile card(state, homeTime);
+    BudgetEntryForMobile card(state, homeTime, UserSession::app());
     const S &s = S::current();
     struct CardCase
     {
@@ -220,7 +221,7 @@ TEST_F(BudgetCardsTest, Screenshots)
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(16, 16, 16, 16);
-    auto *phone = new BudgetEntryForMobile(state, homeTime);
+    auto *phone = new BudgetEntryForMobile(state, homeTime, UserSession::app());
     auto *desktop = new HomeBudgetWidgetPC(state, homeTime);
     layout->addWidget(phone);
     layout->addSpacing(16);
