@@ -13,14 +13,14 @@
 #include <QLabel>
 #include <QLineEdit>
 
-AppendDebtPage::AppendDebtPage(Asset account, Database *db, QString userId,
-    DebtBillSaver::PushStarter startPush, QWidget *parent, UserSession &session)
+AppendDebtPage::AppendDebtPage(Asset account, UserSession &session, Database *db, QString userId,
+    DebtBillSaver::PushStarter startPush, QWidget *parent)
     : AppendDebtPage(std::optional<Asset>(std::move(account)), std::nullopt, db, std::move(userId),
         std::move(startPush), parent, session)
 { }
 
-AppendDebtPage::AppendDebtPage(Bill bill, Database *db, QString userId,
-    DebtBillSaver::PushStarter startPush, QWidget *parent, UserSession &session)
+AppendDebtPage::AppendDebtPage(Bill bill, UserSession &session, Database *db, QString userId,
+    DebtBillSaver::PushStarter startPush, QWidget *parent)
     : AppendDebtPage(std::nullopt, std::optional<Bill>(std::move(bill)), db, std::move(userId),
         std::move(startPush), parent, session)
 { }

@@ -21,13 +21,13 @@ class AppendDebtPage : public DebtMovementPage
 public:
     // Adding to `account`. `userId` empty: the user signed in to `session`; `db` null: the
     // application's database; `startPush` empty: the application's synchroniser.
-    explicit AppendDebtPage(Asset account, Database *db = nullptr, QString userId = QString(),
-        DebtBillSaver::PushStarter startPush = {}, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    explicit AppendDebtPage(Asset account, UserSession &session, Database *db = nullptr,
+        QString userId = QString(), DebtBillSaver::PushStarter startPush = {},
+        QWidget *parent = nullptr);
     // Editing `bill` (type 6 or 7).
-    explicit AppendDebtPage(Bill bill, Database *db = nullptr, QString userId = QString(),
-        DebtBillSaver::PushStarter startPush = {}, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    explicit AppendDebtPage(Bill bill, UserSession &session, Database *db = nullptr,
+        QString userId = QString(), DebtBillSaver::PushStarter startPush = {},
+        QWidget *parent = nullptr);
     ~AppendDebtPage() override;
 
     bool isEdit() const { return bill_.has_value(); }

@@ -33,8 +33,8 @@ ShowDialogArgs deleteWarningArgs()
 
 } // namespace
 
-void AssetDeleteFlow::start(QWidget *context, const Asset &asset, std::function<void()> onDeleted,
-    Database *db, QString userId, UserSession &session)
+void AssetDeleteFlow::start(QWidget *context, const Asset &asset, UserSession &session,
+    std::function<void()> onDeleted, Database *db, QString userId)
 {
     if (userId.isNull())
         userId = session.userId();

@@ -25,9 +25,8 @@ public:
     // Starts the flow over the window of `context`. `onDeleted` runs after a successful deletion
     // while `context` still lives (the detail page closes itself). `db` null: the application's
     // database; `userId` null: the user signed in to `session` ("" when none).
-    static void start(QWidget *context, const Asset &asset, std::function<void()> onDeleted = {},
-        Database *db = nullptr, QString userId = QString(),
-        UserSession &session = UserSession::app());
+    static void start(QWidget *context, const Asset &asset, UserSession &session,
+        std::function<void()> onDeleted = {}, Database *db = nullptr, QString userId = QString());
 
 private:
     struct Run;

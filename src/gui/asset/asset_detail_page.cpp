@@ -147,10 +147,11 @@ QString groupSign(const AbsBillGroup &group)
 
 // --- model ---------------------------------------------------------------------------------
 
-AssetDetailListModel::AssetDetailListModel(const AssetDetailPresenter *presenter, QObject *parent)
+AssetDetailListModel::AssetDetailListModel(
+    const AssetDetailPresenter *presenter, UserSession &session, QObject *parent)
     : QAbstractListModel(parent)
     , presenter_(presenter)
-    , rowBuilder_(new BillListModel(detailBillOptions(), this))
+    , rowBuilder_(new BillListModel(session, detailBillOptions(), this))
 { }
 
 AssetDetailListModel::~AssetDetailListModel() = default;
@@ -322,13 +323,13 @@ void AssetDetailDelegate::paint(
 
 // --- page ----------------------------------------------------------------------------------
 
-AssetDetailPage::AssetDetailPage(Asset asset, Database *db, QWidget *parent, UserSession &session)
+AssetDetailPage::AssetDetailPage(Asset asset, UserSession &session, Database *db, QWidget *parent)
     : BasePage(parent)
     , db_(db)
-    , session_(&session)
+    , session_(session)
     , presenter_(new AssetDetailPresenter(db, session.userId(), std::move(asset), this))
     , list_(new DetailListView([this](int row, const QPoint &pos) { tapRow(row, pos); }, this))
-    , model_(new AssetDetailListModel(presenter_, this))
+    , model_(new AssetDetailListModel(presenter_, session, this))
     , delegate_(new AssetDetailDelegate(model_, this))
     , bottom_(new QWidget(this))
     , bottomLayout_(new QHBoxLayout(bottom_))
@@ -548,19 +549,20 @@ void AssetDetailPage::openSettings()
         if (!self)
             return;
         AssetDeleteFlow::start(
-            self, asset,
+            self, asset, self->session_,
             [self] {
                 if (self)
                     self->closePage();
             },
-            self->db_, QString(), *self->session_);
+            self->db_, QString());
     });
 }
 
 void AssetDetailPage::tapRow(int row, const QPoint &pos)
 {
     if (const BillListRowData *billRow = model_->billRowAt(row)) {
-        BillListView::openBill(this, billRow->content.bill, model_->billOptions().editable);
+        BillListView::openBill(
+            this, billRow->content.bill, model_->billOptions().editable, session_);
         return;
     }
     tapGroupRow(row, pos);

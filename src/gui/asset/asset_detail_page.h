@@ -30,7 +30,9 @@ class AssetDetailListModel : public QAbstractListModel
 public:
     enum class RowKind : quint8 { Header, Group, Bill, Spacer };
 
-    explicit AssetDetailListModel(const AssetDetailPresenter *presenter, QObject *parent = nullptr);
+    // `session`: whom the bill rows are built for.
+    AssetDetailListModel(
+        const AssetDetailPresenter *presenter, UserSession &session, QObject *parent = nullptr);
     ~AssetDetailListModel() override;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -87,12 +89,12 @@ class AssetDetailPage : public BasePage
 public:
     // `db` null: the application's database; the user signed in to `session` is read when the
     // page is made.
-    explicit AssetDetailPage(Asset asset, Database *db = nullptr, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    explicit AssetDetailPage(
+        Asset asset, UserSession &session, Database *db = nullptr, QWidget *parent = nullptr);
     ~AssetDetailPage() override;
 
     AssetDetailPresenter *presenter() const { return presenter_; }
-    UserSession &session() const { return *session_; }
+    UserSession &session() const { return session_; }
     QListView *listView() const { return list_; }
     AssetDetailListModel *model() const { return model_; }
     QWidget *headerWidget() const { return header_; }
@@ -127,7 +129,7 @@ private:
     void rebuildBottom();
 
     Database *db_;
-    UserSession *session_;
+    UserSession &session_;
     AssetDetailPresenter *presenter_;
     QListView *list_;
     NXAppBar *bar_ = nullptr;

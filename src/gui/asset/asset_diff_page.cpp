@@ -28,8 +28,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-AssetDiffPage::AssetDiffPage(double newValue, double oldValue, OnResult onResult, Database *db,
-    QString userId, QWidget *parent, UserSession &session)
+AssetDiffPage::AssetDiffPage(double newValue, double oldValue, OnResult onResult,
+    UserSession &session, Database *db, QString userId, QWidget *parent)
     : BasePage(parent)
     , onResult_(std::move(onResult))
     , db_(db)
@@ -116,10 +116,10 @@ AssetDiffPage::AssetDiffPage(double newValue, double oldValue, OnResult onResult
 AssetDiffPage::~AssetDiffPage() = default;
 
 AssetDiffPage *AssetDiffPage::show(QWidget *context, OnResult onResult, double newValue,
-    double oldValue, Database *db, QString userId, UserSession &session)
+    double oldValue, UserSession &session, Database *db, QString userId)
 {
     auto *page = new AssetDiffPage(
-        newValue, oldValue, std::move(onResult), db, std::move(userId), nullptr, session);
+        newValue, oldValue, std::move(onResult), session, db, std::move(userId), nullptr);
     if (Responsive::isDesktop(windowSizeOf(context))) {
         page->setMinimumSize(440, 600); // roomy enough for the guide and the rows
         showSheet(context, page, { .showAsDialog = true });

@@ -28,15 +28,13 @@ public:
     using OnResult = std::function<void(const std::optional<AssetDiffParams> &)>;
 
     // `userId` empty: the user signed in to `session`; `db` null: the application's database.
-    AssetDiffPage(double newValue, double oldValue, OnResult onResult, Database *db = nullptr,
-        QString userId = QString(), QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    AssetDiffPage(double newValue, double oldValue, OnResult onResult, UserSession &session,
+        Database *db = nullptr, QString userId = QString(), QWidget *parent = nullptr);
     ~AssetDiffPage() override;
 
     // Opens the page: a dialog on the desktop layout, else a page of its own.
     static AssetDiffPage *show(QWidget *context, OnResult onResult, double newValue,
-        double oldValue, Database *db = nullptr, QString userId = QString(),
-        UserSession &session = UserSession::app());
+        double oldValue, UserSession &session, Database *db = nullptr, QString userId = QString());
 
     const AssetDiffPresenter &presenter() const { return *presenter_; }
     QWidget *guideCard() const { return guide_; }

@@ -113,7 +113,7 @@ void openFormAccountSheet(
         picks(account);
     };
     *sheet
-        = ChooseAssetSheetWidget::show(page, std::move(pick), { .canChooseNull = true }, session);
+        = ChooseAssetSheetWidget::show(page, std::move(pick), session, { .canChooseNull = true });
 }
 
 bool sameFormAccount(const std::optional<Asset> &a, const std::optional<Asset> &b)

@@ -115,14 +115,14 @@ QWidget *headerItem(const QString &title, const QString &value, std::function<vo
 
 } // namespace
 
-AssetListPage::AssetListPage(Database *db, QWidget *parent, UserSession &session)
+AssetListPage::AssetListPage(UserSession &session, Database *db, QWidget *parent)
     : BasePage(parent)
     , presenter_(new AssetListPresenter(db, session, signedInUser(session), this))
     , grace_(new GracePeriodPresenter(db, signedInUser(session).value_or(QString()), this))
     , bar_(NXAppBar::build(QString()))
     , scroll_(new QScrollArea(this))
     , db_(db)
-    , session_(&session)
+    , session_(session)
 {
     buildActions();
 
@@ -153,7 +153,7 @@ void AssetListPage::buildActions()
 
 void AssetListPage::followAccount()
 {
-    const std::optional<QString> user = signedInUser(*session_);
+    const std::optional<QString> user = signedInUser(session_);
     if (user != presenter_->userId()) {
         presenter_->setUserId(user);
         grace_->setUserId(user.value_or(QString()));
@@ -254,7 +254,7 @@ void AssetListPage::rebuild()
     actions.onTap = [](const Asset &asset) { asset_navigation::gotoDetails(asset); };
     actions.onEdit = [](const Asset &asset) { asset_navigation::gotoEdit(asset); };
     actions.onDelete = [this](const Asset &asset) {
-        AssetDeleteFlow::start(this, asset, {}, db_, QString(), *session_);
+        AssetDeleteFlow::start(this, asset, session_, {}, db_, QString());
     };
     actions.onHide = [this](const Asset &asset) { onHideAsset(asset); };
     actions.onSort = [](const Asset &asset) { openPage(AssetSortArgs { .type = asset.type }); };
@@ -371,7 +371,7 @@ QWidget *AssetListPage::buildDebtLoanCard()
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(20, 12, 20, 12);
     const auto half = [this](const QString &title, double amount, int stype) {
-        return headerItem(title, formatMoney(std::abs(amount)), [session = session_, stype] {
+        return headerItem(title, formatMoney(std::abs(amount)), [session = &session_, stype] {
             if (!session->checkLogin())
                 return;
             openPage(DebtLoanHomeArgs { .stype = stype, .status = 0 });
@@ -466,7 +466,7 @@ void AssetListPage::onHideAsset(const Asset &asset)
 
 void AssetListPage::openGracePeriods()
 {
-    const std::optional<QString> user = signedInUser(*session_);
+    const std::optional<QString> user = signedInUser(session_);
     if (!user)
         return;
     GracePeriodListSheet::show(this, db_, *user);
@@ -498,7 +498,7 @@ void AssetListPage::openBalanceSheetOptions()
 
 void AssetListPage::addAccountFlow()
 {
-    if (!session_->checkLogin())
+    if (!session_.checkLogin())
         return;
     ChooseAssetTypeSheetWidget::startAddAccount(this, true);
 }

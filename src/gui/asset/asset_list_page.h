@@ -25,8 +25,7 @@ class AssetListPage : public BasePage
 public:
     // `db` null: the application's database; the user signed in to `session` is read when the
     // page is made.
-    explicit AssetListPage(Database *db = nullptr, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    explicit AssetListPage(UserSession &session, Database *db = nullptr, QWidget *parent = nullptr);
 
     AssetListPresenter *presenter() const { return presenter_; }
     NXAppBar *appBar() const { return bar_; }
@@ -65,7 +64,7 @@ private:
     NXRefreshAppBarButton *refresh_ = nullptr;
     QScrollArea *scroll_;
     Database *db_;
-    UserSession *session_;
+    UserSession &session_;
     QWidget *content_ = nullptr;
     EmptyListHintWidget *signedOut_ = nullptr;
 };

@@ -64,8 +64,8 @@ private:
     AssetSortPresenter *presenter_;
 };
 
-AssetSortPage::AssetSortPage(int type, int stype, int status, Database *db, QString userId,
-    QWidget *parent, UserSession &session)
+AssetSortPage::AssetSortPage(int type, UserSession &session, int stype, int status, Database *db,
+    QString userId, QWidget *parent)
     : BasePage(parent)
     , type_(type)
     , presenter_(new AssetSortPresenter(

@@ -21,9 +21,8 @@ class AssetSortPage : public BasePage
 public:
     // `stype` below 0: any sub-type; `status` 0 shown, 1 finished, 2 hidden. `db` null, `userId`
     // empty: the application's database and the user signed in to `session`.
-    AssetSortPage(int type, int stype = -1, int status = 0, Database *db = nullptr,
-        QString userId = QString(), QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    AssetSortPage(int type, UserSession &session, int stype = -1, int status = 0,
+        Database *db = nullptr, QString userId = QString(), QWidget *parent = nullptr);
 
     AssetSortPresenter *presenter() const { return presenter_; }
     CategorySortListView *listView() const { return list_; }

@@ -61,10 +61,10 @@ QWidget *submitGap()
 } // namespace
 
 AssetSubmitPage::AssetSubmitPage(
-    AssetSubmitArgs args, Database *db, QString userId, QWidget *parent, UserSession &session)
+    AssetSubmitArgs args, UserSession &session, Database *db, QString userId, QWidget *parent)
     : BasePage(parent)
     , db_(db)
-    , session_(&session)
+    , session_(session)
     , userId_(userId.isEmpty() ? session.userId() : std::move(userId))
     , bar_(NXAppBar::build(QString()))
     , typeName_(buildRowValue(QString()))
@@ -185,9 +185,9 @@ AssetSubmitPage::AssetSubmitPage(
 
 AssetSubmitPage::~AssetSubmitPage() = default;
 
-AssetSubmitPage *AssetSubmitPage::show(QWidget *context, AssetSubmitArgs args)
+AssetSubmitPage *AssetSubmitPage::show(QWidget *context, AssetSubmitArgs args, UserSession &session)
 {
-    auto *page = new AssetSubmitPage(std::move(args));
+    auto *page = new AssetSubmitPage(std::move(args), session);
     if (Responsive::isDesktop(windowSizeOf(context))) {
         page->setMinimumSize(kSubmitMinWidth, kSubmitMinHeight);
         showSheet(context, page, { .showAsDialog = true });
@@ -394,7 +394,7 @@ void AssetSubmitPage::chooseShareLimitAsset()
             if (asset)
                 presenter_->chooseShareAsset(*asset);
         },
-        args, db_, userId_);
+        session_, args, db_, userId_);
     showSheet(this, *sheet);
 }
 
@@ -476,7 +476,7 @@ void AssetSubmitPage::chooseCurrency()
 void AssetSubmitPage::showAssetDiff(double newValue, double oldValue,
     std::function<void(const std::optional<AssetDiffParams> &)> onResult)
 {
-    AssetDiffPage::show(this, std::move(onResult), newValue, oldValue, db_, userId_, *session_);
+    AssetDiffPage::show(this, std::move(onResult), newValue, oldValue, session_, db_, userId_);
 }
 
 void AssetSubmitPage::showUnsyncedBills()

@@ -26,13 +26,12 @@ class AssetSubmitPage : public BasePage, public AssetSubmitDialogs
     Q_OBJECT
 public:
     // `userId` empty: the user signed in to `session`; `db` null: the application's database.
-    explicit AssetSubmitPage(AssetSubmitArgs args, Database *db = nullptr,
-        QString userId = QString(), QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    explicit AssetSubmitPage(AssetSubmitArgs args, UserSession &session, Database *db = nullptr,
+        QString userId = QString(), QWidget *parent = nullptr);
     ~AssetSubmitPage() override;
 
     // Opens the editor: a dialog on the desktop layout, else a page of its own.
-    static AssetSubmitPage *show(QWidget *context, AssetSubmitArgs args);
+    static AssetSubmitPage *show(QWidget *context, AssetSubmitArgs args, UserSession &session);
 
     AssetSubmitPresenter &presenter() { return *presenter_; }
     NXAppBar *appBar() const { return bar_; }
@@ -84,7 +83,7 @@ private:
 
     AssetSubmitPresenter *presenter_;
     Database *db_;
-    UserSession *session_;
+    UserSession &session_;
     QString userId_;
     NXAppBar *bar_;
     OptionItem *typeRow_;

@@ -90,15 +90,15 @@ bool sameAccount(const Asset &a, const Asset &b)
 
 } // namespace
 
-ChooseAssetSheetWidget::ChooseAssetSheetWidget(OnChosen chosen, ChooseAssetArgs args, Database *db,
-    std::optional<QString> userId, QWidget *parent, UserSession &session)
+ChooseAssetSheetWidget::ChooseAssetSheetWidget(OnChosen chosen, UserSession &session,
+    ChooseAssetArgs args, Database *db, std::optional<QString> userId, QWidget *parent)
     : AbsListSheet<ChooseAssetItem>(
         { .emptyHint = args.emptyHint,
             .title = args.title.isNull() ? S::current().choose_asset_for_outcome() : args.title },
         std::nullopt, parent)
     , chosen_(std::move(chosen))
     , args_(std::move(args))
-    , session_(&session)
+    , session_(session)
     , loader_(db, userId.value_or(session.userId()), session,
           { .canChooseNull = args_.canChooseNull,
               .assetType = args_.assetType,
@@ -116,10 +116,10 @@ ChooseAssetSheetWidget::ChooseAssetSheetWidget(OnChosen chosen, ChooseAssetArgs 
 }
 
 ChooseAssetSheetWidget *ChooseAssetSheetWidget::show(
-    QWidget *context, OnChosen chosen, ChooseAssetArgs args, UserSession &session)
+    QWidget *context, OnChosen chosen, UserSession &session, ChooseAssetArgs args)
 {
     auto *sheet = new ChooseAssetSheetWidget(
-        std::move(chosen), std::move(args), nullptr, std::nullopt, nullptr, session);
+        std::move(chosen), session, std::move(args), nullptr, std::nullopt, nullptr);
     showSheet(context, sheet);
     return sheet;
 }
@@ -475,7 +475,7 @@ void ChooseAssetSheetWidget::chooseItem(int index)
 
 void ChooseAssetSheetWidget::startAddFlow()
 {
-    if (!session_->checkLogin())
+    if (!session_.checkLogin())
         return;
     ChooseAssetTypeSheetWidget::startAddAccount(this, false);
 }

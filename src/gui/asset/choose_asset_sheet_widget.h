@@ -50,13 +50,13 @@ public:
     using OnChosen = std::function<void(const std::optional<Asset> &)>;
 
     // `db` null: the application's database; `userId` none: the user signed in to `session`.
-    explicit ChooseAssetSheetWidget(OnChosen chosen, ChooseAssetArgs args = {},
-        Database *db = nullptr, std::optional<QString> userId = std::nullopt,
-        QWidget *parent = nullptr, UserSession &session = UserSession::app());
+    explicit ChooseAssetSheetWidget(OnChosen chosen, UserSession &session,
+        ChooseAssetArgs args = {}, Database *db = nullptr,
+        std::optional<QString> userId = std::nullopt, QWidget *parent = nullptr);
 
     // Shows the picker as a sheet over `context` (a dialog on the desktop layout).
-    static ChooseAssetSheetWidget *show(QWidget *context, OnChosen chosen,
-        ChooseAssetArgs args = {}, UserSession &session = UserSession::app());
+    static ChooseAssetSheetWidget *show(
+        QWidget *context, OnChosen chosen, UserSession &session, ChooseAssetArgs args = {});
 
     bool isMultiple() const { return bool(args_.onMultipleSelected); }
     std::optional<int> mode() const { return mode_; }
@@ -104,7 +104,7 @@ private:
 
     OnChosen chosen_;
     ChooseAssetArgs args_;
-    UserSession *session_;
+    UserSession &session_;
     AssetPickerLoader loader_;
     std::optional<int> mode_;
     QList<Asset> selection_;

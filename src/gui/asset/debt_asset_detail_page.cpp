@@ -71,8 +71,8 @@ private:
 } // namespace
 
 DebtAssetDetailPage::DebtAssetDetailPage(
-    Asset asset, Database *db, QWidget *parent, UserSession &session)
-    : AssetDetailPage(std::move(asset), db, parent, session)
+    Asset asset, UserSession &session, Database *db, QWidget *parent)
+    : AssetDetailPage(std::move(asset), session, db, parent)
     , finish_(new DebtFinishPresenter(session.userId(), session, db, this))
 {
     const S &s = S::current();
@@ -81,12 +81,12 @@ DebtAssetDetailPage::DebtAssetDetailPage(
     delete_ = NXAppBar::buildSimpleBarAction(
         [this] {
             AssetDeleteFlow::start(
-                this, presenter()->asset(),
+                this, presenter()->asset(), this->session(),
                 [self = QPointer<DebtAssetDetailPage>(this)] {
                     if (self)
                         self->closePage();
                 },
-                database(), QString(), this->session());
+                database(), QString());
         },
         { .title = s.common_delete() });
     settingsAction()->hide(); // Edit and Delete take the place of the information sheet

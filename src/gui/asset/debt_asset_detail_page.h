@@ -14,8 +14,8 @@ class DebtAssetDetailPage : public AssetDetailPage
     Q_OBJECT
 public:
     // `db` null: the application's database.
-    explicit DebtAssetDetailPage(Asset asset, Database *db = nullptr, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    explicit DebtAssetDetailPage(
+        Asset asset, UserSession &session, Database *db = nullptr, QWidget *parent = nullptr);
     ~DebtAssetDetailPage() override;
 
     bool isDebt() const;

@@ -101,8 +101,9 @@ void DebtLoanRingWidget::paintEvent(QPaintEvent *)
 }
 
 DebtLoanHomePage::DebtLoanHomePage(
-    int stype, int status, Database *db, QWidget *parent, UserSession &session)
+    int stype, int status, UserSession &session, Database *db, QWidget *parent)
     : BasePage(parent)
+    , session_(session)
     , presenter_(new DebtLoanHomePresenter(stype, status, session.userId(), session, db, this))
     , scroll_(new QScrollArea(this))
 {
@@ -134,7 +135,8 @@ DebtLoanHomePage::DebtLoanHomePage(
             [this] { openPage(SubmitLoanArgs { .stype = presenter_->stype() }); });
         add->setObjectName(QStringLiteral("debtLoanAdd"));
         auto *finished = new NXButtonCommon(S::current().title_debtloan_finished(), [this] {
-            gotoPage(this, new DebtLoanHomePage(presenter_->stype(), Asset::kStatusFinished));
+            gotoPage(
+                this, new DebtLoanHomePage(presenter_->stype(), Asset::kStatusFinished, session_));
         });
         finished->setObjectName(QStringLiteral("debtLoanFinished"));
         row->addWidget(add, 1);

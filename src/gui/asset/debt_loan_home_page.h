@@ -34,8 +34,8 @@ class DebtLoanHomePage : public BasePage
 public:
     // `db` null: the application's database; the user signed in to `session` is read when the
     // page is made.
-    DebtLoanHomePage(int stype, int status, Database *db = nullptr, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    DebtLoanHomePage(int stype, int status, UserSession &session, Database *db = nullptr,
+        QWidget *parent = nullptr);
     ~DebtLoanHomePage() override;
 
     DebtLoanHomePresenter *presenter() const { return presenter_; }
@@ -54,6 +54,7 @@ private:
     QWidget *buildHeader(const DebtLoanSummary &summary);
     QWidget *buildRow(const Asset &asset);
 
+    UserSession &session_;
     DebtLoanHomePresenter *presenter_;
     NXAppBar *bar_;
     QScrollArea *scroll_;

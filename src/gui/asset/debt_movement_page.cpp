@@ -25,7 +25,7 @@ DebtMovementPage::DebtMovementPage(
     Database *db, QString userId, QWidget *parent, UserSession &session)
     : BasePage(parent)
     , db_(db)
-    , session_(&session)
+    , session_(session)
     , userId_(userId.isEmpty() ? session.userId() : std::move(userId))
     , bar_(NXAppBar::build(QString()))
     , book_(session.currentBook())
@@ -49,7 +49,7 @@ void DebtMovementPage::buildForm(
     QList<FileItemPtr> items;
     for (const QString &key : initialImages)
         items << FileItem::forKey(key);
-    images_ = new ImagePanelWidget(items);
+    images_ = new ImagePanelWidget(session_, items);
     images_->setVisible(!items.isEmpty());
     imageRow_ = new OptionItem(
         QString(), ImagePanelWidget::buildImageIndicator(images_, false), QString(),
@@ -138,7 +138,7 @@ void DebtMovementPage::openBookSheet()
 void DebtMovementPage::openAccountSheet()
 {
     setFocus();
-    openFormAccountSheet(this, *session_, [this](const std::optional<Asset> &picked) {
+    openFormAccountSheet(this, session_, [this](const std::optional<Asset> &picked) {
         if (!sameFormAccount(picked, moneyAccount_))
             setMoneyAccount(picked);
     });

@@ -60,7 +60,7 @@ protected:
     // book starts as the session's current book, the time as now.
     DebtMovementPage(Database *db, QString userId, QWidget *parent, UserSession &session);
 
-    UserSession &session() const { return *session_; }
+    UserSession &session() const { return session_; }
 
     // Lays the page out: the name row and `inputs` in the first card, then the shared rows and
     // Save. Called once by the derived constructor, after it made its inputs.
@@ -78,7 +78,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
     Database *db_;
-    UserSession *session_;
+    UserSession &session_;
     QString userId_;
 
     NXAppBar *bar_;

@@ -61,10 +61,10 @@ private:
 
 } // namespace
 
-HideAssetListPage::HideAssetListPage(Database *db, QWidget *parent, UserSession &session)
+HideAssetListPage::HideAssetListPage(UserSession &session, Database *db, QWidget *parent)
     : BasePage(parent)
     , db_(db)
-    , session_(&session)
+    , session_(session)
     , presenter_(new HideAssetListPresenter(db, session, hiddenPageUser(session), this))
     , refresh_(new NXRefreshAppBarButton([this] { presenter_->doRefresh(true); }))
     , help_(NXAppBar::buildSimpleBarAction(
@@ -164,7 +164,7 @@ void HideAssetListPage::rebuild()
         };
         actions.onEdit = [](const Asset &asset) { asset_navigation::gotoEdit(asset); };
         actions.onDelete = [this](const Asset &asset) {
-            AssetDeleteFlow::start(this, asset, {}, db_, QString(), *session_);
+            AssetDeleteFlow::start(this, asset, session_, {}, db_, QString());
         };
         actions.onHide = [this](const Asset &asset) { presenter_->showAgain(asset); };
         actions.onSort = [](const Asset &asset) {

@@ -24,8 +24,8 @@ class HideAssetListPage : public BasePage
 public:
     // `db` null: the application's database; the user signed in to `session` is read when the
     // page is made.
-    explicit HideAssetListPage(Database *db = nullptr, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    explicit HideAssetListPage(
+        UserSession &session, Database *db = nullptr, QWidget *parent = nullptr);
 
     HideAssetListPresenter *presenter() const { return presenter_; }
     QWidget *listContent() const { return content_; }
@@ -47,7 +47,7 @@ private:
     QCoro::Task<> pullRefresh();
 
     Database *db_;
-    UserSession *session_;
+    UserSession &session_;
     HideAssetListPresenter *presenter_;
     NXAppBar *bar_;
     NXRefreshAppBarButton *refresh_;

@@ -41,11 +41,11 @@ QString loanDayText(const QDate &date)
 
 } // namespace
 
-SubmitLoanPage::SubmitLoanPage(int assetSType, std::optional<Asset> editAsset, Database *db,
-    QString userId, QWidget *parent, UserSession &session)
+SubmitLoanPage::SubmitLoanPage(int assetSType, std::optional<Asset> editAsset, UserSession &session,
+    Database *db, QString userId, QWidget *parent)
     : BasePage(parent)
     , db_(db)
-    , session_(&session)
+    , session_(session)
     , userId_(userId.isEmpty() ? session.userId() : std::move(userId))
     , assetSType_(assetSType)
     , edit_(std::move(editAsset))
@@ -96,7 +96,7 @@ SubmitLoanPage::SubmitLoanPage(int assetSType, std::optional<Asset> editAsset, D
                 .onSubmitted = [this](const QString &) { setFocus(); } });
         column->addWidget(formRowGroup({ name_, amount_, remark_ }));
 
-        images_ = new ImagePanelWidget;
+        images_ = new ImagePanelWidget(session);
         images_->setVisible(false);
         imageRow_ = new OptionItem(
             s.title_debtloan_add_image(), ImagePanelWidget::buildImageIndicator(images_, false),
@@ -149,9 +149,9 @@ SubmitLoanPage::SubmitLoanPage(int assetSType, std::optional<Asset> editAsset, D
 SubmitLoanPage::~SubmitLoanPage() = default;
 
 SubmitLoanPage *SubmitLoanPage::show(
-    QWidget *context, int assetSType, std::optional<Asset> editAsset)
+    QWidget *context, int assetSType, UserSession &session, std::optional<Asset> editAsset)
 {
-    auto *page = new SubmitLoanPage(assetSType, std::move(editAsset));
+    auto *page = new SubmitLoanPage(assetSType, std::move(editAsset), session);
     if (Responsive::isDesktop(windowSizeOf(context))) {
         page->setMinimumSize(kLoanSubmitMinWidth, kLoanSubmitMinHeight);
         showSheet(context, page, { .showAsDialog = true });
@@ -240,7 +240,7 @@ void SubmitLoanPage::openBookSheet()
 void SubmitLoanPage::openAccountSheet()
 {
     setFocus();
-    openFormAccountSheet(this, *session_, [this](const std::optional<Asset> &picked) {
+    openFormAccountSheet(this, session_, [this](const std::optional<Asset> &picked) {
         if (!sameFormAccount(picked, account_))
             setMoneyAccount(picked);
     });

@@ -27,14 +27,13 @@ public:
     // `assetSType` when creating, `editAsset` when editing. `userId` empty: the user signed in to
     // `session`; `db` null: the application's database. The book starts as the session's current
     // book.
-    SubmitLoanPage(int assetSType, std::optional<Asset> editAsset, Database *db = nullptr,
-        QString userId = QString(), QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    SubmitLoanPage(int assetSType, std::optional<Asset> editAsset, UserSession &session,
+        Database *db = nullptr, QString userId = QString(), QWidget *parent = nullptr);
     ~SubmitLoanPage() override;
 
     // Opens the page: a dialog on the desktop layout, else a page of its own.
-    static SubmitLoanPage *show(
-        QWidget *context, int assetSType, std::optional<Asset> editAsset = std::nullopt);
+    static SubmitLoanPage *show(QWidget *context, int assetSType, UserSession &session,
+        std::optional<Asset> editAsset = std::nullopt);
 
     bool isEdit() const { return edit_.has_value(); }
     bool isDebt() const { return (edit_ ? edit_->stype : assetSType_) == Asset::kSubTypeDebt; }
@@ -69,7 +68,7 @@ private:
     void toggleImages();
 
     Database *db_;
-    UserSession *session_;
+    UserSession &session_;
     QString userId_;
     int assetSType_;
     std::optional<Asset> edit_;

@@ -14,8 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-PayDebtPage::PayDebtPage(Asset account, Database *db, QString userId,
-    DebtBillSaver::PushStarter startPush, QWidget *parent, UserSession &session)
+PayDebtPage::PayDebtPage(Asset account, UserSession &session, Database *db, QString userId,
+    DebtBillSaver::PushStarter startPush, QWidget *parent)
     : DebtMovementPage(db, std::move(userId), parent, session)
     , account_(std::move(account))
     , presenter_(std::make_unique<PayDebtPresenterImpl>(userId_, db, std::move(startPush)))

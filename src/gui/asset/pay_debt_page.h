@@ -18,9 +18,9 @@ class PayDebtPage : public DebtMovementPage
 public:
     // `userId` empty: the user signed in to `session`; `db` null: the application's database;
     // `startPush` empty: the application's synchroniser.
-    explicit PayDebtPage(Asset account, Database *db = nullptr, QString userId = QString(),
-        DebtBillSaver::PushStarter startPush = {}, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    explicit PayDebtPage(Asset account, UserSession &session, Database *db = nullptr,
+        QString userId = QString(), DebtBillSaver::PushStarter startPush = {},
+        QWidget *parent = nullptr);
     ~PayDebtPage() override;
 
     bool isDebt() const { return account_.stype == Asset::kSubTypeDebt; }

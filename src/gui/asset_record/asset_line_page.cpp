@@ -33,11 +33,12 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-AssetLinePage::AssetLinePage(
-    Asset asset, QString userId, QString baseCurrency, Database *db, QWidget *parent)
+AssetLinePage::AssetLinePage(Asset asset, QString userId, QString baseCurrency,
+    UserSession &session, Database *db, QWidget *parent)
     : BasePage(parent)
-    , presenter_(new AssetLinePresenter(db, std::move(userId), UserSession::app(),
-          std::move(baseCurrency), std::move(asset), this))
+    , session_(session)
+    , presenter_(new AssetLinePresenter(
+          db, std::move(userId), session, std::move(baseCurrency), std::move(asset), this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -188,7 +189,7 @@ void AssetLinePage::rebuildRows()
         AssetSnapshot row = rows[index];
         if (!row.asset)
             row.asset = presenter_->asset();
-        rows_->addWidget(new AssetSnapshotItemWidget(std::move(row), std::move(options)));
+        rows_->addWidget(new AssetSnapshotItemWidget(std::move(row), std::move(options), session_));
     }
 }
 

@@ -17,6 +17,7 @@ class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 class RangeYearSwitchWidget;
+class UserSession;
 
 // The month-end balances of one account over a range of years (`AssetLinePresenter`): the chart,
 // the column header, one row per month and the action bar ("View Rules" and "Manually Adjust";
@@ -27,8 +28,9 @@ class AssetLinePage : public BasePage
     Q_OBJECT
 public:
     // `db` null: the application's database.
-    AssetLinePage(Asset asset, QString userId, QString baseCurrency, Database *db = nullptr,
-        QWidget *parent = nullptr);
+    // `session`: the signed-in user the rows' bill lists follow.
+    AssetLinePage(Asset asset, QString userId, QString baseCurrency, UserSession &session,
+        Database *db = nullptr, QWidget *parent = nullptr);
 
     AssetLinePresenter *presenter() const { return presenter_; }
     AssetLineChartWidget *chart() const { return chart_; }
@@ -54,6 +56,7 @@ private:
     void rebuildActions();
     void fitChartHeight();
 
+    UserSession &session_;
     AssetLinePresenter *presenter_;
     NXAppBar *bar_;
     QLabel *title_;

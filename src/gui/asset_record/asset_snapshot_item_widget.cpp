@@ -23,10 +23,11 @@
 #include <QVBoxLayout>
 
 AssetSnapshotItemWidget::AssetSnapshotItemWidget(
-    AssetSnapshot row, Options options, QWidget *parent)
+    AssetSnapshot row, Options options, UserSession &session, QWidget *parent)
     : QWidget(parent)
     , row_(std::move(row))
     , options_(std::move(options))
+    , session_(session)
 {
     const ThemeData &theme = AppTheme::current();
     const S &s = S::current();
@@ -132,7 +133,7 @@ void AssetSnapshotItemWidget::tapDiff()
         const bool initial = isSameMonth(row_.time, row_.asset->createtime);
         showSheet(this,
             new BillListByAsset(DateTimeExtension::formattedMonth(day), *row_.asset,
-                DateFilter::create(day.year(), day.month()), initial));
+                DateFilter::create(day.year(), day.month()), initial, session_));
     }
     if (options_.onDiff)
         options_.onDiff();

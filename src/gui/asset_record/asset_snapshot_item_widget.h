@@ -9,6 +9,7 @@
 #include <optional>
 
 class QLabel;
+class UserSession;
 
 // One month row of the asset line: the month (with a "Real-time" tag for the live row), the
 // month's difference (income colour above 0, expense colour below, grey at 0; "--" for the live
@@ -31,7 +32,9 @@ public:
         std::function<void()> onDiff {};
     };
 
-    AssetSnapshotItemWidget(AssetSnapshot row, Options options, QWidget *parent = nullptr);
+    // `session`: the signed-in user whose bills a tap on the change lists.
+    AssetSnapshotItemWidget(
+        AssetSnapshot row, Options options, UserSession &session, QWidget *parent = nullptr);
 
     const AssetSnapshot &row() const { return row_; }
     QLabel *monthLabel() const { return month_; }
@@ -48,6 +51,7 @@ protected:
 private:
     AssetSnapshot row_;
     Options options_;
+    UserSession &session_;
     QLabel *month_;
     QLabel *diff_;
     QLabel *value_;

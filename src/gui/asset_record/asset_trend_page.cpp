@@ -30,11 +30,12 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-AssetTrendPage::AssetTrendPage(std::optional<BalanceSheet> liveSheet, Database *db, QWidget *parent)
+AssetTrendPage::AssetTrendPage(
+    std::optional<BalanceSheet> liveSheet, UserSession &session, Database *db, QWidget *parent)
     : BasePage(parent)
-    , presenter_(
-          new AssetTrendPresenter(liveSheet ? &*liveSheet : nullptr, UserSession::app().userId(),
-              UserSession::app(), UserApiConfigs::getBaseCurrency(), db, this))
+    , session_(session)
+    , presenter_(new AssetTrendPresenter(liveSheet ? &*liveSheet : nullptr, session.userId(),
+          session, UserApiConfigs::getBaseCurrency(), db, this))
     , scroll_(new QScrollArea)
     , content_(new QWidget)
     , list_(new QVBoxLayout(content_))
@@ -52,7 +53,7 @@ AssetTrendPage::AssetTrendPage(std::optional<BalanceSheet> liveSheet, Database *
     filter_ = NXAppBar::buildSimpleBarAction([this] { openPeriodDrawer(); },
         { .icon = Icons::kFilter, .tooltips = S::current().search_more_title() });
     QList<QWidget *> actions { filter_ };
-    if (UserSession::app().signedIn()) {
+    if (session.signedIn()) {
         refresh_ = new NXRefreshAppBarButton([this] { presenter_->refreshFromAPI(); });
         actions << refresh_;
     }
@@ -80,18 +81,19 @@ AssetTrendPage::AssetTrendPage(std::optional<BalanceSheet> liveSheet, Database *
 
 AssetTrendPage::~AssetTrendPage() = default;
 
-void AssetTrendPage::start(QWidget *context, std::optional<BalanceSheet> liveSheet, bool forceOpen)
+void AssetTrendPage::start(
+    QWidget *context, std::optional<BalanceSheet> liveSheet, UserSession &session, bool forceOpen)
 {
     if (!forceOpen && !UserApiConfigs::isAssetRecordOpened())
         return;
     QPointer<QWidget> guard(context);
-    auto openTrend = [guard, liveSheet] {
-        gotoPage(guard ? guard.data() : Navigator::root(), new AssetTrendPage(liveSheet));
+    auto openTrend = [guard, liveSheet, session = &session] {
+        gotoPage(guard ? guard.data() : Navigator::root(), new AssetTrendPage(liveSheet, *session));
     };
     if (!AssetRecordInitPresenter::isInitialised()) {
         // The guide first; once the server has prepared the records, the trend.
         gotoPage(guard ? guard.data() : Navigator::root(),
-            new AssetRecordSettingPage(UserSession::app().userId(), openTrend));
+            new AssetRecordSettingPage(session.userId(), openTrend));
         return;
     }
     openTrend();
@@ -179,7 +181,7 @@ void AssetTrendPage::rebuildList()
     tips_ = new AssetTrendTipsWidget(presenter_->hasDebtWithoutEndDate.get());
     list_->addWidget(tips_);
     for (int i = 0; i < sheets.size(); ++i)
-        tiles_ << new BalanceSheetWidgetStyle1(sheets[i], i + 1 < sheets.size(), i == 0);
+        tiles_ << new BalanceSheetWidgetStyle1(sheets[i], i + 1 < sheets.size(), i == 0, session_);
     // The tiles follow one another without gaps, so the timeline's line runs through.
     auto *tilesBox = new QWidget;
     auto *tilesColumn = new QVBoxLayout(tilesBox);

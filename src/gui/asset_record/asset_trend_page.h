@@ -31,16 +31,16 @@ class AssetTrendPage : public BasePage
     Q_OBJECT
 public:
     // `liveSheet`: the current month's sheet of the account list (none: no live card). `db` null:
-    // the application's database.
-    explicit AssetTrendPage(
-        std::optional<BalanceSheet> liveSheet, Database *db = nullptr, QWidget *parent = nullptr);
+    // the application's database. `session`: the signed-in user whose months are shown.
+    AssetTrendPage(std::optional<BalanceSheet> liveSheet, UserSession &session,
+        Database *db = nullptr, QWidget *parent = nullptr);
     ~AssetTrendPage() override;
 
     // Opens the trend over `context` with `liveSheet`: nothing while asset records are switched
     // off (unless `forceOpen`); first the set-up guide while the server has not prepared the
     // records, the trend after it.
-    static void start(
-        QWidget *context, std::optional<BalanceSheet> liveSheet, bool forceOpen = false);
+    static void start(QWidget *context, std::optional<BalanceSheet> liveSheet, UserSession &session,
+        bool forceOpen = false);
 
     AssetTrendPresenter *presenter() const { return presenter_; }
     AssetTrendChartWrapper *chartCard() const { return chart_; }
@@ -65,6 +65,7 @@ private:
     void rebuildList();
     void updateFilterTint();
 
+    UserSession &session_;
     AssetTrendPresenter *presenter_;
     NXAppBar *bar_;
     DateFilterPickWidget *period_;

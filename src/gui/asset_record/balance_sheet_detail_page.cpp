@@ -238,10 +238,11 @@ void BalanceSheetAssetWidget::mouseReleaseEvent(QMouseEvent *event)
         onTap_(snap_);
 }
 
-BalanceSheetDetailPage::BalanceSheetDetailPage(BalanceSheetPtr sheet, Database *db, QWidget *parent)
+BalanceSheetDetailPage::BalanceSheetDetailPage(
+    BalanceSheetPtr sheet, UserSession &session, Database *db, QWidget *parent)
     : BasePage(parent)
-    , presenter_(new BalanceSheetDetailPresenter(std::move(sheet), UserSession::app().userId(),
-          UserApiConfigs::getBaseCurrency(), db, this))
+    , presenter_(new BalanceSheetDetailPresenter(
+          std::move(sheet), session.userId(), UserApiConfigs::getBaseCurrency(), db, this))
     , title_(new QLabel)
     , month_(new QLabel)
     , scroll_(new QScrollArea(this))
@@ -260,9 +261,9 @@ BalanceSheetDetailPage::BalanceSheetDetailPage(BalanceSheetPtr sheet, Database *
     layOutScrollPage(this, bar_, scroll_);
 }
 
-void BalanceSheetDetailPage::start(QWidget *context, BalanceSheetPtr sheet)
+void BalanceSheetDetailPage::start(QWidget *context, BalanceSheetPtr sheet, UserSession &session)
 {
-    gotoPage(context, new BalanceSheetDetailPage(std::move(sheet)));
+    gotoPage(context, new BalanceSheetDetailPage(std::move(sheet), session));
 }
 
 BaseState::EventMap BalanceSheetDetailPage::initEventBus()

@@ -11,6 +11,7 @@ class NXAppBar;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
+class UserSession;
 
 // The debt-ratio card on top of a balance sheet: the ratio in percent with its level's tag; a tap
 // explains the levels.
@@ -93,11 +94,12 @@ class BalanceSheetDetailPage : public BasePage
     Q_OBJECT
 public:
     // `db` null: the application's database.
-    explicit BalanceSheetDetailPage(
-        BalanceSheetPtr sheet, Database *db = nullptr, QWidget *parent = nullptr);
+    // `session`: the signed-in user whose balance sheet is shown.
+    BalanceSheetDetailPage(BalanceSheetPtr sheet, UserSession &session, Database *db = nullptr,
+        QWidget *parent = nullptr);
 
     // Opens the page of `sheet` over `context`.
-    static void start(QWidget *context, BalanceSheetPtr sheet);
+    static void start(QWidget *context, BalanceSheetPtr sheet, UserSession &session);
 
     BalanceSheetDetailPresenter *presenter() const { return presenter_; }
     QWidget *listContent() const { return content_; }

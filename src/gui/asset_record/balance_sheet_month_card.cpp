@@ -168,9 +168,10 @@ void BalanceSheetRealTimeLabel::mouseReleaseEvent(QMouseEvent *event)
 }
 
 BalanceSheetWidgetContent::BalanceSheetWidgetContent(
-    BalanceSheetPtr sheet, bool isFirst, QWidget *parent)
+    BalanceSheetPtr sheet, bool isFirst, UserSession &session, QWidget *parent)
     : QWidget(parent)
     , sheet_(std::move(sheet))
+    , session_(session)
 {
     setObjectName(QStringLiteral("balanceSheetCard"));
     setCursor(Qt::PointingHandCursor);
@@ -256,15 +257,16 @@ void BalanceSheetWidgetContent::paintEvent(QPaintEvent *)
 void BalanceSheetWidgetContent::mouseReleaseEvent(QMouseEvent *event)
 {
     if (card_->geometry().contains(event->position().toPoint()))
-        BalanceSheetDetailPage::start(this, sheet_);
+        BalanceSheetDetailPage::start(this, sheet_, session_);
 }
 
 BalanceSheetWidgetStyle1::BalanceSheetWidgetStyle1(
-    BalanceSheetPtr sheet, bool hasNext, bool isFirst, QWidget *parent)
+    BalanceSheetPtr sheet, bool hasNext, bool isFirst, UserSession &session, QWidget *parent)
     : QWidget(parent)
     , sheet_(std::move(sheet))
     , hasNext_(hasNext)
     , isFirst_(isFirst)
+    , session_(session)
 {
     setObjectName(QStringLiteral("balanceSheetTile"));
     // As high as the card asks: a long list scrolls instead of squeezing the cards.
@@ -272,7 +274,7 @@ BalanceSheetWidgetStyle1::BalanceSheetWidgetStyle1(
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(kTimelineWidth, 0, 0, 0);
     if (sheet_->isSet()) {
-        content_ = new BalanceSheetWidgetContent(sheet_, isFirst_);
+        content_ = new BalanceSheetWidgetContent(sheet_, isFirst_, session_);
         row->addWidget(content_);
     } else {
         setMinimumHeight(kIndicatorSize + 24);

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QLabel;
+class UserSession;
 
 // The change chip of a month card: the size of the rate in percent with one decimal and an
 // arrow, in the income colour when rising and the expense colour otherwise, on that colour at
@@ -48,7 +49,9 @@ class BalanceSheetWidgetContent : public QWidget
 {
     Q_OBJECT
 public:
-    BalanceSheetWidgetContent(BalanceSheetPtr sheet, bool isFirst, QWidget *parent = nullptr);
+    // `session`: the signed-in user whose balance sheet a tap opens.
+    BalanceSheetWidgetContent(
+        BalanceSheetPtr sheet, bool isFirst, UserSession &session, QWidget *parent = nullptr);
 
     const BalanceSheetPtr &sheet() const { return sheet_; }
     BalanceSheetChangeLabelWidget *changeChip() const { return chip_; }
@@ -62,6 +65,7 @@ protected:
 
 private:
     BalanceSheetPtr sheet_;
+    UserSession &session_;
     BalanceSheetChangeLabelWidget *chip_ = nullptr;
     QLabel *changeLine_ = nullptr;
     BalanceSheetRealTimeLabel *realTime_ = nullptr;
@@ -75,8 +79,8 @@ class BalanceSheetWidgetStyle1 : public QWidget
 {
     Q_OBJECT
 public:
-    BalanceSheetWidgetStyle1(
-        BalanceSheetPtr sheet, bool hasNext, bool isFirst, QWidget *parent = nullptr);
+    BalanceSheetWidgetStyle1(BalanceSheetPtr sheet, bool hasNext, bool isFirst,
+        UserSession &session, QWidget *parent = nullptr);
 
     BalanceSheetWidgetContent *content() const { return content_; }
     QString monthText() const;
@@ -90,5 +94,6 @@ private:
     BalanceSheetPtr sheet_;
     bool hasNext_;
     bool isFirst_;
+    UserSession &session_;
     BalanceSheetWidgetContent *content_ = nullptr;
 };

@@ -268,7 +268,7 @@ QWidget *SubmitBillPage::buildPage(int index)
     const int kind = pageKinds_.at(index);
     BasePage *page = nullptr;
     if (kind == 2) {
-        transfer_ = new TransferPage(*model_, stack_);
+        transfer_ = new TransferPage(*model_, *session_, stack_);
         page = transfer_;
     } else {
         page = new ChooseCategoryPage(
@@ -486,7 +486,7 @@ void SubmitBillPage::onStart()
             QList<FileItemPtr> items;
             for (const QString &key : model_->images.get())
                 items << FileItem::forKey(key);
-            imagePanel_ = new ImagePanelWidget(items, true, bottom_, session_);
+            imagePanel_ = new ImagePanelWidget(session_, items, true, bottom_);
             bottom_->addWidget(imagePanel_);
             connect(imagePanel_, &ImagePanelWidget::itemsChanged, this, [this] { refreshChips(); });
         }
@@ -634,7 +634,7 @@ void SubmitBillPage::showChooseAssetSheet()
                 closeRoute(*sheet);
             model_->onChooseAsset(model_->billType.value(), asset);
         },
-        args, model_->env().db, model_->env().userId);
+        *session_, args, model_->env().db, model_->env().userId);
     showSheet(this, *sheet);
 }
 

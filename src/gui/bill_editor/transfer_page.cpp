@@ -17,9 +17,10 @@
 
 #include <memory>
 
-TransferPage::TransferPage(BillEditorModel &model, QWidget *parent)
+TransferPage::TransferPage(BillEditorModel &model, UserSession &session, QWidget *parent)
     : BasePage(parent)
     , model_(model)
+    , session_(session)
     , state_(std::make_unique<TransferState>(model))
     , outCard_(new TransferAssetCard(this))
     , swap_(new IconButton(QStringLiteral("swap_vert"), this))
@@ -101,7 +102,7 @@ void TransferPage::chooseAsset(bool transferOut)
                 state_->onSetInAsset(asset);
             refresh();
         },
-        args, model_.env().db, model_.env().userId);
+        session_, args, model_.env().db, model_.env().userId);
     showSheet(this, *sheet);
 }
 

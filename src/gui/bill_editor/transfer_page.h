@@ -12,6 +12,7 @@ class QAbstractButton;
 class QLabel;
 class TransferAssetCard;
 class TransferState;
+class UserSession;
 
 // The transfer tab of the bill editor: the transfer-out account card, the swap button, the
 // transfer-in account card and, while the transfer-in account is a credit card (or the edited
@@ -22,7 +23,8 @@ class TransferPage : public BasePage
 {
     Q_OBJECT
 public:
-    explicit TransferPage(BillEditorModel &model, QWidget *parent = nullptr);
+    // `session`: whom the account picker lists accounts for.
+    TransferPage(BillEditorModel &model, UserSession &session, QWidget *parent = nullptr);
     ~TransferPage() override;
 
     TransferState &state() const { return *state_; }
@@ -44,6 +46,7 @@ private:
     void refresh();
 
     BillEditorModel &model_;
+    UserSession &session_;
     std::unique_ptr<TransferState> state_;
     TransferAssetCard *outCard_;
     QAbstractButton *swap_;

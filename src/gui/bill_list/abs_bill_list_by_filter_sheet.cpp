@@ -22,11 +22,11 @@ QCoro::Task<std::optional<QList<Bill>>> filterSheetReady(std::optional<QList<Bil
 } // namespace
 
 AbsBillListByFilterSheet::AbsBillListByFilterSheet(QString title, bill_sheets::SheetFilters filters,
-    Database *db, QWidget *parent, UserSession &session)
+    Database *db, UserSession &session, QWidget *parent)
     : AbsListSheet<Bill>({ .title = std::move(title) }, std::nullopt, parent)
     , filters_(std::move(filters))
     , db_(db)
-    , session_(&session)
+    , session_(session)
     , fullDate_(bill_sheets::fullDate(filters_.date))
 { }
 
@@ -205,7 +205,7 @@ QWidget *AbsBillListByFilterSheet::buildListWidget()
     BillListViewOptions options;
     options.row.showDate = true;
     options.row.fullDate = fullDate_;
-    list_ = new BillListView(options, nullptr, *session_);
+    list_ = new BillListView(session_, options, nullptr);
     list_->setFrameShape(QFrame::NoFrame);
     return list_;
 }

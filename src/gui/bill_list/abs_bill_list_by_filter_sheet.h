@@ -35,7 +35,7 @@ class AbsBillListByFilterSheet : public AbsListSheet<Bill>
 public:
     // `session`: the signed-in user whose bills are loaded and shown.
     AbsBillListByFilterSheet(QString title, bill_sheets::SheetFilters filters, Database *db,
-        QWidget *parent = nullptr, UserSession &session = UserSession::app());
+        UserSession &session, QWidget *parent = nullptr);
 
     const bill_sheets::SheetFilters &filters() const { return filters_; }
     bool fullDate() const { return fullDate_; }
@@ -84,7 +84,7 @@ protected:
     // Builds the title row again.
     void rebuildTitle();
     // The signed-in user's id, "" while nobody is signed in.
-    QString userId() const { return session_->userId(); }
+    QString userId() const { return session_.userId(); }
     Database *db() const { return db_; }
 
     void startLoad() override;
@@ -120,7 +120,7 @@ private:
 
     bill_sheets::SheetFilters filters_;
     Database *db_;
-    UserSession *session_;
+    UserSession &session_;
     bool fullDate_;
     bool byMoney_ = false;
     BillListView *list_ = nullptr;

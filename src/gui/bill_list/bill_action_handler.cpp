@@ -72,7 +72,7 @@ void BillActionHandler::onRefundBill(QWidget *context, const Bill &bill, UserSes
 }
 
 void BillActionHandler::onDeleteBill(QWidget *context, const Bill &bill,
-    std::function<void()> afterConfirm, BillDeleteEnv env, UserSession &session)
+    std::function<void()> afterConfirm, UserSession &session, BillDeleteEnv env)
 {
     const QString refusal = BillActions::deleteRefusal(bill, session.userId());
     if (!refusal.isEmpty()) {

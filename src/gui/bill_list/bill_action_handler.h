@@ -23,18 +23,15 @@ class BillActionHandler
 public:
     // Edit (the sheet has closed first): true when the bill's editor was opened or the type has
     // none; false with a toast when refused.
-    static bool onEditBill(
-        QWidget *context, const Bill &bill, UserSession &session = UserSession::app());
+    static bool onEditBill(QWidget *context, const Bill &bill, UserSession &session);
     // Copy: false with a toast for another user's bill (the sheet stays), else the editor on a
     // copy.
-    static bool onCopyBill(
-        QWidget *context, const Bill &bill, UserSession &session = UserSession::app());
+    static bool onCopyBill(QWidget *context, const Bill &bill, UserSession &session);
     // Refund (the sheet has closed first): the refund page for the bill, or a toast.
-    static void onRefundBill(
-        QWidget *context, const Bill &bill, UserSession &session = UserSession::app());
+    static void onRefundBill(QWidget *context, const Bill &bill, UserSession &session);
     // Delete: a toast for another user's bill; otherwise the question (confirm in the error
     // colour), and on confirm `afterConfirm` at once and the deletion under the busy indicator,
     // in `env` (its database, signed-in user and push).
     static void onDeleteBill(QWidget *context, const Bill &bill, std::function<void()> afterConfirm,
-        BillDeleteEnv env = BillDeleteEnv::fromApp(), UserSession &session = UserSession::app());
+        UserSession &session, BillDeleteEnv env = BillDeleteEnv::fromApp());
 };

@@ -8,8 +8,8 @@
 // --- Flagged bills ---------------------------------------------------------------------------
 
 BillListByBillFlag::BillListByBillFlag(
-    Args args, Database *db, QWidget *parent, UserSession &session)
-    : AbsBillListByFilterSheet(args.title, args.filters, db, parent, session)
+    Args args, UserSession &session, Database *db, QWidget *parent)
+    : AbsBillListByFilterSheet(args.title, args.filters, db, session, parent)
     , args_(std::move(args))
     , mode_(
           bill_sheets::initialFlagMode(args_.notBudgetTotal, args_.notCountTotal, args_.initialTab))

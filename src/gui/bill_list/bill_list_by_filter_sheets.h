@@ -28,8 +28,8 @@ public:
         int initialTab = 0;
     };
 
-    explicit BillListByBillFlag(Args args, Database *db = nullptr, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    explicit BillListByBillFlag(
+        Args args, UserSession &session, Database *db = nullptr, QWidget *parent = nullptr);
 
     bill_sheets::FlagMode mode() const { return mode_; }
     void setMode(bill_sheets::FlagMode mode);

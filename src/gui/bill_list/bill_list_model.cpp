@@ -38,10 +38,10 @@ BillListRowData sideRow(BillListRowData::Kind kind, BillSideRowContent side)
 
 } // namespace
 
-BillListModel::BillListModel(BillListViewOptions options, QObject *parent, UserSession &session)
+BillListModel::BillListModel(UserSession &session, BillListViewOptions options, QObject *parent)
     : QAbstractListModel(parent)
     , options_(std::move(options))
-    , session_(&session)
+    , session_(session)
 {
     fillApplicationFacts();
 }
@@ -59,7 +59,7 @@ BillRowOptions BillListModel::currentRowOptions() const
 {
     BillRowOptions row = options_.row;
     if (row.signedInUserId.isNull())
-        row.signedInUserId = session_->userId();
+        row.signedInUserId = session_.userId();
     // This moment, not the run's first answer: a list that outlives a peak period marks its
     // unsent bills again once the period is over.
     row.peakPeriod = row.peakPeriod || NetworkPeakPeriod::check(Clock::now());

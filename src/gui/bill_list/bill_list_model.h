@@ -85,8 +85,8 @@ public:
     };
 
     // `session`: whom rows are built for when the options leave the signed-in user open.
-    explicit BillListModel(BillListViewOptions options = {}, QObject *parent = nullptr,
-        UserSession &session = UserSession::app());
+    explicit BillListModel(
+        UserSession &session, BillListViewOptions options = {}, QObject *parent = nullptr);
 
     const BillListViewOptions &options() const { return options_; }
     void setOptions(const BillListViewOptions &options);
@@ -218,7 +218,7 @@ private:
     };
 
     BillListViewOptions options_;
-    UserSession *session_;
+    UserSession &session_;
     // Each row on the heap: a row inserted or removed moves pointers, not rows.
     std::vector<std::unique_ptr<BillListRowData>> rows_;
     // Set by `setList` and kept up by `patchList`: the key of each row and the row options the

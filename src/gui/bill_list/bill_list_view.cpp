@@ -9,10 +9,10 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
-BillListView::BillListView(BillListViewOptions options, QWidget *parent, UserSession &session)
+BillListView::BillListView(UserSession &session, BillListViewOptions options, QWidget *parent)
     : QListView(parent)
-    , session_(&session)
-    , model_(new BillListModel(std::move(options), this, session))
+    , session_(session)
+    , model_(new BillListModel(session, std::move(options), this))
     , delegate_(new BillItemDelegate(this))
 {
     setModel(model_);
@@ -68,7 +68,7 @@ void BillListView::onClicked(const QModelIndex &index)
     if (onBill_)
         onBill_(row->content.bill);
     else
-        openBill(this, row->content.bill, model_->options().editable, *session_);
+        openBill(this, row->content.bill, model_->options().editable, session_);
 }
 
 void BillListView::mousePressEvent(QMouseEvent *event)

@@ -14,15 +14,15 @@ class BillItemDelegate;
 // options' `onCheckClicked`) a tap on a row's check box toggles it instead. Rows repaint when a
 // thumbnail arrives.
 //
-//   auto *list = new BillListView({ .row = { .showDate = true } });
+//   auto *list = new BillListView(session, { .row = { .showDate = true } });
 //   list->billModel()->setList(rangeBillList);
 class BillListView : public QListView
 {
     Q_OBJECT
 public:
     // `session`: the signed-in user the rows and the detail sheets follow.
-    explicit BillListView(BillListViewOptions options = {}, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    explicit BillListView(
+        UserSession &session, BillListViewOptions options = {}, QWidget *parent = nullptr);
 
     BillListModel *billModel() const { return model_; }
     BillItemDelegate *billDelegate() const { return delegate_; }
@@ -42,8 +42,7 @@ public:
 
     // What a tap on `bill` does by default: a pack of two or more records opens its page, any
     // other bill its detail sheet (with its linked bills, actions as the options say).
-    static void openBill(QWidget *context, const Bill &bill, bool editable,
-        UserSession &session = UserSession::app());
+    static void openBill(QWidget *context, const Bill &bill, bool editable, UserSession &session);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -55,7 +54,7 @@ private:
     void onClicked(const QModelIndex &index);
     void updateShrinkWrap();
 
-    UserSession *session_;
+    UserSession &session_;
     BillListModel *model_;
     BillItemDelegate *delegate_;
     std::function<void(const Bill &)> onBill_;

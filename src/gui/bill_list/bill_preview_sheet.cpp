@@ -118,12 +118,12 @@ QLabel *previewLabel(
 
 } // namespace
 
-BillPreviewSheet::BillPreviewSheet(Bill bill, bool showLinkedBills, bool editable, Database *db,
-    QWidget *parent, UserSession &session)
+BillPreviewSheet::BillPreviewSheet(Bill bill, bool showLinkedBills, bool editable,
+    UserSession &session, Database *db, QWidget *parent)
     : BasePage(parent)
     , bill_(std::move(bill))
     , db_(db)
-    , session_(&session)
+    , session_(session)
     , showLinkedBills_(showLinkedBills)
     , editable_(editable)
 {
@@ -197,7 +197,7 @@ void BillPreviewSheet::open(
     QWidget *context, const Bill &bill, bool showLinkedBills, bool editable, UserSession &session)
 {
     showSheet(
-        context, new BillPreviewSheet(bill, showLinkedBills, editable, nullptr, nullptr, session));
+        context, new BillPreviewSheet(bill, showLinkedBills, editable, session, nullptr, nullptr));
 }
 
 QWidget *BillPreviewSheet::buildCard()
@@ -274,7 +274,7 @@ QWidget *BillPreviewSheet::buildCard()
     }
     // Source.
     int segment = 0;
-    const QString source = BillPreview::sourceText(bill_, session_->signedIn(), &segment);
+    const QString source = BillPreview::sourceText(bill_, session_.signedIn(), &segment);
     if (!source.isEmpty()) {
         addRow({ .onTap = [segment] { openPage(RepeatTaskTabPageArgs { .index = segment }); },
             .title = s.bill_source_short(),
@@ -405,10 +405,10 @@ void BillPreviewSheet::buildLinkedSections(QVBoxLayout *column)
     options.withPrefixDot = false;
     options.row.showDate = true;
     options.row.fullDate = isSubBill;
-    linked_ = new BillListView(options, nullptr, *session_);
+    linked_ = new BillListView(session_, options, nullptr);
     linked_->setShrinkWrap(true);
     linked_->setOnBillClicked([this](const Bill &bill) {
-        showSheet(this, new BillPreviewSheet(bill, false, true, db_, nullptr, *session_));
+        showSheet(this, new BillPreviewSheet(bill, false, true, session_, db_, nullptr));
     });
     inside->addWidget(linked_);
     linkedMessage_ = previewLabel(QString(), AppTheme::current().bodyMedium, Qt::AlignHCenter);
@@ -469,7 +469,7 @@ BaseState::EventMap BillPreviewSheet::initEventBus()
 
 void BillPreviewSheet::openAccounts()
 {
-    const QString user = session_->userId();
+    const QString user = session_.userId();
     const QList<Asset> accounts = BillPreview::findAccounts(db_, bill_, user);
     if (accounts.isEmpty())
         return;
@@ -512,13 +512,13 @@ void BillPreviewSheet::openAccounts()
 
 void BillPreviewSheet::onCopy()
 {
-    const QString refusal = BillActions::copyRefusal(bill_, session_->userId());
+    const QString refusal = BillActions::copyRefusal(bill_, session_.userId());
     if (!refusal.isEmpty()) {
         toast(refusal);
         return;
     }
     const Bill bill = bill_;
-    UserSession &session = *session_;
+    UserSession &session = session_;
     closePage();
     BillActionHandler::onCopyBill(nullptr, bill, session);
 }
@@ -526,7 +526,7 @@ void BillPreviewSheet::onCopy()
 void BillPreviewSheet::onRefund()
 {
     const Bill bill = bill_;
-    UserSession &session = *session_;
+    UserSession &session = session_;
     closePage();
     BillActionHandler::onRefundBill(nullptr, bill, session);
 }
@@ -534,7 +534,7 @@ void BillPreviewSheet::onRefund()
 void BillPreviewSheet::onEdit()
 {
     const Bill bill = bill_;
-    UserSession &session = *session_;
+    UserSession &session = session_;
     closePage();
     BillActionHandler::onEditBill(nullptr, bill, session);
 }
@@ -551,5 +551,5 @@ void BillPreviewSheet::onDelete()
             if (self)
                 self->closePage();
         },
-        std::move(env), *session_);
+        session_, std::move(env));
 }

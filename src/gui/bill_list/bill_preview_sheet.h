@@ -27,12 +27,12 @@ class BillPreviewSheet : public BasePage
 public:
     // `db` null: the application's database. `session`: the signed-in user the sheet's rows
     // and actions follow.
-    BillPreviewSheet(Bill bill, bool showLinkedBills, bool editable, Database *db = nullptr,
-        QWidget *parent = nullptr, UserSession &session = UserSession::app());
+    BillPreviewSheet(Bill bill, bool showLinkedBills, bool editable, UserSession &session,
+        Database *db = nullptr, QWidget *parent = nullptr);
 
     // Opens the sheet over `context`.
     static void open(QWidget *context, const Bill &bill, bool showLinkedBills, bool editable,
-        UserSession &session = UserSession::app());
+        UserSession &session);
 
     const Bill &bill() const { return bill_; }
     // The title row's action buttons, in order (tests).
@@ -67,7 +67,7 @@ private:
 
     Bill bill_;
     Database *db_;
-    UserSession *session_;
+    UserSession &session_;
     bool showLinkedBills_;
     bool editable_;
     QList<QWidget *> actionViews_;

@@ -43,7 +43,7 @@ QLabel *budgetCardLabel(QWidget *parent)
 // --- Phone card ------------------------------------------------------------------------------
 
 BudgetEntryForMobile::BudgetEntryForMobile(
-    HomeBudgetEntryState &state, HomeTimeProvider &homeTime, QWidget *parent, UserSession &session)
+    HomeBudgetEntryState &state, HomeTimeProvider &homeTime, UserSession &session, QWidget *parent)
     : QWidget(parent)
     , homeTime_(homeTime)
     , session_(session)

@@ -26,7 +26,7 @@ class BudgetEntryForMobile : public QWidget
 public:
     // `session` gives the current book, whose range bounds the remaining daily average.
     BudgetEntryForMobile(HomeBudgetEntryState &state, HomeTimeProvider &homeTime,
-        QWidget *parent = nullptr, UserSession &session = UserSession::app());
+        UserSession &session, QWidget *parent = nullptr);
 
     // Shows `set` (none: hidden); the card state's watch calls it.
     void showSet(const std::optional<BudgetSetV2> &set);

@@ -354,7 +354,7 @@ void BudgetCategoryCompareChart::changeEvent(QEvent *event)
 }
 
 void showBudgetCategoryBills(QWidget *context, const UserBudget &budget, const DateFilter &period,
-    Database *db, UserSession &session)
+    UserSession &session, Database *db)
 {
     if (!budget.category)
         return;
@@ -368,5 +368,5 @@ void showBudgetCategoryBills(QWidget *context, const UserBudget &budget, const D
                 .config = book.config,
                 .category = category,
                 .includeSubCategories = firstLevel },
-            db));
+            session, db));
 }

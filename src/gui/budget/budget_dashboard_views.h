@@ -37,7 +37,7 @@ private:
 // book, with the sub-categories' bills for a first-level category. Nothing for a budget without
 // category. The budget editor's rows and the dashboard table's rows open it.
 void showBudgetCategoryBills(QWidget *context, const UserBudget &budget, const DateFilter &period,
-    Database *db = nullptr, UserSession &session = UserSession::app());
+    UserSession &session, Database *db = nullptr);
 
 // The desktop dashboard's per-category budget table (`BudgetCategoryListTableWidget`): a header
 // row, one row per category budget of the set (a click on any cell runs the row action) and the

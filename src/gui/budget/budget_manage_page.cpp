@@ -201,8 +201,8 @@ QCoro::Task<> awaitEnd(QFuture<void> ended)
 
 } // namespace
 
-BudgetManagePage::BudgetManagePage(std::optional<DateFilter> period, Database *db,
-    std::function<HomeLoadContext()> context, QWidget *parent, UserSession &session)
+BudgetManagePage::BudgetManagePage(UserSession &session, std::optional<DateFilter> period,
+    Database *db, std::function<HomeLoadContext()> context, QWidget *parent)
     : BasePage(parent)
     , session_(session)
     , db_(db)
@@ -408,7 +408,7 @@ void BudgetManagePage::rebuild()
     const S &s = S::current();
 
     full_ = new FullBudgetWidget(
-        set, filter, [this] { tapFull(); }, nullptr, session_);
+        set, filter, [this] { tapFull(); }, session_, nullptr);
     full_->setOnExcludedTap([this] { openExcludedBills(); });
     list_->addWidget(full_);
     list_->addSpacing(12);
@@ -463,7 +463,7 @@ void BudgetManagePage::rebuild()
 
 void BudgetManagePage::openCategoryBills(const UserBudget &budget)
 {
-    showBudgetCategoryBills(this, budget, presenter_->status.get().filter, db_, session_);
+    showBudgetCategoryBills(this, budget, presenter_->status.get().filter, session_, db_);
 }
 
 void BudgetManagePage::openExcludedBills()
@@ -478,7 +478,7 @@ void BudgetManagePage::openExcludedBills()
         .notBudgetTotal = excluded,
         .notCountTotal = 0,
         .initialTab = 0 };
-    showSheet(this, new BillListByBillFlag(std::move(args), db_));
+    showSheet(this, new BillListByBillFlag(std::move(args), session_, db_));
 }
 
 void BudgetManagePage::tapFull()

@@ -42,9 +42,9 @@ class BudgetManagePage : public BasePage, public LeaveGuard
     Q_OBJECT
 public:
     // `context` null: the user and book of `session`, asked at each load.
-    explicit BudgetManagePage(std::optional<DateFilter> period = std::nullopt,
+    explicit BudgetManagePage(UserSession &session, std::optional<DateFilter> period = std::nullopt,
         Database *db = nullptr, std::function<HomeLoadContext()> context = nullptr,
-        QWidget *parent = nullptr, UserSession &session = UserSession::app());
+        QWidget *parent = nullptr);
 
     BudgetManagePresenter *presenter() const { return presenter_; }
     FullBudgetWidget *fullBudget() const { return full_; }

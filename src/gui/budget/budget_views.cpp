@@ -244,7 +244,7 @@ void BudgetTitleWidget::applyStyle()
 // --- Total budget card -----------------------------------------------------------------------
 
 FullBudgetWidget::FullBudgetWidget(const BudgetSetV2 &set, const DateFilter &period,
-    std::function<void()> onTap, QWidget *parent, UserSession &session)
+    std::function<void()> onTap, UserSession &session, QWidget *parent)
     : QWidget(parent)
     , onTap_(std::move(onTap))
     , summary_(budgetLineLabel(this))

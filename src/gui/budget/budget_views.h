@@ -98,7 +98,7 @@ class FullBudgetWidget : public QWidget
     Q_OBJECT
 public:
     FullBudgetWidget(const BudgetSetV2 &set, const DateFilter &period, std::function<void()> onTap,
-        QWidget *parent = nullptr, UserSession &session = UserSession::app());
+        UserSession &session, QWidget *parent = nullptr);
 
     QString summaryText() const;
     // A tap on the line of the expenses kept out of budgets calls `onTap` instead of the

@@ -46,8 +46,9 @@ constexpr int kHubJumpFadeMs = 250;
 } // namespace
 
 CalendarHubPage::CalendarHubPage(
-    int year, int month, Database *db, QWidget *parent, UserSession &session)
+    UserSession &session, int year, int month, Database *db, QWidget *parent)
     : BasePage(parent)
+    , session_(session)
     , presenter_(new CalendarHubPresenter(
           db,
           [&session] {
@@ -186,7 +187,7 @@ void CalendarHubPage::becomeReady()
     bodyLayout->addWidget(dayHeader_);
     BillListViewOptions rowOptions;
     rowOptions.row.showDate = true;
-    dayList_ = new BillListView(rowOptions);
+    dayList_ = new BillListView(session_, rowOptions);
     dayList_->setShrinkWrap(true);
     bodyLayout->addWidget(dayList_);
     dayEmpty_

@@ -33,8 +33,8 @@ class CalendarHubPage : public BasePage
 public:
     // `year` and `month` are used when both are above 0 (else today); `db` null: the
     // application's database. The month is that of `session`'s user and current book.
-    explicit CalendarHubPage(int year = 0, int month = 0, Database *db = nullptr,
-        QWidget *parent = nullptr, UserSession &session = UserSession::app());
+    explicit CalendarHubPage(UserSession &session, int year = 0, int month = 0,
+        Database *db = nullptr, QWidget *parent = nullptr);
     ~CalendarHubPage() override;
 
     CalendarHubPresenter *presenter() const { return presenter_; }
@@ -71,6 +71,7 @@ private:
     void placeFloatingButtons();
     void setJumpTodayShown(bool shown, bool animate = true);
 
+    UserSession &session_;
     CalendarHubPresenter *presenter_;
     QStackedLayout *stack_;
     NXAppBar *placeholderBar_ = nullptr;

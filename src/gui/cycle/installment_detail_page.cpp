@@ -137,7 +137,7 @@ InstallmentDetailPage::InstallmentDetailPage(
     BillListViewOptions listOptions;
     listOptions.row.showDate = true;
     listOptions.row.fullDate = true;
-    bills_ = new BillListView(listOptions, nullptr, session);
+    bills_ = new BillListView(session, listOptions, nullptr);
     bills_->setShrinkWrap(true);
     column->addWidget(bills_);
     column->addStretch(1);

@@ -45,7 +45,7 @@ InstallmentPrePayPreviewPage::InstallmentPrePayPreviewPage(QList<Bill> bills, Js
     options.row.showDate = true;
     options.editable = false;
     options.canClick = false; // a preview: nothing to open
-    auto *list = new BillListView(options, nullptr, session);
+    auto *list = new BillListView(session, options, nullptr);
     list->setShrinkWrap(true);
     list->billModel()->setBills(bills);
     column->addWidget(list);

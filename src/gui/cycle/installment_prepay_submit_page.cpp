@@ -117,7 +117,7 @@ InstallmentPrePaySubmitPage::InstallmentPrePaySubmitPage(
             .maxLines = 8,
             .text = presenter_->remark() });
     imageCount_ = buildRowValue(QString());
-    images_ = new ImagePanelWidget({}, false, nullptr, session);
+    images_ = new ImagePanelWidget(session, {}, false, nullptr);
     images_->hide();
     auto *imageRow = new OptionItem(s.bill_image_title(), imageCount_, QString(), [this] {
         setFocus();
@@ -212,7 +212,7 @@ void InstallmentPrePaySubmitPage::chooseFromAsset()
             if (asset)
                 presenter_->setFromAsset(*asset);
         },
-        args, db_, session_.userId(), nullptr, session_);
+        session_, args, db_, session_.userId(), nullptr);
     showSheet(this, *sheet);
 }
 

@@ -307,7 +307,7 @@ void InstallmentSubmitPage0::showAccountPicker()
             if (asset)
                 setAccount(asset);
         },
-        args, db_, session_.userId(), nullptr, session_);
+        session_, args, db_, session_.userId(), nullptr);
     *holder = sheet;
     showSheet(this, sheet);
 }
@@ -355,7 +355,7 @@ InstallmentSubmitPage1::InstallmentSubmitPage1(
             .showDivider = true,
             .tags = tags_ }));
     }
-    images_ = new ImagePanelWidget({}, false, nullptr, session_);
+    images_ = new ImagePanelWidget(session_, {}, false, nullptr);
     images_->hide();
     column->addWidget(new OptionItem(s.bill_image_title(),
         ImagePanelWidget::buildImageIndicator(images_, false), QString(), [this] {

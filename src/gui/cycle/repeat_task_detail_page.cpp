@@ -25,7 +25,7 @@ RepeatTaskDetailPage::RepeatTaskDetailPage(
     BillListViewOptions options;
     options.row.showDate = true;
     options.row.fullDate = true;
-    list_ = new BillListView(options);
+    list_ = new BillListView(session, options);
     bar_ = NXAppBar::build(
         S::current().repeattask_list_title(), { .scrollTarget = list_, .tapScrollToTop = true });
     layout->addWidget(bar_);

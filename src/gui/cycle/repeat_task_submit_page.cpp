@@ -152,7 +152,7 @@ RepeatTaskSubmitPage::RepeatTaskSubmitPage(
         item->status = FileItem::Status::Done;
         items << item;
     }
-    images_ = new ImagePanelWidget(items, false, nullptr, session_);
+    images_ = new ImagePanelWidget(session_, items, false, nullptr);
     images_->hide();
     auto *imageRow = new OptionItem(s.bill_image_title(),
         ImagePanelWidget::buildImageIndicator(images_, false), QString(),
@@ -467,7 +467,7 @@ void RepeatTaskSubmitPage::showAssetPicker(bool targetRow)
             }
             presenter_->changed();
         },
-        args, db_, session_.userId(), nullptr, session_);
+        session_, args, db_, session_.userId(), nullptr);
     *holder = sheet;
     showSheet(this, sheet);
 }

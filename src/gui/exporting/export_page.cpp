@@ -149,7 +149,7 @@ void ExportBillTypeSheet::onItemTapped(const int &type, int)
     refreshRows();
 }
 
-ExportPage::ExportPage(Database *db, QWidget *parent, UserSession &session)
+ExportPage::ExportPage(UserSession &session, Database *db, QWidget *parent)
     : BasePage(parent)
     , db_(db)
     , session_(session)
@@ -379,7 +379,7 @@ void ExportPage::chooseAsset()
             },
         .text = S::current().common_confirm() } };
     auto *sheet = new ChooseAssetSheetWidget(
-        [](const std::optional<Asset> &) {}, args, db_, session_.userId(), nullptr, session_);
+        [](const std::optional<Asset> &) {}, session_, args, db_, session_.userId(), nullptr);
     *holder = sheet;
     showSheet(this, sheet);
 }

@@ -52,8 +52,7 @@ class ExportPage : public BasePage
 {
     Q_OBJECT
 public:
-    explicit ExportPage(Database *db = nullptr, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    explicit ExportPage(UserSession &session, Database *db = nullptr, QWidget *parent = nullptr);
 
     ExportPresenter *presenter() const { return presenter_; }
     ProcessButton *startButton() const { return start_; }

@@ -290,8 +290,8 @@ void CategoryStatItemSimpleWidget::paintEvent(QPaintEvent *)
 }
 
 CategoryPieChartDashBoard::CategoryPieChartDashBoard(StateHolder<HomePageDataList> &data,
-    Compute computeFn, QWidget *parent, const StateHolder<HomeDashboardModels> *models,
-    UserSession &session)
+    Compute computeFn, UserSession &session, QWidget *parent,
+    const StateHolder<HomeDashboardModels> *models)
     : QWidget(parent)
     , data_(data)
     , compute_(computeFn ? computeFn : defaultCompute(session))
@@ -487,7 +487,7 @@ MainDashBoardPage::MainDashBoardPage(StateHolder<HomePageDataList> &data,
           }))
     , bar_(new DailyBarChartDashBoard(
           data, [context = contextOr(context, session)] { return context().book.config; }, models))
-    , pie_(new CategoryPieChartDashBoard(data, std::move(compute), nullptr, models, session))
+    , pie_(new CategoryPieChartDashBoard(data, std::move(compute), session, nullptr, models))
     , budgetState_(new HomeBudgetEntryState(
           homeTime, HomeBudgetLoader(session, db, contextOr(context, session)), nullptr, this))
     , budget_(new HomeBudgetWidgetPC(*budgetState_, homeTime,
@@ -514,7 +514,7 @@ MainDashBoardPage::MainDashBoardPage(StateHolder<HomePageDataList> &data,
     // made with the first set). A row opens its category's bills of the home period.
     column_ = column;
     openBudgetBills_ = [this, &homeTime, db, &session](const UserBudget &b) {
-        showBudgetCategoryBills(this, b, homeTime.get(), db, session);
+        showBudgetCategoryBills(this, b, homeTime.get(), session, db);
     };
     column->addWidget(new ResponsiveListFooter(false));
     column->addStretch(1);

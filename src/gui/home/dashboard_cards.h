@@ -136,8 +136,8 @@ public:
 
     // `compute` null: the loader's statistics (`models`), else `defaultCompute` of `session`.
     CategoryPieChartDashBoard(StateHolder<HomePageDataList> &data, Compute compute,
-        QWidget *parent = nullptr, const StateHolder<HomeDashboardModels> *models = nullptr,
-        UserSession &session = UserSession::app());
+        UserSession &session, QWidget *parent = nullptr,
+        const StateHolder<HomeDashboardModels> *models = nullptr);
 
     void setLoading(bool loading);
     // New data are computed and drawn this long after they come (0, the default: at once).

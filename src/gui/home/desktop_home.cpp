@@ -235,7 +235,7 @@ void BookEntryForPC::mouseReleaseEvent(QMouseEvent *event)
 }
 
 HomePageForPC::HomePageForPC(HomeTimeProvider &homeTime, DataSyncerV2 &syncer, Options options,
-    QWidget *parent, UserSession &session)
+    UserSession &session, QWidget *parent)
     : BasePage(parent)
     , homeTime_(homeTime)
     , session_(session)

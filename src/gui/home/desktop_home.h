@@ -90,7 +90,7 @@ public:
         std::function<TimeRangeStatistics(const HomePageDataList &)> pieStatistics {};
     };
     HomePageForPC(HomeTimeProvider &homeTime, DataSyncerV2 &syncer, Options options,
-        QWidget *parent = nullptr, UserSession &session = UserSession::app());
+        UserSession &session, QWidget *parent = nullptr);
 
     DesktopHomeState &state() { return *state_; }
     NXAppBar *appBar() const { return bar_; }

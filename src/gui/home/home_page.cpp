@@ -42,14 +42,14 @@ QCoro::Task<> closedSheet(QWidget *context, QWidget *content)
 
 } // namespace
 
-HomePage::HomePage(ContentFactory content, QWidget *parent, UserSession &session)
+HomePage::HomePage(ContentFactory content, UserSession &session, QWidget *parent)
     : HomePage(content
             ? LayoutFactory([content = std::move(content)](HomePage &) { return content(); })
             : LayoutFactory(),
-        parent, session)
+        session, parent)
 { }
 
-HomePage::HomePage(LayoutFactory content, QWidget *parent, UserSession &session)
+HomePage::HomePage(LayoutFactory content, UserSession &session, QWidget *parent)
     : BasePage(parent)
     , session_(session)
     , makeContent_(std::move(content))

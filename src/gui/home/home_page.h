@@ -30,10 +30,8 @@ public:
     using LayoutFactory = std::function<QWidget *(HomePage &home)>;
 
     // `session`: whom the token-refresh screen signs out.
-    explicit HomePage(ContentFactory content, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
-    explicit HomePage(LayoutFactory content, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    explicit HomePage(ContentFactory content, UserSession &session, QWidget *parent = nullptr);
+    explicit HomePage(LayoutFactory content, UserSession &session, QWidget *parent = nullptr);
 
     // The screen shown now: exactly one of them is non-null and visible.
     TokenRefreshCompatWidget *tokenRefreshWidget() const { return tokenRefresh_; }

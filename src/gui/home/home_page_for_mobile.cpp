@@ -74,16 +74,16 @@ protected:
 
 } // namespace
 
-HomePageForMobile::HomePageForMobile(QWidget *parent, UserSession &session)
-    : HomePageForMobile(MainBillListForMobile::Options {}, DrawerFactory {}, parent, session)
+HomePageForMobile::HomePageForMobile(UserSession &session, QWidget *parent)
+    : HomePageForMobile(MainBillListForMobile::Options {}, session, DrawerFactory {}, parent)
 { }
 
-HomePageForMobile::HomePageForMobile(MainBillListForMobile::Options list, DrawerFactory drawer,
-    QWidget *parent, UserSession &session)
+HomePageForMobile::HomePageForMobile(MainBillListForMobile::Options list, UserSession &session,
+    DrawerFactory drawer, QWidget *parent)
     : BasePage(parent)
     , session_(session)
     , drawerFactory_(std::move(drawer))
-    , list_(new MainBillListForMobile(std::move(list), nullptr, session))
+    , list_(new MainBillListForMobile(session, std::move(list), nullptr))
     , pages_(new QStackedWidget)
     , barHolder_(new QWidget)
     , tabBar_(new HomePageTabBar(0, [this](int index) { onTabTapped(index); }))
@@ -265,7 +265,7 @@ void HomePageForMobile::onTabTapped(int index)
     tabBar_->setSelected(index);
     if (index == 2) {
         if (!assets_) {
-            assets_ = new AssetListPage;
+            assets_ = new AssetListPage(session_);
             if (NXAppBar *own = assets_->appBar())
                 own->hide(); // the home's bar stands for it
             pages_->addWidget(assets_);

@@ -31,11 +31,10 @@ public:
     using DrawerFactory = std::function<QWidget *(QWidget *parent)>;
 
     // The page follows `session` (signed in or not, the current book).
-    explicit HomePageForMobile(
-        QWidget *parent = nullptr, UserSession &session = UserSession::app());
+    explicit HomePageForMobile(UserSession &session, QWidget *parent = nullptr);
     // Tests: where the bill list reads, and the drawer's content.
-    explicit HomePageForMobile(MainBillListForMobile::Options list, DrawerFactory drawer = {},
-        QWidget *parent = nullptr, UserSession &session = UserSession::app());
+    explicit HomePageForMobile(MainBillListForMobile::Options list, UserSession &session,
+        DrawerFactory drawer = {}, QWidget *parent = nullptr);
     ~HomePageForMobile() override;
 
     // The drawer's content (made when the drawer first opens).

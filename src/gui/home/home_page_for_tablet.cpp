@@ -23,15 +23,15 @@ constexpr int kFabGap = 12;
 
 } // namespace
 
-HomePageForTablet::HomePageForTablet(QWidget *parent, UserSession &session)
-    : HomePageForTablet(MainBillListForMobile::Options {}, parent, session)
+HomePageForTablet::HomePageForTablet(UserSession &session, QWidget *parent)
+    : HomePageForTablet(MainBillListForMobile::Options {}, session, parent)
 { }
 
 HomePageForTablet::HomePageForTablet(
-    MainBillListForMobile::Options list, QWidget *parent, UserSession &session)
+    MainBillListForMobile::Options list, UserSession &session, QWidget *parent)
     : BasePage(parent)
     , session_(session)
-    , list_(new MainBillListForMobile(std::move(list), nullptr, session))
+    , list_(new MainBillListForMobile(session, std::move(list), nullptr))
     , barHolder_(new QWidget)
     , fab_(new FabButton([] { HomeActions::openBillEditor(); },
           [] { HomeActions::openBillEditor(Bill::kTypeIncome); }, S::current().add_bill(), this))

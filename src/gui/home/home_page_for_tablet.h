@@ -16,11 +16,10 @@ class HomePageForTablet : public BasePage
     Q_OBJECT
 public:
     // The page follows `session` (signed in or not, the current book).
-    explicit HomePageForTablet(
-        QWidget *parent = nullptr, UserSession &session = UserSession::app());
+    explicit HomePageForTablet(UserSession &session, QWidget *parent = nullptr);
     // Tests: where the bill list reads.
-    explicit HomePageForTablet(MainBillListForMobile::Options list, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    explicit HomePageForTablet(
+        MainBillListForMobile::Options list, UserSession &session, QWidget *parent = nullptr);
     ~HomePageForTablet() override;
 
     void scrollToTop();

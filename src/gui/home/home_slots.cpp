@@ -6,20 +6,20 @@
 
 QWidget *makePhoneHome(DrawerFactory drawer, QWidget *parent, UserSession &session)
 {
-    auto *home = new HomePageForMobile(parent, session);
+    auto *home = new HomePageForMobile(session, parent);
     home->setDrawerContent(std::move(drawer));
     return home;
 }
 
 QWidget *makeTabletHome(QWidget *parent, UserSession &session)
 {
-    return new HomePageForTablet(parent, session);
+    return new HomePageForTablet(session, parent);
 }
 
 QWidget *makeDesktopBillList(
     StateHolder<HomePageDataList> &data, QWidget *parent, UserSession &session)
 {
-    return new MainBillListForPC(data, parent, session);
+    return new MainBillListForPC(data, session, parent);
 }
 
 void setDesktopBillListLoading(QWidget *list, bool loading)

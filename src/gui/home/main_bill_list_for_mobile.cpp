@@ -45,7 +45,7 @@ std::function<HomeLoadContext()> sessionContext(UserSession &session)
 
 } // namespace
 
-MainBillListForMobile::MainBillListForMobile(Options options, QWidget *parent, UserSession &session)
+MainBillListForMobile::MainBillListForMobile(UserSession &session, Options options, QWidget *parent)
     : BasePage(parent)
     , session_(session)
     , homeTime_(options.homeTime ? options.homeTime : HomeTimeProvider::current())
@@ -75,7 +75,7 @@ MainBillListForMobile::MainBillListForMobile(Options options, QWidget *parent, U
     headLayout_->setSpacing(12);
     column->addWidget(headBox);
     column->addSpacing(12);
-    bills_ = new BillListView;
+    bills_ = new BillListView(session);
     bills_->setObjectName(QStringLiteral("mainBillRows"));
     bills_->setShrinkWrap(true);
     bills_->setOnGroupClicked([this](qsizetype group) { onGroupTapped(group); });
@@ -183,7 +183,7 @@ QWidget *MainBillListForMobile::card(HeadItem item)
     case HeadItem::BudgetCard: {
         budgetState_ = new HomeBudgetEntryState(*homeTime_,
             HomeBudgetLoader(session_, nullptr, sessionContext(session_)), nullptr, this);
-        auto *budget = new BudgetEntryForMobile(*budgetState_, *homeTime_, nullptr, session_);
+        auto *budget = new BudgetEntryForMobile(*budgetState_, *homeTime_, session_, nullptr);
         budgetState_->data.watch(
             budget, [budget](const std::optional<BudgetSetV2> &set) { budget->showSet(set); });
         budgetState_->start();
@@ -207,7 +207,7 @@ QWidget *MainBillListForMobile::card(HeadItem item)
         made->setContentsMargins(0, 12, 0, 0);
         break;
     case HeadItem::WeeklyCard: {
-        auto *weekly = new WeeklyEntryWidget(db_, nullptr, session_);
+        auto *weekly = new WeeklyEntryWidget(session_, db_, nullptr);
         state_->setWeeklyPatcher(weekly->weeklyPatcher());
         if (isStarted())
             weekly->start();

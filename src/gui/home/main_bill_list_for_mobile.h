@@ -57,7 +57,7 @@ public:
 
     // The head cards follow `session` (signed in or not, the current book).
     explicit MainBillListForMobile(
-        Options options = {}, QWidget *parent = nullptr, UserSession &session = UserSession::app());
+        UserSession &session, Options options = {}, QWidget *parent = nullptr);
     ~MainBillListForMobile() override;
 
     MainBillListState &state() const { return *state_; }

@@ -42,12 +42,12 @@ QEasingCurve fastOutSlowIn()
 } // namespace
 
 MainBillListForPC::MainBillListForPC(
-    StateHolder<HomePageDataList> &data, QWidget *parent, UserSession &session)
+    StateHolder<HomePageDataList> &data, UserSession &session, QWidget *parent)
     : MainBillListForPC(data, nullptr, {}, parent, session)
 { }
 
 MainBillListForPC::MainBillListForPC(StateHolder<HomePageDataList> &data,
-    HomeTimeProvider &homeTime, CalendarCardSource source, QWidget *parent, UserSession &session)
+    HomeTimeProvider &homeTime, CalendarCardSource source, UserSession &session, QWidget *parent)
     : MainBillListForPC(data, &homeTime, std::move(source), parent, session)
 { }
 
@@ -97,7 +97,7 @@ MainBillListForPC::MainBillListForPC(StateHolder<HomePageDataList> &data,
     // It is made in full when first shown: the loading look and a list of rows never show it.
     empty_ = new MainBillListEmptyWidget(homeTime_, true);
     column->addWidget(empty_);
-    bills_ = new BillListView;
+    bills_ = new BillListView(session);
     bills_->setObjectName(QStringLiteral("pcBillRows"));
     bills_->setShrinkWrap(true);
     bills_->setOnGroupClicked([this](qsizetype group) { onGroupTapped(group); });

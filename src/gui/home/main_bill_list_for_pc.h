@@ -33,12 +33,11 @@ class MainBillListForPC : public QWidget
     Q_OBJECT
 public:
     // The calendar cards follow `session`.
-    explicit MainBillListForPC(StateHolder<HomePageDataList> &data, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    explicit MainBillListForPC(
+        StateHolder<HomePageDataList> &data, UserSession &session, QWidget *parent = nullptr);
     // Tests: the home period and where the month card reads a calendar month of its own.
     MainBillListForPC(StateHolder<HomePageDataList> &data, HomeTimeProvider &homeTime,
-        CalendarCardSource source, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+        CalendarCardSource source, UserSession &session, QWidget *parent = nullptr);
     ~MainBillListForPC() override;
 
     void setLoading(bool loading);

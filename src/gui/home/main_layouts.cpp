@@ -47,7 +47,7 @@ QVBoxLayout *fillLayout(QWidget *owner)
 } // namespace
 
 MainRightSide::MainRightSide(
-    std::function<QWidget *(QWidget *parent)> desktopHome, QWidget *parent, UserSession &session)
+    std::function<QWidget *(QWidget *parent)> desktopHome, UserSession &session, QWidget *parent)
     : BasePage(parent)
     , session_(session)
     , desktopHome_(std::move(desktopHome))
@@ -140,7 +140,7 @@ void MainRightContentDelegate::showKey(const QString &key)
     key_ = key;
     QWidget *page = nullptr;
     if (key == side_menu::kBills) {
-        page = new MainRightSide(bills_, this, session_);
+        page = new MainRightSide(bills_, session_, this);
     } else {
         const side_menu::MenuPage menuPage
             = side_menu::menuPage(key, side_menu::MenuStyle::Desktop);
@@ -167,7 +167,7 @@ void MainRightContentDelegate::release()
 }
 
 MainLayoutSwitch::MainLayoutSwitch(HomeTimeProvider &homeTime, HomePageFactory pages,
-    std::function<QWidget *(QWidget *parent)> desktopHome, QWidget *parent, UserSession &session)
+    std::function<QWidget *(QWidget *parent)> desktopHome, UserSession &session, QWidget *parent)
     : BasePage(parent)
     , homeTime_(homeTime)
     , session_(session)

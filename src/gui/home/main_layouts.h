@@ -27,8 +27,8 @@ class MainRightSide : public BasePage
 public:
     // `desktopHome` makes the desktop home inside the given parent; the tablet home follows
     // `session`.
-    MainRightSide(std::function<QWidget *(QWidget *parent)> desktopHome, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    MainRightSide(std::function<QWidget *(QWidget *parent)> desktopHome, UserSession &session,
+        QWidget *parent = nullptr);
     ~MainRightSide() override;
 
     QWidget *current() const { return current_; }
@@ -92,8 +92,8 @@ class MainLayoutSwitch : public BasePage
     Q_OBJECT
 public:
     MainLayoutSwitch(HomeTimeProvider &homeTime, HomePageFactory pages,
-        std::function<QWidget *(QWidget *parent)> desktopHome, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+        std::function<QWidget *(QWidget *parent)> desktopHome, UserSession &session,
+        QWidget *parent = nullptr);
 
     side_menu::HomeLayout layout() const { return layout_; }
     PcLeftSide *sideMenu() const { return sideMenu_; }

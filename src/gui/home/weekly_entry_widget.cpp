@@ -31,7 +31,7 @@ constexpr int kWeeklyPadding = 12;
 
 } // namespace
 
-WeeklyEntryWidget::WeeklyEntryWidget(Database *db, QWidget *parent, UserSession &session)
+WeeklyEntryWidget::WeeklyEntryWidget(UserSession &session, Database *db, QWidget *parent)
     : BasePage(parent)
     , session_(session)
     , db_(db)

@@ -24,8 +24,8 @@ class WeeklyEntryWidget : public BasePage
 public:
     // `db`: where the bills are read; null: the application's database. The bills are those of
     // `session`'s user and current book.
-    explicit WeeklyEntryWidget(Database *db = nullptr, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    explicit WeeklyEntryWidget(
+        UserSession &session, Database *db = nullptr, QWidget *parent = nullptr);
 
     int type() const { return type_; }
     const std::optional<WeeklyEntryData> &data() const { return data_; }

@@ -20,11 +20,11 @@
 #include <QVBoxLayout>
 
 ImageAttachmentFormPage::ImageAttachmentFormPage(
-    const QList<FileItemPtr> &initialItems, QWidget *parent, UserSession &session)
+    UserSession &session, const QList<FileItemPtr> &initialItems, QWidget *parent)
     : BasePage(parent)
     , bar_(NXAppBar::build(QString()))
     , rowTitle_(new QLabel)
-    , panel_(new ImagePanelWidget(initialItems, /*locationEntry=*/true, nullptr, session))
+    , panel_(new ImagePanelWidget(session, initialItems, /*locationEntry=*/true, nullptr))
     , saveButton_(new NXButtonCommon(QString(), [this] { save(); }))
     , avatarButton_(new NXSecondaryButton(
           QString(), [this] { cropPicture(720, 720); }, true))

@@ -20,8 +20,8 @@ class ImageAttachmentFormPage : public BasePage
 public:
     // `initialItems`: images stored with the record being edited. `session`: whom adding images
     // asks to be signed in.
-    explicit ImageAttachmentFormPage(const QList<FileItemPtr> &initialItems = {},
-        QWidget *parent = nullptr, UserSession &session = UserSession::app());
+    explicit ImageAttachmentFormPage(UserSession &session,
+        const QList<FileItemPtr> &initialItems = {}, QWidget *parent = nullptr);
 
     ImagePanelWidget *panel() const { return panel_; }
     // The keys shown after the last save.

@@ -127,12 +127,12 @@ private:
 
 } // namespace
 
-ImagePanelWidget::ImagePanelWidget(const QList<FileItemPtr> &initialItems, bool locationEntry,
-    QWidget *parent, UserSession &session)
+ImagePanelWidget::ImagePanelWidget(UserSession &session, const QList<FileItemPtr> &initialItems,
+    bool locationEntry, QWidget *parent)
     : QWidget(parent)
     , state_(initialItems)
     , locationEntry_(locationEntry)
-    , session_(&session)
+    , session_(session)
     , grid_(new QVBoxLayout)
     , rows_(new QWidget(this))
     , footer_(new QLabel(this))
@@ -193,7 +193,7 @@ void ImagePanelWidget::clearImages()
 
 void ImagePanelWidget::startChooseImage()
 {
-    if (!session_->checkLogin())
+    if (!session_.checkLogin())
         return;
     const PickedFiles picked = ImageFileDialogs::current().pickImages(window());
     if (!picked.error.isEmpty()) {

@@ -23,9 +23,8 @@ class ImagePanelWidget : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ImagePanelWidget(const QList<FileItemPtr> &initialItems = {},
-        bool locationEntry = false, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    explicit ImagePanelWidget(UserSession &session, const QList<FileItemPtr> &initialItems = {},
+        bool locationEntry = false, QWidget *parent = nullptr);
     ~ImagePanelWidget() override;
 
     const ImagePanelState &state() const { return state_; }
@@ -77,7 +76,7 @@ private:
 
     ImagePanelState state_;
     bool locationEntry_;
-    UserSession *session_;
+    UserSession &session_;
     QVBoxLayout *grid_;
     QWidget *rows_;
     QWidget *addTile_ = nullptr;

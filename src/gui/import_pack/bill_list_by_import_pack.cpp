@@ -26,7 +26,8 @@ QString packSortIcon(bool newestFirst)
 
 } // namespace
 
-BillListByImportPack::BillListByImportPack(qint64 packId, Database *db, QWidget *parent)
+BillListByImportPack::BillListByImportPack(
+    qint64 packId, UserSession &session, Database *db, QWidget *parent)
     : BasePage(parent)
     , presenter_(new ImportPackBillsPresenter(packId, db, nullptr, this))
     , bar_(nullptr)
@@ -38,7 +39,7 @@ BillListByImportPack::BillListByImportPack(qint64 packId, Database *db, QWidget 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     BillListViewOptions options;
-    list_ = new BillListView(options);
+    list_ = new BillListView(session, options);
     bar_ = NXAppBar::build(S::current().import_pack_detail(),
         { .scrollTarget = list_, .tapScrollToTop = true, .withDivider = true });
     layout->addWidget(bar_);

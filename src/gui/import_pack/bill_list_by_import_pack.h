@@ -11,6 +11,7 @@ class BillListView;
 class Database;
 class ImportPackBillsPresenter;
 class NXAppBar;
+class UserSession;
 
 // The bills of one import pack: the summary card of their totals (with the count and the
 // time-order button, which flips the order) over the bills grouped by day, the year in the day
@@ -26,8 +27,9 @@ class BillListByImportPack : public BasePage
 {
     Q_OBJECT
 public:
-    // `db` null: the application's database.
-    explicit BillListByImportPack(qint64 packId, Database *db = nullptr, QWidget *parent = nullptr);
+    // `db` null: the application's database. `session`: the signed-in user the rows follow.
+    BillListByImportPack(
+        qint64 packId, UserSession &session, Database *db = nullptr, QWidget *parent = nullptr);
     ~BillListByImportPack() override;
 
     ImportPackBillsPresenter *presenter() const { return presenter_; }

@@ -49,6 +49,7 @@ QWidget *rowEnd(const QString &value, bool withArrow)
 ImportPreviewPage::ImportPreviewPage(std::optional<ImportPack> pack, UserSession &session,
     Database *db, std::function<void()> startSync, QWidget *parent)
     : BasePage(parent)
+    , session_(session ? *session : UserSession::app())
     , bar_(nullptr)
 {
     setObjectName(QStringLiteral("ImportPreviewPage"));
@@ -63,7 +64,7 @@ ImportPreviewPage::ImportPreviewPage(std::optional<ImportPack> pack, UserSession
         layout->addWidget(error, 1);
         return;
     }
-    presenter_ = new ImportPreviewPresenter(*pack, session, db, std::move(startSync), this);
+    presenter_ = new ImportPreviewPresenter(*pack, session_, db, std::move(startSync), this);
     scroll_ = new QScrollArea;
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -157,7 +158,7 @@ void ImportPreviewPage::build()
                 return label;
             },
             0));
-        bills_ = new BillListView({ .canClick = false });
+        bills_ = new BillListView(session_, { .canClick = false });
         bills_->setObjectName(QStringLiteral("importBillList"));
         bills_->billModel()->setImportBills(pack.billlist);
         bills_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -44,6 +44,7 @@ private:
     void build();
     void showNames(const QString &title, const QStringList &names);
 
+    UserSession &session_;
     ImportPreviewPresenter *presenter_ = nullptr;
     NXAppBar *bar_;
     QScrollArea *scroll_ = nullptr;

@@ -16,7 +16,7 @@ UnSyncBillListPage::UnSyncBillListPage(UserSession &session, Database *db, QWidg
     , presenter_(new UnSyncBillListPresenter(
           db, session.userId(), this, [&session] { return session.userId(); }))
     , bar_(NXAppBar::build(QString()))
-    , list_(new BillListView({}, nullptr, session))
+    , list_(new BillListView(session, {}, nullptr))
     , empty_(new EmptyListHintWidget)
 {
     setObjectName(QStringLiteral("unSyncBillListPage"));

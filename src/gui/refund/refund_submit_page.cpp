@@ -74,6 +74,7 @@ RefundSubmitPage::RefundSubmitPage(std::optional<Bill> source, std::optional<Bil
     : BasePage(parent)
     , db_(db)
     , userId_(userId.value_or(session.userId()))
+    , session_(session)
     , showTime_(!userId_.isEmpty() && UserApiConfigs::isBillTimeOpen())
     , bar_(NXAppBar::build(QString()))
     , sourceTitle_(new QLabel)
@@ -95,7 +96,7 @@ RefundSubmitPage::RefundSubmitPage(std::optional<Bill> source, std::optional<Bil
     QList<FileItemPtr> items;
     for (const QString &key : presenter_->initialImages())
         items << FileItem::forKey(key);
-    images_ = new ImagePanelWidget(items, true, nullptr, session);
+    images_ = new ImagePanelWidget(session, items, true, nullptr);
     images_->setVisible(!items.isEmpty());
 
     auto *layout = new QVBoxLayout(this);
@@ -262,7 +263,7 @@ void RefundSubmitPage::chooseAccount()
                 closeRoute(*sheet);
             presenter_->setAsset(asset);
         },
-        args, db_, userId_);
+        session_, args, db_, userId_);
     showSheet(this, *sheet);
 }
 

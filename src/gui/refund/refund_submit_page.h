@@ -68,6 +68,7 @@ private:
     RefundSubmitPresenter *presenter_;
     Database *db_;
     QString userId_;
+    UserSession &session_;
     bool showTime_;
     NXAppBar *bar_;
     QVBoxLayout *sourceBox_;

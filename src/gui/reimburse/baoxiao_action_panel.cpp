@@ -16,11 +16,13 @@
 #include <QVBoxLayout>
 
 BaoxiaoActionPanel::BaoxiaoActionPanel(SelectBillNotifier &selection,
-    std::function<void()> onCancel, QString userId, Database *db, QWidget *parent)
+    std::function<void()> onCancel, QString userId, UserSession &session, Database *db,
+    QWidget *parent)
     : QWidget(parent)
     , selection_(selection)
     , onCancel_(std::move(onCancel))
     , userId_(std::move(userId))
+    , session_(session)
     , db_(db)
     , layout_(new QVBoxLayout(this))
 {
@@ -54,7 +56,7 @@ void BaoxiaoActionPanel::rebuild()
         if (form_)
             return;
         clear();
-        form_ = new BoxiaoFinishSheet(false, selection_, userId_, db_, this);
+        form_ = new BoxiaoFinishSheet(false, selection_, userId_, session_, db_, this);
         layout_->addWidget(form_);
         form_->start();
         return;
@@ -88,7 +90,7 @@ void BaoxiaoActionPanel::reimburseAgain()
     sheetOpen_ = true;
     rebuild();
     QPointer<BaoxiaoActionPanel> self(this);
-    whenDone(showSheet(this, new BoxiaoFinishSheet(true, selection_, userId_, db_)), this,
+    whenDone(showSheet(this, new BoxiaoFinishSheet(true, selection_, userId_, session_, db_)), this,
         [self](const QVariant &) {
             if (!self)
                 return;

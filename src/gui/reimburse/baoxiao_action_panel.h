@@ -10,6 +10,7 @@ class Database;
 class QVBoxLayout;
 class SelectBillNotifier;
 class SheetOptionColoredItemWidget;
+class UserSession;
 
 // The panel under the reimbursement list while bills are selected: the finish form itself when
 // no selected bill has been reimbursed, else two options: "Reimburse Again" (the finish form as
@@ -20,7 +21,7 @@ class BaoxiaoActionPanel : public QWidget
     Q_OBJECT
 public:
     BaoxiaoActionPanel(SelectBillNotifier &selection, std::function<void()> onCancel,
-        QString userId, Database *db = nullptr, QWidget *parent = nullptr);
+        QString userId, UserSession &session, Database *db = nullptr, QWidget *parent = nullptr);
 
     // The inline form, or null while the options are shown.
     BoxiaoFinishSheet *inlineForm() const { return form_; }
@@ -40,6 +41,7 @@ private:
     SelectBillNotifier &selection_;
     std::function<void()> onCancel_;
     QString userId_;
+    UserSession &session_;
     Database *db_;
     QVBoxLayout *layout_;
     BoxiaoFinishSheet *form_ = nullptr;

@@ -78,13 +78,14 @@ void setExtraText(QLabel *label, const QString &text)
 
 } // namespace
 
-BoxiaoFinishSheet::BoxiaoFinishSheet(
-    bool asSheet, SelectBillNotifier &selection, QString userId, Database *db, QWidget *parent)
+BoxiaoFinishSheet::BoxiaoFinishSheet(bool asSheet, SelectBillNotifier &selection, QString userId,
+    UserSession &session, Database *db, QWidget *parent)
     : BasePage(parent)
     , asSheet_(asSheet)
     , selection_(selection)
     , db_(db)
     , userId_(std::move(userId))
+    , session_(session)
     , amountTitle_(nullptr) // the rows' own title labels, taken below
     , amountValue_(new QLabel)
     , amountExtra_(new QLabel)
@@ -222,7 +223,7 @@ void BoxiaoFinishSheet::chooseAccount()
             if (self)
                 self->presenter_->setAccount(asset);
         },
-        args, db_, userId_);
+        session_, args, db_, userId_);
     showSheet(this, *sheet);
 }
 

@@ -10,6 +10,7 @@ class Database;
 class ProcessButton;
 class QLabel;
 class SelectBillNotifier;
+class UserSession;
 
 // The form that completes a reimbursement of the selected bills: the receiving account (with
 // accounts on), the amount (the selection's total or a custom one, with its rules), the time and
@@ -20,8 +21,9 @@ class BoxiaoFinishSheet : public BasePage
     Q_OBJECT
 public:
     // `userId` empty: nobody signed in. `db` null: the application's database.
+    // `session`: whom the account picker lists accounts for.
     BoxiaoFinishSheet(bool asSheet, SelectBillNotifier &selection, QString userId,
-        Database *db = nullptr, QWidget *parent = nullptr);
+        UserSession &session, Database *db = nullptr, QWidget *parent = nullptr);
     ~BoxiaoFinishSheet() override;
 
     BxFinishPresenter *presenter() const { return presenter_; }
@@ -54,6 +56,7 @@ private:
     SelectBillNotifier &selection_;
     Database *db_;
     QString userId_;
+    UserSession &session_;
     BxFinishPresenter *presenter_;
     QLabel *accountTitle_ = nullptr;
     QLabel *accountValue_ = nullptr;

@@ -19,10 +19,11 @@ BillListViewOptions baoxiaoRowOptions()
 
 } // namespace
 
-BaoxiaoListModel::BaoxiaoListModel(BxManagePresenter &presenter, QObject *parent)
+BaoxiaoListModel::BaoxiaoListModel(
+    BxManagePresenter &presenter, UserSession &session, QObject *parent)
     : QAbstractListModel(parent)
     , presenter_(presenter)
-    , billRows_(baoxiaoRowOptions())
+    , billRows_(session, baoxiaoRowOptions())
 { }
 
 BaoxiaoListRow BaoxiaoListModel::monthRow(const AbsBillGroup &group, bool collapsed) const

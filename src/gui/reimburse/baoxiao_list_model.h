@@ -10,6 +10,7 @@
 
 class AbsBillGroup;
 class BxManagePresenter;
+class UserSession;
 
 // One display row of the reimbursement list.
 struct BaoxiaoListRow
@@ -38,7 +39,7 @@ class BaoxiaoListModel : public QAbstractListModel
 public:
     static constexpr int kSpaceHeight = 256;
 
-    explicit BaoxiaoListModel(BxManagePresenter &presenter, QObject *parent = nullptr);
+    BaoxiaoListModel(BxManagePresenter &presenter, UserSession &session, QObject *parent = nullptr);
 
     // Rebuilds every row (a new list, a fold, a filter).
     void rebuild();

@@ -33,7 +33,7 @@ BaoxiaoPackDetailPage::BaoxiaoPackDetailPage(
     , presenter_(new BaoxiaoPackDetailPresenter(
           pack, db, [&session] { return session.userId(); }, this))
     , scroll_(new QScrollArea(this))
-    , list_(new BillListView(packRecordRows(), nullptr, session))
+    , list_(new BillListView(session, packRecordRows(), nullptr))
     , hint_(new QLabel)
     , bar_(NXAppBar::build(
           QString(), { .scrollTarget = scroll_, .tapScrollToTop = true, .withDivider = true }))

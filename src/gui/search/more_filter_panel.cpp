@@ -121,7 +121,7 @@ MoreFilterPanel::MoreFilterPanel(
     : BaseFilterPanel(parent)
     , callback_(std::move(callback))
     , db_(db)
-    , session_(&session)
+    , session_(session)
 {
     setObjectName(QStringLiteral("moreFilterPanel"));
 }
@@ -155,7 +155,7 @@ QWidget *MoreFilterPanel::buildContent()
 
     assetsRow_ = nullptr;
     assetsText_ = nullptr;
-    if (session_->signedIn() && UserApiConfigs::isAssetOpen()) {
+    if (session_.signedIn() && UserApiConfigs::isAssetOpen()) {
         assetsText_ = new QLabel;
         assetsText_->setObjectName(QStringLiteral("moreAssetsText"));
         assetsRow_ = new NXListTile({ .color = Qt::transparent,
@@ -385,7 +385,7 @@ void MoreFilterPanel::chooseAssets()
                                                         },
         .text = S::current().common_confirm() } };
     *sheet = ChooseAssetSheetWidget::show(
-        this, [](const std::optional<Asset> &) {}, args);
+        this, [](const std::optional<Asset> &) {}, session_, args);
 }
 
 void MoreFilterPanel::assetsChosen(const QList<Asset> &assets)

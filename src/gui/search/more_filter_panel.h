@@ -72,7 +72,7 @@ private:
     MoreFilterState state_;
     Callback callback_;
     Database *db_;
-    UserSession *session_;
+    UserSession &session_;
     int maxContentHeight_ = 0;
     QPointer<QScrollArea> scroll_;
     QPointer<QWidget> assetsRow_;

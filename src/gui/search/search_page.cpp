@@ -109,10 +109,10 @@ private:
 
 } // namespace
 
-SearchPage::SearchPage(Database *db, QWidget *parent, UserSession &session)
+SearchPage::SearchPage(UserSession &session, Database *db, QWidget *parent)
     : BasePage(parent)
     , db_(db)
-    , session_(&session)
+    , session_(session)
 {
     setObjectName(QStringLiteral("SearchPage"));
     presenter_ = new SearchPresenter(
@@ -128,7 +128,7 @@ SearchPage::SearchPage(Database *db, QWidget *parent, UserSession &session)
     BillListViewOptions options;
     options.row.showDate = true;
     options.row.fullDate = true;
-    list_ = new BillListView(options, nullptr, session);
+    list_ = new BillListView(session, options, nullptr);
     list_->setObjectName(QStringLiteral("searchResults"));
 
     syncing_ = new ActivityIndicator(8);
@@ -317,7 +317,7 @@ void SearchPage::refreshEntries()
     filterEntry_->setOpen(morePanel_->isOpen());
     filterEntry_->setActive(filters.moreFilterActive());
     booksEntry_->setText(searchBooksTitle(filters.books.size()));
-    booksEntry_->setVisible(session_->signedIn());
+    booksEntry_->setVisible(session_.signedIn());
     dateEntry_->update();
     filterEntry_->update();
     booksEntry_->update();

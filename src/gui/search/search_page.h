@@ -33,8 +33,7 @@ class SearchPage : public BasePage
 public:
     // `db` null: the application's database. `session`: the signed-in user and the current
     // book the page searches for.
-    explicit SearchPage(Database *db = nullptr, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    explicit SearchPage(UserSession &session, Database *db = nullptr, QWidget *parent = nullptr);
     ~SearchPage() override;
 
     SearchPresenter *presenter() const { return presenter_; }
@@ -81,7 +80,7 @@ private:
 
     SearchPresenter *presenter_;
     Database *db_;
-    UserSession *session_;
+    UserSession &session_;
     NXAppBar *bar_ = nullptr;
     ActivityIndicator *syncing_ = nullptr;
     SearchFilterButton *dateEntry_ = nullptr;

@@ -4,6 +4,7 @@
 #include "base/asset/asset_lookup.h"
 #include "base/asset/asset_page_args.h"
 #include "base/asset_record/asset_record_init_presenter.h"
+#include "base/book/user_session.h"
 #include "base/config/user_api_configs.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
@@ -25,6 +26,7 @@ void registerAssetLinePages()
         if (!asset) // deleted meanwhile (a late link): nothing to show
             return new PlaceholderPage([] { return S::current().asset_line(); },
                 [] { return S::current().not_support(); }, Icons::kWallet);
-        return new AssetLinePage(std::move(*asset), userId, UserApiConfigs::getBaseCurrency());
+        return new AssetLinePage(
+            std::move(*asset), userId, UserApiConfigs::getBaseCurrency(), UserSession::app());
     });
 }

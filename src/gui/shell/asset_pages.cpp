@@ -3,6 +3,7 @@
 #include "base/account/account_manager.h"
 #include "base/asset/asset_lookup.h"
 #include "base/asset/asset_page_args.h"
+#include "base/book/user_session.h"
 #include "base/intl/s.h"
 #include "base/utils/toast.h"
 #include "gui/asset/append_debt_page.h"
@@ -30,7 +31,7 @@ void registerAssetPages()
         if (!asset) // deleted meanwhile (a late link): nothing to show
             return new PlaceholderPage([] { return S::current().asset_detail_title(); },
                 [] { return S::current().not_support(); }, Icons::kWallet);
-        return new AssetDetailPage(std::move(*asset));
+        return new AssetDetailPage(std::move(*asset), UserSession::app());
     };
     PageCatalog::registerOpener<AssetDetailPageArgs>(
         [detailPage](const AssetDetailPageArgs &page) {
@@ -54,17 +55,20 @@ void registerAssetPages()
     PageCatalog::registerOpener<SubmitAssetArgs>(
         [](const SubmitAssetArgs &args) {
             if (std::optional<AssetSubmitArgs> submit = AssetSubmitPresenter::argsOf(args))
-                AssetSubmitPage::show(Navigator::root(), std::move(*submit));
+                AssetSubmitPage::show(Navigator::root(), std::move(*submit), UserSession::app());
         },
         [](const SubmitAssetArgs &args) -> QWidget * {
             std::optional<AssetSubmitArgs> submit = AssetSubmitPresenter::argsOf(args);
-            return submit ? new AssetSubmitPage(std::move(*submit)) : nullptr;
+            return submit ? new AssetSubmitPage(std::move(*submit), UserSession::app()) : nullptr;
         });
     PageCatalog::registerPage<HideAssetListPageArgs>(
-        [](const HideAssetListPageArgs &) -> QWidget * { return new HideAssetListPage; });
+        [](const HideAssetListPageArgs &) -> QWidget * {
+            return new HideAssetListPage(UserSession::app());
+        });
     // `AssetSortArgs`: "type", with "stype" (-1: any; debts and loans give theirs) and "status".
     PageCatalog::registerPage<AssetSortArgs>([](const AssetSortArgs &page) -> QWidget * {
-        return new AssetSortPage(page.type, page.stype.value_or(-1), page.status.value_or(0));
+        return new AssetSortPage(
+            page.type, UserSession::app(), page.stype.value_or(-1), page.status.value_or(0));
     });
     // Debts and loans (`SubmitLoanArgs`): "id" edits that stored debt or loan; else "stype"
     // creates one. A dialog on the desktop layout, else a page.
@@ -81,11 +85,14 @@ void registerAssetPages()
     PageCatalog::registerOpener<SubmitLoanArgs>(
         [loanArgs](const SubmitLoanArgs &args) {
             if (auto loan = loanArgs(args))
-                SubmitLoanPage::show(Navigator::root(), loan->first, std::move(loan->second));
+                SubmitLoanPage::show(
+                    Navigator::root(), loan->first, UserSession::app(), std::move(loan->second));
         },
         [loanArgs](const SubmitLoanArgs &args) -> QWidget * {
             auto loan = loanArgs(args);
-            return loan ? new SubmitLoanPage(loan->first, std::move(loan->second)) : nullptr;
+            return loan
+                ? new SubmitLoanPage(loan->first, std::move(loan->second), UserSession::app())
+                : nullptr;
         });
     // "id": a stored debt or loan (any other account: its own detail page).
     PageCatalog::registerPage<DebtAssetDetailPageArgs>(
@@ -95,19 +102,19 @@ void registerAssetPages()
                 return new PlaceholderPage([] { return S::current().asset_detail_title(); },
                     [] { return S::current().not_support(); }, Icons::kWallet);
             if (!asset->isDebtLoan())
-                return new AssetDetailPage(std::move(*asset));
-            return new DebtAssetDetailPage(std::move(*asset));
+                return new AssetDetailPage(std::move(*asset), UserSession::app());
+            return new DebtAssetDetailPage(std::move(*asset), UserSession::app());
         });
     // More borrowing or lending (`AppendDebtArgs`): "bill" edits that bill; else "id", a stored
     // debt or loan, is added to.
     PageCatalog::registerPage<AppendDebtArgs>([](const AppendDebtArgs &page) -> QWidget * {
         if (page.bill)
-            return new AppendDebtPage(*page.bill);
+            return new AppendDebtPage(*page.bill, UserSession::app());
         std::optional<Asset> asset = asset_lookup::find(page.id.value_or(-1));
         if (!asset || !asset->isDebtLoan())
             return new PlaceholderPage([] { return S::current().asset_type_debtloan(); },
                 [] { return S::current().debtloan_missing(); }, Icons::kWallet);
-        return new AppendDebtPage(std::move(*asset));
+        return new AppendDebtPage(std::move(*asset), UserSession::app());
     });
     // A repayment or receipt: "id", a stored debt or loan.
     PageCatalog::registerPage<PayDebtPageArgs>([](const PayDebtPageArgs &page) -> QWidget * {
@@ -115,10 +122,10 @@ void registerAssetPages()
         if (!asset || !asset->isDebtLoan())
             return new PlaceholderPage([] { return S::current().asset_type_debtloan(); },
                 [] { return S::current().debtloan_missing(); }, Icons::kWallet);
-        return new PayDebtPage(std::move(*asset));
+        return new PayDebtPage(std::move(*asset), UserSession::app());
     });
     // `DebtLoanHomeArgs`: "stype" (51 debts, 52 loans), "status" (0 open, 1 finished).
     PageCatalog::registerPage<DebtLoanHomeArgs>([](const DebtLoanHomeArgs &page) -> QWidget * {
-        return new DebtLoanHomePage(page.stype, page.status);
+        return new DebtLoanHomePage(page.stype, page.status, UserSession::app());
     });
 }

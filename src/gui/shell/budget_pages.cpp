@@ -1,5 +1,6 @@
 #include "gui/shell/budget_pages.h"
 
+#include "base/book/user_session.h"
 #include "base/links/page_targets.h"
 #include "gui/budget/budget_manage_page.h"
 #include "gui/shell/page_catalog.h"
@@ -10,6 +11,6 @@ void registerBudgetPages()
         std::optional<DateFilter> period;
         if (page.year)
             period = DateFilter::create(*page.year, page.month);
-        return new BudgetManagePage(period);
+        return new BudgetManagePage(UserSession::app(), period);
     });
 }

@@ -1,5 +1,6 @@
 #include "gui/shell/calendar_pages.h"
 
+#include "base/book/user_session.h"
 #include "base/links/page_targets.h"
 #include "gui/calendar/calendar_hub_page.h"
 #include "gui/shell/page_catalog.h"
@@ -7,6 +8,6 @@
 void registerCalendarPages()
 {
     PageCatalog::registerPage<CalendarHubArgs>([](const CalendarHubArgs &page) -> QWidget * {
-        return new CalendarHubPage(page.year, page.month);
+        return new CalendarHubPage(UserSession::app(), page.year, page.month);
     });
 }

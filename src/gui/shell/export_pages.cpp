@@ -1,5 +1,6 @@
 #include "gui/shell/export_pages.h"
 
+#include "base/book/user_session.h"
 #include "base/exporting/export_page_args.h"
 #include "gui/exporting/export_page.h"
 #include "gui/shell/page_catalog.h"
@@ -7,5 +8,5 @@
 void registerExportPages()
 {
     PageCatalog::registerPage<ExportPageArgs>(
-        [](const ExportPageArgs &) -> QWidget * { return new ExportPage; });
+        [](const ExportPageArgs &) -> QWidget * { return new ExportPage(UserSession::app()); });
 }

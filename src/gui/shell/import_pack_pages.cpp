@@ -10,7 +10,7 @@
 void registerImportPackPages()
 {
     PageCatalog::registerPage<ImportPackArgs>([](const ImportPackArgs &page) -> QWidget * {
-        return new BillListByImportPack(page.packId);
+        return new BillListByImportPack(page.packId, UserSession::app());
     });
     // The import of bill files (the link "open_import") and its past imports.
     PageCatalog::registerPage<ImportPageArgs>(

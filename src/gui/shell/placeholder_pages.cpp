@@ -126,10 +126,12 @@ HomePlaceholderPage::HomePlaceholderPage(QWidget *parent)
     , bar_(NXAppBar::build(QString()))
     , currencyEntry_(NXAppBar::buildSimpleBarAction(
           [] { openPage(CurrencyManagePageArgs {}); }, { .icon = Icons::kCurrency }))
-    , accountsEntry_(NXAppBar::buildSimpleBarAction([this] { gotoPage(this, new AssetListPage); },
+    , accountsEntry_(NXAppBar::buildSimpleBarAction(
+          [this] { gotoPage(this, new AssetListPage(UserSession::app())); },
           { .icon = Icons::kWallet, .tooltips = S::current().asset_title() }))
     , imagesEntry_(NXAppBar::buildSimpleBarAction(
-          [this] { gotoPage(this, new ImageAttachmentFormPage); }, { .icon = Icons::kImage }))
+          [this] { gotoPage(this, new ImageAttachmentFormPage(UserSession::app())); },
+          { .icon = Icons::kImage }))
     , tagsEntry_(NXAppBar::buildSimpleBarAction([this] { openTagMenu(); }, { .icon = Icons::kTag }))
     , billEntry_(NXAppBar::buildSimpleBarAction(
           [] { openPage(SubmitBillArgs {}); }, { .icon = Icons::kAdd }))

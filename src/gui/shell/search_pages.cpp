@@ -1,5 +1,6 @@
 #include "gui/shell/search_pages.h"
 
+#include "base/book/user_session.h"
 #include "base/search/search_page_args.h"
 #include "gui/search/search_page.h"
 #include "gui/shell/page_catalog.h"
@@ -7,5 +8,5 @@
 void registerSearchPages()
 {
     PageCatalog::registerPage<SearchPageArgs>(
-        [](const SearchPageArgs &) -> QWidget * { return new SearchPage; });
+        [](const SearchPageArgs &) -> QWidget * { return new SearchPage(UserSession::app()); });
 }

@@ -2,6 +2,7 @@
 
 #include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
+#include "base/book/user_session.h"
 #include "base/records/book_member.h"
 #include "base/statistics/bill_sheet_loaders.h"
 #include "base/statistics/bill_stat_args.h"
@@ -19,12 +20,13 @@ void registerStatisticsPages()
         std::optional<DateFilter> period;
         if (page.year.value_or(-1) >= 1)
             period = DateFilter::create(*page.year, page.month);
-        return new BillStatPage(period);
+        return new BillStatPage(UserSession::app(), period);
     });
     // The statistics of one category, tag, tag group, member or account (`SingleStatArgs`).
     PageCatalog::registerPage<SingleStatArgs>([](const SingleStatArgs &args) -> QWidget * {
-        return new SingleStatPage(SingleStatSubject::of(
-            args, nullptr, AccountManager::accountManager().signedInUserId()));
+        return new SingleStatPage(
+            SingleStatSubject::of(args, nullptr, AccountManager::accountManager().signedInUserId()),
+            UserSession::app());
     });
     // The flagged bills behind a flag cell of the single-statistics page
     // (`single_stat::FlagSheet`): the book is looked up for "ownerId" or else the signed-in user. A
@@ -47,6 +49,6 @@ void registerStatisticsPages()
                 sheet.filters.members = { flag.member->id };
             if (flag.category)
                 sheet.category = CategoryFilter::newSingle(*flag.category);
-            return new BillListByBillFlag(std::move(sheet));
+            return new BillListByBillFlag(std::move(sheet), UserSession::app());
         });
 }

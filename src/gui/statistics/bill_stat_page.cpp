@@ -57,11 +57,11 @@ std::optional<Book> currentBookOrNone(const UserSession &session)
 
 } // namespace
 
-BillStatPage::BillStatPage(std::optional<DateFilter> initial, Database *db,
-    std::optional<Book> book, QWidget *parent, UserSession &session)
+BillStatPage::BillStatPage(UserSession &session, std::optional<DateFilter> initial, Database *db,
+    std::optional<Book> book, QWidget *parent)
     : BasePage(parent)
     , db_(db)
-    , session_(&session)
+    , session_(session)
     , initial_(std::move(initial))
     , holders_(std::make_unique<StatFilterHolders>(book ? book : currentBookOrNone(session)))
     , presenter_(new StatPresenter(
@@ -257,7 +257,7 @@ void BillStatPage::rebuildChart()
         const int initialKind = *period == StatChartCard::Period::Year ? -1
             : stat_.getTotalSpend() > 0                                ? 0
                                                                        : 1;
-        chart_ = new StatChartCard(*period, initialKind, nullptr, *session_);
+        chart_ = new StatChartCard(*period, initialKind, session_, nullptr);
         chartSlot_->addWidget(chart_);
     }
     chart_->setData(holders_->date.get(), holders_->books.getBookConfig(), *stat_.timeGroupStats);
@@ -382,7 +382,7 @@ void BillStatPage::openBillsOfDay(qint64 time)
     filters.date = DateFilter().setSingleDayFilter(time);
     showSheet(this,
         new BillListByDay(
-            S::current().bill_list_title(), std::move(filters), db_, nullptr, *session_));
+            S::current().bill_list_title(), std::move(filters), session_, db_, nullptr));
 }
 
 void BillStatPage::onClickCateStatLayout(const CategoryStat &entry, int index)
@@ -410,7 +410,7 @@ void BillStatPage::showBillListByCategory(const CategoryStat &entry)
                                         .config = holders_->books.getBookConfig(),
                                         .category = std::move(category),
                                         .includeSubCategories = false },
-            db_, nullptr, *session_));
+            session_, db_, nullptr));
 }
 
 void BillStatPage::openBillsOfMember(const MemberStat &member, int kind)
@@ -418,5 +418,5 @@ void BillStatPage::openBillsOfMember(const MemberStat &member, int kind)
     const BookMember bookMember(holders_->books.firstId(), member.userid, member.userName);
     showSheet(this,
         new BillListByMemberSheet(member.userName + S::current().member_stat_list_prefix(),
-            bookMember, kind, sheetFilters(), db_, nullptr, *session_));
+            bookMember, kind, sheetFilters(), session_, db_, nullptr));
 }

@@ -48,9 +48,8 @@ class BillStatPage : public BasePage
 public:
     // Starts on `initial` (none: the current month) and `book` (none: the current book of
     // `session`, whose signed-in user the figures and the bill sheets are for).
-    explicit BillStatPage(std::optional<DateFilter> initial = std::nullopt, Database *db = nullptr,
-        std::optional<Book> book = std::nullopt, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    explicit BillStatPage(UserSession &session, std::optional<DateFilter> initial = std::nullopt,
+        Database *db = nullptr, std::optional<Book> book = std::nullopt, QWidget *parent = nullptr);
     ~BillStatPage() override;
 
     StatFilterHolders &holders() const { return *holders_; }
@@ -108,7 +107,7 @@ private:
     void openBillsOfMember(const MemberStat &member, int kind);
 
     Database *db_;
-    UserSession *session_;
+    UserSession &session_;
     std::optional<DateFilter> initial_;
     std::unique_ptr<StatFilterHolders> holders_;
     StatPresenter *presenter_;

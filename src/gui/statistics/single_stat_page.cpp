@@ -125,7 +125,7 @@ private:
 };
 
 SingleStatPage::SingleStatPage(
-    SingleStatSubject subject, Database *db, QWidget *parent, UserSession &session)
+    SingleStatSubject subject, UserSession &session, Database *db, QWidget *parent)
     : BasePage(parent)
     , periodUse_(std::make_unique<CategoryDateUse>())
     , presenter_(new SingleStatPresenter(
@@ -145,7 +145,7 @@ SingleStatPage::SingleStatPage(
     , chart_(new SingleStatTimeBarChart)
     , pie_(new SingleStatCategoryPieChart)
     , tagsStat_(new QLabel(QStringLiteral("Tags Stat")))
-    , list_(new BillListView({}, nullptr, session))
+    , list_(new BillListView(session, {}, nullptr))
     , empty_(new QLabel)
     , error_(new QLabel)
 {

@@ -35,8 +35,8 @@ class SingleStatPage : public BasePage
     Q_OBJECT
 public:
     // `session`: the signed-in user whose bills are counted and listed.
-    SingleStatPage(SingleStatSubject subject, Database *db = nullptr, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    SingleStatPage(SingleStatSubject subject, UserSession &session, Database *db = nullptr,
+        QWidget *parent = nullptr);
     ~SingleStatPage() override;
 
     // Opens the page of a member (the member's bill sheet, the bill detail sheet) or of an

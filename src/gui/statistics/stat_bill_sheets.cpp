@@ -88,9 +88,9 @@ protected:
 
 // --- Day -------------------------------------------------------------------------------------
 
-BillListByDay::BillListByDay(QString title, bill_sheets::SheetFilters filters, Database *db,
-    QWidget *parent, UserSession &session)
-    : AbsBillListByFilterSheet(std::move(title), std::move(filters), db, parent, session)
+BillListByDay::BillListByDay(QString title, bill_sheets::SheetFilters filters, UserSession &session,
+    Database *db, QWidget *parent)
+    : AbsBillListByFilterSheet(std::move(title), std::move(filters), db, session, parent)
 { }
 
 QString BillListByDay::titleText() const
@@ -123,8 +123,8 @@ QWidget *BillListByDay::makeTitle()
 // --- Category --------------------------------------------------------------------------------
 
 BillListByCategorySheet::BillListByCategorySheet(
-    Args args, Database *db, QWidget *parent, UserSession &session)
-    : AbsBillListByFilterSheet(args.title, args.filters, db, parent, session)
+    Args args, UserSession &session, Database *db, QWidget *parent)
+    : AbsBillListByFilterSheet(args.title, args.filters, db, session, parent)
     , args_(std::move(args))
 { }
 
@@ -162,8 +162,8 @@ void BillListByCategorySheet::openStatistics() const
 // --- Member ----------------------------------------------------------------------------------
 
 BillListByMemberSheet::BillListByMemberSheet(QString title, BookMember member, int kind,
-    bill_sheets::SheetFilters filters, Database *db, QWidget *parent, UserSession &session)
-    : AbsBillListByFilterSheet(std::move(title), std::move(filters), db, parent, session)
+    bill_sheets::SheetFilters filters, UserSession &session, Database *db, QWidget *parent)
+    : AbsBillListByFilterSheet(std::move(title), std::move(filters), db, session, parent)
     , member_(std::move(member))
     , kind_(kind == 0 || kind == 1 ? kind : -1)
 { }
@@ -234,9 +234,9 @@ void BillListByMemberSheet::openStatistics() const
 // --- Account ---------------------------------------------------------------------------------
 
 BillListByAsset::BillListByAsset(QString title, Asset account, const DateFilter &date,
-    bool countInitial, Database *db, QWidget *parent, UserSession &session)
+    bool countInitial, UserSession &session, Database *db, QWidget *parent)
     : AbsBillListByFilterSheet(
-        std::move(title), { date, {}, {}, std::nullopt }, db, parent, session)
+        std::move(title), { date, {}, {}, std::nullopt }, db, session, parent)
     , account_(std::move(account))
     , countInitial_(countInitial)
     , flows_(bill_sheets::accountFlows({}, account_, countInitial_))
@@ -288,8 +288,8 @@ QWidget *BillListByAsset::makeTitle()
 // --- Refunds beyond the expense --------------------------------------------------------------
 
 BillListByRefundDiff::BillListByRefundDiff(QString title, bill_sheets::SheetFilters filters,
-    Database *db, QWidget *parent, UserSession &session)
-    : AbsBillListByFilterSheet(std::move(title), std::move(filters), db, parent, session)
+    UserSession &session, Database *db, QWidget *parent)
+    : AbsBillListByFilterSheet(std::move(title), std::move(filters), db, session, parent)
 { }
 
 QList<Bill> BillListByRefundDiff::loadBills()
@@ -305,8 +305,8 @@ std::optional<BillListParts> BillListByRefundDiff::listParts()
 // --- Fee or coupon ---------------------------------------------------------------------------
 
 BillListByTransfeeSheet::BillListByTransfeeSheet(QString title, bool feeMode,
-    bill_sheets::SheetFilters filters, Database *db, QWidget *parent, UserSession &session)
-    : AbsBillListByFilterSheet(std::move(title), std::move(filters), db, parent, session)
+    bill_sheets::SheetFilters filters, UserSession &session, Database *db, QWidget *parent)
+    : AbsBillListByFilterSheet(std::move(title), std::move(filters), db, session, parent)
     , feeMode_(feeMode)
 { }
 
@@ -323,8 +323,8 @@ std::optional<BillListParts> BillListByTransfeeSheet::listParts()
 // --- One bill type ---------------------------------------------------------------------------
 
 BillListByTypeSheet::BillListByTypeSheet(QString title, int type, bill_sheets::SheetFilters filters,
-    Database *db, QWidget *parent, UserSession &session)
-    : AbsBillListByFilterSheet(std::move(title), std::move(filters), db, parent, session)
+    UserSession &session, Database *db, QWidget *parent)
+    : AbsBillListByFilterSheet(std::move(title), std::move(filters), db, session, parent)
     , type_(type)
 { }
 

@@ -24,8 +24,8 @@ class QLabel;
 class BillListByDay : public AbsBillListByFilterSheet
 {
 public:
-    BillListByDay(QString title, bill_sheets::SheetFilters filters, Database *db = nullptr,
-        QWidget *parent = nullptr, UserSession &session = UserSession::app());
+    BillListByDay(QString title, bill_sheets::SheetFilters filters, UserSession &session,
+        Database *db = nullptr, QWidget *parent = nullptr);
 
     QString titleText() const override;
 
@@ -51,8 +51,8 @@ public:
         bool includeSubCategories = false;
     };
 
-    explicit BillListByCategorySheet(Args args, Database *db = nullptr, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    explicit BillListByCategorySheet(
+        Args args, UserSession &session, Database *db = nullptr, QWidget *parent = nullptr);
 
     const Category &category() const { return args_.category; }
     QString titleText() const override;
@@ -75,8 +75,8 @@ class BillListByMemberSheet : public AbsBillListByFilterSheet
 {
 public:
     BillListByMemberSheet(QString title, BookMember member, int kind,
-        bill_sheets::SheetFilters filters, Database *db = nullptr, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+        bill_sheets::SheetFilters filters, UserSession &session, Database *db = nullptr,
+        QWidget *parent = nullptr);
 
     int kind() const { return kind_; }
     // Shows the bills of `kind` (scrolls to the top and reloads).
@@ -105,8 +105,7 @@ class BillListByAsset : public AbsBillListByFilterSheet
 {
 public:
     BillListByAsset(QString title, Asset account, const DateFilter &date, bool countInitial,
-        Database *db = nullptr, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+        UserSession &session, Database *db = nullptr, QWidget *parent = nullptr);
 
     QString titleText() const override;
     const bill_sheets::AccountFlows &flows() const { return flows_; }
@@ -130,8 +129,8 @@ private:
 class BillListByRefundDiff : public AbsBillListByFilterSheet
 {
 public:
-    BillListByRefundDiff(QString title, bill_sheets::SheetFilters filters, Database *db = nullptr,
-        QWidget *parent = nullptr, UserSession &session = UserSession::app());
+    BillListByRefundDiff(QString title, bill_sheets::SheetFilters filters, UserSession &session,
+        Database *db = nullptr, QWidget *parent = nullptr);
 
 protected:
     QList<Bill> loadBills() override;
@@ -143,8 +142,7 @@ class BillListByTransfeeSheet : public AbsBillListByFilterSheet
 {
 public:
     BillListByTransfeeSheet(QString title, bool feeMode, bill_sheets::SheetFilters filters,
-        Database *db = nullptr, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+        UserSession &session, Database *db = nullptr, QWidget *parent = nullptr);
 
     bool feeMode() const { return feeMode_; }
 
@@ -161,8 +159,7 @@ class BillListByTypeSheet : public AbsBillListByFilterSheet
 {
 public:
     BillListByTypeSheet(QString title, int type, bill_sheets::SheetFilters filters,
-        Database *db = nullptr, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+        UserSession &session, Database *db = nullptr, QWidget *parent = nullptr);
 
     int billType() const { return type_; }
 

@@ -42,7 +42,7 @@ void ChartModeButton::paintEvent(QPaintEvent *)
     Icons::paint(&painter, icon, mode_ == 1 ? Icons::kBarChart : Icons::kLineChart, hint);
 }
 
-StatChartCard::StatChartCard(Period period, int initialKind, QWidget *parent, UserSession &session)
+StatChartCard::StatChartCard(Period period, int initialKind, UserSession &session, QWidget *parent)
     : QWidget(parent)
     , period_(period)
     , kind_(initialKind)

@@ -43,8 +43,7 @@ class StatChartCard : public QWidget
 {
 public:
     enum class Period { Day, Month, Year };
-    StatChartCard(Period period, int initialKind, QWidget *parent = nullptr,
-        UserSession &session = UserSession::app());
+    StatChartCard(Period period, int initialKind, UserSession &session, QWidget *parent = nullptr);
 
     // The period, the chosen books' shared configuration (none when they differ) and the series.
     void setData(const DateFilter &filter, std::optional<BookConfig> config,

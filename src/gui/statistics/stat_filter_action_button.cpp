@@ -16,7 +16,7 @@ StatFilterActionButtonForMobile::StatFilterActionButtonForMobile(Database *db,
     , db_(db)
     , holders_(holders)
     , onFilters_(std::move(onFilters))
-    , session_(&session)
+    , session_(session)
     , button_(static_cast<IconButton *>(
           NXAppBar::buildSimpleBarAction([this] { openFilterPage(); }, { .icon = Icons::kFilter })))
 {
@@ -32,7 +32,7 @@ StatFilterActionButtonForMobile::StatFilterActionButtonForMobile(Database *db,
 
 bool StatFilterActionButtonForMobile::isTinted() const
 {
-    return holders_.filterInForce(session_->currentBookId());
+    return holders_.filterInForce(session_.currentBookId());
 }
 
 void StatFilterActionButtonForMobile::applyTheme()
@@ -43,7 +43,7 @@ void StatFilterActionButtonForMobile::applyTheme()
 
 StatFilterPageForMobile *StatFilterActionButtonForMobile::openFilterPage()
 {
-    auto *page = new StatFilterPageForMobile(db_, &holders_, onFilters_, nullptr, *session_);
+    auto *page = new StatFilterPageForMobile(db_, &holders_, onFilters_, session_, nullptr);
     gotoPage(this, page);
     return page;
 }

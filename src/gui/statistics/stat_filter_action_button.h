@@ -30,6 +30,6 @@ private:
     Database *db_;
     StatFilterHolders &holders_;
     StatFilterPageForMobile::OnFilters onFilters_;
-    UserSession *session_;
+    UserSession &session_;
     IconButton *button_;
 };

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 StatFilterPageForMobile::StatFilterPageForMobile(Database *db, StatFilterHolders *holders,
-    OnFilters onFilters, QWidget *parent, UserSession &session)
+    OnFilters onFilters, UserSession &session, QWidget *parent)
     : BasePage(parent)
     , onFilters_(std::move(onFilters))
 {

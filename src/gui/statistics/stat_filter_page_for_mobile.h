@@ -27,7 +27,7 @@ public:
     // `holders`: the statistics page's filters the column starts from (read at once only).
     // `session`: the signed-in user whose books and members the column offers.
     StatFilterPageForMobile(Database *db, StatFilterHolders *holders, OnFilters onFilters,
-        QWidget *parent = nullptr, UserSession &session = UserSession::app());
+        UserSession &session, QWidget *parent = nullptr);
 
     BillStatFilterList *column() const { return column_; }
     QAbstractButton *confirmAction() const { return confirm_; }

@@ -106,7 +106,7 @@ StatTopItemsWidget::StatTopItemsWidget(
     : QWidget(parent)
     , db_(db)
     , holders_(holders)
-    , session_(&session)
+    , session_(session)
     , title_(new QLabel)
     , gridBox_(new QWidget)
     , grid_(new QGridLayout(gridBox_))
@@ -252,15 +252,15 @@ void StatTopItemsWidget::onCellTapped(const stat_top_items::Cell &cell)
     switch (cell.tap) {
     case Tap::TypeSheet:
         sheet = new BillListByTypeSheet(
-            cell.sheetTitle, cell.billType, filters, db_, nullptr, *session_);
+            cell.sheetTitle, cell.billType, filters, session_, db_, nullptr);
         break;
     case Tap::FeeSheet:
     case Tap::CouponSheet:
         sheet = new BillListByTransfeeSheet(
-            cell.sheetTitle, cell.tap == Tap::FeeSheet, filters, db_, nullptr, *session_);
+            cell.sheetTitle, cell.tap == Tap::FeeSheet, filters, session_, db_, nullptr);
         break;
     case Tap::RefundDiffSheet:
-        sheet = new BillListByRefundDiff(cell.sheetTitle, filters, db_, nullptr, *session_);
+        sheet = new BillListByRefundDiff(cell.sheetTitle, filters, session_, db_, nullptr);
         break;
     case Tap::FlagSheet: {
         const StatSet &t = rangeStat_.totalStat;
@@ -269,7 +269,7 @@ void StatTopItemsWidget::onCellTapped(const stat_top_items::Cell &cell)
                                            .notBudgetTotal = t.totalFlagBudget(),
                                            .notCountTotal = t.totalFlagCount(),
                                            .initialTab = cell.argument },
-            db_, nullptr, *session_);
+            session_, db_, nullptr);
         break;
     }
     default:

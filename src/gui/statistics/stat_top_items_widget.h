@@ -82,7 +82,7 @@ private:
 
     Database *db_;
     StatFilterHolders *holders_;
-    UserSession *session_;
+    UserSession &session_;
     TimeRangeStatistics rangeStat_;
     // The yearly report of `rangeStat_`: its year (below 1: none offered), books and statistics,
     // taken with the statistics, so the report always covers what they were computed for.

@@ -2,6 +2,7 @@
 // against the fake service, and the detail page's information sheet that starts it.
 
 #include "base/asset/asset_detail_presenter.h"
+#include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
@@ -82,7 +83,8 @@ protected:
     {
         AssetDao(db.get()).insertOrReplace(asset);
         AssetDeleteFlow::start(
-            home, asset, [this] { ++deleted; }, db.get(), QStringLiteral("u100"));
+            home, asset, UserSession::app(), [this] { ++deleted; }, db.get(),
+            QStringLiteral("u100"));
         auto *warning = top<NXDialogReact>();
         ASSERT_NE(warning, nullptr);
         EXPECT_EQ(warning->titleLabel()->text(),
@@ -223,7 +225,7 @@ TEST_F(AssetDeleteFlowTest, TheDetailPageDeletesFromItsInformationSheetAndCloses
     card.incount = 0;
     card.remark = QStringLiteral("payroll");
     AssetDao(db.get()).insertOrReplace(card);
-    QPointer<AssetDetailPage> page = new AssetDetailPage(card, db.get());
+    QPointer<AssetDetailPage> page = new AssetDetailPage(card, UserSession::app(), db.get());
     nav->push(page);
     spinUntil(
         [&page] { return page->presenter()->loadCount() > 0 && !page->presenter()->loading(); });
@@ -280,7 +282,8 @@ TEST_F(AssetDeleteFlowTest, Screenshots)
         EXPECT_TRUE(saveWidgetScreenshot(
             frameOf(sheet), QDir(outDir).filePath(QStringLiteral("asset_info_sheet_") + suffix)));
         nav->popToFirst();
-        AssetDeleteFlow::start(home, card, {}, db.get(), QStringLiteral("u100"));
+        AssetDeleteFlow::start(
+            home, card, UserSession::app(), {}, db.get(), QStringLiteral("u100"));
         spinFor(30);
         ASSERT_NE(top<NXDialogReact>(), nullptr);
         EXPECT_TRUE(saveWidgetScreenshot(frameOf(top<NXDialogReact>()),

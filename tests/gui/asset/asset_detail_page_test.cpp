@@ -3,6 +3,7 @@
 // (written to NELVOX_SCREENSHOTS_DIR when set, as docs/screenshots/asset_detail_*.png).
 
 #include "base/asset/asset_detail_presenter.h"
+#include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
@@ -97,7 +98,7 @@ protected:
 
     AssetDetailPage *open(const Asset &asset)
     {
-        auto *page = new AssetDetailPage(asset, db.get());
+        auto *page = new AssetDetailPage(asset, UserSession::app(), db.get());
         nav->push(page);
         spinUntil(
             [page] { return page->presenter()->loadCount() > 0 && !page->presenter()->loading(); });

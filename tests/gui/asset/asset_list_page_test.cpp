@@ -108,7 +108,7 @@ protected:
 
     AssetListPage *open()
     {
-        auto *page = new AssetListPage(db.get());
+        auto *page = new AssetListPage(UserSession::app(), db.get());
         nav->push(page);
         spinUntil([page] { return !page->presenter()->loadState().get().isLoading(); });
         return page;
@@ -296,7 +296,7 @@ protected:
     }
     AssetListPage *open()
     {
-        auto *page = new AssetListPage(db.get(), nullptr, session);
+        auto *page = new AssetListPage(session, db.get(), nullptr);
         nav->push(page);
         spinUntil([page] { return !page->presenter()->loadState().get().isLoading(); });
         return page;
@@ -360,7 +360,7 @@ TEST_F(AssetListSessionTest, AddingAnAccountSignedOutAsksTheSessionToSignInAndOp
     EXPECT_EQ(qobject_cast<ChooseAssetTypeSheetWidget *>(nav->top()), nullptr);
 
     // The account picker's add entry asks the session it was given.
-    auto *picker = new ChooseAssetSheetWidget({}, {}, db.get(), std::nullopt, nullptr, session);
+    auto *picker = new ChooseAssetSheetWidget({}, session, {}, db.get(), std::nullopt, nullptr);
     showSheet(page, picker);
     picker->startAddFlow();
     EXPECT_EQ(session.loginPrompts(), 2);

@@ -1,6 +1,7 @@
 // The account sort page over a database of its own: the rows of one kind in their order, a
 // move by the list's keys offers "Save order", and a saved order is stored and closes the page.
 
+#include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -61,7 +62,8 @@ TEST_F(AssetSortPageTest, MovesWithTheKeysAndSavesTheOrderThenCloses)
         AssetDao(db.get()).insertOrReplace(asset);
     api.service.on(QStringLiteral("asset/reorder"),
         [](const FakeService::Request &) { return FakeService::Reply::ok(Json()); });
-    auto *page = new AssetSortPage(Asset::kTypeMoney, -1, 0, db.get(), QStringLiteral("u100"));
+    auto *page = new AssetSortPage(
+        Asset::kTypeMoney, UserSession::app(), -1, 0, db.get(), QStringLiteral("u100"));
     nav->push(page);
     ASSERT_TRUE(spinUntil([page] { return page->presenter()->assets.get().size() == 3; }));
     EXPECT_EQ(page->appBar()->title(), "Cash Sort");
@@ -103,7 +105,8 @@ TEST_F(AssetSortPageTest, Screenshots)
             asset.name = names.at(i + (look.chinese ? 3 : 0));
             AssetDao(db.get()).insertOrReplace(asset);
         }
-        auto *page = new AssetSortPage(Asset::kTypeMoney, -1, 0, db.get(), QStringLiteral("u100"));
+        auto *page = new AssetSortPage(
+            Asset::kTypeMoney, UserSession::app(), -1, 0, db.get(), QStringLiteral("u100"));
         nav->push(page);
         ASSERT_TRUE(spinUntil([page] { return page->presenter()->assets.get().size() == 3; }));
         page->presenter()->move(0, 2); // the order changed: "Save order" shows

@@ -5,6 +5,7 @@
 
 #include "base/asset/asset_diff_presenter.h"
 #include "base/asset/asset_page_args.h"
+#include "base/book/user_session.h"
 #include "base/config/user_api_configs.h"
 #include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
@@ -116,7 +117,7 @@ protected:
         AssetDao(db.get()).insertOrReplace(asset);
         auto *page
             = new AssetSubmitPage({ .editAsset = AssetDao(db.get()).findById(asset.assetId) },
-                db.get(), QStringLiteral("u100"));
+                UserSession::app(), db.get(), QStringLiteral("u100"));
         nav->push(page);
         return page;
     }
@@ -229,7 +230,7 @@ TEST_F(AssetSubmitPageTest, TheLinkOpensANewAccountOfTheChosenTypeOrAnEditedOne)
             { QStringLiteral("name"), QStringLiteral("Visa") } },
         db.get());
     ASSERT_TRUE(args);
-    auto *page = new AssetSubmitPage(*args, db.get(), QStringLiteral("u100"));
+    auto *page = new AssetSubmitPage(*args, UserSession::app(), db.get(), QStringLiteral("u100"));
     nav->push(page);
     spinFor(20);
     EXPECT_EQ(page->appBar()->title(), QStringLiteral("Add Asset-Visa"));
@@ -241,7 +242,7 @@ TEST_F(AssetSubmitPageTest, TheLinkOpensANewAccountOfTheChosenTypeOrAnEditedOne)
     flushDeletes();
 
     // On the desktop layout the editor is a dialog roomy enough for its rows.
-    AssetSubmitPage::show(home, *args);
+    AssetSubmitPage::show(home, *args, UserSession::app());
     ASSERT_TRUE(spinUntil([this] { return top<AssetSubmitPage>() != nullptr; }));
     spinFor(50);
     EXPECT_GE(top<AssetSubmitPage>()->width(), 480);
@@ -324,7 +325,8 @@ TEST_F(AssetSubmitPageTest, TheCurrencyRowGuidesOrAsksBeforeTheCurrencyList)
 
 TEST_F(AssetSubmitPageTest, TheBalancePagesGuideClosesForGood)
 {
-    auto *diff = new AssetDiffPage(1000, 800, {}, db.get(), QStringLiteral("u100"));
+    auto *diff
+        = new AssetDiffPage(1000, 800, {}, UserSession::app(), db.get(), QStringLiteral("u100"));
     nav->push(diff);
     spinFor(20);
     EXPECT_TRUE(diff->guideCard()->isVisibleTo(diff));
@@ -332,7 +334,7 @@ TEST_F(AssetSubmitPageTest, TheBalancePagesGuideClosesForGood)
     EXPECT_FALSE(diff->guideCard()->isVisibleTo(diff));
     nav->pop();
     flushDeletes();
-    diff = new AssetDiffPage(600, 800, {}, db.get(), QStringLiteral("u100"));
+    diff = new AssetDiffPage(600, 800, {}, UserSession::app(), db.get(), QStringLiteral("u100"));
     nav->push(diff);
     spinFor(20);
     EXPECT_FALSE(diff->guideCard()->isVisibleTo(diff));
@@ -383,8 +385,8 @@ TEST_F(AssetSubmitPageTest, Screenshots)
             cash.type = Asset::kTypeMoney;
             cash.stype = 11;
             cash.c = QStringLiteral("#F5A623");
-            auto *created
-                = new AssetSubmitPage({ .assetType = cash }, db.get(), QStringLiteral("u100"));
+            auto *created = new AssetSubmitPage(
+                { .assetType = cash }, UserSession::app(), db.get(), QStringLiteral("u100"));
             nav->push(created);
             spinFor(50);
             const QImage newImage = renderWidget(created);
@@ -398,7 +400,8 @@ TEST_F(AssetSubmitPageTest, Screenshots)
                 5, -200, chinese ? QStringLiteral("招商信用卡") : QStringLiteral("Travel Card"));
             card.remark
                 = chinese ? QStringLiteral("出差专用") : QStringLiteral("For business trips");
-            auto *diff = new AssetDiffPage(1000, 800, {}, db.get(), QStringLiteral("u100"));
+            auto *diff = new AssetDiffPage(
+                1000, 800, {}, UserSession::app(), db.get(), QStringLiteral("u100"));
             nav->push(diff);
             spinFor(50);
             EXPECT_TRUE(saveWidgetScreenshot(

@@ -3,6 +3,7 @@
 // "asset.submit", and the screenshots (docs/screenshots/choose_asset_*.png).
 
 #include "base/asset/asset_picker_loader.h"
+#include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -78,7 +79,8 @@ protected:
     ChooseAssetSheetWidget *open(
         ChooseAssetArgs args = {}, ChooseAssetSheetWidget::OnChosen chosen = {})
     {
-        auto *sheet = new ChooseAssetSheetWidget(std::move(chosen), std::move(args), db.get());
+        auto *sheet = new ChooseAssetSheetWidget(
+            std::move(chosen), UserSession::app(), std::move(args), db.get());
         showSheet(home, sheet);
         spinUntil([sheet] { return !sheet->isLoading(); });
         return sheet;

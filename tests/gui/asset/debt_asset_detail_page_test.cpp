@@ -4,6 +4,7 @@
 // languages (written to NELVOX_SCREENSHOTS_DIR when set, as docs/screenshots/debt_detail_*.png).
 
 #include "base/asset/asset_detail_presenter.h"
+#include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
@@ -86,7 +87,7 @@ protected:
     DebtAssetDetailPage *open(const Asset &asset)
     {
         AssetDao(db.get()).insertOrReplace(asset);
-        auto *page = new DebtAssetDetailPage(asset, db.get());
+        auto *page = new DebtAssetDetailPage(asset, UserSession::app(), db.get());
         nav->push(page);
         spinUntil(
             [page] { return page->presenter()->loadCount() > 0 && !page->presenter()->loading(); });

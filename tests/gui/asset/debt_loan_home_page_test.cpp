@@ -3,6 +3,7 @@
 // and the screenshots of the open and the finished debts in both themes and languages (written to
 // NELVOX_SCREENSHOTS_DIR when set, as docs/screenshots/debt_loan_home_*.png).
 
+#include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -70,7 +71,8 @@ protected:
 
     DebtLoanHomePage *open(int status)
     {
-        auto *page = new DebtLoanHomePage(Asset::kSubTypeDebt, status, db.get());
+        auto *page
+            = new DebtLoanHomePage(Asset::kSubTypeDebt, status, UserSession::app(), db.get());
         nav->push(page);
         spinUntil([page] { return !page->presenter()->isRefreshing(); });
         return page;

@@ -73,7 +73,7 @@ protected:
 
     template<typename Page, typename Arg> Page *open(Arg arg)
     {
-        auto *page = new Page(std::move(arg), db.get(), kDebtUser);
+        auto *page = new Page(std::move(arg), UserSession::app(), db.get(), kDebtUser);
         nav->push(page);
         return page;
     }
@@ -197,12 +197,12 @@ TEST_F(DebtMovementPageTest, TheFormsStartInTheSessionsBookAndStoreThere)
     session.setBook(Book(7, kDebtUser, QStringLiteral("Travel")));
     const Asset debt = *AssetDao(db.get()).findById(60);
 
-    auto *pay = new PayDebtPage(debt, db.get(), QString(), {}, nullptr, session);
+    auto *pay = new PayDebtPage(debt, session, db.get(), QString(), {}, nullptr);
     nav->push(pay);
     EXPECT_EQ(pay->bookLabel()->text(), QStringLiteral("Travel"));
     nav->pop();
 
-    auto *append = new AppendDebtPage(debt, db.get(), QString(), {}, nullptr, session);
+    auto *append = new AppendDebtPage(debt, session, db.get(), QString(), {}, nullptr);
     nav->push(append);
     EXPECT_EQ(append->bookLabel()->text(), QStringLiteral("Travel"));
     QTest::keyClicks(append->amountItem()->lineEdit(), QStringLiteral("120"));

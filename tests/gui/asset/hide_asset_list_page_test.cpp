@@ -2,6 +2,7 @@
 // one again, and the empty hint.
 
 #include "base/asset/hide_asset_list_presenter.h"
+#include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -55,7 +56,7 @@ protected:
 
     HideAssetListPage *open()
     {
-        auto *page = new HideAssetListPage(db.get());
+        auto *page = new HideAssetListPage(UserSession::app(), db.get());
         nav->push(page);
         spinUntil([page] { return !page->presenter()->loadState().get().isLoading(); });
         return page;

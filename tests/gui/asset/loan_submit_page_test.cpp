@@ -2,6 +2,7 @@
 // signed amount and moves the money account, an edit sends only the book, a refused name keeps
 // the page without a request, and a refusal by the server keeps the page usable.
 
+#include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -62,7 +63,8 @@ protected:
 
     SubmitLoanPage *open(int stype, std::optional<Asset> edit = std::nullopt)
     {
-        auto *page = new SubmitLoanPage(stype, std::move(edit), db.get(), QStringLiteral("u100"));
+        auto *page = new SubmitLoanPage(
+            stype, std::move(edit), UserSession::app(), db.get(), QStringLiteral("u100"));
         nav->push(page);
         return page;
     }

@@ -5,6 +5,7 @@
 
 #include "base/asset_record/asset_line_presenter.h"
 #include "base/asset_record/asset_record_init_presenter.h"
+#include "base/book/user_session.h"
 #include "base/database/asset_snapshot_dao.h"
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
@@ -72,7 +73,8 @@ protected:
 
     AssetLinePage *openPage()
     {
-        auto *page = new AssetLinePage(account, balance::kUser, QStringLiteral("CNY"), db.get());
+        auto *page = new AssetLinePage(
+            account, balance::kUser, QStringLiteral("CNY"), UserSession::app(), db.get());
         nav->push(page);
         QCoreApplication::processEvents();
         return page;
@@ -222,7 +224,8 @@ TEST_F(AssetLinePageTest, ScreenshotsInAdjustModeOfTheGuideAndOfAFailedInitialis
     const QString shots = screenshotDir(temp.path());
     forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
         nav->resize(QSize(720, 900));
-        auto *page = new AssetLinePage(account, balance::kUser, QStringLiteral("CNY"), db.get());
+        auto *page = new AssetLinePage(
+            account, balance::kUser, QStringLiteral("CNY"), UserSession::app(), db.get());
         nav->replace(page);
         QCoreApplication::processEvents();
         page->presenter()->startAdjust();

@@ -6,6 +6,7 @@
 #include "base/asset_record/asset_record_init_presenter.h"
 #include "base/asset_record/asset_trend_presenter.h"
 #include "base/asset_record/balance_sheet_detail_presenter.h"
+#include "base/book/user_session.h"
 #include "base/config/user_api_configs.h"
 #include "base/database/asset_dao.h"
 #include "base/database/database.h"
@@ -117,8 +118,9 @@ TEST_F(AssetTrendViewsTest, GotItIsStoredWhenThePageReplacedTheCardMeanwhile)
     debt.status = Asset::kStatusFinished; // no finish date: the tip shows
     AssetDao(db.get()).saveAll(QList<Asset> { debt });
     recordExpire(AssetTrendPresenter::refreshKey());
-    auto *page = new AssetTrendPage(
-        loadLiveBalanceSheet(QString(), QStringLiteral("CNY"), db.get()), db.get());
+    auto *page
+        = new AssetTrendPage(loadLiveBalanceSheet(QString(), QStringLiteral("CNY"), db.get()),
+            UserSession::app(), db.get());
     nav->push(page);
     ASSERT_TRUE(spinUntil([&] { return page->tipsCard() && page->tipsCard()->kind(); }));
     ASSERT_TRUE(spinUntil([&] { return !page->presenter()->loading.get(); }));
@@ -211,7 +213,7 @@ TEST_F(AssetTrendViewsTest, TheMonthCardShowsTheChangeAndTheLiveTag)
     BalanceSheetPtr february = trendSheet(2024, 2, 800, 0);
     february->lastMonthSheet = trendSheet(2024, 1, 1000, 0);
     february->items.append(BalanceSheetItemWrapper { .type = 1 }); // has rows
-    BalanceSheetWidgetStyle1 tile(february, true, true);
+    BalanceSheetWidgetStyle1 tile(february, true, true, UserSession::app());
     ASSERT_NE(tile.content(), nullptr);
     EXPECT_EQ(tile.monthText(), "02");
     ASSERT_NE(tile.content()->changeChip(), nullptr);
@@ -223,14 +225,14 @@ TEST_F(AssetTrendViewsTest, TheMonthCardShowsTheChangeAndTheLiveTag)
     BalanceSheetPtr march = trendSheet(2024, 3, 800, 0);
     march->lastMonthSheet = february; // unchanged: no chip
     march->items.append(BalanceSheetItemWrapper { .type = 1 });
-    BalanceSheetWidgetStyle1 live(march, false, false);
+    BalanceSheetWidgetStyle1 live(march, false, false, UserSession::app());
     EXPECT_EQ(live.content()->changeChip(), nullptr);
     EXPECT_TRUE(live.content()->changeLine()->text().contains("Increased Compared to Last Month"));
     EXPECT_NE(live.content()->realTimeLabel(), nullptr);
     EXPECT_TRUE(live.lineAbove());
     EXPECT_FALSE(live.lineBelow());
 
-    BalanceSheetWidgetStyle1 empty(trendSheet(2024, 1, 0, 0), false, false);
+    BalanceSheetWidgetStyle1 empty(trendSheet(2024, 1, 0, 0), false, false, UserSession::app());
     EXPECT_EQ(empty.content(), nullptr);
 }
 
@@ -250,7 +252,7 @@ TEST_F(AssetTrendViewsTest, TheSheetPageListsGroupsSectionsAndRows)
     snapOf(finished, -600);
     auto sheet = std::make_shared<BalanceSheet>(
         BalanceSheet::newSheetFromAssetSnapshot(DateFilter::create(2024, 2), snaps));
-    auto *page = new BalanceSheetDetailPage(sheet);
+    auto *page = new BalanceSheetDetailPage(sheet, UserSession::app());
     nav->push(page);
     flushDeletes();
 
@@ -279,7 +281,7 @@ TEST_F(AssetTrendViewsTest, TheSheetPageListsGroupsSectionsAndRows)
     const QString dir = screenshotDir(temp.path());
     nav->resize(900, 760);
     forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
-        auto *shown = new BalanceSheetDetailPage(sheet);
+        auto *shown = new BalanceSheetDetailPage(sheet, UserSession::app());
         nav->push(shown);
         flushDeletes();
         ASSERT_TRUE(settleAnimations(nav));
@@ -309,7 +311,7 @@ TEST_F(AssetTrendViewsTest, TheTrendPageInBothThemes)
     // Every look after the one before on the same window: a page built after a change of
     // theme or language must lay out as a fresh one does.
     forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
-        auto *page = new AssetTrendPage(live, db.get());
+        auto *page = new AssetTrendPage(live, UserSession::app(), db.get());
         nav->push(page);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !page->presenter()->loading.get(); }, 5000));
         flushDeletes();
@@ -336,13 +338,13 @@ TEST_F(AssetTrendViewsTest, TheTrendPageInBothThemes)
 TEST_F(AssetTrendViewsTest, TheTrendOpensAfterTheGuideOnFirstUse)
 {
     // Switched off: nothing opens (unless forced).
-    AssetTrendPage::start(nav, std::nullopt);
+    AssetTrendPage::start(nav, std::nullopt, UserSession::app());
     flushDeletes();
     EXPECT_EQ(nav->depth(), 1);
 
     // Not yet prepared by the server: the guide first.
     UserApiConfigs::updateUserSwitch(QStringLiteral("assetrecord"), 1);
-    AssetTrendPage::start(nav, std::nullopt);
+    AssetTrendPage::start(nav, std::nullopt, UserSession::app());
     flushDeletes();
     EXPECT_NE(top<AssetRecordSettingPage>(), nullptr);
     nav->pop();
@@ -351,7 +353,7 @@ TEST_F(AssetTrendViewsTest, TheTrendOpensAfterTheGuideOnFirstUse)
     // Prepared: the trend at once.
     KV::saveUserBool(QString::fromLatin1(AssetRecordInitPresenter::kInitialisedKey), true);
     recordExpire(AssetTrendPresenter::refreshKey()); // nothing to download
-    AssetTrendPage::start(nav, std::nullopt);
+    AssetTrendPage::start(nav, std::nullopt, UserSession::app());
     flushDeletes();
     auto *page = top<AssetTrendPage>();
     ASSERT_NE(page, nullptr);

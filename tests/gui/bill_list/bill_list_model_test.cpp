@@ -132,7 +132,7 @@ TEST_P(BillListModelPatchTest, RowsEqualAFreshRebuild)
     const PatchCase &c = GetParam();
     RangeBillListDay list(false);
     list.refresh(startBills());
-    BillListModel model;
+    BillListModel model(UserSession::app());
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setList(list);
 
@@ -146,7 +146,7 @@ TEST_P(BillListModelPatchTest, RowsEqualAFreshRebuild)
     for (size_t i = 0; i < c.patches.size(); ++i) {
         const qint64 id = c.patches[i](list);
         model.patchList(list, { id });
-        BillListModel fresh;
+        BillListModel fresh(UserSession::app());
         fresh.setList(list);
         ASSERT_EQ(rowTexts(model), rowTexts(fresh)) << c.what << ", after patch " << i;
     }
@@ -190,7 +190,7 @@ TEST(BillListModelPatch, UnmatchedPatchesSetTheListAnew)
     TempSettings settings;
     RangeBillListDay list(false);
     list.refresh(startBills());
-    BillListModel model;
+    BillListModel model(UserSession::app());
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setList(list);
     Bill moved = list.bills()[4];
@@ -200,7 +200,7 @@ TEST(BillListModelPatch, UnmatchedPatchesSetTheListAnew)
     QSignalSpy resets(&model, &QAbstractItemModel::modelAboutToBeReset);
     model.patchList(list, { 99 }); // names another bill
     EXPECT_EQ(resets.count(), 1);
-    BillListModel fresh;
+    BillListModel fresh(UserSession::app());
     fresh.setList(list);
     EXPECT_EQ(rowTexts(model), rowTexts(fresh));
 
@@ -227,7 +227,7 @@ TEST(BillListModelPatch, APackRowFollowsItsRecords)
     }
     RangeBillListDay list(false);
     list.refresh(bills);
-    BillListModel model;
+    BillListModel model(UserSession::app());
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setList(list);
     QSignalSpy resets(&model, &QAbstractItemModel::modelAboutToBeReset);
@@ -237,7 +237,7 @@ TEST(BillListModelPatch, APackRowFollowsItsRecords)
     record.money = 40;
     list.update(record);
     model.patchList(list, { 21 });
-    BillListModel fresh;
+    BillListModel fresh(UserSession::app());
     fresh.setList(list);
     EXPECT_EQ(rowTexts(model), rowTexts(fresh));
     EXPECT_EQ(resets.count(), 0);
@@ -295,7 +295,7 @@ TEST(BillListModelPages, PagesGiveTheRowsOfTheWholeList)
     for (bool newestFirst : { true, false }) {
         RangeBillListMonth whole;
         whole.refresh(pagedBills(), newestFirst);
-        BillListModel expected;
+        BillListModel expected(UserSession::app());
         expected.setList(whole);
         // The figures of each month, over all of its bills in the list's order.
         QHash<int, StatSet> months;
@@ -306,7 +306,7 @@ TEST(BillListModelPages, PagesGiveTheRowsOfTheWholeList)
         }
         for (int size : { 1, 2, 3, 7, 100 }) {
             SCOPED_TRACE(testing::Message() << "newest first " << newestFirst << ", page " << size);
-            BillListModel model;
+            BillListModel model(UserSession::app());
             QAbstractItemModelTester tester(
                 &model, QAbstractItemModelTester::FailureReportingMode::Fatal);
             int asked = 0;
@@ -361,7 +361,7 @@ TEST(BillListModelPatch, RowsFollowTheUserOfTheModelsSession)
     FixedUserSession session(userOf("u1"), Book(1, kUser));
     RangeBillListDay list(false);
     list.refresh(startBills());
-    BillListModel model({}, nullptr, session);
+    BillListModel model(session, {}, nullptr);
     model.setList(list);
     const auto memberMarks = [&model] {
         QList<bool> marks;
@@ -401,12 +401,12 @@ TEST(BillListModelParts, RowsComeAPartPerTurnAndEndAsSetList)
     }
     RangeBillListDay list(false);
     list.refresh(bills);
-    BillListModel whole;
+    BillListModel whole(UserSession::app());
     whole.setList(list);
     const QStringList expected = rowTexts(whole);
     ASSERT_GT(expected.size(), 40);
 
-    BillListModel model;
+    BillListModel model(UserSession::app());
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     int inserted = 0;
     const QMetaObject::Connection parts = QObject::connect(&model,
@@ -441,7 +441,7 @@ TEST(BillListModelParts, RowsComeAPartPerTurnAndEndAsSetList)
     again.update(changed);
     model.patchList(again, { changed.id });
     EXPECT_FALSE(model.rowsPending());
-    BillListModel fresh;
+    BillListModel fresh(UserSession::app());
     fresh.setList(again);
     EXPECT_EQ(rowTexts(model), rowTexts(fresh));
     timers.advance(10 * Timers::kNextPartMs);

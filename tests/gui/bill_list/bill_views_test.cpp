@@ -3,6 +3,7 @@
 // expense with refunds, in both themes and both languages. Run with
 // NELVOX_SCREENSHOTS_DIR=docs/screenshots to refresh the images there.
 
+#include "base/book/user_session.h"
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
 #include "base/records/bill_list/range_bill_list_day.h"
@@ -146,7 +147,7 @@ TEST_F(BillViewsTest, ListRowsHeadersAndCachedSizes)
     english();
     RangeBillListDay list(false);
     list.refresh(arrangementBills());
-    BillListView view(asFirstUser());
+    BillListView view(UserSession::app(), asFirstUser());
     view.billModel()->setList(list);
     BillListModel *model = view.billModel();
     ASSERT_EQ(model->rowCount(), 7);
@@ -184,7 +185,7 @@ TEST(BillListModelFacts, RowsFollowTheSignedInUserAndThePeakPeriod)
 {
     FakeApi api;
     FakeClock clock(localSeconds(2024, 11, 11, 19, 0) * 1000);
-    BillListModel model;
+    BillListModel model(UserSession::app());
     Bill mine = bill(1, 0, 10);
     mine.status = Bill::kStatusChanged;
     Bill local = bill(2, 0, 20); // recorded while signed out
@@ -313,7 +314,7 @@ TEST_F(BillViewsTest, SelectionModeChecks)
             return true;
         return std::nullopt;
     };
-    BillListView view(options);
+    BillListView view(UserSession::app(), options);
     view.billModel()->setBills({ bill(1, 0, 5), bill(2, 0, 6), bill(3, 0, 7) });
     view.resize(400, 400);
     view.show();
@@ -347,7 +348,7 @@ TEST_F(BillViewsTest, SelectionModeChecks)
     EXPECT_EQ(state(0), Qt::Checked);
 
     // Without `onCheckClicked` there is no selection mode and no check state.
-    BillListModel plain(asFirstUser());
+    BillListModel plain(UserSession::app(), asFirstUser());
     plain.setBills({ bill(1, 0, 5) });
     EXPECT_FALSE(plain.toggleCheck(0));
     EXPECT_FALSE(plain.data(plain.index(0), Qt::CheckStateRole).isValid());
@@ -359,7 +360,7 @@ TEST_F(BillViewsTest, ImportAndPlanRows)
 {
     english();
     int opened = 0;
-    BillListView view(asFirstUser());
+    BillListView view(UserSession::app(), asFirstUser());
     view.setOnBillClicked([&opened](const Bill &) { ++opened; });
     Bill past = bill(1, 0, 50);
     past.time = 1000;
@@ -430,7 +431,7 @@ TEST_F(BillViewsTest, DetailSheetLinkedBills)
 {
     english();
     Bill expense = withLinkedRefunds();
-    BillPreviewSheet sheet(expense, true, true, dbp());
+    BillPreviewSheet sheet(expense, true, true, UserSession::app(), dbp());
     sheet.start();
     ASSERT_NE(sheet.linkedList(), nullptr);
     // The linked bills are read after the first frame, the indicator standing in until then.
@@ -443,7 +444,7 @@ TEST_F(BillViewsTest, DetailSheetLinkedBills)
     EXPECT_EQ(sheet.actionViews().size(), 4);
     sheet.dispose();
 
-    BillPreviewSheet orphan(subBill(60, 20, 5, 10, 404), true, false, dbp());
+    BillPreviewSheet orphan(subBill(60, 20, 5, 10, 404), true, false, UserSession::app(), dbp());
     orphan.start();
     ASSERT_TRUE(spinUntil([&orphan] { return orphan.linkedLoading()->isHidden(); }));
     EXPECT_TRUE(orphan.actionViews().isEmpty());
@@ -476,7 +477,7 @@ protected:
     // Shows the sheet of `bill` (with its linked bills and actions) as the top route.
     BillPreviewSheet *showPreview(const Bill &bill)
     {
-        auto *sheet = new BillPreviewSheet(bill, true, true, dbp());
+        auto *sheet = new BillPreviewSheet(bill, true, true, UserSession::app(), dbp());
         showSheet(home, sheet);
         spinUntil([this, sheet] { return nav->top() == sheet; });
         return sheet;
@@ -605,7 +606,7 @@ TEST_F(BillViewsTest, Screenshots)
                                                   : QStringLiteral("搜索汇总"),
             true, [] {}, QStringLiteral("arrow_downward"));
         column->addWidget(card);
-        auto *view = new BillListView(asFirstUser());
+        auto *view = new BillListView(UserSession::app(), asFirstUser());
         view->billModel()->setList(list);
         column->addWidget(view, 1);
         page.resize(560, 960);
@@ -618,7 +619,7 @@ TEST_F(BillViewsTest, Screenshots)
         EXPECT_TRUE(
             saveWidgetScreenshot(&page, dir + QStringLiteral("/bill_list_%1.png").arg(v.suffix())));
 
-        BillPreviewSheet sheet(expense, true, true, dbp());
+        BillPreviewSheet sheet(expense, true, true, UserSession::app(), dbp());
         sheet.start();
         sheet.resize(480, 720);
         sheet.show();
@@ -640,7 +641,7 @@ TEST_F(BillViewsTest, ThumbnailsOnlyFromTheImageHost)
     foreign.images = QStringList { QStringLiteral("https://other.example/a.jpg") };
     Bill plain = bill(3, 0, 5);
     plain.images = QStringList { QStringLiteral("http://img.nelvox.example/a.jpg") };
-    BillListModel model(asFirstUser());
+    BillListModel model(UserSession::app(), asFirstUser());
     model.setBills({ own, foreign, plain });
     EXPECT_TRUE(model.rowAt(0)->thumbnailUrl.startsWith(QStringLiteral("https://")))
         << model.rowAt(0)->thumbnailUrl.toStdString();

@@ -50,7 +50,7 @@ protected:
 
 TEST_F(BudgetCardsTest, ThePhoneCardShowsWhatIsLeftWithTheDailyAverage)
 {
-    BudgetEntryForMobile card(state, homeTime);
+    BudgetEntryForMobile card(state, homeTime, UserSession::app());
     const S &s = S::current();
     struct CardCase
     {
@@ -221,7 +221,7 @@ TEST_F(BudgetCardsTest, Screenshots)
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(16, 16, 16, 16);
-    auto *phone = new BudgetEntryForMobile(state, homeTime);
+    auto *phone = new BudgetEntryForMobile(state, homeTime, UserSession::app());
     auto *desktop = new HomeBudgetWidgetPC(state, homeTime);
     layout->addWidget(phone);
     layout->addSpacing(16);

@@ -99,7 +99,8 @@ protected:
 
     BudgetManagePage *openEditor()
     {
-        auto *page = new BudgetManagePage(DateFilter::create(2024, 3), db.get());
+        auto *page
+            = new BudgetManagePage(UserSession::app(), DateFilter::create(2024, 3), db.get());
         nav->push(page);
         EXPECT_TRUE(spinUntil([&] { return !page->showsLoading(); }));
         FakeApi::waitForRequestsToEnd();
@@ -238,7 +239,7 @@ TEST_F(BudgetManagePageTest, TheEditorShowsTheMonthOfItsSessionsBook)
     user.id = kPageUser;
     FixedUserSession session(user, book);
     auto *page
-        = new BudgetManagePage(DateFilter::create(2024, 3), db.get(), nullptr, nullptr, session);
+        = new BudgetManagePage(session, DateFilter::create(2024, 3), db.get(), nullptr, nullptr);
     nav->push(page);
     ASSERT_TRUE(spinUntil([&] { return !page->showsLoading(); }));
     FakeApi::waitForRequestsToEnd();
@@ -340,7 +341,7 @@ TEST_F(BudgetManagePageTest, LeavingWithUnsavedChangesAsksToSaveDiscardOrStay)
 TEST_F(BudgetManagePageTest, SignedOutItAsksForASignInFirst)
 {
     api.signOut();
-    auto *page = new BudgetManagePage(DateFilter::create(2024, 3), db.get());
+    auto *page = new BudgetManagePage(UserSession::app(), DateFilter::create(2024, 3), db.get());
     nav->push(page);
     ASSERT_TRUE(spinUntil([page] { return page->showsSignedOut(); }));
     EmptyListHintWidget *view = page->signedOutView();
@@ -417,7 +418,7 @@ TEST_F(BudgetManagePageTest, SignedOutScreenshots)
     QTemporaryDir temp;
     const QString shots = screenshotDir(temp.path());
     api.signOut();
-    auto *page = new BudgetManagePage(DateFilter::create(2024, 3), db.get());
+    auto *page = new BudgetManagePage(UserSession::app(), DateFilter::create(2024, 3), db.get());
     nav->push(page);
     ASSERT_TRUE(spinUntil([page] { return page->showsSignedOut(); }));
     for (const QSize size : { QSize(420, 760), QSize(1000, 700) }) {

@@ -79,7 +79,7 @@ protected:
 
     CalendarHubPage *openPage(int year = 0, int month = 0)
     {
-        auto *page = new CalendarHubPage(year, month, db.get());
+        auto *page = new CalendarHubPage(UserSession::app(), year, month, db.get());
         nav->push(page);
         QCoreApplication::processEvents();
         timers.advance(250);
@@ -98,7 +98,7 @@ protected:
 
 TEST_F(CalendarHubPageTest, ShowsThePlaceholderUntilItStartsThenTheMonth)
 {
-    auto *page = new CalendarHubPage(0, 0, db.get());
+    auto *page = new CalendarHubPage(UserSession::app(), 0, 0, db.get());
     nav->push(page);
     QCoreApplication::processEvents();
     timers.advance(249);
@@ -134,7 +134,7 @@ TEST_F(CalendarHubPageTest, TheMonthIsThatOfTheSessionsBook)
     user.id = QStringLiteral("u1");
     FixedUserSession session(
         user, Book(kHubBook + 1, QStringLiteral("u1"), QStringLiteral("Travel")));
-    auto *page = new CalendarHubPage(2024, 3, db.get(), nullptr, session);
+    auto *page = new CalendarHubPage(session, 2024, 3, db.get(), nullptr);
     nav->push(page);
     QCoreApplication::processEvents();
     timers.advance(250);

@@ -7,6 +7,7 @@
 
 #include "base/book/book_list_presenter.h"
 #include "base/book/book_manager.h"
+#include "base/book/user_session.h"
 #include "base/database/bill_dao.h"
 #include "base/database/book_dao.h"
 #include "base/database/database.h"
@@ -129,7 +130,7 @@ protected:
 
     ExportPage *openPage()
     {
-        auto *page = new ExportPage(db.get());
+        auto *page = new ExportPage(UserSession::app(), db.get());
         nav->push(page);
         settle();
         return page;

@@ -160,7 +160,8 @@ protected:
             { .db = db.get(),
                 .context = [this] { return context; },
                 .signedIn = [this] { return signedIn; },
-                .pieStatistics = [pie](const HomePageDataList &) { return pie; } });
+                .pieStatistics = [pie](const HomePageDataList &) { return pie; } },
+            UserSession::app());
         nav->push(home);
         settle();
         // The home loads once its first frame has been drawn.
@@ -197,9 +198,10 @@ protected:
                         .signedIn = [this] { return signedIn; },
                         .pieStatistics
                         = [](const HomePageDataList &) { return categoriesOf(6, 2); } },
-                    parent);
+                    UserSession::app(), parent);
                 return home;
-            });
+            },
+            UserSession::app());
         nav->push(layouts);
         settle();
         ASSERT_NE(home, nullptr);
@@ -314,7 +316,8 @@ TEST_F(DesktopHomeTest, TheFirstFrameIsTheLoadingLookAndTheBillsFollowIt)
         { .db = db.get(),
             .context = [this] { return context; },
             .signedIn = [this] { return signedIn; },
-            .pieStatistics = [](const HomePageDataList &) { return categoriesOf(2, 1); } });
+            .pieStatistics = [](const HomePageDataList &) { return categoriesOf(2, 1); } },
+        UserSession::app());
     // What the first painted frame shows, seen from inside its paint.
     struct FirstFrame
     {
@@ -475,7 +478,7 @@ TEST_F(DesktopHomeTest, TheHomeFollowsItsSession)
     home = new HomePageForPC(homeTime, *syncer,
         { .db = db.get(),
             .pieStatistics = [](const HomePageDataList &) { return categoriesOf(1, 0); } },
-        nullptr, session);
+        session, nullptr);
     nav->push(home);
     settle();
     ASSERT_TRUE(spinUntil([this] { return home->state().loader().loaded.get(); }, 10000));
@@ -516,7 +519,8 @@ TEST_F(DesktopHomeTest, ThePieCardListsTheTopFiveWithTheSlicesColours)
     };
     for (const auto &c : cases) {
         auto *card = new CategoryPieChartDashBoard(
-            data, [&c](const HomePageDataList &) { return categoriesOf(c.spend, c.income); });
+            data, [&c](const HomePageDataList &) { return categoriesOf(c.spend, c.income); },
+            UserSession::app());
         nav->push(card);
         card->setIncome(c.income_);
         const std::string at = std::to_string(c.spend) + "/" + std::to_string(c.income)

@@ -147,12 +147,12 @@ protected:
     HomePageForMobile *openMobile()
     {
         nav->resize(420, 860);
-        return open(new HomePageForMobile(listOptions()));
+        return open(new HomePageForMobile(listOptions(), UserSession::app()));
     }
     HomePageForTablet *openTablet()
     {
         nav->resize(800, 1000);
-        return open(new HomePageForTablet(listOptions()));
+        return open(new HomePageForTablet(listOptions(), UserSession::app()));
     }
     void waitForSync()
     {
@@ -229,7 +229,7 @@ TEST_F(HomeLayoutsTest, ABillEventPatchesItsRowsAndTheHeadFigures)
         EventBus::eventBus().sendEvent(event, QVariant::fromValue(bill));
     };
     const auto rowsOfAFreshList = [list] {
-        BillListModel fresh(list->billList()->billModel()->options());
+        BillListModel fresh(UserSession::app(), list->billList()->billModel()->options());
         fresh.setList(*list->state().monthData.get().rangeList());
         QStringList texts;
         for (int i = 0; i < fresh.rowCount(); ++i)
@@ -427,7 +427,7 @@ TEST_F(HomeLayoutsTest, AddButtonsFollowTheAssetSwitchAndASignedOutEmptyList)
 
     // The tablet keeps the same rule whatever the asset switch says.
     UserApiConfigs::save(QStringLiteral("asseton2"), 1);
-    HomePageForTablet *tablet = open(new HomePageForTablet(listOptions()));
+    HomePageForTablet *tablet = open(new HomePageForTablet(listOptions(), UserSession::app()));
     EXPECT_TRUE(tablet->addButton()->isVisible());
     EXPECT_EQ(tablet->actionTooltips(), QStringList({ "Calendar View", "Statistical Reports" }));
 
@@ -642,7 +642,7 @@ TEST_F(HomeSessionTest, TheTabletHomeShowsAndLoadsWhatItsSessionSays)
 
     nav->resize(800, 1000);
     auto *tablet = new HomePageForTablet(
-        { .db = db.get(), .homeTime = homeTime.get(), .syncer = syncer.get() }, nullptr, session);
+        { .db = db.get(), .homeTime = homeTime.get(), .syncer = syncer.get() }, session, nullptr);
     nav->push(tablet);
     MainBillListForMobile *list = tablet->billList();
     ASSERT_TRUE(spinUntil([list] { return list->state().loaded.get(); }));

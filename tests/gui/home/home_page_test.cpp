@@ -1,4 +1,5 @@
 #include "base/account/account_manager.h"
+#include "base/book/user_session.h"
 #include "base/home/startup_tasks.h"
 #include "base/kv/kv.h"
 #include "base/remote_config/config_kit.h"
@@ -23,10 +24,12 @@ class HomePageTest : public KitWindowTest
 protected:
     HomePage *openHome()
     {
-        auto *page = new HomePage([this]() -> QWidget * {
-            ++contents;
-            return new QLabel(QStringLiteral("content"));
-        });
+        auto *page = new HomePage(
+            [this]() -> QWidget * {
+                ++contents;
+                return new QLabel(QStringLiteral("content"));
+            },
+            UserSession::app());
         nav->push(page);
         return page;
     }

@@ -3,6 +3,7 @@
 // the header's steps, a book whose months start on the 10th, and the empty period.
 
 #include "base/bill/submit_bill_args.h"
+#include "base/book/user_session.h"
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -94,8 +95,8 @@ protected:
     MainBillListForPC *openList()
     {
         load();
-        auto *list = new MainBillListForPC(
-            data, *homeTime, { .db = db.get(), .context = [this] { return context; } });
+        auto *list = new MainBillListForPC(data, *homeTime,
+            { .db = db.get(), .context = [this] { return context; } }, UserSession::app());
         nav->resize(1300, 760);
         nav->push(list);
         spinFor(30);

@@ -1,3 +1,4 @@
+#include "base/book/user_session.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/home/check_month.h"
@@ -38,7 +39,8 @@ protected:
                 auto *home = new QWidget(parent);
                 home->setObjectName(QStringLiteral("desktopHome"));
                 return home;
-            });
+            },
+            UserSession::app());
         nav->push(layouts);
     }
     void TearDown() override

@@ -2,6 +2,7 @@
 // both themes and languages (weekly_card_*, weekly_sheet_* with NELVOX_SCREENSHOTS_DIR set).
 
 #include "base/book/book_manager.h"
+#include "base/book/user_session.h"
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -75,7 +76,7 @@ protected:
         auto *page = new QWidget;
         auto *layout = new QVBoxLayout(page);
         layout->setContentsMargins(16, 16, 16, 16);
-        auto *card = new WeeklyEntryWidget(db.get());
+        auto *card = new WeeklyEntryWidget(UserSession::app(), db.get());
         layout->addWidget(card);
         layout->addStretch(1);
         nav->push(page);

@@ -47,7 +47,7 @@ class ImagePanelTest : public ImageViewsTest
 protected:
     ImagePanelWidget *showPanel(const QList<FileItemPtr> &items = {}, bool locationEntry = false)
     {
-        auto *panel = new ImagePanelWidget(items, locationEntry);
+        auto *panel = new ImagePanelWidget(UserSession::app(), items, locationEntry);
         nav->push(panel);
         QCoreApplication::processEvents();
         return panel;
@@ -86,12 +86,12 @@ TEST_F(ImagePanelTest, PickingAsksTheHostsSessionToSignIn)
     FixedUserSession session;
     const std::function<ImagePanelWidget *()> hosts[] = {
         [&] {
-            auto *panel = new ImagePanelWidget({}, false, nullptr, session);
+            auto *panel = new ImagePanelWidget(session, {}, false, nullptr);
             nav->push(panel);
             return panel;
         },
         [&] {
-            auto *form = new ImageAttachmentFormPage({}, nullptr, session);
+            auto *form = new ImageAttachmentFormPage(session, {}, nullptr);
             nav->push(form);
             return form->panel();
         },

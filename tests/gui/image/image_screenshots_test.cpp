@@ -3,6 +3,7 @@
 // sheets and the crop page. With NELVOX_SCREENSHOTS_DIR set the images are written there
 // (docs/screenshots, image_*.png).
 
+#include "base/book/user_session.h"
 #include "gui/image/file_upload_log_sheet.h"
 #include "gui/image/image_attachment_form_page.h"
 #include "gui/image/image_crop_page.h"
@@ -117,7 +118,7 @@ TEST_F(ImageScreenshots, PanelAndPreviewInBothThemesAndLanguages)
     forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
         const QString suffix = look.suffix();
 
-        auto *form = new ImageAttachmentFormPage(tilesInEveryState());
+        auto *form = new ImageAttachmentFormPage(UserSession::app(), tilesInEveryState());
         nav->push(form);
         ASSERT_TRUE(picturesShown(form->panel(), 4));
         EXPECT_TRUE(form->panel()->tileAt(2)->showsProgress());
@@ -160,7 +161,7 @@ TEST_F(ImageScreenshots, SheetsAndCropPage)
         languageProvider().set(DisplayLanguage::fromCode(shot.lang));
         const QString suffix
             = (shot.dark ? QStringLiteral("dark_") : QStringLiteral("light_")) + shot.lang;
-        auto *form = new ImageAttachmentFormPage(tilesInEveryState());
+        auto *form = new ImageAttachmentFormPage(UserSession::app(), tilesInEveryState());
         nav->push(form);
         ASSERT_TRUE(picturesShown(form->panel(), 4));
 

@@ -3,6 +3,7 @@
 
 #include "gui/import_pack/bill_list_by_import_pack.h"
 
+#include "base/book/user_session.h"
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -100,7 +101,7 @@ TEST_F(ImportPackPageTest, TitleOrderAndReloadsFollowThePack)
 {
     for (qint64 id = 1; id <= 6; ++id)
         BillDao(db.get()).insertOrReplace(importedBill(id, localSeconds(2024, 1, int(id), 9)));
-    auto *page = new BillListByImportPack(9, db.get());
+    auto *page = new BillListByImportPack(9, UserSession::app(), db.get());
     nav->push(page);
     QTRY_VERIFY(page->newestShown());
     EXPECT_EQ(page->appBar()->title(), QStringLiteral("Import Bill List(6)"));
@@ -145,12 +146,12 @@ TEST_F(ImportPackPageTest, PagesShowTheWholeListAndANewerLoadOnlyItsOwnRows)
     const auto wholeRows = [this] {
         ImportPackBillsPresenter whole(9, db.get(), [] { return QStringLiteral("u1"); });
         whole.load();
-        BillListModel model;
+        BillListModel model(UserSession::app());
         model.setList(*whole.list.get());
         return rowsOf(model);
     };
 
-    auto *page = new BillListByImportPack(9, db.get());
+    auto *page = new BillListByImportPack(9, UserSession::app(), db.get());
     page->setPageSize(2);
     nav->push(page);
     QTRY_VERIFY(page->newestShown());

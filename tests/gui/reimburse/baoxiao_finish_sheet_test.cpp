@@ -4,6 +4,7 @@
 // sent) and the reimbursement stored: the service's records and account, the account
 // remembered, the selection emptied and the form, shown as a sheet, closed.
 
+#include "base/book/user_session.h"
 #include "base/config/user_api_configs.h"
 #include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
@@ -111,7 +112,8 @@ protected:
 TEST_F(BoxiaoFinishSheetTest, ThroughItsDialogsToAStoredReimbursement)
 {
     RecordingToasts toasts;
-    auto *form = new BoxiaoFinishSheet(true, selection, QStringLiteral("u1"), db.get());
+    auto *form = new BoxiaoFinishSheet(
+        true, selection, QStringLiteral("u1"), UserSession::app(), db.get());
     nav->push(form);
     QCoreApplication::processEvents();
     EXPECT_EQ(form->amountValue()->text(), QStringLiteral("80.00"));

@@ -2,6 +2,7 @@
 // page's list reloads it (down to the hint alone), a pack row of a bill list opens it by name,
 // and its screenshots in both themes and languages (reimburse_pack_*.png).
 
+#include "base/book/user_session.h"
 #include "base/database/bill_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
@@ -103,7 +104,7 @@ TEST_F(BaoxiaoPackDetailPageTest, APackRowOpensThePageByName)
 {
     PageCatalog::registerAll();
     const QList<Bill> records = storeRecords(2);
-    BillListView::openBill(nav, packOf(records), true);
+    BillListView::openBill(nav, packOf(records), true, UserSession::app());
     ASSERT_TRUE(spinUntil([this] { return top<BaoxiaoPackDetailPage>() != nullptr; }));
     EXPECT_EQ(top<BaoxiaoPackDetailPage>()->presenter()->pack().packId, 77);
 }

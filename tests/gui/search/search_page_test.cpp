@@ -129,7 +129,7 @@ protected:
     // The page after its first search.
     SearchPage *openPage()
     {
-        auto *page = new SearchPage(db.get());
+        auto *page = new SearchPage(UserSession::app(), db.get());
         nav->push(page);
         QCoreApplication::processEvents();
         timers.advance(300);
@@ -176,7 +176,7 @@ protected:
         whole.refresh(
             BillSearchDao(db.get()).search(QStringLiteral("u1"), books, filters.query(keyword)),
             filters.newestFirst);
-        BillListModel expected(page->resultList()->billModel()->options());
+        BillListModel expected(UserSession::app(), page->resultList()->billModel()->options());
         expected.setList(whole);
         return searchRowTexts(expected);
     }
@@ -206,7 +206,7 @@ protected:
 
 TEST_F(SearchPageTest, FirstSearchListsTheCurrentBookByMonthAfter300Ms)
 {
-    auto *page = new SearchPage(db.get());
+    auto *page = new SearchPage(UserSession::app(), db.get());
     nav->push(page);
     QCoreApplication::processEvents();
     timers.advance(299);
@@ -251,7 +251,7 @@ TEST_F(SearchPageTest, TheSessionsBookIsSearchedAndItsSignInShowsTheBooksAndAcco
     for (const Case &c : cases) {
         SCOPED_TRACE(c.book);
         FixedUserSession session(c.user, Book(c.book, QStringLiteral("u1")));
-        auto *page = new SearchPage(db.get(), nullptr, session);
+        auto *page = new SearchPage(session, db.get(), nullptr);
         nav->push(page);
         QCoreApplication::processEvents();
         timers.advance(300);

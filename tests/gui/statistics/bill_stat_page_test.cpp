@@ -1,3 +1,4 @@
+#include "base/book/user_session.h"
 #include "base/database/transaction.h"
 #include "base/eventbus/event_bus.h"
 #include "base/statistics/bill_change_events.h"
@@ -63,7 +64,8 @@ TEST_F(BillStatPageTest, FiguresComingDuringTheFadeFillThePageAPartPerTurnAtOnce
 {
     someBills();
     Navigator::setAnimationsEnabled(true);
-    auto *page = new BillStatPage(DateFilter::create(2024, 5), db.get(), book(7, "Family"));
+    auto *page = new BillStatPage(
+        UserSession::app(), DateFilter::create(2024, 5), db.get(), book(7, "Family"));
     nav->push(page);
     ASSERT_TRUE(opening_fade::running(page));
     QList<QVariantAnimation *> fades;
@@ -100,8 +102,8 @@ TEST_F(BillStatPageTest, APageClosedWhileItsFiguresAreComputedTakesNoAnswer)
             add(id, Bill::kTypeSpend, 1, localSeconds(2024, 5, 1 + int(id % 28), 9), 1);
         tx.commit();
     }
-    QPointer<BillStatPage> page
-        = new BillStatPage(DateFilter::create(2024, 5), db.get(), book(7, "Family"));
+    QPointer<BillStatPage> page = new BillStatPage(
+        UserSession::app(), DateFilter::create(2024, 5), db.get(), book(7, "Family"));
     nav->push(page);
     ASSERT_TRUE(page->presenter().offThread());
     // The page's first turns: its computation is handed to the thread.

@@ -1,3 +1,4 @@
+#include "base/book/user_session.h"
 #include "base/database/tag_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
@@ -52,7 +53,7 @@ protected:
 
     SingleStatPage *openPage(const SingleStatSubject &subject)
     {
-        auto *page = new SingleStatPage(subject, db.get());
+        auto *page = new SingleStatPage(subject, UserSession::app(), db.get());
         nav->push(page);
         spinUntil([page] { return page->presenter()->result.get().has_value(); });
         return page;

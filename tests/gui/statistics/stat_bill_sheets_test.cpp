@@ -2,6 +2,7 @@
 // counted titles, sort, a deleted bill's row, the member kinds and the account's flows; and
 // their screenshots. Run with NELVOX_SCREENSHOTS_DIR=docs/screenshots to refresh the images.
 
+#include "base/book/user_session.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/display_language.h"
@@ -83,7 +84,7 @@ protected:
             new BillListByCategorySheet({ .title = S::current().bill_list_title(),
                                             .filters = may(),
                                             .category = category(2, 0, "Car") },
-                db.get()));
+                UserSession::app(), db.get()));
         return waitForSheet<BillListByCategorySheet>();
     }
 };
@@ -216,7 +217,7 @@ TEST_F(StatBillSheetsTest, ASheetReadsItsPagesToTheEndAndTheNewestLoadWins)
     auto *sheet = new BillListByCategorySheet({ .title = S::current().bill_list_title(),
                                                   .filters = may(),
                                                   .category = category(2, 0, "Car") },
-        db.get());
+        UserSession::app(), db.get());
     sheet->setPageSize(3);
     showSheet(home, sheet);
     ASSERT_EQ(waitForSheet<BillListByCategorySheet>(), sheet);
@@ -301,7 +302,7 @@ TEST_F(StatBillSheetsTest, AFailedPageReadKeepsTheRowsAndAClosedSheetDropsItsRea
     auto *sheet = new FailingReadsCarSheet({ .title = S::current().bill_list_title(),
                                                .filters = may(),
                                                .category = category(2, 0, "Car") },
-        db.get());
+        UserSession::app(), db.get());
     showSheet(home, sheet);
     ASSERT_EQ(waitForSheet<FailingReadsCarSheet>(), sheet);
     ASSERT_EQ(shownIds(sheet).size(), 6);
@@ -455,7 +456,8 @@ TEST_F(StatBillSheetsTest, MemberSheetSwitchesToOtherBills)
     add(5, Bill::kTypeSpend, 50, t - 4, 1, "u2");
     showSheet(home,
         new BillListByMemberSheet(QStringLiteral("Me's bill"),
-            BookMember(7, QStringLiteral("u1"), QStringLiteral("Me")), 0, may(), db.get()));
+            BookMember(7, QStringLiteral("u1"), QStringLiteral("Me")), 0, may(), UserSession::app(),
+            db.get()));
     auto *sheet = waitForSheet<BillListByMemberSheet>();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(shownIds(sheet), (QList<qint64> { 1 }));
@@ -476,8 +478,8 @@ TEST_F(StatBillSheetsTest, AccountSheetCountsANegativeInitialAmountAsOutflow)
     extra.initmoney = -200;
     account.extra = extra;
     showSheet(home,
-        new BillListByAsset(
-            QStringLiteral("Cash"), account, DateFilter::create(2024, 5), true, db.get()));
+        new BillListByAsset(QStringLiteral("Cash"), account, DateFilter::create(2024, 5), true,
+            UserSession::app(), db.get()));
     auto *sheet = waitForSheet<BillListByAsset>();
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->items().isEmpty());
@@ -495,7 +497,7 @@ TEST_F(StatBillSheetsTest, BudgetFiguresOpenTheirBills)
     UserBudget food = UserBudget::newCategoryBudget(QStringLiteral("u1"), 7, 0,
         UserBudget::buildTypeInfo(DateFilter::create(2024, 5)), 500, category(1, 0, "Food"), 456.5,
         2);
-    showBudgetCategoryBills(home, food, DateFilter::create(2024, 5), db.get());
+    showBudgetCategoryBills(home, food, DateFilter::create(2024, 5), UserSession::app(), db.get());
     auto *sheet = waitForSheet<BillListByCategorySheet>();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->titleText(), QStringLiteral("Food"));
@@ -515,7 +517,8 @@ TEST_F(StatBillSheetsTest, BudgetFiguresOpenTheirBills)
     ASSERT_TRUE(set.getFullBudget());
     int cardTaps = 0;
     int excludedTaps = 0;
-    FullBudgetWidget card(set, may, [&] { ++cardTaps; });
+    FullBudgetWidget card(
+        set, may, [&] { ++cardTaps; }, UserSession::app());
     card.setOnExcludedTap([&] { ++excludedTaps; });
     card.resize(400, 140);
     card.show();

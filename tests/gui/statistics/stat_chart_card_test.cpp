@@ -1,3 +1,4 @@
+#include "base/book/user_session.h"
 #include "base/kv/kv.h"
 #include "base/records/bill_list/range_bill_list_day.h"
 #include "base/records/bill_list/range_bill_list_month.h"
@@ -48,7 +49,7 @@ protected:
     StatChartCard *show(StatChartCard::Period period, int kind, const CardSeries &series,
         const DateFilter &filter = DateFilter::newYearFilter(2024))
     {
-        auto *card = new StatChartCard(period, kind);
+        auto *card = new StatChartCard(period, kind, UserSession::app());
         card->setData(filter, std::nullopt, series);
         card->resize(800, 420);
         nav->push(card);

@@ -1,6 +1,7 @@
 // Screenshots of a month chart card as bars and as lines, in both themes and languages, with
 // the pointer over May. Run with NELVOX_SCREENSHOTS_DIR=docs/screenshots to refresh the images.
 
+#include "base/book/user_session.h"
 #include "base/intl/display_language.h"
 #include "base/statistics/year_chart_builder.h"
 #include "gui/kit/stat_chart_views.h"
@@ -67,7 +68,8 @@ TEST_F(StatChartScreenshots, MonthCardAsBarsAndLines)
             QPalette palette = page->palette();
             palette.setColor(QPalette::Window, AppTheme::current().canvasColor);
             page->setPalette(palette);
-            auto *card = new StatChartCard(StatChartCard::Period::Month, -1, page);
+            auto *card
+                = new StatChartCard(StatChartCard::Period::Month, -1, UserSession::app(), page);
             card->setData(DateFilter::newYearFilter(2024), std::nullopt, series);
             page->resize(720, 360);
             card->setGeometry(12, 12, 696,

@@ -252,7 +252,8 @@ TEST_F(StatFilterViewsTest, TheFilterButtonIsTintedWhileAFilterIsInForce)
 {
     nav->resize(420, 800);
     const Book current = BookManager::bookManager().currentBook();
-    auto *page = new BillStatPage(DateFilter::create(2024, 5), db.get(), current);
+    auto *page
+        = new BillStatPage(UserSession::app(), DateFilter::create(2024, 5), db.get(), current);
     nav->push(page);
     spinUntil([page] { return page->presenter().runs() > 0; });
     EXPECT_FALSE(page->filterButton()->isTinted()); // a month of the current book
@@ -281,7 +282,7 @@ TEST_F(StatFilterViewsTest, WithoutABookThePageStartsOnItsSessionsBook)
     me.id = QStringLiteral("u1");
     FixedUserSession session(me, book(7, "Family"));
     auto *page
-        = new BillStatPage(DateFilter::create(2024, 5), db.get(), std::nullopt, nullptr, session);
+        = new BillStatPage(session, DateFilter::create(2024, 5), db.get(), std::nullopt, nullptr);
     nav->push(page);
     spinUntil([page] { return page->presenter().runs() > 0; });
     EXPECT_EQ(page->holders().books.firstId(), 7);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/book/book_list_presenter.h"
+#include "base/book/user_session.h"
 #include "base/database/bill_dao.h"
 #include "base/database/book_dao.h"
 #include "base/database/category_dao.h"
@@ -106,7 +107,7 @@ protected:
 
     BillStatPage *open(std::optional<DateFilter> period = DateFilter::create(2024, 5))
     {
-        auto *page = new BillStatPage(period, db.get(), book(7, "Family"));
+        auto *page = new BillStatPage(UserSession::app(), period, db.get(), book(7, "Family"));
         nav->push(page);
         spinUntil([page] { return page->presenter().runs() > 0; });
         spinFor(20);
