@@ -1,5 +1,6 @@
 #include "bill_fixture.h"
 
+#include "base/book/user_session.h"
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -158,7 +159,7 @@ struct YearList
     DateFilter year = DateFilter::newYearFilter(
         defaultBillFixture().firstYear + defaultBillFixture().years - 1);
     HomeTimeProvider homeTime { [this] { return year; } };
-    DataSyncerV2 syncer { &defaultBillDatabase() };
+    DataSyncerV2 syncer { UserSession::app(), &defaultBillDatabase() };
     MainBillListState state { homeTime, syncer, &defaultBillDatabase(),
         [] { return homeContext(); } };
     Bill sample;

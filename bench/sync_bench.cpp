@@ -1,4 +1,5 @@
 #include "base/account/account_manager.h"
+#include "base/book/user_session.h"
 #include "base/config/server_host_config.h"
 #include "base/database/bill_dao.h"
 #include "base/database/bill_sync_dao.h"
@@ -217,7 +218,7 @@ void BM_Push10000ChangedBills(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         client.freshDatabase();
-        DataSyncPushImpl pusher(client.db.get());
+        DataSyncPushImpl pusher(UserSession::app(), client.db.get());
         QList<Bill> bills;
         for (qint64 id = 1; id <= kPushBills; ++id)
             bills.append(changedBill(client.userId, client.bookId, kFirstBenchId + id));
@@ -317,7 +318,7 @@ void BM_Pull100000Bills(benchmark::State &state)
         // An incremental pull (an overall time is stored), so no pauses between pages.
         KV::saveUserString(
             QString::fromLatin1(DataSyncPullImpl::kTimesKey), QStringLiteral(R"({"-1":1})"));
-        DataSyncPullImpl puller(client.db.get());
+        DataSyncPullImpl puller(UserSession::app(), client.db.get());
         state.ResumeTiming();
 
         const RunClock clock(client.service);

@@ -2,6 +2,10 @@
 // Google Benchmark. The process keeps the machine's time zone, as the application does (no `TZ`
 // set: local-time conversions then cost what they cost the application); the generated
 // fixtures fix their own zone.
+#include "base/book/user_session.h"
+#include "base/homeactive/home_activity_provider.h"
+#include "base/sync/data_syncer_v2.h"
+
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
@@ -9,6 +13,9 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The run-wide synchroniser and home banner work for the application's session.
+    setDataSyncerV2Session(UserSession::app());
+    setHomeActivityProviderSession(UserSession::app());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
