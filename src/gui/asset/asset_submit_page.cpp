@@ -77,7 +77,7 @@ AssetSubmitPage::AssetSubmitPage(
     , stateInHelp_(new IconButton(Icons::kHelp))
     , currencyValue_(buildRowValue(QString()))
 {
-    presenter_ = new AssetSubmitPresenter(std::move(args), this, userId_, *session_, db_,
+    presenter_ = new AssetSubmitPresenter(std::move(args), this, userId_, session_, db_,
         UserApiConfigs::isMultiCurrencyOpen(), UserApiConfigs::getBaseCurrency(), this);
     const S &s = S::current();
 

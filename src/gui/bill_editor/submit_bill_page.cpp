@@ -268,7 +268,7 @@ QWidget *SubmitBillPage::buildPage(int index)
     const int kind = pageKinds_.at(index);
     BasePage *page = nullptr;
     if (kind == 2) {
-        transfer_ = new TransferPage(*model_, *session_, stack_);
+        transfer_ = new TransferPage(*model_, session_, stack_);
         page = transfer_;
     } else {
         page = new ChooseCategoryPage(
@@ -634,7 +634,7 @@ void SubmitBillPage::showChooseAssetSheet()
                 closeRoute(*sheet);
             model_->onChooseAsset(model_->billType.value(), asset);
         },
-        *session_, args, model_->env().db, model_->env().userId);
+        session_, args, model_->env().db, model_->env().userId);
     showSheet(this, *sheet);
 }
 

@@ -49,7 +49,7 @@ QWidget *rowEnd(const QString &value, bool withArrow)
 ImportPreviewPage::ImportPreviewPage(std::optional<ImportPack> pack, UserSession &session,
     Database *db, std::function<void()> startSync, QWidget *parent)
     : BasePage(parent)
-    , session_(session ? *session : UserSession::app())
+    , session_(session)
     , bar_(nullptr)
 {
     setObjectName(QStringLiteral("ImportPreviewPage"));

@@ -89,7 +89,7 @@ BxManagePage::BxManagePage(UserSession &session, int index, Database *db,
             : S::current().bill_search_hint(),
         [this](const QString &keyword) { presenter_->search(keyword); });
     listLayout->addWidget(search_);
-    model_ = new BaoxiaoListModel(*presenter_, *session_, this);
+    model_ = new BaoxiaoListModel(*presenter_, session_, this);
     list_ = new BaoxiaoListView(model_,
         { .onMonthTick
             = [this](
@@ -121,7 +121,7 @@ BxManagePage::BxManagePage(UserSession &session, int index, Database *db,
     placeholder_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     panel_ = new BaoxiaoActionPanel(
-        presenter_->selection, [this] { onCancel(); }, userId_, *session_, db_);
+        presenter_->selection, [this] { onCancel(); }, userId_, session_, db_);
     panelFrame_ = new BottomPanelWrapper(panel_, listPage_);
     panelFrame_->hide();
     panelAnim_ = new QVariantAnimation(this);
@@ -301,7 +301,7 @@ void BxManagePage::chooseBook()
 void BxManagePage::onCancel()
 {
     QPointer<BxManagePage> self(this);
-    whenDone(BxPresenter(userId_, *session_, db_).cancelBaoXiao(presenter_->selection.list()), this,
+    whenDone(BxPresenter(userId_, session_, db_).cancelBaoXiao(presenter_->selection.list()), this,
         [self](bool done) {
             if (done && self)
                 self->presenter_->selection.clear();
