@@ -1,3 +1,4 @@
+#include "base/book/user_session.h"
 #include "base/kv/kv.h"
 #include "base/records/bill_list/range_bill_list_day.h"
 #include "gui/bill_list/bill_list_model.h"
@@ -40,8 +41,8 @@ static void BM_AddOneBillRowsBesideRebuild(benchmark::State &state)
     const QList<Bill> bills = yearBills();
     RangeBillListDay list(false);
     list.refresh(bills);
-    BillListModel patched;
-    BillListModel rebuilt;
+    BillListModel patched(UserSession::app());
+    BillListModel rebuilt(UserSession::app());
     patched.setList(list);
     rebuilt.setList(list);
 
