@@ -81,8 +81,8 @@ FormScroll buildFormScroll(QWidget *page, QWidget *bar, const QString &contentNa
     return form;
 }
 
-void openFormBookSheet(
-    QWidget *page, qint64 currentBookId, Database *db, std::function<void(const Book &)> onChoose)
+void openFormBookSheet(QWidget *page, UserSession &session, qint64 currentBookId, Database *db,
+    std::function<void(const Book &)> onChoose)
 {
     auto sheet = std::make_shared<QPointer<QWidget>>();
     ChooseBookArgs args;
@@ -96,7 +96,7 @@ void openFormBookSheet(
             closeRoute(*sheet);
         chosen(book);
     };
-    *sheet = new ChooseBookSheet(args, db);
+    *sheet = new ChooseBookSheet(args, session, db);
     showSheet(page, *sheet);
 }
 

@@ -46,10 +46,10 @@ struct FormScroll
 };
 FormScroll buildFormScroll(QWidget *page, QWidget *bar, const QString &contentName, int spacing);
 
-// Opens the single-choice book picker over `page` with `currentBookId` marked; `onChoose` gets
-// the book tapped after the picker has closed.
-void openFormBookSheet(
-    QWidget *page, qint64 currentBookId, Database *db, std::function<void(const Book &)> onChoose);
+// Opens the single-choice book picker of the user signed in to `session` over `page` with
+// `currentBookId` marked; `onChoose` gets the book tapped after the picker has closed.
+void openFormBookSheet(QWidget *page, UserSession &session, qint64 currentBookId, Database *db,
+    std::function<void(const Book &)> onChoose);
 
 // Opens the money-account picker of the user signed in to `session` over `page` (choosing no
 // account allowed); `onPick` gets the account picked, or none, after the picker has closed.

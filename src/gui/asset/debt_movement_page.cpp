@@ -132,7 +132,8 @@ void DebtMovementPage::toggleImages()
 void DebtMovementPage::openBookSheet()
 {
     setFocus();
-    openFormBookSheet(this, book_.bookId, db_, [this](const Book &book) { setBook(book); });
+    openFormBookSheet(
+        this, session_, book_.bookId, db_, [this](const Book &book) { setBook(book); });
 }
 
 void DebtMovementPage::openAccountSheet()

@@ -234,7 +234,8 @@ void SubmitLoanPage::toggleImages()
 
 void SubmitLoanPage::openBookSheet()
 {
-    openFormBookSheet(this, book_.bookId, db_, [this](const Book &book) { setBook(book); });
+    openFormBookSheet(
+        this, session_, book_.bookId, db_, [this](const Book &book) { setBook(book); });
 }
 
 void SubmitLoanPage::openAccountSheet()

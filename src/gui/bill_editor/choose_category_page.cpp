@@ -77,7 +77,7 @@ ChooseCategoryPage::ChooseCategoryPage(BillEditorModel &model, int type,
     , type_(type)
     , onAddCategory_(std::move(onAddCategory))
     , state_(std::make_unique<ChooseCategoryState>(type, model.firstCategoryId(),
-          model.chooseCategory(type), std::move(onChosen), UserSession::app(), model.env().db,
+          model.chooseCategory(type), std::move(onChosen), session, model.env().db,
           model.env().userId))
     , scroll_(new QScrollArea(this))
     , content_(new QWidget)
@@ -283,7 +283,8 @@ void ChooseCategoryPage::showCategoryOption(const Category &category)
                 CateSubmitArgs args;
                 args.parent = category;
                 args.type = category.type;
-                gotoPage(this, new CategorySubmitPage(args, model_.env().db, model_.env().userId));
+                gotoPage(this,
+                    new CategorySubmitPage(args, session_, model_.env().db, model_.env().userId));
             }));
     }
     layout->addWidget(new NXSimpleDialogOptionCancel);

@@ -651,7 +651,7 @@ void SubmitBillPage::showChooseBookSheet()
         if (book.bookId != model_->selectBook.get().bookId)
             model_->selectBook.set(book);
     };
-    *sheet = new ChooseBookSheet(args, model_->env().db);
+    *sheet = new ChooseBookSheet(args, session_, model_->env().db);
     showSheet(this, *sheet);
 }
 
@@ -674,7 +674,7 @@ void SubmitBillPage::openBillFlagDialog()
 void SubmitBillPage::openTagsDialog()
 {
     BillTagsSelectWidget::show(
-        this, model_->billTags.get(),
+        this, model_->billTags.get(), session_,
         [this](const QList<Tag> &tags) { model_->billTags.set(tags); }, model_->env().db);
 }
 
@@ -694,7 +694,7 @@ void SubmitBillPage::addFirstCategory(int type)
     CateSubmitArgs args;
     args.bookId = model_->selectBook.get().bookId;
     args.type = type;
-    gotoPage(this, new CategorySubmitPage(args, model_->env().db, model_->env().userId));
+    gotoPage(this, new CategorySubmitPage(args, session_, model_->env().db, model_->env().userId));
 }
 
 // -- BillEditorDialogs -------------------------------------------------------------------------

@@ -121,7 +121,7 @@ void ClearBookPage::openBookSheet()
                 },
             .singleChoice = true,
             .title = S::current().title_choose_book_to_clear() },
-        db_);
+        session_, db_);
     *holder = sheet;
     showSheet(this, sheet);
 }

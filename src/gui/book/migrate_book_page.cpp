@@ -27,16 +27,16 @@
 
 namespace {
 
-// The synchroniser's push and sync and the category refresh of the application.
-BookManageService::MergeHooks appHooks()
+// The synchroniser's push and sync and the category refresh of the application, the refresh
+// over `session` (the one the merge runs for, which outlives it).
+BookManageService::MergeHooks appHooks(UserSession &session)
 {
     return {
         .push = []() -> QCoro::Task<bool> { return dataSyncerV2().startPush(); },
         .refreshCategories =
-            [](qint64 bookId) {
-                whenDone(
-                    ManagePresenter(nullptr, BasePresenter::signedInUserId(), UserSession::app())
-                        .refresh(bookId, -1),
+            [&session](qint64 bookId) {
+                whenDone(ManagePresenter(nullptr, BasePresenter::signedInUserId(), session)
+                             .refresh(bookId, -1),
                     qApp, [](const RefreshedCategories &) {});
             },
         .startSync = [] { whenDone(dataSyncerV2().startSync(), qApp, [](bool) {}); },
@@ -121,7 +121,7 @@ void MigrateBookPage::openBookSheet(bool source)
                 },
             .singleChoice = true,
             .title = S::current().title_choose_book_to_clear() },
-        db_);
+        session_, db_);
     *holder = sheet;
     showSheet(this, sheet);
 }
@@ -149,8 +149,8 @@ void MigrateBookPage::startMigrate()
     if (button_->isLoading())
         return;
     button_->setLoading(true);
-    whenDone(BookManageService::mergeBook(
-                 session_, session_.userId(), source_->bookId, target_->bookId, appHooks(), db_),
+    whenDone(BookManageService::mergeBook(session_, session_.userId(), source_->bookId,
+                 target_->bookId, appHooks(session_), db_),
         this, [this](bool merged) {
             button_->setLoading(false);
             if (!merged)

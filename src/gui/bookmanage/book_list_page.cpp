@@ -428,7 +428,7 @@ void BookListPage::chooseBookToCopy()
         if (page)
             page->copyBook(book.bookId);
     };
-    auto *chooser = new ChooseBookSheet(args, db_);
+    auto *chooser = new ChooseBookSheet(args, session_, db_);
     chooser->setObjectName(QStringLiteral("copyBookSheet"));
     *sheet = chooser;
     whenDone(showSheet(this, chooser), this, [](const QVariant &) {});

@@ -10,11 +10,10 @@
 
 #include <QPointer>
 
-ChooseBookSheet::ChooseBookSheet(ChooseBookArgs args, Database *db)
+ChooseBookSheet::ChooseBookSheet(ChooseBookArgs args, UserSession &session, Database *db)
     : AbsListSheet<Book>({ .title = args.title })
     , args_(std::move(args))
-    , state_(args_.listType, args_.singleChoice, args_.initialIds, args_.preselectId,
-          UserSession::app(), db)
+    , state_(args_.listType, args_.singleChoice, args_.initialIds, args_.preselectId, session, db)
 { }
 
 QList<ActionItem> ChooseBookSheet::buildActions()
@@ -65,8 +64,8 @@ void ChooseBookSheet::onItemTapped(const Book &book, int)
         args_.onChoose(book);
 }
 
-ChooseBookSheet *ChooseBookSheet::chooseSeveral(QWidget *parent, ChooseBookArgs args, Database *db,
-    std::function<void(const QList<Book> &books)> onConfirmed)
+ChooseBookSheet *ChooseBookSheet::chooseSeveral(QWidget *parent, ChooseBookArgs args,
+    UserSession &session, Database *db, std::function<void(const QList<Book> &books)> onConfirmed)
 {
     auto sheet = std::make_shared<QPointer<ChooseBookSheet>>();
     args.singleChoice = false;
@@ -92,7 +91,7 @@ ChooseBookSheet *ChooseBookSheet::chooseSeveral(QWidget *parent, ChooseBookArgs 
                 },
             .text = S::current().common_confirm() },
     };
-    auto *chooser = new ChooseBookSheet(std::move(args), db);
+    auto *chooser = new ChooseBookSheet(std::move(args), session, db);
     *sheet = chooser;
     showSheet(parent, chooser);
     return chooser;

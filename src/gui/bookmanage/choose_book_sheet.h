@@ -8,6 +8,7 @@
 #include <optional>
 
 class Database;
+class UserSession;
 
 // What the book chooser lists and how. Fields in alphabetical order.
 struct ChooseBookArgs
@@ -40,13 +41,13 @@ struct ChooseBookArgs
 //
 //   ChooseBookArgs args { .listType = -1, .onChoose = ..., .singleChoice = false,
 //       .title = S::current().title_choose_book() };
-//   showSheet(this, new ChooseBookSheet(args));
+//   showSheet(this, new ChooseBookSheet(args, session_));
 class ChooseBookSheet : public AbsListSheet<Book>
 {
     Q_OBJECT
 public:
-    // `db` null: the application's database.
-    explicit ChooseBookSheet(ChooseBookArgs args, Database *db = nullptr);
+    // `session`: whose books are listed and chosen. `db` null: the application's database.
+    ChooseBookSheet(ChooseBookArgs args, UserSession &session, Database *db = nullptr);
 
     const ChooseBookArgs &args() const { return args_; }
     const QList<qint64> &selection() const { return state_.selection(); }
@@ -60,7 +61,8 @@ public:
     // "Confirm"; "Confirm" with no book chosen shows `filter_error_choose_book` and stays,
     // otherwise it closes the chooser and hands the chosen books to `onConfirmed`, but only while
     // `parent` lives. `args.actions` and `args.singleChoice` are set here.
-    static ChooseBookSheet *chooseSeveral(QWidget *parent, ChooseBookArgs args, Database *db,
+    static ChooseBookSheet *chooseSeveral(QWidget *parent, ChooseBookArgs args,
+        UserSession &session, Database *db,
         std::function<void(const QList<Book> &books)> onConfirmed);
 
 protected:

@@ -60,8 +60,7 @@ CateManageSinglePage::CateManageSinglePage(
     , session_(session)
     , db_(db)
     , userId_(userId)
-    , presenter_(new CateManageSinglePresenter(
-          db, std::move(userId), UserSession::app(), book, type, this))
+    , presenter_(new CateManageSinglePresenter(db, std::move(userId), session, book, type, this))
     , scroll_(new QScrollArea)
     , content_(new QWidget)
     , column_(new QVBoxLayout(content_))
@@ -217,24 +216,25 @@ void CateManageSinglePage::runOption(const Category &category, Option option)
 
 void CateManageSinglePage::openEditor(const Category &category)
 {
-    gotoPage(this, new CategorySubmitPage({ .category = category }, db_, userId_));
+    gotoPage(this, new CategorySubmitPage({ .category = category }, session_, db_, userId_));
 }
 
 void CateManageSinglePage::openAddSub(const Category &parent)
 {
-    gotoPage(this, new CategorySubmitPage({ .parent = parent }, db_, userId_));
+    gotoPage(this, new CategorySubmitPage({ .parent = parent }, session_, db_, userId_));
 }
 
 void CateManageSinglePage::openSort(const Category &category)
 {
     const qint64 bookId = presenter_->book().bookId;
     if (category.level == 1 && category.parentId == -1) {
-        gotoPage(this, new CateSortPage(bookId, presenter_->type(), std::nullopt, db_, userId_));
+        gotoPage(this,
+            new CateSortPage(bookId, presenter_->type(), session_, std::nullopt, db_, userId_));
         return;
     }
     const std::optional<Category> parent = presenter_->parentOf(category);
     if (parent)
-        gotoPage(this, new CateSortPage(bookId, category.type, parent, db_, userId_));
+        gotoPage(this, new CateSortPage(bookId, category.type, session_, parent, db_, userId_));
 }
 
 void CateManageSinglePage::openStatistics(const Category &category)

@@ -18,11 +18,11 @@ constexpr int kLoadDelayMs = 250;
 
 } // namespace
 
-CateSortPage::CateSortPage(qint64 bookId, int type, std::optional<Category> parent, Database *db,
-    QString userId, QWidget *parentWidget)
+CateSortPage::CateSortPage(qint64 bookId, int type, UserSession &session,
+    std::optional<Category> parent, Database *db, QString userId, QWidget *parentWidget)
     : BasePage(parentWidget)
     , presenter_(new CateSortPresenter(
-          db, std::move(userId), UserSession::app(), bookId, type, std::move(parent), this))
+          db, std::move(userId), session, bookId, type, std::move(parent), this))
     , bar_(NXAppBar::build(QString()))
     , body_(new QWidget(this))
     , hint_(new QLabel(body_))

@@ -6,6 +6,7 @@
 #include <optional>
 
 class CateSortPresenter;
+class UserSession;
 class CategorySortListView;
 class CategorySortModel;
 class NXAppBar;
@@ -23,9 +24,9 @@ class CateSortPage : public BasePage
     Q_OBJECT
 public:
     // `parent` none: the first-level categories of (`bookId`, `type`); given: its sub-categories.
-    CateSortPage(qint64 bookId, int type, std::optional<Category> parent = std::nullopt,
-        Database *db = nullptr, QString userId = BasePresenter::signedInUserId(),
-        QWidget *parentWidget = nullptr);
+    CateSortPage(qint64 bookId, int type, UserSession &session,
+        std::optional<Category> parent = std::nullopt, Database *db = nullptr,
+        QString userId = BasePresenter::signedInUserId(), QWidget *parentWidget = nullptr);
 
     CateSortPresenter *presenter() const { return presenter_; }
     CategorySortListView *listView() const { return list_; }

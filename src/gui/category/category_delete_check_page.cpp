@@ -48,8 +48,8 @@ CategoryDeleteCheckPage::CategoryDeleteCheckPage(const Category &category,
     , session_(session)
     , db_(db)
     , userId_(userId)
-    , presenter_(new CategoryDeleteCheckPresenter(
-          db, std::move(userId), UserSession::app(), category, result, this))
+    , presenter_(
+          new CategoryDeleteCheckPresenter(db, std::move(userId), session, category, result, this))
     , bar_(NXAppBar::build(QString()))
     , categoryName_(new QLabel(category.name))
     , replacement_(new QLabel)

@@ -140,7 +140,8 @@ void CategoryManagePage::openGuide()
 void CategoryManagePage::openAddCategory()
 {
     gotoPage(this,
-        new CategorySubmitPage({ .bookId = book_.bookId, .type = shownType() }, db_, userId_));
+        new CategorySubmitPage(
+            { .bookId = book_.bookId, .type = shownType() }, session_, db_, userId_));
 }
 
 void CategoryManagePage::resizeEvent(QResizeEvent *event)

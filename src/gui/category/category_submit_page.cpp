@@ -113,10 +113,9 @@ QString groupName(const CategoryIconGroup &group)
 } // namespace
 
 CategorySubmitPage::CategorySubmitPage(
-    CateSubmitArgs args, Database *db, QString userId, QWidget *parent)
+    CateSubmitArgs args, UserSession &session, Database *db, QString userId, QWidget *parent)
     : BasePage(parent)
-    , presenter_(
-          new CateSubmitPresenter(std::move(args), UserSession::app(), db, std::move(userId), this))
+    , presenter_(new CateSubmitPresenter(std::move(args), session, db, std::move(userId), this))
     , save_(NXAppBar::buildSimpleBarAction([this] { submit(); }, { .icon = Icons::kCheck }))
 {
     bar_ = NXAppBar::build(presenter_->title(), { .actions = { save_ } });

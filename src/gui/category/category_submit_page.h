@@ -34,9 +34,9 @@ class CategorySubmitPage : public BasePage
 {
     Q_OBJECT
 public:
-    // `userId`: the signed-in user's id, empty while nobody is signed in. `db` null: the
-    // application's database.
-    explicit CategorySubmitPage(CateSubmitArgs args, Database *db = nullptr,
+    // `session`: the signed-in user and current book the presenter reads. `userId`: the
+    // signed-in user's id, empty while nobody is signed in. `db` null: the application's database.
+    CategorySubmitPage(CateSubmitArgs args, UserSession &session, Database *db = nullptr,
         QString userId = BasePresenter::signedInUserId(), QWidget *parent = nullptr);
 
     CateSubmitPresenter *presenter() const { return presenter_; }

@@ -65,7 +65,7 @@ void ChooseCategorySheetWidget::openBookChooser()
             .preselectId = presenter_.currentBook() ? presenter_.currentBookId() : -1,
             .singleChoice = true,
             .title = S::current().title_choose_book() },
-        presenter_.database());
+        session_, presenter_.database());
     showSheet(this, *chooser);
 }
 

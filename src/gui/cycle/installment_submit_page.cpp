@@ -349,11 +349,13 @@ InstallmentSubmitPage1::InstallmentSubmitPage1(
     remark_ = new OptionEditItem(s.bill_remark_title(), remarkArgs);
     column->addWidget(remark_);
     if (UserApiConfigs::isTagEnabled()) {
-        column->addWidget(new SelectTagsListTile({ .db = db_,
-            .onChanged = [this](const QList<Tag> &tags) { tags_ = tags; },
-            .showArrow = true,
-            .showDivider = true,
-            .tags = tags_ }));
+        column->addWidget(new SelectTagsListTile(
+            { .db = db_,
+                .onChanged = [this](const QList<Tag> &tags) { tags_ = tags; },
+                .showArrow = true,
+                .showDivider = true,
+                .tags = tags_ },
+            session_));
     }
     images_ = new ImagePanelWidget(session_, {}, false, nullptr);
     images_->hide();
@@ -389,7 +391,7 @@ void InstallmentSubmitPage1::startCategoryChoice()
             closeRoute(*holder);
         showCategoryPicker(book.bookId);
     };
-    auto *sheet = new ChooseBookSheet(args, db_);
+    auto *sheet = new ChooseBookSheet(args, session_, db_);
     *holder = sheet;
     showSheet(this, sheet);
 }

@@ -277,11 +277,13 @@ void RepeatTaskSubmitPage::rebuildRows()
     if (UserApiConfigs::isTagEnabled()) {
         // The row redraws its own chips; the form only takes the list (a redraw of the rows
         // would cut the row off the selector that is still open).
-        rows->addWidget(new SelectTagsListTile({ .db = db_,
-            .onChanged = [this](const QList<Tag> &tags) { presenter_->form.tags = tags; },
-            .showArrow = true,
-            .showDivider = true,
-            .tags = form.tags }));
+        rows->addWidget(new SelectTagsListTile(
+            { .db = db_,
+                .onChanged = [this](const QList<Tag> &tags) { presenter_->form.tags = tags; },
+                .showArrow = true,
+                .showDivider = true,
+                .tags = form.tags },
+            session_));
     }
     if (UserApiConfigs::isBillFlagOpen()) {
         rows->addWidget(new BillFlagSettingWidget(
@@ -399,7 +401,7 @@ void RepeatTaskSubmitPage::showBookPicker()
         presenter_->form.book = book;
         presenter_->changed();
     };
-    auto *sheet = new ChooseBookSheet(args, db_);
+    auto *sheet = new ChooseBookSheet(args, session_, db_);
     *holder = sheet;
     showSheet(this, sheet);
 }

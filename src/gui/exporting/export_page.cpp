@@ -318,7 +318,7 @@ void ExportPage::chooseBook()
     args.title = S::current().export_book();
     for (const Book &book : presenter_->books.get())
         args.initialIds << book.bookId;
-    ChooseBookSheet::chooseSeveral(this, args, db_, [this](const QList<Book> &books) {
+    ChooseBookSheet::chooseSeveral(this, args, session_, db_, [this](const QList<Book> &books) {
         presenter_->setBooks(books);
     })->setObjectName(QStringLiteral("exportBookSheet"));
 }

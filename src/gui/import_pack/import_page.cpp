@@ -218,7 +218,7 @@ void ImportPage::chooseBook()
             closeRoute(*sheet);
         presenter_->chooseBook(book);
     };
-    *sheet = new ChooseBookSheet(args, db_);
+    *sheet = new ChooseBookSheet(args, session_, db_);
     (*sheet)->setObjectName(QStringLiteral("importBookSheet"));
     whenDone(showSheet(this, *sheet), this, [](const QVariant &) {});
 }

@@ -223,7 +223,7 @@ void RefundSubmitPage::chooseTags()
 {
     QPointer<RefundSubmitPresenter> presenter(presenter_);
     BillTagsSelectWidget::show(
-        this, presenter_->tags.get(),
+        this, presenter_->tags.get(), session_,
         [presenter](const QList<Tag> &tags) {
             if (presenter)
                 presenter->tags.set(tags);

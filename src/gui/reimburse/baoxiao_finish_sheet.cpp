@@ -93,8 +93,8 @@ BoxiaoFinishSheet::BoxiaoFinishSheet(bool asSheet, SelectBillNotifier &selection
     , timeValue_(new QLabel)
     , done_(new ProcessButton(QString(), [this] { onNext(); }))
 {
-    presenter_ = new BxFinishPresenter(selection_, userId_, UserSession::app(),
-        UserApiConfigs::isAssetOpen(), UserApiConfigs::isBillTimeOpen(), db_, this);
+    presenter_ = new BxFinishPresenter(selection_, userId_, session_, UserApiConfigs::isAssetOpen(),
+        UserApiConfigs::isBillTimeOpen(), db_, this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -17,10 +17,10 @@
 
 namespace {
 
-// The application's full synchronisation, run by a synchroniser that lives as long as the run.
-QCoro::Task<bool> upgradeSync()
+// A full synchronisation of `session`, run by a synchroniser that lives as long as the run.
+QCoro::Task<bool> upgradeSync(UserSession &session)
 {
-    auto syncer = std::make_unique<DataSyncerV2>(UserSession::app());
+    auto syncer = std::make_unique<DataSyncerV2>(session);
     // Part of the upgrade the user started: its failure is told.
     co_return co_await syncer->startSync(/*byUser=*/true);
 }
@@ -28,11 +28,11 @@ QCoro::Task<bool> upgradeSync()
 } // namespace
 
 BaoxiaoUpgradeWidget::BaoxiaoUpgradeWidget(QString userId, std::function<void(bool)> onUpgraded,
-    BxUpgradePresenter *presenter, QWidget *parent)
+    UserSession &session, BxUpgradePresenter *presenter, QWidget *parent)
     : QWidget(parent)
-    , presenter_(presenter
-              ? presenter
-              : new BxUpgradePresenter(std::move(userId), UserSession::app(), &upgradeSync))
+    , presenter_(presenter ? presenter
+                           : new BxUpgradePresenter(std::move(userId), session,
+                               [&session] { return upgradeSync(session); }))
     , onUpgraded_(std::move(onUpgraded))
     , start_(new ProcessButton(QString(), [this] { startUpgrade(); }))
 {

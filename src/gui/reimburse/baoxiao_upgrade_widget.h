@@ -8,6 +8,7 @@
 class BxUpgradePresenter;
 class ProcessButton;
 class QLabel;
+class UserSession;
 
 // The card that explains the new form of reimbursements and starts the one-time upgrade: the
 // title, four points (the last in the warning colour) and "Start Upgrade". After a successful
@@ -16,8 +17,8 @@ class BaoxiaoUpgradeWidget : public QWidget
 {
     Q_OBJECT
 public:
-    // `presenter` none: one that runs the application's full synchronisation.
-    BaoxiaoUpgradeWidget(QString userId, std::function<void(bool)> onUpgraded,
+    // `presenter` none: one over `session` that runs a full synchronisation of `session`.
+    BaoxiaoUpgradeWidget(QString userId, std::function<void(bool)> onUpgraded, UserSession &session,
         BxUpgradePresenter *presenter = nullptr, QWidget *parent = nullptr);
 
     BxUpgradePresenter *presenter() const { return presenter_; }

@@ -189,10 +189,13 @@ void BxManagePage::showContent()
     }
     if (!upgrade_) {
         QPointer<BxManagePage> self(this);
-        upgrade_ = new BaoxiaoUpgradeWidget(userId_, [self](bool upgraded) {
-            if (self)
-                self->presenter_->onUpgraded(upgraded);
-        });
+        upgrade_ = new BaoxiaoUpgradeWidget(
+            userId_,
+            [self](bool upgraded) {
+                if (self)
+                    self->presenter_->onUpgraded(upgraded);
+            },
+            session_);
         stack_->addWidget(upgrade_);
     }
     stack_->setCurrentWidget(upgrade_);
@@ -294,7 +297,7 @@ void BxManagePage::chooseBook()
             closeRoute(*sheet);
         self->presenter_->chooseBook(book.bookId);
     };
-    *sheet = new ChooseBookSheet(args, db_);
+    *sheet = new ChooseBookSheet(args, session_, db_);
     showSheet(this, *sheet);
 }
 

@@ -177,7 +177,7 @@ QWidget *MoreFilterPanel::buildContent()
                     if (state_.choice.tags)
                         tags = state_.choice.tags->tags();
                     BillTagsSelectWidget::show(
-                        this, tags,
+                        this, tags, session_,
                         [panel = QPointer(this)](const QList<Tag> &chosen) {
                             if (panel)
                                 panel->tagsChosen(chosen);

@@ -362,7 +362,7 @@ void SearchPage::chooseBook()
     args.title = S::current().title_choose_book();
     for (const Book &book : presenter_->filters.books)
         args.initialIds << book.bookId;
-    ChooseBookSheet::chooseSeveral(this, args, db_, [this](const QList<Book> &books) {
+    ChooseBookSheet::chooseSeveral(this, args, session_, db_, [this](const QList<Book> &books) {
         presenter_->filters.books = books;
         refreshEntries();
         presenter_->load();

@@ -567,7 +567,7 @@ void SettingsPageContent::openByKey(const QString &key)
     }
     // Pushed, the page has its own frame: the tabs as the bar's title, the back arrow.
     if (key == QLatin1String("tag")) {
-        gotoPage(this, new TagManagePage);
+        gotoPage(this, new TagManagePage(session_));
         return;
     }
     if (hooks_.makePane) {

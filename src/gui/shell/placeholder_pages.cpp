@@ -268,13 +268,13 @@ void HomePlaceholderPage::openTagMenu()
 
 void HomePlaceholderPage::openTagManage()
 {
-    gotoPage(this, new TagManagePage);
+    gotoPage(this, new TagManagePage(UserSession::app()));
 }
 
 void HomePlaceholderPage::openTagSelector()
 {
     // As the bill editor will: the held tags in, the chosen ones back through the holder.
-    BillTagsSelectWidget::show(this, billTagsProvider().get());
+    BillTagsSelectWidget::show(this, billTagsProvider().get(), UserSession::app());
 }
 
 void HomePlaceholderPage::openCategoryPicker()
@@ -297,7 +297,8 @@ void HomePlaceholderPage::openCategoryPicker()
 
 void HomePlaceholderPage::openCategorySort()
 {
-    gotoPage(this, new CateSortPage(BookManager::bookManager().getCurrentBookId(), 0));
+    gotoPage(this,
+        new CateSortPage(BookManager::bookManager().getCurrentBookId(), 0, UserSession::app()));
 }
 
 void HomePlaceholderPage::retranslate()

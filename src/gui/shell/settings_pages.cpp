@@ -41,7 +41,7 @@ QWidget *makeSettingsPane(const QString &key)
             BookManager::bookManager().currentBook(), UserSession::app(), 0);
     // Beside the list the tag management is titled as every other pane, its tabs under the bar.
     if (key == QLatin1String("tag"))
-        return new TagManagePage(nullptr, nullptr, TagManagePage::Frame::Pane);
+        return new TagManagePage(UserSession::app(), nullptr, nullptr, TagManagePage::Frame::Pane);
     // Every other pane is the page registered under its name (the cross-platform page for an
     // unknown key), or a placeholder while that page's subsystem is not built.
     const QString name = settingsPaneName(key);

@@ -13,10 +13,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-ArchiveTagPage::ArchiveTagPage(Database *db, QWidget *parent)
+ArchiveTagPage::ArchiveTagPage(UserSession &session, Database *db, QWidget *parent)
     : BasePage(parent)
     , presenter_(new TagManagePresenter(
-          Tag::kStatusArchived, UserSession::app(), db, TagManagePresenter::signedInUserId(), this))
+          Tag::kStatusArchived, session, db, TagManagePresenter::signedInUserId(), this))
     , scroll_(new QScrollArea(this))
     , listBox_(new QWidget)
     , listLayout_(new QVBoxLayout(listBox_))

@@ -8,6 +8,7 @@ class EmptyListHintWidget;
 class QScrollArea;
 class QVBoxLayout;
 class TagGroupWithListWidget;
+class UserSession;
 
 // The second tab of the tag management page: the archived tags by group (groups without one
 // take no room; archived tags of no stored group come last under "Ungrouped"), or "No data".
@@ -17,7 +18,8 @@ class ArchiveTagPage : public BasePage
 {
     Q_OBJECT
 public:
-    explicit ArchiveTagPage(Database *db = nullptr, QWidget *parent = nullptr);
+    explicit ArchiveTagPage(
+        UserSession &session, Database *db = nullptr, QWidget *parent = nullptr);
 
     TagManagePresenter *presenter() const { return presenter_; }
     QList<TagGroupWithListWidget *> groupCards() const { return cards_; }

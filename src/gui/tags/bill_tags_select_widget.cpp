@@ -86,10 +86,12 @@ protected:
 } // namespace
 
 BillTagsSelectWidget::BillTagsSelectWidget(QList<Tag> initialTags, std::function<void()> onConfirm,
-    std::function<void(const QList<Tag> &)> onSelectChanged, Database *db, QWidget *parent)
+    UserSession &session, std::function<void(const QList<Tag> &)> onSelectChanged, Database *db,
+    QWidget *parent)
     : BasePage(parent)
-    , presenter_(new BillTagsSelectPresenter(std::move(initialTags), UserSession::app(), db,
-          BillTagsSelectPresenter::signedInUserId(), this))
+    , session_(session)
+    , presenter_(new BillTagsSelectPresenter(
+          std::move(initialTags), session, db, BillTagsSelectPresenter::signedInUserId(), this))
     , onConfirm_(std::move(onConfirm))
     , title_(new QLabel(this))
     , loading_(new ActivityIndicator(7, this))
@@ -141,7 +143,7 @@ BillTagsSelectWidget::BillTagsSelectWidget(QList<Tag> initialTags, std::function
     layout->addWidget(scroll_, 1);
 
     connect(manage_, &QAbstractButton::clicked, this,
-        [this] { gotoPage(this, new TagManagePage(presenter_->database())); });
+        [this] { gotoPage(this, new TagManagePage(session_, presenter_->database())); });
     connect(save_, &QAbstractButton::clicked, this, [this] {
         const auto confirm = onConfirm_;
         if (confirm)
@@ -151,10 +153,10 @@ BillTagsSelectWidget::BillTagsSelectWidget(QList<Tag> initialTags, std::function
 }
 
 QCoro::Task<> BillTagsSelectWidget::show(QWidget *context, QList<Tag> initialTags,
-    std::function<void(const QList<Tag> &)> onSelectChanged, Database *db)
+    UserSession &session, std::function<void(const QList<Tag> &)> onSelectChanged, Database *db)
 {
-    auto *selector
-        = new BillTagsSelectWidget(std::move(initialTags), {}, std::move(onSelectChanged), db);
+    auto *selector = new BillTagsSelectWidget(
+        std::move(initialTags), {}, session, std::move(onSelectChanged), db);
     selector->onConfirm_ = [selector] { selector->closePage(); };
     co_await showSheet(context, selector, { .showAsDialog = true });
 }

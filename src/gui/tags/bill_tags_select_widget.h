@@ -10,6 +10,7 @@
 
 class BillTagsSelectPresenter;
 class Database;
+class UserSession;
 class ActivityIndicator;
 class QLabel;
 class QAbstractButton;
@@ -29,12 +30,12 @@ class BillTagsSelectWidget : public BasePage
     Q_OBJECT
 public:
     BillTagsSelectWidget(QList<Tag> initialTags, std::function<void()> onConfirm,
-        std::function<void(const QList<Tag> &)> onSelectChanged = {}, Database *db = nullptr,
-        QWidget *parent = nullptr);
+        UserSession &session, std::function<void(const QList<Tag> &)> onSelectChanged = {},
+        Database *db = nullptr, QWidget *parent = nullptr);
 
     // Opens the selector in a dialog over `context` (at most 40 % of the window's width and 75 %
     // of its height, more when its content needs it); "Save" closes it. Completes when closed.
-    static QCoro::Task<> show(QWidget *context, QList<Tag> initialTags,
+    static QCoro::Task<> show(QWidget *context, QList<Tag> initialTags, UserSession &session,
         std::function<void(const QList<Tag> &)> onSelectChanged = {}, Database *db = nullptr);
 
     BillTagsSelectPresenter *presenter() const { return presenter_; }
@@ -59,6 +60,7 @@ private:
     void onKeyword(const QString &text);
     void submitTag();
 
+    UserSession &session_;
     BillTagsSelectPresenter *presenter_;
     std::function<void()> onConfirm_;
     QLabel *title_;

@@ -11,9 +11,10 @@
 #include <QHBoxLayout>
 #include <QPointer>
 
-SelectTagsListTile::SelectTagsListTile(SelectTagsArgs args, QWidget *parent)
+SelectTagsListTile::SelectTagsListTile(SelectTagsArgs args, UserSession &session, QWidget *parent)
     : RowSurface(std::nullopt, args.showDivider, parent)
     , tags_(std::move(args.tags))
+    , session_(session)
     , db_(args.db)
     , onChanged_(std::move(args.onChanged))
 {
@@ -64,7 +65,7 @@ void SelectTagsListTile::openSelector()
 {
     QPointer<SelectTagsListTile> self(this);
     whenDone(BillTagsSelectWidget::show(
-                 this, tags_,
+                 this, tags_, session_,
                  [self](const QList<Tag> &chosen) {
                      if (!self)
                          return;

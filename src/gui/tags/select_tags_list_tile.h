@@ -10,6 +10,7 @@
 class Database;
 class FlowLayout;
 class TagWidget;
+class UserSession;
 
 // The named arguments of the tags row, in alphabetical order.
 struct SelectTagsArgs
@@ -36,7 +37,8 @@ class SelectTagsListTile : public RowSurface
 {
     Q_OBJECT
 public:
-    explicit SelectTagsListTile(SelectTagsArgs args, QWidget *parent = nullptr);
+    // `session`: whose tags the selector lists.
+    SelectTagsListTile(SelectTagsArgs args, UserSession &session, QWidget *parent = nullptr);
 
     const QList<Tag> &tags() const { return tags_; }
     // Replaces the chosen tags without reporting them.
@@ -52,6 +54,7 @@ private:
     void rebuildChips();
 
     QList<Tag> tags_;
+    UserSession &session_;
     Database *db_;
     std::function<void(const QList<Tag> &)> onChanged_;
     FlowLayout *flow_;

@@ -29,10 +29,11 @@
 
 #include <memory>
 
-TagListPage::TagListPage(Database *db, QWidget *parent)
+TagListPage::TagListPage(UserSession &session, Database *db, QWidget *parent)
     : BasePage(parent)
+    , session_(session)
     , presenter_(new TagManagePresenter(
-          Tag::kStatusNormal, UserSession::app(), db, TagManagePresenter::signedInUserId(), this))
+          Tag::kStatusNormal, session, db, TagManagePresenter::signedInUserId(), this))
     , scroll_(new QScrollArea(this))
     , listBox_(new QWidget)
     , listLayout_(new QVBoxLayout(listBox_))
@@ -188,8 +189,8 @@ void TagListPage::showTagOptions(const Tag &tag)
             { s.common_sort(),
                 [this, tag] {
                     gotoPage(this,
-                        new TagSortPage(
-                            TagSortPage::Kind::Tags, tag.groupId, presenter_->database()));
+                        new TagSortPage(TagSortPage::Kind::Tags, session_, tag.groupId,
+                            presenter_->database()));
                 } },
             { s.tag_option_change_group(), [this, tag] { changeGroup(tag); } },
             { s.tag_option_archive(), [this, tag] { archiveTag(tag); } },
@@ -208,8 +209,8 @@ void TagListPage::showGroupOptions(const TagGroup &group)
             { s.common_sort(),
                 [this] {
                     gotoPage(this,
-                        new TagSortPage(
-                            TagSortPage::Kind::Groups, QString(), presenter_->database()));
+                        new TagSortPage(TagSortPage::Kind::Groups, session_, QString(),
+                            presenter_->database()));
                 } },
             { s.common_delete(), [this, group] { deleteGroup(group); } },
             { s.category_option_stat(), [group] { TagOptionDialogs::openGroupStat(group); } } });

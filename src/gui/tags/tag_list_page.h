@@ -14,6 +14,7 @@ class QScrollArea;
 class QVBoxLayout;
 class TagGroupWithListWidget;
 class TagListBottomButtons;
+class UserSession;
 
 // The first tab of the tag management page: the tip line, the user's groups as cards with their
 // normal tags (each with an add chip and, but the ungrouped one, group options), and the bottom
@@ -26,7 +27,7 @@ class TagListPage : public BasePage
 {
     Q_OBJECT
 public:
-    explicit TagListPage(Database *db = nullptr, QWidget *parent = nullptr);
+    explicit TagListPage(UserSession &session, Database *db = nullptr, QWidget *parent = nullptr);
 
     TagManagePresenter *presenter() const { return presenter_; }
     // A forced load from the server; `onDone` once it ended.
@@ -57,6 +58,7 @@ private:
     // The pull's forced load, done when the request ended.
     QCoro::Task<> pullRefresh();
 
+    UserSession &session_;
     TagManagePresenter *presenter_;
     QList<TagGroup> groups_;
     QScrollArea *scroll_;

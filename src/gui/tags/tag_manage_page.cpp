@@ -18,10 +18,10 @@ QString TagManagePage::helpAddress()
     return GotoHandler::kDocsHost + QStringLiteral("/tags.html");
 }
 
-TagManagePage::TagManagePage(Database *db, QWidget *parent, Frame frame)
+TagManagePage::TagManagePage(UserSession &session, Database *db, QWidget *parent, Frame frame)
     : BasePage(parent)
-    , list_(new TagListPage(db, this))
-    , archive_(new ArchiveTagPage(db, this))
+    , list_(new TagListPage(session, db, this))
+    , archive_(new ArchiveTagPage(session, db, this))
     , refresh_(new NXRefreshAppBarButton([this] { refresh(); }))
     , tabs_(new SegmentedPageView(
           { S::current().tag_status_normal(), S::current().tag_status_archive() },

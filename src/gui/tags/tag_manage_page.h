@@ -8,6 +8,7 @@ class NXAppBar;
 class NXRefreshAppBarButton;
 class SegmentedPageView;
 class TagListPage;
+class UserSession;
 
 // The tag management page: the app bar's title is a sliding two-part switch, "Normal" (the tag
 // list, TagListPage) and "Archived" (ArchiveTagPage), over pages that slide and can be swiped;
@@ -24,8 +25,8 @@ public:
 
     static QString helpAddress();
 
-    explicit TagManagePage(
-        Database *db = nullptr, QWidget *parent = nullptr, Frame frame = Frame::Page);
+    explicit TagManagePage(UserSession &session, Database *db = nullptr, QWidget *parent = nullptr,
+        Frame frame = Frame::Page);
 
     int currentIndex() const;
     // Selects tab `index` (0 or 1) as a tap on its segment does.

@@ -128,10 +128,11 @@ private:
 
 } // namespace
 
-TagSortPage::TagSortPage(Kind kind, QString groupId, Database *db, QWidget *parent)
+TagSortPage::TagSortPage(
+    Kind kind, UserSession &session, QString groupId, Database *db, QWidget *parent)
     : BasePage(parent)
-    , presenter_(new TagSortPresenter(kind, std::move(groupId), UserSession::app(), db,
-          TagManagePresenter::signedInUserId(), this))
+    , presenter_(new TagSortPresenter(
+          kind, std::move(groupId), session, db, TagManagePresenter::signedInUserId(), this))
     , bar_(NXAppBar::build(QString()))
     , hint_(new QLabel(this))
     , model_(new TagSortModel(presenter_, this))

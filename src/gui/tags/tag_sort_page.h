@@ -21,8 +21,8 @@ class TagSortPage : public BasePage
 public:
     using Kind = TagSortPresenter::Kind;
 
-    explicit TagSortPage(
-        Kind kind, QString groupId = QString(), Database *db = nullptr, QWidget *parent = nullptr);
+    TagSortPage(Kind kind, UserSession &session, QString groupId = QString(),
+        Database *db = nullptr, QWidget *parent = nullptr);
 
     TagSortPresenter *presenter() const { return presenter_; }
     CategorySortListView *listView() const { return list_; }

@@ -205,6 +205,9 @@ TEST_F(SubmitBillPageTest, AddingACategoryAsksThePagesSessionToSignIn)
     page->onAddCategory();
     EXPECT_EQ(session.loginPrompts(), 1);
     EXPECT_EQ(nav->top(), page);
+    // The category tabs fetch their lists for this session: their answers are taken while it
+    // lives.
+    FakeApi::waitForRequestsToEnd();
 }
 
 TEST_F(SubmitBillPageTest, DateChipReadsTheCalendarDay)

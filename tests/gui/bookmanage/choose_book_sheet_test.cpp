@@ -2,6 +2,7 @@
 // and the server's when due, taps in single and multiple choice reaching the opener with the
 // choice updated, "Select all", the "Manage" action, and its screenshots.
 
+#include "base/book/user_session.h"
 #include "gui/bookmanage/book_item_for_choose_widget.h"
 #include "gui/bookmanage/book_labels.h"
 #include "gui/bookmanage/choose_book_sheet.h"
@@ -93,7 +94,7 @@ protected:
         if (!args.onChoose) {
             args.onChoose = [this](const Book &book) { taps << book.name; };
         }
-        auto *sheet = new ChooseBookSheet(std::move(args), database.get());
+        auto *sheet = new ChooseBookSheet(std::move(args), UserSession::app(), database.get());
         showSheet(home, sheet);
         spinUntil([sheet] { return !sheet->isLoading(); });
         return sheet;

@@ -1,3 +1,4 @@
+#include "base/book/user_session.h"
 #include "base/category/cate_sort_presenter.h"
 #include "gui/category/cate_sort_page.h"
 #include "gui/category/category_sort_list_view.h"
@@ -39,7 +40,8 @@ protected:
 
     CateSortPage *open(std::optional<Category> parent = std::nullopt)
     {
-        auto *page = new CateSortPage(7, 0, std::move(parent), dbp(), QStringLiteral("u1"));
+        auto *page = new CateSortPage(
+            7, 0, UserSession::app(), std::move(parent), dbp(), QStringLiteral("u1"));
         nav->push(page);
         spinUntil([page] { return page->presenter()->categories.get().has_value(); });
         QCoreApplication::processEvents();
@@ -65,7 +67,8 @@ protected:
 
 TEST_F(CateSortPageTest, ReadsTheListAfterItOpens)
 {
-    auto *page = new CateSortPage(7, 0, std::nullopt, dbp(), QStringLiteral("u1"));
+    auto *page
+        = new CateSortPage(7, 0, UserSession::app(), std::nullopt, dbp(), QStringLiteral("u1"));
     nav->push(page);
     EXPECT_FALSE(page->presenter()->categories.get().has_value()); // only the app bar for now
     EXPECT_FALSE(page->listView()->isVisibleTo(page));

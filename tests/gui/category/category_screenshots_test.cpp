@@ -267,7 +267,8 @@ TEST_F(CategoryScreenshots, CellsRowsPickerAndSortPageInBothThemesAndLanguages)
         shoot(QStringLiteral("picker"), QSize(1100, 720));
         nav->popToFirst();
 
-        auto *sort = new CateSortPage(7, 0, std::nullopt, dbp(), QStringLiteral("u1"));
+        auto *sort
+            = new CateSortPage(7, 0, UserSession::app(), std::nullopt, dbp(), QStringLiteral("u1"));
         nav->push(sort);
         ASSERT_TRUE(spinUntil([sort] { return sort->presenter()->categories.get().has_value(); }));
         sort->moveRow(0, 2);
@@ -347,7 +348,8 @@ TEST_F(CategoryScreenshots, ManagementTabsEditorAndDeleteCheckInBothThemesAndLan
         nav->popToFirst();
         flushDeletes();
 
-        auto *editor = new CategorySubmitPage({ .bookId = 7 }, dbp(), QStringLiteral("u1"));
+        auto *editor = new CategorySubmitPage(
+            { .bookId = 7 }, UserSession::app(), dbp(), QStringLiteral("u1"));
         nav->push(editor);
         ASSERT_TRUE(spinUntil([editor] { return !editor->presenter()->groups.get().isEmpty(); }));
         nav->resize(900, 640);

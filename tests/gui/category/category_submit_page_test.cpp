@@ -1,6 +1,7 @@
 // The category editor: the name and the icon of a single category, the batch of marked icons
 // with its confirmation and duplicates, and the icon area while the library loads or is missing.
 
+#include "base/book/user_session.h"
 #include "base/category/cate_submit_presenter.h"
 #include "base/kv/kv.h"
 #include "gui/category/category_icon_grid.h"
@@ -54,7 +55,8 @@ protected:
     // Opens the editor and lets its library load.
     CategorySubmitPage *open(CateSubmitArgs args)
     {
-        auto *page = new CategorySubmitPage(std::move(args), dbp(), QStringLiteral("u1"));
+        auto *page = new CategorySubmitPage(
+            std::move(args), UserSession::app(), dbp(), QStringLiteral("u1"));
         nav->push(page);
         timers.advance(CateSubmitPresenter::kLoadDelayMs);
         spinUntil([page] { return !page->presenter()->loadState().get().isLoading(); });
@@ -226,7 +228,8 @@ TEST_F(CategorySubmitPageTest, BatchOfMarkedIconsIsConfirmedFromEightAndShowsDup
 TEST_F(CategorySubmitPageTest, IconAreaShowsTheSpinnerThenTheGroupsOrAHintWithARetry)
 {
     server.failWith(QStringLiteral("category/iconlist"), 500, QStringLiteral("Busy"));
-    auto *page = new CategorySubmitPage({ .bookId = 7 }, dbp(), QStringLiteral("u1"));
+    auto *page
+        = new CategorySubmitPage({ .bookId = 7 }, UserSession::app(), dbp(), QStringLiteral("u1"));
     nav->push(page);
     QCoreApplication::processEvents();
     EXPECT_EQ(page->shownIconArea(), page->loadingView());

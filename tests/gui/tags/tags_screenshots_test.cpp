@@ -2,6 +2,7 @@
 // and both languages, with the fonts the program sets at start-up. Run with
 // NELVOX_SCREENSHOTS_DIR=docs/screenshots to refresh the images there.
 
+#include "base/book/user_session.h"
 #include "base/intl/display_language.h"
 #include "gui/kit/tag_widget.h"
 #include "gui/tags/archive_tag_page.h"
@@ -41,7 +42,7 @@ TEST_F(TagsScreenshots, ManagementTabsAndSelector)
     nav->resize(900, 700);
 
     forEachThemeAndLanguage([&](const ThemeAndLanguage &v) {
-        auto *page = new TagManagePage(db.get());
+        auto *page = new TagManagePage(UserSession::app(), db.get());
         nav->push(page);
         ASSERT_TRUE(spinUntil([page] { return page->listPage()->groupCards().size() == 4; }));
         settleShot();
@@ -58,8 +59,8 @@ TEST_F(TagsScreenshots, ManagementTabsAndSelector)
             nav, dir + QStringLiteral("/tag_manage_archived_%1.png").arg(v.suffix())));
         nav->pop();
 
-        BillTagsSelectWidget::show(
-            home, { *TagDao(db.get()).findById(QStringLiteral("t2")) }, {}, db.get());
+        BillTagsSelectWidget::show(home, { *TagDao(db.get()).findById(QStringLiteral("t2")) },
+            UserSession::app(), {}, db.get());
         auto *selector = top<BillTagsSelectWidget>();
         ASSERT_NE(selector, nullptr);
         ASSERT_TRUE(spinUntil([selector] { return selector->chips().size() == 6; }));
@@ -74,7 +75,7 @@ TEST_F(TagsScreenshots, ManagementTabsAndSelector)
 
     // A narrow window: the selector's dialog keeps what its content needs.
     nav->resize(420, 760);
-    BillTagsSelectWidget::show(home, {}, {}, db.get());
+    BillTagsSelectWidget::show(home, {}, UserSession::app(), {}, db.get());
     auto *selector = top<BillTagsSelectWidget>();
     ASSERT_NE(selector, nullptr);
     ASSERT_TRUE(spinUntil([selector] { return selector->chips().size() == 6; }));

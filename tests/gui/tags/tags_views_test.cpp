@@ -1,3 +1,4 @@
+#include "base/book/user_session.h"
 #include "base/database/tag_group_dao.h"
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
@@ -186,7 +187,7 @@ TEST_F(TagViewsTest, TheSelectorShowsNormalTagsTogglesThemAndFitsANarrowWindow)
     someTags();
     billTagsProvider().set({});
     nav->resize(520, 700);
-    BillTagsSelectWidget::show(home, {}, {}, db.get());
+    BillTagsSelectWidget::show(home, {}, UserSession::app(), {}, db.get());
     auto *selector = top<BillTagsSelectWidget>();
     ASSERT_NE(selector, nullptr);
     ASSERT_TRUE(spinUntil([selector] { return selector->chips().size() == 6; }));
@@ -213,7 +214,7 @@ TEST_F(TagViewsTest, TheSelectorShowsNormalTagsTogglesThemAndFitsANarrowWindow)
 TEST_F(TagViewsTest, TheTabsSlideBetweenTheListsAndAPullLoadsTheWholeList)
 {
     someTags();
-    auto *page = new TagManagePage(db.get());
+    auto *page = new TagManagePage(UserSession::app(), db.get());
     nav->push(page);
     TagListPage *list = page->listPage();
     ASSERT_TRUE(spinUntil([list] { return list->groupCards().size() == 4; }));
@@ -241,7 +242,7 @@ TEST_F(TagViewsTest, TheTabsSlideBetweenTheListsAndAPullLoadsTheWholeList)
 TEST_F(TagViewsTest, DeletingATagTakesTwoConfirmationsAndTellsTheBillLists)
 {
     someTags();
-    auto *page = new TagManagePage(db.get());
+    auto *page = new TagManagePage(UserSession::app(), db.get());
     nav->push(page);
     TagListPage *list = page->listPage();
     ASSERT_TRUE(spinUntil([list] { return list->groupCards().size() == 4; }));
@@ -275,7 +276,7 @@ TEST_F(TagViewsTest, DeletingATagTakesTwoConfirmationsAndTellsTheBillLists)
 TEST_F(TagViewsTest, ARefusedTagOrGroupKeepsItsDialogWithTheTypedName)
 {
     someTags();
-    auto *page = new TagManagePage(db.get());
+    auto *page = new TagManagePage(UserSession::app(), db.get());
     nav->push(page);
     TagListPage *list = page->listPage();
     ASSERT_TRUE(spinUntil([list] { return list->groupCards().size() == 4; }));
