@@ -142,8 +142,8 @@ QCoro::Task<bool> onPreLogin(
     co_return true;
 }
 
-QCoro::Task<> onLoginSuccess(
-    int platform, Json data, std::optional<QString> recordAccount, Database *db)
+QCoro::Task<> onLoginSuccess(UserSession &session, int platform, Json data,
+    std::optional<QString> recordAccount, Database *db)
 {
     try {
         if (recordAccount)
@@ -160,7 +160,7 @@ QCoro::Task<> onLoginSuccess(
                 list.append(*book);
         }
         if (!list.isEmpty())
-            BookListPresenter(UserSession::app(), nullptr, db).saveNewBookList(list, -1);
+            BookListPresenter(session, nullptr, db).saveNewBookList(list, -1);
     } catch (const std::exception &error) {
         // Signed in already; what is missing comes with the next refresh of each list.
         qWarning() << "=====sign-in: the answer's switches or books not stored:" << error.what();
@@ -184,7 +184,7 @@ QCoro::Task<SignInOutcome> complete(UserSession &session, ApiResult<LoginData> a
     const bool signedIn = co_await onPreLogin(session, user, token, db, userConfigs);
     if (!signedIn)
         co_return SignInOutcome { false, QStringLiteral("the sign-in could not be completed") };
-    co_await onLoginSuccess(platform, data, recordAccount, db);
+    co_await onLoginSuccess(session, platform, data, recordAccount, db);
     co_return SignInOutcome { true, QString() };
 }
 

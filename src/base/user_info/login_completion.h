@@ -70,8 +70,8 @@ private:
 // stored only while he is still signed in there.
 QCoro::Task<bool> onPreLogin(UserSession &session, std::optional<User> user, QString token,
     Database *db, Json userConfigs = Json());
-QCoro::Task<> onLoginSuccess(
-    int platform, Json data, std::optional<QString> recordAccount, Database *db);
+QCoro::Task<> onLoginSuccess(UserSession &session, int platform, Json data,
+    std::optional<QString> recordAccount, Database *db);
 
 // Both parts over a sign-in answer: part two only when part one signed the user in.
 QCoro::Task<SignInOutcome> complete(UserSession &session, ApiResult<LoginData> answer, int platform,

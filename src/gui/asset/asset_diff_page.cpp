@@ -32,6 +32,7 @@ AssetDiffPage::AssetDiffPage(double newValue, double oldValue, OnResult onResult
     UserSession &session, Database *db, QString userId, QWidget *parent)
     : BasePage(parent)
     , onResult_(std::move(onResult))
+    , session_(session)
     , db_(db)
     , userId_(userId.isEmpty() ? session.userId() : std::move(userId))
     , bar_(NXAppBar::build(QString()))
@@ -210,7 +211,7 @@ void AssetDiffPage::openCategoryPicker()
                 closeRoute(*picker);
             presenter_->chooseCategory(category, listed);
         },
-        UserSession::app(), db_, userId_);
+        session_, db_, userId_);
     showSheet(this, *picker);
 }
 

@@ -63,6 +63,7 @@ private:
 
     AssetDiffPresenter *presenter_;
     OnResult onResult_;
+    UserSession &session_;
     Database *db_;
     QString userId_;
     NXAppBar *bar_;

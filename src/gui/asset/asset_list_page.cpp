@@ -302,7 +302,7 @@ QWidget *AssetListPage::buildTopHeader()
                 const AssetStat &st = presenter_->stat();
                 if (!st.hasMultipleCurrency() || !st.priceMap)
                     return;
-                CurrencySetDetailSheet::show(this, st.moneySet, st.priceMap);
+                CurrencySetDetailSheet::show(this, st.moneySet, st.priceMap, session_);
             }),
         1);
     halves->addWidget(

@@ -469,7 +469,7 @@ void AssetSubmitPage::chooseCurrency()
                 closeRoute(*sheet);
             presenter_->setCurrency(currency.symbol);
         },
-        db_);
+        session_, db_);
     showSheet(this, *sheet);
 }
 

@@ -14,9 +14,9 @@
 #include <QVBoxLayout>
 
 AssetRecordInitPage::AssetRecordInitPage(
-    QString userId, std::function<void()> onReady, QWidget *parent)
+    QString userId, std::function<void()> onReady, UserSession &session, QWidget *parent)
     : BasePage(parent)
-    , presenter_(new AssetRecordInitPresenter(std::move(userId), UserSession::app(), this))
+    , presenter_(new AssetRecordInitPresenter(std::move(userId), session, this))
     , onReady_(std::move(onReady))
 {
     const ThemeData &theme = AppTheme::current();

@@ -10,6 +10,7 @@ class AssetRecordInitPresenter;
 class ActivityIndicator;
 class QAbstractButton;
 class QLabel;
+class UserSession;
 
 // The server prepares the user's asset records ("assetline/init", `AssetRecordInitPresenter`)
 // while the page shows the guide's picture, an activity indicator and "Processing data...". On
@@ -18,7 +19,9 @@ class AssetRecordInitPage : public BasePage
 {
     Q_OBJECT
 public:
-    AssetRecordInitPage(QString userId, std::function<void()> onReady, QWidget *parent = nullptr);
+    // `session`: the signed-in user the records are prepared for.
+    AssetRecordInitPage(QString userId, std::function<void()> onReady, UserSession &session,
+        QWidget *parent = nullptr);
 
     AssetRecordInitPresenter *presenter() const { return presenter_; }
     QAbstractButton *retryButton() const { return retry_; }

@@ -171,10 +171,11 @@ QWidget *buildAssetRecordGuidePage(int index)
 }
 
 AssetRecordSettingPage::AssetRecordSettingPage(
-    QString userId, std::function<void()> onReady, QWidget *parent)
+    QString userId, std::function<void()> onReady, UserSession &session, QWidget *parent)
     : BasePage(parent)
     , userId_(std::move(userId))
     , onReady_(std::move(onReady))
+    , session_(session)
 {
     const ThemeData &theme = AppTheme::current();
     auto *column = new QVBoxLayout(this);
@@ -207,8 +208,9 @@ AssetRecordSettingPage::AssetRecordSettingPage(
         // Close the guide, then the initialisation continues with the callback.
         QWidget *root = Navigator::root();
         std::function<void()> onReady = onReady_;
+        UserSession &session = session_;
         closePage();
-        ::gotoPage(root, new AssetRecordInitPage(userId_, onReady));
+        ::gotoPage(root, new AssetRecordInitPage(userId_, onReady, session));
     });
     next_ = next;
     bar->addWidget(next_);

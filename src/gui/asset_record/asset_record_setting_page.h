@@ -10,6 +10,7 @@ class NXPageView;
 class QAbstractButton;
 class QLabel;
 class QWidget;
+class UserSession;
 
 // A picture of the guide (an SVG resource) centred in a box 150 high, drawn sharp on
 // high-density screens.
@@ -25,9 +26,10 @@ class AssetRecordSettingPage : public BasePage
 public:
     static constexpr int kPageCount = 3;
 
-    // `userId`: the signed-in user, for whom the records are initialised.
-    AssetRecordSettingPage(
-        QString userId, std::function<void()> onReady, QWidget *parent = nullptr);
+    // `userId`: the signed-in user, for whom the records are initialised; `session` is handed
+    // to the initialisation page.
+    AssetRecordSettingPage(QString userId, std::function<void()> onReady, UserSession &session,
+        QWidget *parent = nullptr);
 
     int currentPage() const { return index_; }
     void gotoNextPage();
@@ -45,6 +47,7 @@ private:
 
     QString userId_;
     std::function<void()> onReady_;
+    UserSession &session_;
     NXPageView *pages_;
     QAbstractButton *close_;
     QAbstractButton *next_;

@@ -43,7 +43,7 @@ AssetTrendPage::AssetTrendPage(
 {
     setObjectName(QStringLiteral("assetTrendPage"));
     period_ = new DateFilterPickWidget(
-        [this](const DateFilter &period) { presenter_->setPeriod(period); },
+        [this](const DateFilter &period) { presenter_->setPeriod(period); }, session,
         {
             .fill = false,
             .latest = Clock::now(),
@@ -93,7 +93,7 @@ void AssetTrendPage::start(
     if (!AssetRecordInitPresenter::isInitialised()) {
         // The guide first; once the server has prepared the records, the trend.
         gotoPage(guard ? guard.data() : Navigator::root(),
-            new AssetRecordSettingPage(session.userId(), openTrend));
+            new AssetRecordSettingPage(session.userId(), openTrend, session));
         return;
     }
     openTrend();
@@ -120,7 +120,7 @@ void AssetTrendPage::openPeriodDrawer()
             if (*drawerOf)
                 closeRoute(*drawerOf);
         },
-        UserSession::app());
+        session_);
     *drawerOf = drawer;
     showSheet(this, drawer, { .isFullHeight = true });
 }

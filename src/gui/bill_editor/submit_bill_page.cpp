@@ -703,7 +703,7 @@ void SubmitBillPage::showCurrencyConvert(int billType, const std::optional<Asset
     const CurrencyValues &values, std::function<void(const CurrencyValues &)> onConfirm)
 {
     CurrencyConvertDialog::show(
-        this, billType, asset, values, std::move(onConfirm), model_->env().db);
+        this, billType, asset, values, std::move(onConfirm), session_, model_->env().db);
 }
 
 void SubmitBillPage::chooseCurrency(std::function<void(const QString &symbol)> onPicked)
@@ -716,7 +716,7 @@ void SubmitBillPage::chooseCurrency(std::function<void(const QString &symbol)> o
                 closeRoute(*sheet);
             onPicked(currency.symbol);
         },
-        model_->env().db);
+        session_, model_->env().db);
     showSheet(this, *sheet);
 }
 

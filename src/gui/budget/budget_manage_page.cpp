@@ -220,8 +220,9 @@ BudgetManagePage::BudgetManagePage(UserSession &session, std::optional<DateFilte
     , bar_(NXAppBar::build(QString(),
           { .actions = { refresh_, help_ }, .centerTitle = true, .titleWidget = titleSwitch_ }))
     , books_(new BookFilter(presenter_->context().book, this))
-    , periodBar_(new DateFilterPickWidget(
-          [this](const DateFilter &filter) { requestPeriod(filter); }, { .books = books_ }))
+    , periodBar_(
+          new DateFilterPickWidget([this](const DateFilter &filter) { requestPeriod(filter); },
+              session, { .books = books_ }))
     , stack_(new QStackedLayout)
     , loading_(new LazyLoadEmptyPage(S::current().budget_manage_title()))
     , main_(new QWidget)

@@ -129,7 +129,7 @@ void CalendarHubPage::becomeReady()
             if (filter.year() > 0)
                 presenter_->changePeriod(filter.year(), month);
         },
-        options);
+        session_, options);
     period_->setPeriod(DateFilter::newMonthFilter(focused.year(), focused.month()));
     QWidget *weekAction = NXAppBar::buildSimpleBarAction([this] { showWeekStartPicker(); },
         { .icon = QStringLiteral("date_range"), .tooltips = S::current().title_week_start() });

@@ -24,10 +24,11 @@
 
 #include <memory>
 
-BaseCurrencyWidget::BaseCurrencyWidget(bool inPage, std::optional<CornerRadii> shape,
-    QWidget *leadingIcon, Database *db, QWidget *parent)
+BaseCurrencyWidget::BaseCurrencyWidget(bool inPage, UserSession &session,
+    std::optional<CornerRadii> shape, QWidget *leadingIcon, Database *db, QWidget *parent)
     : QWidget(parent)
     , inPage_(inPage)
+    , session_(session)
     , db_(db)
 {
     title_ = new ThemedLabel(QString(), [inPage] {
@@ -128,7 +129,7 @@ void BaseCurrencyWidget::chooseBase()
             if (self)
                 self->switchBase(currency.symbol);
         },
-        db_);
+        session_, db_);
     *sheetRef = sheet;
     whenDone(showSheet(this, sheet), this, [](const QVariant &) {});
 }
@@ -153,7 +154,7 @@ void BaseCurrencyWidget::doChangeBaseCurrency(const QString &code)
     // The change applies whatever happens to this view; only the busy dialog, while it is still
     // open, is closed afterwards.
     whenDone(
-        BaseCurrencySetting::changeBaseCurrency(UserSession::app(), code), busy.dialog(),
+        BaseCurrencySetting::changeBaseCurrency(session_, code), busy.dialog(),
         [busy](bool) mutable { busy.close(); },
         [busy](const TaskFailure &) mutable { busy.close(); });
 }

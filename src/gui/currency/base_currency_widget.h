@@ -9,6 +9,7 @@
 class Database;
 class NXListTile;
 class QLabel;
+class UserSession;
 
 // The block of the user's base currency: a row titled "Base currency" with its hint and, at its
 // end, the current code (from `baseCurrencyProvider`) and an arrow; under it the link "What is
@@ -16,12 +17,14 @@ class QLabel;
 // another code asks for confirmation and then changes the base currency on the server
 // (`BaseCurrencySetting`) behind the busy dialog. Inside the currency management page
 // (`inPage`) the title is bold and there is no icon; the settings page gives its row icon.
+// `session`: the signed-in user whose base currency is changed.
 class BaseCurrencyWidget : public QWidget
 {
     Q_OBJECT
 public:
-    explicit BaseCurrencyWidget(bool inPage, std::optional<CornerRadii> shape = std::nullopt,
-        QWidget *leadingIcon = nullptr, Database *db = nullptr, QWidget *parent = nullptr);
+    BaseCurrencyWidget(bool inPage, UserSession &session,
+        std::optional<CornerRadii> shape = std::nullopt, QWidget *leadingIcon = nullptr,
+        Database *db = nullptr, QWidget *parent = nullptr);
 
     NXListTile *row() const { return row_; }
     QLabel *codeLabel() const { return code_; }
@@ -41,6 +44,7 @@ private:
     void retranslate();
 
     bool inPage_;
+    UserSession &session_;
     Database *db_;
     NXListTile *row_;
     QLabel *title_;

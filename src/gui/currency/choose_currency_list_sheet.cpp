@@ -13,11 +13,13 @@
 #include <utility>
 
 ChooseCurrencyListSheet::ChooseCurrencyListSheet(const QString &title,
-    std::function<void(const Currency &)> onSelected, Database *db, QWidget *parent)
+    std::function<void(const Currency &)> onSelected, UserSession &session, Database *db,
+    QWidget *parent)
     : AbsListSheet<Currency>({ .title = title }, std::nullopt, parent)
     , onSelected_(std::move(onSelected))
+    , session_(session)
     , db_(db)
-    , presenter_(new CurrencyManagePresenterImpl(UserSession::app(), nullptr, db, this))
+    , presenter_(new CurrencyManagePresenterImpl(session, nullptr, db, this))
 {
     connect(this, &AbsListSheetBase::loadingChanged, this, [this] { showEmpty(); });
     connect(this, &AbsListSheetBase::itemsChanged, this, [this] { showEmpty(); });
@@ -42,15 +44,15 @@ bool ChooseCurrencyListSheet::needRefresh(const List &)
 
 QCoro::Task<ChooseCurrencyListSheet::List> ChooseCurrencyListSheet::loadFromAPI()
 {
-    return fetch(this, CurrencyConvertor::requestUserId(), db_);
+    return fetch(this, session_, CurrencyConvertor::requestUserId(), db_);
 }
 
 QCoro::Task<ChooseCurrencyListSheet::List> ChooseCurrencyListSheet::fetch(
-    QPointer<ChooseCurrencyListSheet> self, QString userId, Database *db)
+    QPointer<ChooseCurrencyListSheet> self, UserSession &session, QString userId, Database *db)
 {
     // Nothing of the sheet is touched after the wait unless it is still open.
-    const CurrencyListAnswer answer = co_await CurrencyManagePresenterImpl::fetchAnswer(
-        UserSession::app(), std::move(userId), db);
+    const CurrencyListAnswer answer
+        = co_await CurrencyManagePresenterImpl::fetchAnswer(session, std::move(userId), db);
     if (self)
         self->failure_ = answer.list ? QString() : answer.failure;
     co_return answer.list;

@@ -11,6 +11,7 @@
 class CurrencyManagePresenterImpl;
 class Database;
 class EmptyListHintWidget;
+class UserSession;
 
 // Every currency of the local table (type 1, selected ones first), without prices: the choice of
 // the base currency. Fetches the server's list when the local one is due (30 minutes). Hands the
@@ -23,8 +24,9 @@ class ChooseCurrencyListSheet : public AbsListSheet<Currency>
 {
     Q_OBJECT
 public:
+    // `session`: the signed-in user the currencies are fetched for.
     ChooseCurrencyListSheet(const QString &title, std::function<void(const Currency &)> onSelected,
-        Database *db = nullptr, QWidget *parent = nullptr);
+        UserSession &session, Database *db = nullptr, QWidget *parent = nullptr);
 
     // The empty view (null until the sheet is built).
     EmptyListHintWidget *emptyView() const { return empty_; }
@@ -44,10 +46,11 @@ protected:
 private:
     EmptyReason emptyReason() const;
     static QCoro::Task<List> fetch(
-        QPointer<ChooseCurrencyListSheet> self, QString userId, Database *db);
+        QPointer<ChooseCurrencyListSheet> self, UserSession &session, QString userId, Database *db);
     void showEmpty();
 
     std::function<void(const Currency &)> onSelected_;
+    UserSession &session_;
     Database *db_;
     CurrencyManagePresenterImpl *presenter_;
     EmptyListHintWidget *empty_ = nullptr;

@@ -106,11 +106,13 @@ QString twoLines(const QString &text, const QFont &font, int width)
 } // namespace
 
 CurrencyConvertDialog::CurrencyConvertDialog(int billType, std::optional<Asset> asset,
-    CurrencyValues values, OnConverted onConverted, Database *db, QWidget *parent)
+    CurrencyValues values, OnConverted onConverted, UserSession &session, Database *db,
+    QWidget *parent)
     : BasePage(parent)
     , presenter_(new CurrencyConvertPresenter(
-          billType, std::move(asset), std::move(values), UserSession::app(), db, QString(), this))
+          billType, std::move(asset), std::move(values), session, db, QString(), this))
     , onConverted_(std::move(onConverted))
+    , session_(session)
     , db_(db)
 {
     title_ = new ThemedLabel(QString(), [] {
@@ -194,13 +196,13 @@ CurrencyConvertDialog::CurrencyConvertDialog(int billType, std::optional<Asset> 
 }
 
 void CurrencyConvertDialog::show(QWidget *context, int billType, std::optional<Asset> asset,
-    CurrencyValues values, OnConverted onConverted, Database *db)
+    CurrencyValues values, OnConverted onConverted, UserSession &session, Database *db)
 {
     QWidget *from = context ? context : Navigator::root();
     if (!from)
         return;
     auto *dialog = new CurrencyConvertDialog(
-        billType, std::move(asset), std::move(values), std::move(onConverted), db);
+        billType, std::move(asset), std::move(values), std::move(onConverted), session, db);
     whenDone(showSheet(from, dialog, { .barrierDismissible = false, .showAsDialog = true }), from,
         [](const QVariant &) {});
 }
@@ -323,7 +325,7 @@ void CurrencyConvertDialog::chooseSrcSymbol()
             if (self)
                 self->presenter_->chooseSrcSymbol(currency.symbol);
         },
-        db_);
+        session_, db_);
     *sheetRef = sheet;
     whenDone(showSheet(this, sheet), this, [](const QVariant &) {});
 }

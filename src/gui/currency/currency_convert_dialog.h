@@ -14,6 +14,7 @@ class DialogButton;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
+class UserSession;
 
 // The dialog in which the user settles how an amount in one currency (the source) converts into
 // a second currency (the target) and into the base currency: the source amount with its
@@ -21,7 +22,7 @@ class QLineEdit;
 // (filled automatically; the button beside it fills it again), the target amount, the formula
 // under it, Cancel and Confirm. The rules are `CurrencyConvertPresenter`'s; the dialog stores
 // nothing and gives the result only to `onConverted`, then closes. A tap outside does not close
-// it.
+// it. `session`: the signed-in user whose prices and currencies the dialog uses.
 class CurrencyConvertDialog : public BasePage
 {
     Q_OBJECT
@@ -29,11 +30,13 @@ public:
     using OnConverted = std::function<void(const CurrencyValues &)>;
 
     CurrencyConvertDialog(int billType, std::optional<Asset> asset, CurrencyValues values,
-        OnConverted onConverted, Database *db = nullptr, QWidget *parent = nullptr);
+        OnConverted onConverted, UserSession &session, Database *db = nullptr,
+        QWidget *parent = nullptr);
 
     // Opens the dialog over `context`.
     static void show(QWidget *context, int billType, std::optional<Asset> asset,
-        CurrencyValues values, OnConverted onConverted, Database *db = nullptr);
+        CurrencyValues values, OnConverted onConverted, UserSession &session,
+        Database *db = nullptr);
 
     CurrencyConvertPresenter *presenter() const { return presenter_; }
     QLineEdit *srcInput() const { return src_; }
@@ -69,6 +72,7 @@ private:
 
     CurrencyConvertPresenter *presenter_;
     OnConverted onConverted_;
+    UserSession &session_;
     Database *db_;
     QLabel *title_;
     QLabel *tips_;

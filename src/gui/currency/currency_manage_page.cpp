@@ -31,10 +31,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-CurrencyManagePage::CurrencyManagePage(Database *db, bool asDialog, QWidget *parent)
+CurrencyManagePage::CurrencyManagePage(
+    UserSession &session, Database *db, bool asDialog, QWidget *parent)
     : BasePage(parent)
     , asDialog_(asDialog)
-    , presenter_(new CurrencyManagePresenterImpl(UserSession::app(), this, db, this))
+    , presenter_(new CurrencyManagePresenterImpl(session, this, db, this))
 {
     refresh_ = new NXRefreshAppBarButton([this] { whenDone(startRefresh(), this, [] {}); });
     help_ = NXAppBar::buildSimpleBarAction(
@@ -59,7 +60,7 @@ CurrencyManagePage::CurrencyManagePage(Database *db, bool asDialog, QWidget *par
     column->setContentsMargins(Dimens::getContentPaddingH(), 12, Dimens::getContentPaddingH(), 24);
     column->setSpacing(0);
 
-    base_ = new BaseCurrencyWidget(true, std::nullopt, nullptr, db);
+    base_ = new BaseCurrencyWidget(true, session, std::nullopt, nullptr, db);
     column->addWidget(base_);
 
     auto *group = new OptionGroup(QString(), [this] {
@@ -118,16 +119,17 @@ QSize CurrencyManagePage::sizeHint() const
     return { 560, 2000 };
 }
 
-void CurrencyManagePage::show(QWidget *context, Database *db)
+void CurrencyManagePage::show(QWidget *context, UserSession &session, Database *db)
 {
     QWidget *from = context ? context : Navigator::root();
     if (!from)
         return;
     if (Responsive::isDesktop(windowSizeOf(from)))
-        whenDone(showSheet(from, new CurrencyManagePage(db, true), { .showAsDialog = true }), from,
-            [](const QVariant &) {});
+        whenDone(
+            showSheet(from, new CurrencyManagePage(session, db, true), { .showAsDialog = true }),
+            from, [](const QVariant &) {});
     else
-        gotoPage(from, new CurrencyManagePage(db));
+        gotoPage(from, new CurrencyManagePage(session, db));
 }
 
 QString CurrencyManagePage::helpUrl()

@@ -18,6 +18,7 @@ class NXRefreshIndicator;
 class QLabel;
 class QScrollArea;
 class SearchWidgetInList;
+class UserSession;
 
 // Every currency with its price in the base currency: the user searches them, selects those he
 // records bills in (the switch of each row; stored here only, never sent), changes the base
@@ -32,12 +33,14 @@ class CurrencyManagePage : public BasePage, public ICurrencyManageView
     Q_OBJECT
 public:
     // `asDialog`: the page is shown as a dialog and its bar closes it with a close icon.
-    explicit CurrencyManagePage(
-        Database *db = nullptr, bool asDialog = false, QWidget *parent = nullptr);
+    // `session`: the signed-in user the currencies are fetched for and whose base currency the
+    // block at the top changes.
+    explicit CurrencyManagePage(UserSession &session, Database *db = nullptr, bool asDialog = false,
+        QWidget *parent = nullptr);
     ~CurrencyManagePage() override;
 
     // Opens the page over `context`: a dialog on the desktop layout, else a page.
-    static void show(QWidget *context, Database *db = nullptr);
+    static void show(QWidget *context, UserSession &session, Database *db = nullptr);
     // The address of the help page on multiple currencies.
     static QString helpUrl();
 

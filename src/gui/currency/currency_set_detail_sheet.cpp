@@ -14,17 +14,18 @@
 #include <QPainter>
 
 CurrencySetDetailSheet::CurrencySetDetailSheet(std::optional<AssetCurrencySet> currencySet,
-    std::optional<CurrencyPriceMap> priceMap, QWidget *parent)
+    std::optional<CurrencyPriceMap> priceMap, UserSession &session, QWidget *parent)
     : AbsListSheet<QString>({ .shrinkWrap = true,
                                 .subTitle = S::current().currency_update_tips(),
                                 .title = S::current().currency_convert_detail_title() },
         std::nullopt, parent)
     , set_(std::move(currencySet))
     , priceMap_(std::move(priceMap))
+    , session_(session)
 { }
 
 bool CurrencySetDetailSheet::show(QWidget *context, std::optional<AssetCurrencySet> currencySet,
-    std::optional<CurrencyPriceMap> priceMap)
+    std::optional<CurrencyPriceMap> priceMap, UserSession &session)
 {
     QWidget *from = context ? context : Navigator::root();
     const QString base = UserApiConfigs::getBaseCurrency();
@@ -37,8 +38,8 @@ bool CurrencySetDetailSheet::show(QWidget *context, std::optional<AssetCurrencyS
     }
     if (!from || !other)
         return false;
-    whenDone(
-        showSheet(from, new CurrencySetDetailSheet(std::move(currencySet), std::move(priceMap))),
+    whenDone(showSheet(from,
+                 new CurrencySetDetailSheet(std::move(currencySet), std::move(priceMap), session)),
         from, [](const QVariant &) {});
     return true;
 }
@@ -79,7 +80,7 @@ QCoro::Task<CurrencySetDetailSheet::List> CurrencySetDetailSheet::loadFromAPI()
 
 QList<ActionItem> CurrencySetDetailSheet::buildActions()
 {
-    return { ActionItem { .onPressed = [this] { CurrencyManagePage::show(this); },
+    return { ActionItem { .onPressed = [this] { CurrencyManagePage::show(this, session_); },
         .text = S::current().currency_price() } };
 }
 

@@ -6,21 +6,23 @@
 
 #include <optional>
 
+class UserSession;
+
 // How a total in the base currency was made: one row per currency of the accounts' per-currency
 // sums, in the order they were first added ("USD" | "$10.00" over "$10.00 * 7.1 ≈ ¥71.00"), with
 // the action "Rate" that opens the currency management page. It shows only what its opener
-// gave it and never asks the server.
+// gave it and never asks the server. `session` is handed to the management page.
 class CurrencySetDetailSheet : public AbsListSheet<QString>
 {
     Q_OBJECT
 public:
     CurrencySetDetailSheet(std::optional<AssetCurrencySet> currencySet,
-        std::optional<CurrencyPriceMap> priceMap, QWidget *parent = nullptr);
+        std::optional<CurrencyPriceMap> priceMap, UserSession &session, QWidget *parent = nullptr);
 
     // Opens the sheet over `context` when `priceMap` holds a currency other than the base
     // currency; otherwise nothing opens (false).
     static bool show(QWidget *context, std::optional<AssetCurrencySet> currencySet,
-        std::optional<CurrencyPriceMap> priceMap);
+        std::optional<CurrencyPriceMap> priceMap, UserSession &session);
 
     // The sum of `code` in the set; 0 when the set or the code is missing.
     double getValue(const QString &code) const;
@@ -39,4 +41,5 @@ protected:
 private:
     std::optional<AssetCurrencySet> set_;
     std::optional<CurrencyPriceMap> priceMap_;
+    UserSession &session_;
 };

@@ -9,9 +9,11 @@
 #include "gui/currency/currency_simple_item_widget.h"
 
 SelectedCurrencyListSheet::SelectedCurrencyListSheet(const QString &title,
-    std::function<void(const Currency &)> onSelected, Database *db, QWidget *parent)
+    std::function<void(const Currency &)> onSelected, UserSession &session, Database *db,
+    QWidget *parent)
     : AbsListSheet<Currency>({ .title = title }, std::nullopt, parent)
     , onSelected_(std::move(onSelected))
+    , session_(session)
     , db_(db)
     , presenter_(db)
 { }
@@ -45,7 +47,7 @@ QCoro::Task<SelectedCurrencyListSheet::List> SelectedCurrencyListSheet::loadFrom
     // The server's list is fetched (and stored) for the prices; the sheet always shows the
     // stored selection.
     return SelectedCurrencyListPresenter::fetchThenListSelected(
-        UserSession::app(), CurrencyConvertor::requestUserId(), db_);
+        session_, CurrencyConvertor::requestUserId(), db_);
 }
 
 void SelectedCurrencyListSheet::onGetData(const List &list)
@@ -64,7 +66,7 @@ double SelectedCurrencyListSheet::priceOf(const QString &code) const
 
 QList<ActionItem> SelectedCurrencyListSheet::buildActions()
 {
-    return { ActionItem { .onPressed = [this] { CurrencyManagePage::show(this, db_); },
+    return { ActionItem { .onPressed = [this] { CurrencyManagePage::show(this, session_, db_); },
         .text = S::current().common_manage() } };
 }
 

@@ -7,20 +7,21 @@
 #include <functional>
 
 class Database;
+class UserSession;
 
 // The currencies the user selected for recording (in code order), each with its price in the
 // base currency, and the "Manage" action that opens the currency management page. Loads again
 // whenever a selection changes ("currency.select_change") and shows new prices when the base
 // currency changes. Prices divide by the base currency's stored price even when the base
 // currency is not selected. Hands the tapped currency to `onSelected`; the opener closes the
-// sheet.
+// sheet. `session`: the signed-in user the prices are fetched for.
 class SelectedCurrencyListSheet : public AbsListSheet<Currency>
 {
     Q_OBJECT
 public:
     SelectedCurrencyListSheet(const QString &title,
-        std::function<void(const Currency &)> onSelected, Database *db = nullptr,
-        QWidget *parent = nullptr);
+        std::function<void(const Currency &)> onSelected, UserSession &session,
+        Database *db = nullptr, QWidget *parent = nullptr);
 
     // The price of `code` shown in its row.
     double priceOf(const QString &code) const;
@@ -39,6 +40,7 @@ protected:
 
 private:
     std::function<void(const Currency &)> onSelected_;
+    UserSession &session_;
     Database *db_;
     SelectedCurrencyListPresenter presenter_;
 };

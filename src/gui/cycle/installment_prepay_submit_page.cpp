@@ -243,7 +243,8 @@ void InstallmentPrePaySubmitPage::openCurrencyDialog()
     CurrencyConvertDialog::show(
         this, Bill::kTypeTransfer, presenter_->fromAsset.get(),
         presenter_->conversionDialogValues(),
-        [this](const CurrencyValues &values) { presenter_->convertCurrency(values); }, db_);
+        [this](const CurrencyValues &values) { presenter_->convertCurrency(values); }, session_,
+        db_);
 }
 
 void InstallmentPrePaySubmitPage::startPreview()

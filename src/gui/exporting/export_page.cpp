@@ -329,12 +329,14 @@ void ExportPage::chooseDateRange()
         return;
     auto holder = std::make_shared<QPointer<QWidget>>();
     auto *panel = new DateFilterPanel(
-        presenter_->date.get(), [page = QPointer(this), holder](const DateFilter &filter) {
+        presenter_->date.get(),
+        [page = QPointer(this), holder](const DateFilter &filter) {
             if (*holder)
                 closeRoute(holder->data());
             if (page)
                 page->presenter_->setDate(filter);
-        });
+        },
+        session_);
     panel->setOpen(true);
     auto *sheet = new PanelSheet(panel);
     *holder = sheet;

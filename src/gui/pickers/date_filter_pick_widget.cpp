@@ -30,10 +30,11 @@ QPushButton *arrowButton(const QString &glyph, QWidget *parent)
 
 } // namespace
 
-DateFilterPickWidget::DateFilterPickWidget(
-    std::function<void(const DateFilter &)> onChanged, Options options, QWidget *parent)
+DateFilterPickWidget::DateFilterPickWidget(std::function<void(const DateFilter &)> onChanged,
+    UserSession &session, Options options, QWidget *parent)
     : QWidget(parent)
     , onChanged_(std::move(onChanged))
+    , session_(session)
     , options_(std::move(options))
     , previous_(arrowButton(Icons::kChevronLeft, this))
     , next_(arrowButton(Icons::kChevronRight, this))
@@ -112,7 +113,7 @@ void DateFilterPickWidget::chooseMonth()
         [this](const DateFilter &picked) {
             onChanged_(DateFilter::create(picked.year(), picked.month() < 1 ? -1 : picked.month()));
         },
-        UserSession::app(), maxYear);
+        session_, maxYear);
     whenDone(showSheet(this, picker), this, [](const QVariant &) {});
 }
 

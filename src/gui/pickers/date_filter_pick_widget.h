@@ -11,6 +11,7 @@
 class BookFilter;
 class QLabel;
 class QPushButton;
+class UserSession;
 
 // The period bar: previous and next arrows around a title that opens the year-month chooser.
 // Arrows show only for a year or a month period and step it (`period_bar::step`); a book month
@@ -30,8 +31,9 @@ class DateFilterPickWidget : public QWidget
 public:
     using Options = DateFilterPickOptions;
 
-    DateFilterPickWidget(std::function<void(const DateFilter &)> onChanged, Options options = {},
-        QWidget *parent = nullptr);
+    // `session`: the signed-in user and current book the year-month chooser is for.
+    DateFilterPickWidget(std::function<void(const DateFilter &)> onChanged, UserSession &session,
+        Options options = {}, QWidget *parent = nullptr);
 
     void setPeriod(const DateFilter &period);
     // Takes the colours and fonts of the current theme again (the page's theme hook calls it).
@@ -45,6 +47,7 @@ public:
 
 private:
     std::function<void(const DateFilter &)> onChanged_;
+    UserSession &session_;
     Options options_;
     DateFilter period_;
     QPushButton *previous_;

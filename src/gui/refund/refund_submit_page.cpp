@@ -309,7 +309,7 @@ void RefundSubmitPage::openCurrencyDialog()
         [this](const CurrencyValues &values) {
             amount_->setText(presenter_->onCurrencyConfirmed(values));
         },
-        db_);
+        session_, db_);
 }
 
 void RefundSubmitPage::onSave()

@@ -290,7 +290,7 @@ void BoxiaoFinishSheet::openConversion()
             if (self)
                 self->presenter_->onConversionConfirmed(values);
         },
-        db_);
+        session_, db_);
 }
 
 void BoxiaoFinishSheet::onNext()

@@ -19,10 +19,12 @@ constexpr int kDateChipSpacing = 16;
 
 } // namespace
 
-DateFilterPanel::DateFilterPanel(const DateFilter &pageFilter, Callback callback, QWidget *parent)
+DateFilterPanel::DateFilterPanel(
+    const DateFilter &pageFilter, Callback callback, UserSession &session, QWidget *parent)
     : BaseFilterPanel(parent)
     , state_(pageFilter)
     , callback_(std::move(callback))
+    , session_(session)
 {
     setObjectName(QStringLiteral("dateFilterPanel"));
 }
@@ -116,7 +118,7 @@ void DateFilterPanel::chooseYear()
             if (panel)
                 panel->yearOrMonthPicked(picked);
         },
-        UserSession::app());
+        session_);
     showSheet(this, picker, { .showAsDialog = true });
 }
 
@@ -128,7 +130,7 @@ void DateFilterPanel::chooseMonth()
             if (panel)
                 panel->yearOrMonthPicked(picked);
         },
-        UserSession::app());
+        session_);
     showSheet(this, picker, { .showAsDialog = true });
 }
 

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class UserSession;
+
 // The search page's period panel: the ready periods, a year picker and a month picker as chips,
 // and a custom range of a start and an end day with its Confirm chip. A ready period or a picked
 // year or month is reported at once; a custom range only through Confirm (its days in order).
@@ -19,7 +21,9 @@ class DateFilterPanel : public BaseFilterPanel
 public:
     using Callback = std::function<void(const DateFilter &)>;
 
-    DateFilterPanel(const DateFilter &pageFilter, Callback callback, QWidget *parent = nullptr);
+    // `session`: the signed-in user and current book the year and month pickers are for.
+    DateFilterPanel(const DateFilter &pageFilter, Callback callback, UserSession &session,
+        QWidget *parent = nullptr);
 
     const DateFilterPanelState &state() const { return state_; }
 
@@ -46,6 +50,7 @@ private:
 
     DateFilterPanelState state_;
     Callback callback_;
+    UserSession &session_;
     QMap<DateFilterPanelState::Chip, QPointer<FilterDatePeriodButton>> chips_;
     QPointer<FilterDatePeriodButton> start_;
     QPointer<FilterDatePeriodButton> end_;

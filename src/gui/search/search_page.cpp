@@ -198,7 +198,7 @@ SearchPage::SearchPage(UserSession &session, Database *db, QWidget *parent)
             presenter_->load();
             animatePanels();
         },
-        host_);
+        session_, host_);
     morePanel_ = new MoreFilterPanel(
         [this](const MoreFilterChoice &choice) {
             presenter_->filters.takeMoreFilter(choice);

@@ -465,7 +465,7 @@ QWidget *SettingsPageContent::buildRow(const SettingsRowItem &item)
         return tile(valueAndArrow(baseCurrencyProvider().get(session_.userId())),
             [this] { openByKey(QStringLiteral("currency")); });
     case SettingsRow::BaseCurrency:
-        return new BaseCurrencyWidget(false, shapeOf(item.place),
+        return new BaseCurrencyWidget(false, session_, shapeOf(item.place),
             new SettingsItemIcons(QStringLiteral("setting_currency_base")));
     case SettingsRow::Category:
     case SettingsRow::Import:
@@ -562,7 +562,7 @@ void SettingsPageContent::openByKey(const QString &key)
         return;
     }
     if (key == QLatin1String("currency")) {
-        CurrencyManagePage::show(this);
+        CurrencyManagePage::show(this, session_);
         return;
     }
     // Pushed, the page has its own frame: the tabs as the bar's title, the back arrow.

@@ -20,7 +20,8 @@ void registerAssetLinePages()
         const QString userId = AccountManager::accountManager().signedInUserId();
         if (!AssetRecordInitPresenter::isInitialised()) {
             // The guide first; once the server has prepared the records, the page itself.
-            return new AssetRecordSettingPage(userId, [page] { openPage(page); });
+            return new AssetRecordSettingPage(
+                userId, [page] { openPage(page); }, UserSession::app());
         }
         std::optional<Asset> asset = asset_lookup::findWithInstallments(page.id, userId);
         if (!asset) // deleted meanwhile (a late link): nothing to show

@@ -1,5 +1,6 @@
 #include "gui/shell/currency_pages.h"
 
+#include "base/book/user_session.h"
 #include "base/currency/currency_page_args.h"
 #include "gui/currency/currency_manage_page.h"
 #include "gui/navigation/navigator.h"
@@ -8,6 +9,10 @@
 void registerCurrencyPages()
 {
     PageCatalog::registerOpener<CurrencyManagePageArgs>(
-        [](const CurrencyManagePageArgs &) { CurrencyManagePage::show(Navigator::root()); },
-        [](const CurrencyManagePageArgs &) -> QWidget * { return new CurrencyManagePage; });
+        [](const CurrencyManagePageArgs &) {
+            CurrencyManagePage::show(Navigator::root(), UserSession::app());
+        },
+        [](const CurrencyManagePageArgs &) -> QWidget * {
+            return new CurrencyManagePage(UserSession::app());
+        });
 }

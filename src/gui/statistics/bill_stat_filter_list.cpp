@@ -105,6 +105,7 @@ BillStatFilterList::BillStatFilterList(Database *db, StatFilterHolders *holders,
     , state_(new StatFilterColumnState(db, holders, live, this))
     , userId_(std::move(userId))
     , signedIn_(signedIn)
+    , session_(session)
     , items_(new QVBoxLayout)
     , timePanel_(new StatFilterTimePanel(
           *state_, holders ? std::optional<DateFilter>(holders->date.get()) : std::nullopt))
@@ -223,7 +224,7 @@ void BillStatFilterList::showBooks()
             { .allowAny = true,
                 .onClick = [this](const Book &tapped) { state_->tapBook(tapped); },
                 .selected = state_->selectBooks.contains(book.bookId) },
-            UserSession::app());
+            session_);
         tile->setAspectRatio(grid.ratio);
         books_->addWidget(tile, i / grid.columns, i % grid.columns);
         tile->show(); // shown with the card, whenever it is built

@@ -55,6 +55,7 @@ private:
     StatFilterColumnState *state_;
     QString userId_;
     bool signedIn_;
+    UserSession &session_;
     bool expanded_ = true;
     QVBoxLayout *items_;
     StatFilterTimePanel *timePanel_;

@@ -69,7 +69,7 @@ BillStatPage::BillStatPage(UserSession &session, std::optional<DateFilter> initi
     , sync_(new SyncIngActionButton)
     , title_(new StatTitleWidget2(*holders_))
     , currency_(new BillStatCurrencyActionButton(*holders_))
-    , periodBar_(new StatDateFilterPickWidget(*holders_))
+    , periodBar_(new StatDateFilterPickWidget(*holders_, session))
     , note_(new QLabel)
     , overview_(new StatTopItemsWidget(db, holders_.get(), session))
     , chartSlot_(new QVBoxLayout)

@@ -8,13 +8,14 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-StatDateFilterPickWidget::StatDateFilterPickWidget(StatFilterHolders &holders, QWidget *parent)
+StatDateFilterPickWidget::StatDateFilterPickWidget(
+    StatFilterHolders &holders, UserSession &session, QWidget *parent)
     : QWidget(parent)
     , holders_(holders)
     , state_(std::make_unique<StatPeriodBarState>(holders))
     , bar_(new DateFilterPickWidget(
           [this](const DateFilter &period) { state_->change(period.year(), period.month()); },
-          { .books = &holders.books }))
+          session, { .books = &holders.books }))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 1);

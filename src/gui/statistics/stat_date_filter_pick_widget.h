@@ -7,6 +7,7 @@
 class DateFilterPickWidget;
 class StatFilterHolders;
 class StatPeriodBarState;
+class UserSession;
 
 // The period bar of the statistics page: the period bar over the page's period and books, on
 // the surface colour with a divider line at its bottom. A step or a picked month becomes the
@@ -14,7 +15,9 @@ class StatPeriodBarState;
 class StatDateFilterPickWidget : public QWidget
 {
 public:
-    explicit StatDateFilterPickWidget(StatFilterHolders &holders, QWidget *parent = nullptr);
+    // `session`: the signed-in user and current book the year-month chooser is for.
+    StatDateFilterPickWidget(
+        StatFilterHolders &holders, UserSession &session, QWidget *parent = nullptr);
     ~StatDateFilterPickWidget() override;
 
     DateFilterPickWidget *bar() const { return bar_; }

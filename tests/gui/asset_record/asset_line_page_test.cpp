@@ -167,7 +167,8 @@ TEST_F(AssetLinePageTest, TappingAMonthsDifferenceRebuildsTheRowsAfterTheTapsHan
 TEST_F(AssetLinePageTest, GuideClosesOrStartsTheInitialisation)
 {
     int ready = 0;
-    auto *guide = new AssetRecordSettingPage(balance::kUser, [&] { ++ready; });
+    auto *guide = new AssetRecordSettingPage(
+        balance::kUser, [&] { ++ready; }, UserSession::app());
     nav->push(guide);
     EXPECT_EQ(guide->nextButton()->text(), QStringLiteral("Next step"));
     guide->nextButton()->click();
@@ -185,7 +186,8 @@ TEST_F(AssetLinePageTest, GuideClosesOrStartsTheInitialisation)
 
     // "Get Started": the guide gives way to the initialisation; a refusal offers Retry and Back.
     server.failWith(QString::fromLatin1(FakeAssetLineService::kInit), 500, QStringLiteral("Busy"));
-    guide = new AssetRecordSettingPage(balance::kUser, [&] { ++ready; });
+    guide = new AssetRecordSettingPage(
+        balance::kUser, [&] { ++ready; }, UserSession::app());
     nav->push(guide);
     guide->moveToPage(2);
     guide->nextButton()->click();
@@ -209,7 +211,8 @@ TEST_F(AssetLinePageTest, GuideClosesOrStartsTheInitialisation)
 TEST_F(AssetLinePageTest, InitFailureCanGoBack)
 {
     server.failWith(QString::fromLatin1(FakeAssetLineService::kInit), 500, QStringLiteral("Busy"));
-    auto *init = new AssetRecordInitPage(balance::kUser, [] {});
+    auto *init = new AssetRecordInitPage(
+        balance::kUser, [] {}, UserSession::app());
     nav->push(init);
     ASSERT_TRUE(spinUntil([&] { return !init->backButton()->isHidden(); }));
     init->backButton()->click();
@@ -242,14 +245,16 @@ TEST_F(AssetLinePageTest, ScreenshotsInAdjustModeOfTheGuideAndOfAFailedInitialis
             nav, shots + QStringLiteral("/asset_line_adjust_%1.png").arg(look.suffix())));
 
         // The guide's first page, and the initialisation after a refusal (Retry and Back).
-        auto *guide = new AssetRecordSettingPage(balance::kUser, [] {});
+        auto *guide = new AssetRecordSettingPage(
+            balance::kUser, [] {}, UserSession::app());
         nav->replace(guide);
         ASSERT_TRUE(settleAnimations(nav));
         EXPECT_TRUE(saveWidgetScreenshot(
             nav, shots + QStringLiteral("/asset_record_guide_%1.png").arg(look.suffix())));
         server.failWith(
             QString::fromLatin1(FakeAssetLineService::kInit), 500, QStringLiteral("Busy"));
-        auto *init = new AssetRecordInitPage(balance::kUser, [] {});
+        auto *init = new AssetRecordInitPage(
+            balance::kUser, [] {}, UserSession::app());
         nav->replace(init);
         ASSERT_TRUE(spinUntil([&] { return !init->retryButton()->isHidden(); }));
         ASSERT_TRUE(settleAnimations(nav));

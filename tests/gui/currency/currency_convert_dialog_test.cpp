@@ -1,3 +1,4 @@
+#include "base/book/user_session.h"
 #include "base/config/user_api_configs.h"
 #include "base/currency/currency_convert_presenter.h"
 #include "base/kv/refresh_stamp.h"
@@ -50,7 +51,8 @@ protected:
     {
         CurrencyConvertDialog::show(
             home, billType, std::move(asset), std::move(v),
-            [this](const CurrencyValues &result) { converted << result; }, db.get());
+            [this](const CurrencyValues &result) { converted << result; }, UserSession::app(),
+            db.get());
         auto *dialog = top<CurrencyConvertDialog>();
         EXPECT_NE(dialog, nullptr);
         // The rate is filled 200 ms after the first frame.
@@ -160,11 +162,11 @@ TEST_F(CurrencyConvertDialogTest, TheDetailSheetShowsHowATotalWasConverted)
         { QStringLiteral("CNY"), QStringLiteral("USD"), QStringLiteral("XYZ") }, db.get());
 
     // All in the base currency: nothing to explain.
-    EXPECT_FALSE(CurrencySetDetailSheet::show(
-        home, set, CurrencyConvertor::loadPriceMap({ QStringLiteral("CNY") }, db.get())));
+    EXPECT_FALSE(CurrencySetDetailSheet::show(home, set,
+        CurrencyConvertor::loadPriceMap({ QStringLiteral("CNY") }, db.get()), UserSession::app()));
     EXPECT_EQ(nav->top(), home);
 
-    ASSERT_TRUE(CurrencySetDetailSheet::show(home, set, prices));
+    ASSERT_TRUE(CurrencySetDetailSheet::show(home, set, prices, UserSession::app()));
     auto *sheet = top<CurrencySetDetailSheet>();
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(spinUntil([sheet] { return !sheet->isLoading(); }));
@@ -186,7 +188,7 @@ TEST_F(CurrencyConvertDialogTest, TheDetailSheetShowsHowATotalWasConverted)
     nav->pop();
 
     // Without a set: the empty hint.
-    auto *empty = new CurrencySetDetailSheet(std::nullopt, prices);
+    auto *empty = new CurrencySetDetailSheet(std::nullopt, prices, UserSession::app());
     whenDone(showSheet(home, empty), home, [](const QVariant &) {});
     ASSERT_TRUE(spinUntil([empty] { return !empty->isLoading(); }));
     EXPECT_TRUE(empty->emptyPlaceHolder()->isVisible());

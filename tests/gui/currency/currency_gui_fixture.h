@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "gui/currency/currency_manage_page.h"
 #include "gui/kit/refresh_button.h"
 
@@ -34,7 +35,7 @@ protected:
     // Opens the management page as a page and waits for its first refresh to end.
     CurrencyManagePage *openPage()
     {
-        auto *page = new CurrencyManagePage(db.get());
+        auto *page = new CurrencyManagePage(UserSession::app(), db.get());
         nav->push(page);
         settle(page);
         return page;

@@ -1,5 +1,6 @@
 #include "gui/currency/currency_manage_page.h"
 
+#include "base/book/user_session.h"
 #include "base/eventbus/event_names.h"
 #include "base/kv/refresh_stamp.h"
 #include "base/links/goto_handler.h"
@@ -119,7 +120,7 @@ TEST_F(CurrencyManagePageTest, AListWithoutCurrenciesSaysWhyAndItsButtonLoadsAga
     api.signIn();
     // The first fetch fails: its message, and Retry.
     refuseList(100);
-    auto *page = new CurrencyManagePage(db.get());
+    auto *page = new CurrencyManagePage(UserSession::app(), db.get());
     nav->push(page);
     const auto says = [page] { return emptyViewSays(page->emptyView(), page); };
     ASSERT_TRUE(spinUntil([page] { return page->refreshButton()->isRefreshing(); }));
@@ -227,7 +228,8 @@ TEST_F(CurrencyManagePageTest, AnOpenSheetOfSelectedCurrenciesHearsEveryToggle)
 {
     store(someCurrencies());
     recordExpire(QStringLiteral("currency_list_refresh"));
-    auto *sheet = new SelectedCurrencyListSheet(QStringLiteral("Currencies"), {}, db.get());
+    auto *sheet = new SelectedCurrencyListSheet(
+        QStringLiteral("Currencies"), {}, UserSession::app(), db.get());
     whenDone(showSheet(home, sheet), home, [](const QVariant &) {});
     ASSERT_TRUE(spinUntil([&] { return sheet->items().size() == 2; }));
 
@@ -252,13 +254,13 @@ TEST_F(CurrencyManagePageTest, OpensAsADialogOnTheDesktopAndFromTheLinkAndTheHom
 {
     store(someCurrencies());
     recordExpire(QStringLiteral("currency_list_refresh"));
-    CurrencyManagePage::show(home, db.get());
+    CurrencyManagePage::show(home, UserSession::app(), db.get());
     EXPECT_EQ(nav->kindAt(nav->depth() - 1), Navigator::Kind::Dialog);
     ASSERT_TRUE(settle(top<CurrencyManagePage>()));
     nav->pop();
 
     nav->resize(900, 700);
-    CurrencyManagePage::show(home, db.get());
+    CurrencyManagePage::show(home, UserSession::app(), db.get());
     EXPECT_EQ(nav->kindAt(nav->depth() - 1), Navigator::Kind::Page);
     ASSERT_TRUE(settle(top<CurrencyManagePage>()));
     nav->pop();

@@ -1,3 +1,4 @@
+#include "base/book/user_session.h"
 #include "base/config/base_currency_provider.h"
 #include "base/eventbus/event_names.h"
 #include "base/kv/kv.h"
@@ -60,7 +61,7 @@ TEST_F(CurrencyPickersTest, TheSelectedCurrenciesShowPricesOverTheBaseCurrencysS
     QStringList picked;
     auto *sheet = open(new SelectedCurrencyListSheet(
         QStringLiteral("Currency Management"), [&](const Currency &c) { picked << c.symbol; },
-        db.get()));
+        UserSession::app(), db.get()));
     EXPECT_EQ(symbolsOf(sheet->items()), (QStringList { "CNY", "USD" }));
     EXPECT_EQ(priceColumn(sheet, 1), "≈0.910256 1.0 USD/EUR"); // 7.1 / 7.8, not 7.1 / 1
     EXPECT_EQ(priceColumn(sheet, 0), "≈0.128205 1.0 CNY/EUR");
@@ -80,14 +81,16 @@ TEST_F(CurrencyPickersTest, TheSelectedCurrenciesShowPricesOverTheBaseCurrencysS
 TEST_F(CurrencyPickersTest, WithNothingSelectedTheSheetSaysSoAndStillOffersManage)
 {
     recordExpire(QStringLiteral("currency_list_refresh"));
-    auto *selected = open(new SelectedCurrencyListSheet(QStringLiteral("Pick"), {}, db.get()));
+    auto *selected = open(
+        new SelectedCurrencyListSheet(QStringLiteral("Pick"), {}, UserSession::app(), db.get()));
     EXPECT_TRUE(selected->emptyPlaceHolder()->isVisible());
     const auto *title = static_cast<SheetTitleWidget *>(selected->titleView());
     ASSERT_EQ(title->actionViews().size(), 1);
     EXPECT_EQ(static_cast<QAbstractButton *>(title->actionViews().at(0))->text(), "Manage");
     nav->pop();
 
-    auto *all = open(new ChooseCurrencyListSheet(QStringLiteral("Pick"), {}, db.get()));
+    auto *all = open(
+        new ChooseCurrencyListSheet(QStringLiteral("Pick"), {}, UserSession::app(), db.get()));
     EXPECT_TRUE(all->emptyPlaceHolder()->isVisible());
     EXPECT_EQ(static_cast<SheetTitleWidget *>(all->titleView())->actionViews().size(), 0);
     nav->pop();
@@ -96,7 +99,8 @@ TEST_F(CurrencyPickersTest, WithNothingSelectedTheSheetSaysSoAndStillOffersManag
     // Due: every currency from the server, without a price column.
     KV::removeUser(QStringLiteral("currency_list_refresh"));
     serveList(someCurrencies(), 50);
-    all = open(new ChooseCurrencyListSheet(QStringLiteral("Pick"), {}, db.get()));
+    all = open(
+        new ChooseCurrencyListSheet(QStringLiteral("Pick"), {}, UserSession::app(), db.get()));
     EXPECT_EQ(listRequests(), 1);
     EXPECT_EQ(symbolsOf(all->items()), (QStringList { "CNY", "USD", "AUD", "EUR", "JPY" }));
     EXPECT_EQ(priceColumn(all, 0), "");
@@ -106,7 +110,8 @@ TEST_F(CurrencyPickersTest, TheBaseCurrencyPickerSaysWhyItIsEmptyAndFetchesAgain
 {
     api.signIn();
     recordExpire(QStringLiteral("currency_list_refresh")); // fresh: the sheet asks nothing
-    auto *sheet = open(new ChooseCurrencyListSheet(QStringLiteral("Pick"), {}, db.get()));
+    auto *sheet = open(
+        new ChooseCurrencyListSheet(QStringLiteral("Pick"), {}, UserSession::app(), db.get()));
     const auto says = [sheet] { return emptyViewSays(sheet->emptyView(), sheet); };
     EXPECT_EQ(listRequests(), 0);
     EXPECT_EQ(says(),
@@ -134,7 +139,8 @@ TEST_F(CurrencyPickersTest, TheBaseCurrencyPickerSaysWhyItIsEmptyAndFetchesAgain
     db->exec("DELETE FROM currency3");
     KV::removeUser(QStringLiteral("currency_list_refresh"));
     refuseList();
-    sheet = open(new ChooseCurrencyListSheet(QStringLiteral("Pick"), {}, db.get()));
+    sheet = open(
+        new ChooseCurrencyListSheet(QStringLiteral("Pick"), {}, UserSession::app(), db.get()));
     EXPECT_EQ(emptyViewSays(sheet->emptyView(), sheet),
         (QStringList { "Currencies come from the service",
             "Log in to load the currencies and their rates", "[Log In]" }));
@@ -167,7 +173,8 @@ TEST_F(CurrencyPickersTest, TheBaseCurrencyChangesOnlyAfterConfirmationAndTheSer
     api.signIn(QStringLiteral("u5"));
     store(someCurrencies());
     recordExpire(QStringLiteral("currency_list_refresh"));
-    auto *block = new BaseCurrencyWidget(true, std::nullopt, nullptr, db.get(), home);
+    auto *block
+        = new BaseCurrencyWidget(true, UserSession::app(), std::nullopt, nullptr, db.get(), home);
     block->show();
     EXPECT_EQ(block->codeLabel()->text(), "CNY");
     EventRecorder events({ kEventAssetRefreshLocal, kEventBillMainRefreshLocal });

@@ -3,6 +3,7 @@
 // languages, with the fonts the program sets at start-up. Run with
 // NELVOX_SCREENSHOTS_DIR=docs/screenshots to refresh the images there.
 
+#include "base/book/user_session.h"
 #include "base/intl/display_language.h"
 #include "base/kv/refresh_stamp.h"
 #include "gui/currency/currency_convert_dialog.h"
@@ -62,7 +63,7 @@ TEST_F(CurrencyScreenshots, ManagementPageAndConversionDialog)
     nav->resize(1200, 800);
 
     forEachThemeAndLanguage([&](const ThemeAndLanguage &v) {
-        CurrencyManagePage::show(home, db.get());
+        CurrencyManagePage::show(home, UserSession::app(), db.get());
         auto *page = top<CurrencyManagePage>();
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(settle(page));
@@ -79,7 +80,7 @@ TEST_F(CurrencyScreenshots, ManagementPageAndConversionDialog)
         values.baseSymbol = QStringLiteral("CNY");
         Asset asset;
         asset.currency = QStringLiteral("EUR");
-        CurrencyConvertDialog::show(home, 0, asset, values, {}, db.get());
+        CurrencyConvertDialog::show(home, 0, asset, values, {}, UserSession::app(), db.get());
         auto *dialog = top<CurrencyConvertDialog>();
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(spinUntil([dialog] { return !dialog->rateInput()->text().isEmpty(); }));
@@ -93,7 +94,7 @@ TEST_F(CurrencyScreenshots, ManagementPageAndConversionDialog)
 
     // A phone-sized window: a page of its own, with narrower pictures.
     nav->resize(420, 820);
-    CurrencyManagePage::show(home, db.get());
+    CurrencyManagePage::show(home, UserSession::app(), db.get());
     auto *page = top<CurrencyManagePage>();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(nav->kindAt(nav->depth() - 1), Navigator::Kind::Page);
@@ -125,14 +126,14 @@ TEST_F(CurrencyScreenshots, ManagementPageWithoutCurrencies)
                 v.chinese ? QStringLiteral("汇率服务暂不可用")
                           : QStringLiteral("Rates are not available now"));
         });
-        CurrencyManagePage::show(home, db.get());
+        CurrencyManagePage::show(home, UserSession::app(), db.get());
         shoot(top<CurrencyManagePage>(), QStringLiteral("failed"));
         nav->pop();
 
         // A search without a match.
         store(manyCurrencies());
         recordExpire(QStringLiteral("currency_list_refresh"));
-        CurrencyManagePage::show(home, db.get());
+        CurrencyManagePage::show(home, UserSession::app(), db.get());
         auto *page = top<CurrencyManagePage>();
         ASSERT_TRUE(settle(page));
         page->searchRow()->field()->setText(QStringLiteral("XYZ"));
@@ -144,7 +145,7 @@ TEST_F(CurrencyScreenshots, ManagementPageWithoutCurrencies)
         // Signed out.
         api.signOut();
         db->exec("DELETE FROM currency3");
-        CurrencyManagePage::show(home, db.get());
+        CurrencyManagePage::show(home, UserSession::app(), db.get());
         shoot(top<CurrencyManagePage>(), QStringLiteral("not_login"));
         nav->pop();
     });
