@@ -36,6 +36,7 @@ RepeatTaskListPage::RepeatTaskListPage(
     tips->setContentsMargins(4, 0, 4, 96);
     column_->addWidget(tips);
     finishLayout({ .objectName = QStringLiteral("repeatTaskBottomBar"),
+        .sortToolTip = {},
         .onAdd = [this] { openEditor(std::nullopt); } });
 }
 
