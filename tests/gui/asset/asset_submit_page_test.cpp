@@ -41,6 +41,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -370,6 +371,11 @@ TEST_F(AssetSubmitPageTest, Screenshots)
     const QString outDir = screenshotDir(temp.path());
     InstallmentDao(db.get()).insertOrReplace(submitPlan(1, 5, 1000));
     AssetDao(db.get()).insertOrReplace(submitCard(6, -300, QStringLiteral("Main Card")));
+    // The next test of this process finds the English light look it started with.
+    const auto restoreLook = qScopeGuard([] {
+        languageProvider().set(DisplayLanguage::fromCode(QStringLiteral("en")));
+        AppTheme::instance().apply(AppTheme::build(false));
+    });
     for (const bool chinese : { false, true }) {
         for (const bool dark : { false, true }) {
             languageProvider().set(
