@@ -1,5 +1,6 @@
 #include "base/database/installment_dao.h"
 
+#include "base/database/database.h"
 #include "base/database/transaction.h"
 #include "base/utils/date_utils.h"
 
