@@ -15,6 +15,7 @@
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 RepeatTaskListPage::RepeatTaskListPage(

@@ -441,6 +441,11 @@ void CategoryPieChartDashBoard::redraw()
     }
     if (pie_)
         pie_->setVisible(!none);
+    // The side spaces centre the indicator or the empty text; beside a pie they would narrow its
+    // cell, and with it the room of its outer labels, which are then cut short.
+    const bool showsPie = pie_ && !none;
+    area_->setStretch(0, showsPie ? 0 : 1);
+    area_->setStretch(area_->count() - 1, showsPie ? 0 : 1);
     if (!none) {
         const double total = income_ ? stat_->getTotalIncome() : stat_->getTotalSpend();
         pie_->setSlices(stat_display::categorySlices(list, total, kind, false));

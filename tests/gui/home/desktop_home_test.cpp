@@ -548,6 +548,45 @@ TEST_F(DesktopHomeTest, ThePieCardListsTheTopFiveWithTheSlicesColours)
     }
 }
 
+// At the width the desktop home gives the card, the pie's cell leaves its outer labels room for
+// their whole text: category names and shares as long as the demo book's.
+TEST_F(DesktopHomeTest, ThePieCardKeepsItsLabelsWholeAtTheDesktopWidth)
+{
+    StateHolder<HomePageDataList> data { HomePageDataList(DateFilter::create(2024, 3)) };
+    const auto statistics = [](const HomePageDataList &) {
+        TimeRangeStatistics result;
+        QList<CategoryStat> spend;
+        const struct
+        {
+            const char *name;
+            double money;
+        } rows[] = { { "Housing", 3721 }, { "Shopping", 1149 }, { "Food", 1075 }, { "Health", 205 },
+            { "Entertainment", 190 }, { "Transport", 148 }, { "Phone & internet", 99 } };
+        int id = 100;
+        for (const auto &row : rows) {
+            Category category(QString::fromUtf8(row.name), 0);
+            category.id = id++;
+            CategoryStat stat(category);
+            stat.statSet.pureSpend = row.money;
+            result.totalStat.pureSpend += row.money;
+            spend << stat;
+        }
+        result.spendCateStats = spend;
+        result.incomeCateStats = QList<CategoryStat>();
+        return result;
+    };
+    auto *card = new CategoryPieChartDashBoard(data, statistics, UserSession::app());
+    nav->resize(618, 330);
+    nav->push(card);
+    ASSERT_NE(card->pie(), nullptr);
+    ASSERT_TRUE(spinUntil([card] { return !card->pie()->labelPlacements().isEmpty(); }));
+    const QList<QPieSlice *> slices = card->pie()->series()->slices();
+    for (const StatPieChart::LabelPlacement &label : card->pie()->labelPlacements())
+        EXPECT_EQ(label.text.toStdString(), slices.at(label.slice)->label().toStdString());
+    nav->pop();
+    flushDeletes();
+}
+
 TEST_F(DesktopHomeTest, TheBookSwitcherShowsAGreySquareForAPlainCoverElseThePicture)
 {
     FakeImageCloud cloud(api.service);
