@@ -11,6 +11,7 @@
 #include "gui/kit/option_item.h"
 #include "gui/theme/app_theme.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRegularExpressionValidator>

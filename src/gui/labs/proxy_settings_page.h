@@ -7,6 +7,7 @@ class DecoratedLineEdit;
 class DialogButton;
 class NXListTile;
 class ProxySettingsState;
+class QAbstractButton;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;

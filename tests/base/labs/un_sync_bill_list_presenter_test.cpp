@@ -6,6 +6,7 @@
 
 #include "base/database/bill_dao.h"
 #include "base/database/category_dao.h"
+#include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/database/schema.h"
 #include "base/database/tag_dao.h"
