@@ -2,6 +2,7 @@
 
 #include "base/config/image_host_config.h"
 #include "base/config/server_host_config.h"
+#include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/utils/secure_url.h"
 

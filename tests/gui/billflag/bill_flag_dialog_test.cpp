@@ -3,6 +3,7 @@
 #include "base/config/user_api_configs.h"
 #include "base/records/bill.h"
 #include "gui/billflag/bill_flag_dialog.h"
+#include "gui/kit/nx_check_box.h"
 #include "gui/kit/nx_dialog_react.h"
 
 #include "gui/bill_editor/bill_gui_fixture.h"

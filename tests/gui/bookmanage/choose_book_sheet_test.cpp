@@ -3,6 +3,7 @@
 // choice updated, "Select all", the "Manage" action, and its screenshots.
 
 #include "base/book/user_session.h"
+#include "base/database/database.h"
 #include "gui/bookmanage/book_item_for_choose_widget.h"
 #include "gui/bookmanage/book_labels.h"
 #include "gui/bookmanage/choose_book_sheet.h"

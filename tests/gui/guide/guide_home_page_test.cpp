@@ -1,6 +1,7 @@
 // The help page: the questions of the built-in file, the search field's keyword, a tap on a
 // question with a link, and the screenshots (guide_home_page_* with NELVOX_SCREENSHOTS_DIR set).
 
+#include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/guide/guide_presenter.h"
 #include "base/intl/display_language.h"

@@ -3,6 +3,7 @@
 // repeated file, a page closed while its upload runs, confirming and cancelling, deleting a pack
 // after both confirmations; and their screenshots.
 
+#include "base/book/user_session.h"
 #include "gui/import_pack/import_list_page.h"
 #include "gui/import_pack/import_pack_item_widget.h"
 #include "gui/import_pack/import_page.h"
