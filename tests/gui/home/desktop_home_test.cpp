@@ -47,6 +47,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const QString kUser = QStringLiteral("u1");
@@ -215,11 +217,21 @@ protected:
         EXPECT_EQ(
             card.top() - home->appBar()->mapTo(nav, QPoint(0, 0)).y() - home->appBar()->height(),
             12);
+        // The bar chart follows the figures a part later, and its bars grow in.
+        if (signedIn) {
+            ASSERT_TRUE(spinUntil([this] {
+                const QList<QWidget *> widgets = nav->findChildren<QWidget *>();
+                return std::any_of(widgets.begin(), widgets.end(), [](QWidget *widget) {
+                    return dynamic_cast<StatBarChartView *>(widget) && widget->isVisible();
+                });
+            }));
+        }
         forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
             // As the main window does on a change of language.
             QEvent change(QEvent::LanguageChange);
             QCoreApplication::sendEvent(nav, &change);
             settle();
+            EXPECT_TRUE(settleAnimations(nav));
             const QImage image = renderWidget(nav);
             EXPECT_EQ(meanLightness(image) < 0.5, look.dark);
             EXPECT_TRUE(saveWidgetScreenshot(
