@@ -148,14 +148,14 @@ public:
         if (!isStarted() || !loader())
             return;
         bool ask = false;
-        loader()->load<List>({ .local = [this, &ask] {
+        loader()->template load<List>({ .local = [this, &ask] {
             const List local = loadFromDB();
             onGetData(local);
             ask = needRefresh(local);
         } });
         if (!ask || !loader()->state.get().isLoaded())
             return;
-        loader()->load<List>({
+        loader()->template load<List>({
             .remote = [this] { return asBackgroundRefresh([this] { return loadFromAPI(); }); },
             .showRemote = [this](List remote) { onGetData(remote); },
         });
@@ -166,7 +166,7 @@ public:
     {
         if (!isStarted() || !loader())
             return;
-        loader()->load<List>({ .local = [this, &then] {
+        loader()->template load<List>({ .local = [this, &then] {
             const List local = loadFromDB();
             onGetData(local);
             if (then)
