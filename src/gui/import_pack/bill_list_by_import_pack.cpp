@@ -77,15 +77,13 @@ BillPageReader &BillListByImportPack::reader()
     if (!reader_) {
         reader_ = new BillPageReader(presenter_->database(), this, pageSize_);
         reader_->onPage = [this](BillPage page) { onPage(std::move(page)); };
-        reader_->onFigures = [this](quint64 query, const BillPageFigures &figures) {
-            if (query != query_)
-                return;
+        // The reader hands on the answers of its latest query only, so what comes is this
+        // page's newest load.
+        reader_->onFigures = [this](quint64, const BillPageFigures &figures) {
             pendingFigures_ = figures;
             showFirstPage();
         };
-        reader_->onError = [this](quint64 query, const QString &error) {
-            if (query != query_)
-                return;
+        reader_->onError = [this](quint64, const QString &error) {
             // Nothing of the pack can be shown: the list and the card go, as for a failed read.
             reader_->stop();
             firstPage_.reset();
@@ -115,7 +113,7 @@ void BillListByImportPack::reload()
         return BillPageFigures { std::move(figures.total), std::move(figures.typeCounts),
             figures.count };
     };
-    query_ = reader().start(std::move(source));
+    reader().start(std::move(source));
 }
 
 void BillListByImportPack::scheduleReload()
@@ -125,8 +123,6 @@ void BillListByImportPack::scheduleReload()
 
 void BillListByImportPack::onPage(BillPage page)
 {
-    if (page.query != query_)
-        return;
     if (!firstShown_) {
         firstPage_ = std::move(page);
         showFirstPage();
@@ -145,9 +141,9 @@ void BillListByImportPack::showFirstPage()
     pendingFigures_.reset();
     firstShown_ = true;
     BillListModel *model = list_->billModel();
-    model->startPages([this, query = query_] {
+    model->startPages([this, query = reader().currentQuery()] {
         // Rows of an older query ask nothing: the newer one's first page replaces them.
-        if (query == query_ && list_->billModel()->lastPagedBill())
+        if (query == reader().currentQuery() && list_->billModel()->lastPagedBill())
             reader().fetch(*list_->billModel()->lastPagedBill(), {});
     });
     appendPage(page);

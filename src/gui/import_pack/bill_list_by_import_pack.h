@@ -66,8 +66,7 @@ private:
 
     BillPageReader *reader_ = nullptr;
     int pageSize_ = 0;
-    quint64 query_ = 0; // the reader's query whose answers are taken
-    bool newestFirst_ = true; // the order of that query
+    bool newestFirst_ = true; // the order of the newest load
     bool firstShown_ = false;
     NextTurn reloadLater_ { this, [this] { reload(); } };
     std::optional<BillPage> firstPage_;
