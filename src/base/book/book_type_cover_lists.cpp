@@ -3,7 +3,6 @@
 #include "base/database/book_type_dao.h"
 #include "base/database/kv_dao.h"
 #include "base/kv/refresh_stamp.h"
-#include "base/network/api/book_api.h"
 
 #include <QDebug>
 
@@ -20,19 +19,15 @@ bool typesNeedRefresh(qsizetype storedCount)
     return storedCount == 0 || isExpired(QString::fromLatin1(kTypeStampKey), kTypeRefreshMs);
 }
 
-QCoro::Task<std::optional<QList<BookType>>> loadRemoteTypes(Database *db)
+QList<BookType> storeTypes(const QList<BookType> &answer, Database *db)
 {
-    const ApiResult<QList<BookType>> answer = co_await BookAPI::typeList();
-    if (!answer.isSuccess())
-        co_return std::nullopt;
     QList<BookType> types;
-    for (const BookType &type : answer.data.value_or(QList<BookType> {})) {
+    for (const BookType &type : answer) {
         if (type.type)
             types.append(type);
     }
     BookTypeDao(db).saveAll(types);
-    recordExpire(QString::fromLatin1(kTypeStampKey));
-    co_return types;
+    return types;
 }
 
 QStringList loadLocalCovers(Database *db)
@@ -58,12 +53,8 @@ bool coversNeedRefresh(qsizetype storedCount)
     return storedCount == 0 || isExpired(QString::fromLatin1(kCoverStampKey), kCoverRefreshMs);
 }
 
-QCoro::Task<std::optional<QStringList>> loadRemoteCovers(Database *db)
+void storeCovers(const QStringList &covers, Database *db)
 {
-    const ApiResult<QStringList> answer = co_await BookAPI::coverList();
-    if (!answer.isSuccess())
-        co_return std::nullopt;
-    const QStringList covers = answer.data.value_or(QStringList {});
     Json array = Json::array();
     for (const QString &cover : covers)
         array.push_back(cover.toStdString());
@@ -71,8 +62,6 @@ QCoro::Task<std::optional<QStringList>> loadRemoteCovers(Database *db)
     row.key = QString::fromLatin1(kCoverListKey);
     row.value = QString::fromStdString(array.dump());
     KVDao(db).insertOrReplace(row);
-    recordExpire(QString::fromLatin1(kCoverStampKey));
-    co_return covers;
 }
 
 } // namespace BookTypeCoverLists

@@ -125,12 +125,12 @@ QCoro::Task<std::optional<CurrencyPriceMap>> CurrencyConvertor::startConvert(
 {
     if (running)
         co_return std::nullopt;
-    if (!needConvert(&priceMap) && !CurrencyManagePresenterImpl::needRefreshData())
+    if (!needConvert(&priceMap) && !CurrencyManagePresenter::needRefreshData())
         co_return std::nullopt;
     const RunningGuard guard;
     // The rates are refreshed when due, not at the user's asking.
     QCoro::Task<std::optional<QList<Currency>>> request = asBackgroundRefresh(
-        [&] { return CurrencyManagePresenterImpl::fetchList(session, requestUserId(), db); });
+        [&] { return CurrencyManagePresenter::fetchList(session, requestUserId(), db); });
     const std::optional<QList<Currency>> fetched = co_await std::move(request);
     if (!fetched)
         co_return std::nullopt;
@@ -178,7 +178,7 @@ QCoro::Task<CurrencyRows> CurrencyConvertor::loadCurrency(
     if (rows.source && rows.target)
         co_return rows;
     QCoro::Task<std::optional<QList<Currency>>> request = asBackgroundRefresh(
-        [&] { return CurrencyManagePresenterImpl::fetchList(session, requestUserId(), db); });
+        [&] { return CurrencyManagePresenter::fetchList(session, requestUserId(), db); });
     const std::optional<QList<Currency>> fetched = co_await std::move(request);
     if (!fetched)
         co_return rows;

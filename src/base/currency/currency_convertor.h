@@ -70,7 +70,7 @@ public:
     static bool needConvert(const CurrencyPriceMap *priceMap);
 
     // Refreshes the rates of `priceMap` from the server when `needConvert` says so or the list is
-    // due (`CurrencyManagePresenterImpl::needRefreshData`), at most one refresh at a time: a call
+    // due (`CurrencyManagePresenter::needRefreshData`), at most one refresh at a time: a call
     // while one runs gives none at once. After a successful fetch (stored with the user's marks
     // kept, then stamped) gives the map of the same codes with the fetched rows; a code the
     // server does not list is left out with the toast "Not support this currency, symbol=" and

@@ -9,6 +9,7 @@
 #include "base/kv/refresh_stamp.h"
 #include "base/network/api/background_refresh.h"
 #include "base/network/api/currency_api.h"
+#include "base/presenter/stored_list_refresh.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/toast.h"
 
@@ -25,22 +26,30 @@ QList<Currency> toList(const std::vector<Currency> &rows)
     return QList<Currency>(rows.begin(), rows.end());
 }
 
+// Stores the server's list with the user's marks kept (rows it no longer lists stay) and gives
+// it as stored, the selected currencies first. Throws DbError.
+QList<Currency> storeList(Database *db, const QList<Currency> &answer)
+{
+    QList<Currency> list = CurrencyDao(db).saveAll(answer);
+    CurrencyManagePresenter::sortList(list);
+    return list;
+}
+
 } // namespace
 
-CurrencyManagePresenterImpl::CurrencyManagePresenterImpl(
-    UserSession &session, ICurrencyManageView *view, Database *db, QObject *parent)
+CurrencyManagePresenter::CurrencyManagePresenter(
+    UserSession &session, Database *db, QObject *parent)
     : QObject(parent)
     , session_(session)
-    , view_(view)
     , db_(db)
 { }
 
-bool CurrencyManagePresenterImpl::needRefreshData()
+bool CurrencyManagePresenter::needRefreshData()
 {
     return isExpired(kRefreshKey, CurrencyConvertor::kRefreshSpanMs);
 }
 
-void CurrencyManagePresenterImpl::sortList(QList<Currency> &list)
+void CurrencyManagePresenter::sortList(QList<Currency> &list)
 {
     std::sort(list.begin(), list.end(), [](const Currency &a, const Currency &b) {
         const bool aSelected = a.iscommon == Currency::kCommon;
@@ -51,13 +60,13 @@ void CurrencyManagePresenterImpl::sortList(QList<Currency> &list)
     });
 }
 
-QCoro::Task<std::optional<QList<Currency>>> CurrencyManagePresenterImpl::fetchList(
+QCoro::Task<std::optional<QList<Currency>>> CurrencyManagePresenter::fetchList(
     UserSession &session, QString userId, Database *db)
 {
     co_return (co_await fetchAnswer(session, std::move(userId), db)).list;
 }
 
-QCoro::Task<CurrencyListAnswer> CurrencyManagePresenterImpl::fetchAnswer(
+QCoro::Task<CurrencyListAnswer> CurrencyManagePresenter::fetchAnswer(
     UserSession &session, QString userId, Database *db)
 {
     const AskedBy asker = session.askerFor(userId);
@@ -71,7 +80,7 @@ QCoro::Task<CurrencyListAnswer> CurrencyManagePresenterImpl::fetchAnswer(
     QList<Currency> list;
     try {
         // The list as stored: the user's marks win over the server's values.
-        list = CurrencyDao(db).saveAll(result.data.value_or(QList<Currency> {}));
+        list = storeList(db, result.data.value_or(QList<Currency> {}));
     } catch (const std::exception &e) {
         // Not stamped: the list is fetched again next time.
         qWarning() << "=====currency list not stored:" << e.what();
@@ -81,11 +90,10 @@ QCoro::Task<CurrencyListAnswer> CurrencyManagePresenterImpl::fetchAnswer(
         co_return CurrencyListAnswer { std::nullopt, S::current().common_load_error() };
     }
     recordExpire(kRefreshKey);
-    sortList(list);
     co_return CurrencyListAnswer { std::move(list), {} };
 }
 
-EmptyReason CurrencyManagePresenterImpl::emptyReasonOf(
+EmptyReason CurrencyManagePresenter::emptyReasonOf(
     const LoadState &state, bool hasRows, bool searchShown)
 {
     if (searchShown)
@@ -93,80 +101,45 @@ EmptyReason CurrencyManagePresenterImpl::emptyReasonOf(
     return EmptyReason::of(state, hasRows, CurrencyConvertor::requestUserId().isEmpty());
 }
 
-QList<Currency> CurrencyManagePresenterImpl::loadFromDB() const
+QList<Currency> CurrencyManagePresenter::loadFromDB() const
 {
     QList<Currency> list = toList(CurrencyDao(db_).listAll(Where::equals({ "type" }, { 1 })));
     sortList(list);
     return list;
 }
 
-QList<Currency> CurrencyManagePresenterImpl::listSelected() const
+QList<Currency> CurrencyManagePresenter::listSelected() const
 {
     QList<Currency> list = CurrencyDao(db_).listSelected();
     sortList(list);
     return list;
 }
 
-QCoro::Task<std::optional<QList<Currency>>> CurrencyManagePresenterImpl::loadFromAPI() const
+void CurrencyManagePresenter::refresh(bool force)
 {
-    return fetchList(session_, CurrencyConvertor::requestUserId(), db_);
+    bool localLoaded = force;
+    const QString userId = CurrencyConvertor::requestUserId();
+    refreshStoredList<Currency>(loader_, localLoaded, currencies,
+        {
+            .read = [this] { return loadFromDB(); },
+            // Only a forced refresh is the user's; the page's own load is a background refresh.
+            .remote =
+                [userId, background = !force] {
+                    return asBackgroundRefresh(
+                        [&] { return CurrencyAPI::list(userId); }, background);
+                },
+            // The list carries the asker's marks: neither it nor its stamp is stored for another
+            // user.
+            .storeGiving
+            = [db = db_](const QList<Currency> &answer) { return storeList(db, answer); },
+            .stampKey = kRefreshKey,
+            .spanMs = CurrencyConvertor::kRefreshSpanMs,
+            .askedBy = session_.askerFor(userId),
+            .what = "currency list",
+        });
 }
 
-QCoro::Task<> CurrencyManagePresenterImpl::startRefresh(bool force)
-{
-    std::optional<QList<Currency>> local;
-    bool due = force;
-    if (!force) {
-        local = loadFromDB();
-        due = local->isEmpty() || needRefresh();
-    }
-    // The state first, so that the view sees the delivery with it.
-    if (due) {
-        ++fetching_;
-        loadState.set(LoadState::loading());
-    } else if (fetching_ == 0) {
-        loadState.set(LoadState::loaded());
-    }
-    deliver(local, !due);
-    if (!due)
-        return nothingToFetch();
-    // Only a forced refresh is the user's; the page's own load is a background refresh.
-    return asBackgroundRefresh(
-        [&] { return fetchAndDeliver(this, session_, CurrencyConvertor::requestUserId(), db_); },
-        !force);
-}
-
-QCoro::Task<> CurrencyManagePresenterImpl::nothingToFetch()
-{
-    co_return;
-}
-
-QCoro::Task<> CurrencyManagePresenterImpl::fetchAndDeliver(
-    QPointer<CurrencyManagePresenterImpl> self, UserSession &session, QString userId, Database *db)
-{
-    const CurrencyListAnswer answer = co_await fetchAnswer(session, std::move(userId), db);
-    // The page (and its presenter) may have closed while the server was asked.
-    if (self) {
-        self->fetchEnded(answer);
-        self->deliver(answer.list, true);
-    }
-}
-
-void CurrencyManagePresenterImpl::fetchEnded(const CurrencyListAnswer &answer)
-{
-    fetching_ = std::max(0, fetching_ - 1);
-    if (fetching_ > 0)
-        return;
-    loadState.set(answer.list ? LoadState::loaded() : LoadState::failed(answer.failure));
-}
-
-void CurrencyManagePresenterImpl::deliver(const std::optional<QList<Currency>> &list, bool finished)
-{
-    if (view_)
-        view_->onGetCurrencyList(list, finished);
-}
-
-void CurrencyManagePresenterImpl::search(const QString &text)
+void CurrencyManagePresenter::search(const QString &text)
 {
     if (lastSearch_ == text)
         return;
@@ -174,27 +147,24 @@ void CurrencyManagePresenterImpl::search(const QString &text)
     // The query runs once the keystrokes of this turn are in, for the newest text only.
     loader_.requestReload<QList<Currency>>({
         .read = [db = db_, text] { return CurrencyDao(db).search(text); },
-        .show =
-            [this](QList<Currency> found) {
-                if (view_)
-                    view_->onSearch(found);
-            },
+        .show = [this](QList<Currency> list) { found.set(std::move(list)); },
         .stillWanted = [this, text] { return lastSearch_ == text; },
         .busy = ReloadBusy::Never,
     });
 }
 
-void CurrencyManagePresenterImpl::endSearch()
+void CurrencyManagePresenter::endSearch()
 {
     lastSearch_.reset();
+    found.set(std::nullopt);
 }
 
-bool CurrencyManagePresenterImpl::setSelect(const Currency &currency)
+bool CurrencyManagePresenter::setSelect(const Currency &currency)
 {
     return CurrencyDao(db_).updateFields(currency.symbol, { { "iscommon", currency.iscommon } });
 }
 
-void CurrencyManagePresenterImpl::saveSelection(const Currency &currency)
+void CurrencyManagePresenter::saveSelection(const Currency &currency)
 {
     try {
         setSelect(currency);
@@ -206,12 +176,12 @@ void CurrencyManagePresenterImpl::saveSelection(const Currency &currency)
     EventBus::eventBus().sendEvent(kEventCurrencySelectChange);
 }
 
-void CurrencyManagePresenterImpl::setPrices(const QList<Currency> &list, const QString &baseCode)
+void CurrencyManagePresenter::setPrices(const QList<Currency> &list, const QString &baseCode)
 {
     prices_ = CurrencyConvertor::listPrices(list, baseCode, db_);
 }
 
-double CurrencyManagePresenterImpl::priceOf(const QString &code) const
+double CurrencyManagePresenter::priceOf(const QString &code) const
 {
     return CurrencyConvertor::getCurrencyPrice(&prices_, code);
 }

@@ -10,25 +10,12 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <optional>
 
 class Database;
 class UserSession;
-
-// What the currency management page shows of the currency list service.
-class ICurrencyManageView
-{
-public:
-    virtual ~ICurrencyManageView() = default;
-    // A list to show (none: keep what is shown); `finished` is true when this delivery ends the
-    // refresh under way.
-    virtual void onGetCurrencyList(const std::optional<QList<Currency>> &list, bool finished) = 0;
-    // The currencies that the newest search found, in table order.
-    virtual void onSearch(const QList<Currency> &list) = 0;
-};
 
 // What a fetch of the server's currency list gave.
 struct CurrencyListAnswer
@@ -39,34 +26,21 @@ struct CurrencyListAnswer
     QString failure;
 };
 
-// The contract of the currency list service.
-class CurrencyManagePresenter
-{
-public:
-    virtual ~CurrencyManagePresenter() = default;
-    virtual bool needRefresh() const = 0;
-    virtual QList<Currency> loadFromDB() const = 0;
-    virtual QList<Currency> listSelected() const = 0;
-    virtual QCoro::Task<std::optional<QList<Currency>>> loadFromAPI() const = 0;
-    virtual QCoro::Task<> startRefresh(bool force) = 0;
-    virtual void search(const QString &text) = 0;
-    virtual bool setSelect(const Currency &currency) = 0;
-};
-
 // The currency list service behind the management page and the currency pickers: keeps the local
 // currency table fresh from the server (at most every 30 minutes unless forced or the table is
 // empty), orders lists with the selected currencies first, searches the table and stores the
 // user's selection marks. The marks ("iscommon" 1 selected, -1 deselected by the user) live in
 // the local table only: they are never sent, and every refresh keeps them.
 //
-// Created with the page as its view, or without one (the pickers). Deliveries and search results
-// reach the view only while the presenter lives; the page owns it, so nothing reaches a closed
-// page. The database is the application's unless one is given.
-class CurrencyManagePresenterImpl : public QObject, public CurrencyManagePresenter
+// The page watches `currencies` (the full list), `found` (the newest search's result) and
+// `loadState()`; the presenter runs its loads through a `PageLoader`, so nothing reaches a page
+// that is gone, and an answer is stored only while the user who asked is still signed in. The
+// database is the application's unless one is given.
+class CurrencyManagePresenter : public QObject
 {
 public:
-    explicit CurrencyManagePresenterImpl(UserSession &session, ICurrencyManageView *view = nullptr,
-        Database *db = nullptr, QObject *parent = nullptr);
+    explicit CurrencyManagePresenter(
+        UserSession &session, Database *db = nullptr, QObject *parent = nullptr);
 
     // The list is due: no stamp "currency_list_refresh" for the signed-in user, or more than 30
     // minutes old (exactly 30 minutes is not yet due).
@@ -87,30 +61,34 @@ public:
     // needs a signed-in user), the failure, or nothing yet.
     static EmptyReason emptyReasonOf(const LoadState &state, bool hasRows, bool searchShown);
 
-    // The load of the list as the view shows it: busy while a fetch runs, failed with the text
-    // to show when the last fetch failed. Idle until the first refresh.
-    StateHolder<LoadState> loadState;
+    // The full list as the page shows it: the stored one, then the server's as stored (the
+    // selected currencies first). Replaced at every refresh that gives a list.
+    StateHolder<QList<Currency>> currencies;
+    // The currencies that the newest search found, in table order; none while no search result
+    // is shown.
+    StateHolder<std::optional<QList<Currency>>> found;
+    // The load of the list: busy while a fetch runs, failed with the text to show (the server's
+    // message, or "Load Error!") when the last fetch failed. Idle until the first refresh.
+    StateHolder<LoadState> &loadState() { return loader_.state; }
 
-    bool needRefresh() const override { return needRefreshData(); }
     // The currencies of type 1 in list order.
-    QList<Currency> loadFromDB() const override;
+    QList<Currency> loadFromDB() const;
     // The selected currencies in list order.
-    QList<Currency> listSelected() const override;
-    QCoro::Task<std::optional<QList<Currency>>> loadFromAPI() const override;
-    // Delivers the local list (unless forced) with `finished` = not due, then, when due, the
-    // fetched list (none after a failure) with `finished` true. The task ends with the final
-    // delivery (at once when nothing is fetched), also when the presenter is gone by then.
-    QCoro::Task<> startRefresh(bool force) override;
+    QList<Currency> listSelected() const;
+    // Unless `force`: shows the stored list and fetches only when it is empty or due (a
+    // background refresh). `force` (the user's refresh): fetches at once. A fetched list is
+    // stored (marks kept), stamped and shown; a failed one leaves the list and the stamp.
+    void refresh(bool force);
     // Searches the table for `text` (trimmed, not empty) on the next turn of the event loop; only
-    // the newest search reaches `onSearch`, and the same text is not searched again while its
+    // the newest search reaches `found`, and the same text is not searched again while its
     // result is shown. A failed search is reported with the toast "Load Error!".
-    void search(const QString &text) override;
-    // The view went back to the full list: the next search runs even for the same text, and a
-    // search still waiting for its turn is dropped.
+    void search(const QString &text);
+    // The view went back to the full list: `found` is none, the next search runs even for the
+    // same text, and a search still waiting for its turn is dropped.
     void endSearch();
     // Stores the currency's selection mark (that column only, so prices fetched meanwhile stay);
     // false when no row was changed.
-    bool setSelect(const Currency &currency) override;
+    bool setSelect(const Currency &currency);
     // The user flipped the currency's switch: its mark is stored (a failure is reported with the
     // toast "Load Error!") and the open pickers are told ("currency.select_change").
     void saveSelection(const Currency &currency);
@@ -122,18 +100,10 @@ public:
     double priceOf(const QString &code) const;
 
 private:
-    static QCoro::Task<> nothingToFetch();
-    static QCoro::Task<> fetchAndDeliver(QPointer<CurrencyManagePresenterImpl> self,
-        UserSession &session, QString userId, Database *db);
-    void deliver(const std::optional<QList<Currency>> &list, bool finished);
-    void fetchEnded(const CurrencyListAnswer &answer);
-
     UserSession &session_;
-    ICurrencyManageView *view_;
     Database *db_;
     std::optional<QString> lastSearch_;
-    int fetching_ = 0;
     CurrencyPriceMap prices_;
-    // Runs the searches.
-    PageLoader loader_ { QStringLiteral("CurrencyManagePresenterImpl") };
+    // Runs the refreshes and the searches.
+    PageLoader loader_ { QStringLiteral("CurrencyManagePresenter") };
 };

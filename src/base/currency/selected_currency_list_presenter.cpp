@@ -11,19 +11,19 @@ SelectedCurrencyListPresenter::SelectedCurrencyListPresenter(Database *db)
 QList<Currency> SelectedCurrencyListPresenter::listSelected() const
 {
     QList<Currency> selected = CurrencyDao(db_).listSelected();
-    CurrencyManagePresenterImpl::sortList(selected);
+    CurrencyManagePresenter::sortList(selected);
     return selected;
 }
 
 bool SelectedCurrencyListPresenter::needRefresh()
 {
-    return CurrencyManagePresenterImpl::needRefreshData();
+    return CurrencyManagePresenter::needRefreshData();
 }
 
 QCoro::Task<std::optional<QList<Currency>>> SelectedCurrencyListPresenter::fetchThenListSelected(
     UserSession &session, QString userId, Database *db)
 {
-    co_await CurrencyManagePresenterImpl::fetchList(session, userId, db);
+    co_await CurrencyManagePresenter::fetchList(session, userId, db);
     co_return SelectedCurrencyListPresenter(db).listSelected();
 }
 

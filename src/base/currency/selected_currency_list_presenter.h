@@ -24,7 +24,7 @@ public:
 
     // The stored selection.
     QList<Currency> listSelected() const;
-    // Whether the server's list is due (see `CurrencyManagePresenterImpl::needRefreshData`).
+    // Whether the server's list is due (see `CurrencyManagePresenter::needRefreshData`).
     static bool needRefresh();
     // Fetches and stores the server's list for the user (its prices), then gives the stored
     // selection; a failed fetch still gives the selection. Touches no presenter, so its caller

@@ -16,7 +16,11 @@ template<typename T> struct StoredListSteps
 {
     std::function<QList<T>()> read; // the stored list, in the order shown
     std::function<QCoro::Task<ApiResult<QList<T>>>()> remote; // the server's list
-    std::function<void(const QList<T> &)> store; // replaces the stored list of the user
+    std::function<void(const QList<T> &)> store {}; // replaces the stored list of the user
+    // In place of `store` and the read after it, for a list whose store keeps more than the
+    // answer (rows the server no longer lists, marks of the user's own): stores the answer and
+    // gives the list to show. None: `store`, then `read`.
+    std::function<QList<T>(const QList<T> &)> storeGiving {};
     QString stampKey; // the per-user time of the last list from the server
     qint64 spanMs = 0; // how long that list stays fresh
     // Who asks the server: the answer is stored only while he is still signed in.
@@ -28,7 +32,9 @@ template<typename T> struct StoredListSteps
 // false) shows what is stored and asks the server only when nothing is stored or the last list
 // from the server is older than the span; every later one asks the server. A successful answer
 // replaces the user's stored list, renews the stamp and shows the list read again; an answer that
-// comes after a sign-out or a change of user is dropped. Setting
+// comes after a sign-out or a change of user is dropped (with `storeGiving`, the list shown is
+// the one it gives). A step that throws (the read, the store) ends the load Failed with "Load
+// Error!", and the stamp stays as it was. Setting
 // `localLoaded` back to false makes the next refresh read the database first again.
 template<typename T>
 void refreshStoredList(PageLoader &loader, bool &localLoaded, StateHolder<QList<T>> &shown,
@@ -46,8 +52,14 @@ void refreshStoredList(PageLoader &loader, bool &localLoaded, StateHolder<QList<
     loader.load<Answer>({
         .remote = steps.remote,
         .showRemote =
-            [&shown, read = steps.read, store = steps.store, key = steps.stampKey](
-                const Answer &answer) {
+            [&shown, read = steps.read, store = steps.store, storeGiving = steps.storeGiving,
+                key = steps.stampKey](const Answer &answer) {
+                if (storeGiving) {
+                    QList<T> given = storeGiving(answer.data.value_or(QList<T>()));
+                    recordExpire(key);
+                    shown.set(std::move(given));
+                    return;
+                }
                 store(answer.data.value_or(QList<T>()));
                 recordExpire(key);
                 shown.set(read());

@@ -240,7 +240,7 @@ void BookSubmitPage::openCoverSheet()
             if (self)
                 self->startCustomImage();
         },
-        db_);
+        session_, db_);
     *holder = sheet;
     showSheet(this, sheet);
 }
@@ -262,7 +262,7 @@ void BookSubmitPage::openTypeSheet()
             editor->presenter_.chooseType(chosen);
             editor->refresh();
         },
-        db_);
+        session_, db_);
     *holder = sheet;
     showSheet(this, sheet);
 }

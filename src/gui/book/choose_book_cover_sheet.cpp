@@ -1,8 +1,10 @@
 #include "gui/book/choose_book_cover_sheet.h"
 
 #include "base/book/book_type_cover_lists.h"
+#include "base/book/user_session.h"
 #include "base/config/server_host_config.h"
 #include "base/intl/s.h"
+#include "base/network/api/book_api.h"
 #include "base/records/book.h"
 #include "gui/image/upload_image_tips_sheet.h"
 #include "gui/kit/network_image_cache.h"
@@ -128,10 +130,11 @@ void BookCoverCell::mouseReleaseEvent(QMouseEvent *event)
 }
 
 ChooseBookCoverSheet::ChooseBookCoverSheet(std::function<void(const QString &)> onChoose,
-    std::function<void()> onCustomImage, Database *db, QWidget *parent)
+    std::function<void()> onCustomImage, UserSession &session, Database *db, QWidget *parent)
     : AbsListSheet<QString>({}, std::nullopt, parent)
     , onChoose_(std::move(onChoose))
     , onCustomImage_(std::move(onCustomImage))
+    , session_(session)
     , db_(db)
 {
     setObjectName(QStringLiteral("chooseBookCoverSheet"));
@@ -164,19 +167,18 @@ QWidget *ChooseBookCoverSheet::buildListWidget()
     return scroll_;
 }
 
-ChooseBookCoverSheet::List ChooseBookCoverSheet::loadFromDB()
+void ChooseBookCoverSheet::startLoad()
 {
-    return BookTypeCoverLists::loadLocalCovers(db_);
-}
-
-bool ChooseBookCoverSheet::needRefresh(const List &local)
-{
-    return BookTypeCoverLists::coversNeedRefresh(local ? local->size() : 0);
-}
-
-QCoro::Task<ChooseBookCoverSheet::List> ChooseBookCoverSheet::loadFromAPI()
-{
-    return BookTypeCoverLists::loadRemoteCovers(db_);
+    namespace Lists = BookTypeCoverLists;
+    refreshStored({
+        .read = [db = db_] { return Lists::loadLocalCovers(db); },
+        .remote = [] { return BookAPI::coverList(); },
+        .store = [db = db_](const QStringList &covers) { Lists::storeCovers(covers, db); },
+        .stampKey = QString::fromLatin1(Lists::kCoverStampKey),
+        .spanMs = Lists::kCoverRefreshMs,
+        .askedBy = session_.asker(),
+        .what = "book covers",
+    });
 }
 
 ListSheetRow ChooseBookCoverSheet::buildItem(const QString &, int) const

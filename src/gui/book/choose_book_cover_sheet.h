@@ -8,6 +8,7 @@
 #include <functional>
 
 class Database;
+class UserSession;
 class QGridLayout;
 class QScrollArea;
 
@@ -54,13 +55,15 @@ private:
 // own-image cell, the plain card, then the server's ready-made covers (stored, asked again when
 // the stored list is empty or a day old). An empty list shows no cells and "No data". A cover or
 // the plain card goes to `onChoose` ("-" for the plain card); the own-image cell shows the upload
-// policy first, whose "Got it" closes it and runs `onCustomImage` (this sheet stays open).
+// policy first, whose "Got it" closes it and runs `onCustomImage` (this sheet stays open). The
+// server's list is stored only while the user of `session` who asked is still signed in.
 class ChooseBookCoverSheet : public AbsListSheet<QString>
 {
     Q_OBJECT
 public:
     ChooseBookCoverSheet(std::function<void(const QString &)> onChoose,
-        std::function<void()> onCustomImage, Database *db = nullptr, QWidget *parent = nullptr);
+        std::function<void()> onCustomImage, UserSession &session, Database *db = nullptr,
+        QWidget *parent = nullptr);
 
     // The cells shown, in order (tests).
     QList<BookCoverCell *> cells() const;
@@ -68,9 +71,7 @@ public:
 
 protected:
     QWidget *buildListWidget() override;
-    List loadFromDB() override;
-    bool needRefresh(const List &local) override;
-    QCoro::Task<List> loadFromAPI() override;
+    void startLoad() override;
     ListSheetRow buildItem(const QString &item, int index) const override;
     void onGetData(const List &list) override;
 
@@ -80,6 +81,7 @@ private:
 
     std::function<void(const QString &)> onChoose_;
     std::function<void()> onCustomImage_;
+    UserSession &session_;
     Database *db_;
     QScrollArea *scroll_ = nullptr;
 };

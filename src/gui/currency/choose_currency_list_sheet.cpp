@@ -19,7 +19,7 @@ ChooseCurrencyListSheet::ChooseCurrencyListSheet(const QString &title,
     , onSelected_(std::move(onSelected))
     , session_(session)
     , db_(db)
-    , presenter_(new CurrencyManagePresenterImpl(session, nullptr, db, this))
+    , presenter_(new CurrencyManagePresenter(session, db, this))
 {
     connect(this, &AbsListSheetBase::loadingChanged, this, [this] { showEmpty(); });
     connect(this, &AbsListSheetBase::itemsChanged, this, [this] { showEmpty(); });
@@ -39,7 +39,7 @@ ChooseCurrencyListSheet::List ChooseCurrencyListSheet::loadFromDB()
 bool ChooseCurrencyListSheet::needRefresh(const List &)
 {
     const bool force = std::exchange(forceFetch_, false);
-    return force || CurrencyManagePresenterImpl::needRefreshData();
+    return force || CurrencyManagePresenter::needRefreshData();
 }
 
 QCoro::Task<ChooseCurrencyListSheet::List> ChooseCurrencyListSheet::loadFromAPI()
@@ -52,7 +52,7 @@ QCoro::Task<ChooseCurrencyListSheet::List> ChooseCurrencyListSheet::fetch(
 {
     // Nothing of the sheet is touched after the wait unless it is still open.
     const CurrencyListAnswer answer
-        = co_await CurrencyManagePresenterImpl::fetchAnswer(session, std::move(userId), db);
+        = co_await CurrencyManagePresenter::fetchAnswer(session, std::move(userId), db);
     if (self)
         self->failure_ = answer.list ? QString() : answer.failure;
     co_return answer.list;
@@ -92,7 +92,7 @@ EmptyReason ChooseCurrencyListSheet::emptyReason() const
     const LoadState state = isLoading() ? LoadState::loading()
         : failure_.isNull()             ? LoadState::loaded()
                                         : LoadState::failed(failure_);
-    return CurrencyManagePresenterImpl::emptyReasonOf(state, itemCount() > 0, false);
+    return CurrencyManagePresenter::emptyReasonOf(state, itemCount() > 0, false);
 }
 
 void ChooseCurrencyListSheet::showEmpty()

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class CurrencyManagePresenterImpl;
+class CurrencyManagePresenter;
 class Database;
 class EmptyListHintWidget;
 class UserSession;
@@ -52,7 +52,7 @@ private:
     std::function<void(const Currency &)> onSelected_;
     UserSession &session_;
     Database *db_;
-    CurrencyManagePresenterImpl *presenter_;
+    CurrencyManagePresenter *presenter_;
     EmptyListHintWidget *empty_ = nullptr;
     // The text of the last fetch's failure; null after a fetch that worked.
     QString failure_;

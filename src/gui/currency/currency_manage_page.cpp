@@ -24,9 +24,12 @@
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
+#include <QCoro/QCoroFuture>
+#include <QFuture>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPromise>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -35,7 +38,7 @@ CurrencyManagePage::CurrencyManagePage(
     UserSession &session, Database *db, bool asDialog, QWidget *parent)
     : BasePage(parent)
     , asDialog_(asDialog)
-    , presenter_(new CurrencyManagePresenterImpl(session, this, db, this))
+    , presenter_(new CurrencyManagePresenter(session, db, this))
 {
     refresh_ = new NXRefreshAppBarButton([this] { whenDone(startRefresh(), this, [] {}); });
     help_ = NXAppBar::buildSimpleBarAction(
@@ -162,7 +165,10 @@ void CurrencyManagePage::onStart()
         rebuildPrices();
         showRows();
     });
-    presenter_->loadState.watch(this, [this](const LoadState &) { showEmpty(); });
+    presenter_->currencies.watch(this, [this](const QList<Currency> &list) { showList(list); });
+    presenter_->found.watch(
+        this, [this](const std::optional<QList<Currency>> &found) { showFound(found); });
+    presenter_->loadState().watch(this, [this](const LoadState &) { showEmpty(); });
     // After the first frame, as a pull would.
     QTimer::singleShot(0, this, [this] { indicator_->showAndRefresh(); });
 }
@@ -184,32 +190,47 @@ QCoro::Task<> CurrencyManagePage::startRefresh()
         refresh_->startRefresh();
     const bool force = !firstLoad_;
     firstLoad_ = false;
-    return presenter_->startRefresh(force);
-}
-
-void CurrencyManagePage::onGetCurrencyList(
-    const std::optional<QList<Currency>> &list, bool finished)
-{
-    if (!isStarted())
-        return;
-    if (list) {
-        // A delivery replaces both lists; the text stays in the search field.
-        fullList_ = *list;
-        shownList_ = *list;
-        searchShown_ = false;
-        presenter_->endSearch();
-        rebuildPrices();
-        showRows();
+    // The indicator awaits a task, the presenter reports through its load state: the task ends,
+    // and the button stops, when the refresh has ended (a first refresh that fetches ends with
+    // the fetch), or, the page going first, when the promise is dropped.
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> ended = promise->future();
+    promise->start();
+    const auto end = [this, promise] {
+        if (refresh_)
+            refresh_->stopRefresh();
+        promise->finish();
+    };
+    presenter_->refresh(force);
+    if (!presenter_->loadState().get().isLoading()) {
+        end();
+    } else {
+        auto *watch = new QObject(this);
+        connect(&presenter_->loadState(), &StateHolderBase::changed, watch, [this, end, watch] {
+            if (presenter_->loadState().get().isLoading())
+                return;
+            end();
+            watch->deleteLater();
+        });
     }
-    if (finished && refresh_)
-        refresh_->stopRefresh();
+    co_await ended;
 }
 
-void CurrencyManagePage::onSearch(const QList<Currency> &list)
+void CurrencyManagePage::showList(const QList<Currency> &list)
 {
-    if (!isStarted())
-        return;
+    fullList_ = list;
     shownList_ = list;
+    searchShown_ = false;
+    presenter_->endSearch();
+    rebuildPrices();
+    showRows();
+}
+
+void CurrencyManagePage::showFound(const std::optional<QList<Currency>> &found)
+{
+    if (!found)
+        return;
+    shownList_ = *found;
     searchShown_ = true;
     showRows();
 }
@@ -266,8 +287,8 @@ void CurrencyManagePage::showEmpty()
         return;
     const S &s = S::current();
     const auto reload = [this] { whenDone(startRefresh(), this, [] {}); };
-    empty_->showReason(CurrencyManagePresenterImpl::emptyReasonOf(
-                           presenter_->loadState.get(), !shownList_.isEmpty(), searchShown_),
+    empty_->showReason(CurrencyManagePresenter::emptyReasonOf(
+                           presenter_->loadState().get(), !shownList_.isEmpty(), searchShown_),
         {
             .noMatchHint = s.currency_search_no_result_hint(),
             .noMatchTitle = s.currency_search_no_result_prefix() + searchText_

@@ -28,7 +28,7 @@ class UserSession;
 // found for the search, signed out (the list comes from the service), the fetch failed (with its
 // message and "Retry"), or none yet (with "Refresh"). Registered as "CurrencyManagePage" (the
 // link "open_currency").
-class CurrencyManagePage : public BasePage, public ICurrencyManageView
+class CurrencyManagePage : public BasePage
 {
     Q_OBJECT
 public:
@@ -43,9 +43,6 @@ public:
     static void show(QWidget *context, UserSession &session, Database *db = nullptr);
     // The address of the help page on multiple currencies.
     static QString helpUrl();
-
-    void onGetCurrencyList(const std::optional<QList<Currency>> &list, bool finished) override;
-    void onSearch(const QList<Currency> &list) override;
 
     const QList<Currency> &fullList() const { return fullList_; }
     const QList<Currency> &shownList() const { return shownList_; }
@@ -67,7 +64,7 @@ public:
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return false; }
 
-    // A refresh as the button and the pull start it.
+    // A refresh as the button and the pull start it; the task ends with the load.
     QCoro::Task<> startRefresh();
     // A search for the field's text (trimmed); an empty text shows the full list again.
     void doSearch(const QString &text);
@@ -80,12 +77,15 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // A list from the presenter replaces both lists; the text stays in the search field.
+    void showList(const QList<Currency> &list);
+    void showFound(const std::optional<QList<Currency>> &found);
     void showRows();
     void showEmpty();
     void rebuildPrices();
 
     bool asDialog_;
-    CurrencyManagePresenterImpl *presenter_;
+    CurrencyManagePresenter *presenter_;
     QList<Currency> fullList_;
     QList<Currency> shownList_;
     // The shown list is the result of a search for `searchText_`.

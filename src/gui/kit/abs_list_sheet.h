@@ -2,6 +2,7 @@
 
 #include "base/network/api/background_refresh.h"
 #include "base/presenter/page_loader.h"
+#include "base/presenter/stored_list_refresh.h"
 #include "gui/kit/list_sheet_model.h"
 #include "gui/kit/sheet_title_widget.h"
 #include "gui/navigation/base_page.h"
@@ -125,7 +126,8 @@ private:
 //  3. then `loadFromAPI` (a background refresh); its result is shown (none keeps the local
 //     items) and the indicator goes.
 // The local list is on screen while the server is asked. A sheet given an initial list shows it
-// at once and never loads.
+// at once and never loads. A sheet over a list that the server owns and the database keeps loads
+// through `refreshStored` instead (from `startLoad`), and leaves the three steps as they are.
 template<typename T> class AbsListSheet : public AbsListSheetBase
 {
 public:
@@ -174,14 +176,38 @@ public:
         } });
     }
 
+    // Loads a list that the server owns and the database keeps through `refreshStoredList` on
+    // the sheet's loader, superseding a load under way: the first call shows what is stored and
+    // asks the server only when nothing is stored or the list's stamp is due, every later one
+    // asks the server (a background refresh either way). What it shows goes through `onGetData`.
+    void refreshStored(StoredListSteps<T> steps)
+    {
+        if (!isStarted() || !loader())
+            return;
+        if (!storedBound_) {
+            storedBound_ = true;
+            connect(&stored_, &StateHolderBase::changed, this,
+                [this] { onGetData(List(stored_.get())); });
+        }
+        steps.remote = [remote = std::move(steps.remote)] {
+            return asBackgroundRefresh([&remote] { return remote(); });
+        };
+        refreshStoredList<T>(*loader(), storedLocalLoaded_, stored_, steps);
+    }
+
 protected:
-    // The stored list (none: nothing to show yet). Runs at once; may throw.
-    virtual List loadFromDB() = 0;
-    // Whether the server is asked, given what `loadFromDB` gave.
-    virtual bool needRefresh(const List &local) = 0;
+    // The stored list (none: nothing to show yet). Runs at once; may throw. By default none.
+    virtual List loadFromDB() { return std::nullopt; }
+    // Whether the server is asked, given what `loadFromDB` gave. By default never.
+    virtual bool needRefresh(const List &local)
+    {
+        Q_UNUSED(local);
+        return false;
+    }
     // The server's list (none keeps the shown items): a coroutine that takes what it needs by
     // value and touches the sheet only through a guard after a wait, as the sheet may be closed.
-    virtual QCoro::Task<List> loadFromAPI() = 0;
+    // Asked only when `needRefresh` says so.
+    virtual QCoro::Task<List> loadFromAPI() { return noList(); }
     // The row of one item.
     virtual ListSheetRow buildItem(const T &item, int index) const = 0;
     // A tap on an item: subclasses call their selection callback (the sheet never closes
@@ -216,5 +242,11 @@ protected:
     }
 
 private:
+    static QCoro::Task<List> noList() { co_return std::nullopt; }
+
     QList<T> items_;
+    // What `refreshStored` shows, and whether it has read the database yet.
+    StateHolder<QList<T>> stored_;
+    bool storedBound_ = false;
+    bool storedLocalLoaded_ = false;
 };

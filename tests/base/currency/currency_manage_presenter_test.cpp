@@ -18,27 +18,64 @@ using currency_fixture::symbolsOf;
 
 namespace {
 
-// What the view was given, one line per delivery: "list:USD,AUD finished" / "none waiting".
-class RecordingView : public ICurrencyManageView
+// What the presenter's holders gave, one line per delivery: "list:USD,AUD finished" / "none
+// waiting". A refresh delivers once when it returns (the stored list, if it showed one; waiting
+// while it fetches) and, when it fetches, once more when the load ends.
+class RecordingView
 {
 public:
-    void onGetCurrencyList(const std::optional<QList<Currency>> &list, bool finished) override
+    explicit RecordingView(CurrencyManagePresenter &presenter)
+        : presenter_(presenter)
     {
-        deliveries << (list ? QStringLiteral("list:") + symbolsOf(*list).join(u',')
-                            : QStringLiteral("none"))
-                + (finished ? QStringLiteral(" finished") : QStringLiteral(" waiting"));
+        presenter.currencies.watch(&context_, [this](const QList<Currency> &list) {
+            if (watching_)
+                last_ = list;
+        });
+        presenter.found.watch(&context_, [this](const std::optional<QList<Currency>> &found) {
+            if (found)
+                searches << symbolsOf(*found).join(u',');
+        });
+        presenter.loadState().watch(&context_, [this](const LoadState &state) {
+            if (waiting_ && !state.isLoading()) {
+                waiting_ = false;
+                deliver(true);
+            }
+        });
+        watching_ = true;
     }
-    void onSearch(const QList<Currency> &list) override { searches << symbolsOf(list).join(u','); }
+
+    void refresh(bool force)
+    {
+        last_.reset();
+        presenter_.refresh(force);
+        waiting_ = presenter_.loadState().get().isLoading();
+        deliver(!waiting_);
+    }
 
     QStringList deliveries;
     QStringList searches;
+
+private:
+    void deliver(bool finished)
+    {
+        deliveries << (last_ ? QStringLiteral("list:") + symbolsOf(*last_).join(u',')
+                             : QStringLiteral("none"))
+                + (finished ? QStringLiteral(" finished") : QStringLiteral(" waiting"));
+        last_.reset();
+    }
+
+    CurrencyManagePresenter &presenter_;
+    QObject context_;
+    std::optional<QList<Currency>> last_;
+    bool watching_ = false;
+    bool waiting_ = false;
 };
 
 class CurrencyManagePresenterTest : public ::testing::Test, public CurrencyTestBase
 {
 protected:
-    RecordingView view;
-    CurrencyManagePresenterImpl presenter { UserSession::app(), &view, db.get() };
+    CurrencyManagePresenter presenter { UserSession::app(), db.get() };
+    RecordingView view { presenter };
 };
 
 } // namespace
@@ -48,7 +85,7 @@ TEST_F(CurrencyManagePresenterTest, ListsPutTheSelectedCurrenciesFirstThenGoByCo
     QList<Currency> list { currency(QStringLiteral("EUR"), 7.8),
         currency(QStringLiteral("USD"), 7.1, 1), currency(QStringLiteral("AUD"), 4.7, -1),
         currency(QStringLiteral("CNY"), 1, 1) };
-    CurrencyManagePresenterImpl::sortList(list);
+    CurrencyManagePresenter::sortList(list);
     EXPECT_EQ(symbolsOf(list), (QStringList { "CNY", "USD", "AUD", "EUR" }));
 
     // The lists of the table: type 1 only, in the same order; the selected ones.
@@ -108,7 +145,7 @@ TEST_F(CurrencyManagePresenterTest, ARefreshDeliversTheLocalListThenTheServersWh
         view.deliveries.clear();
         serveList(server);
         c.arrange();
-        presenter.startRefresh(c.force);
+        view.refresh(c.force);
         spinUntil([&] { return view.deliveries.join(u' ').contains(QStringLiteral("finished")); });
         EXPECT_EQ(view.deliveries, c.deliveries);
         EXPECT_EQ(listRequests(), c.requests);
@@ -116,7 +153,7 @@ TEST_F(CurrencyManagePresenterTest, ARefreshDeliversTheLocalListThenTheServersWh
     // The failed fetch stamped nothing: the next refresh fetches again.
     serveList(server);
     view.deliveries.clear();
-    presenter.startRefresh(false);
+    view.refresh(false);
     spinUntil([&] { return view.deliveries.size() == 2; });
     EXPECT_EQ(view.deliveries, (QStringList { "list:JPY waiting", "list:AUD,EUR,USD finished" }));
 }
@@ -128,7 +165,8 @@ TEST_F(CurrencyManagePresenterTest, FetchedListsKeepTheUsersMarksAndAreSentWithT
         currency(QStringLiteral("EUR"), 7.7, 1) });
     serveList({ currency(QStringLiteral("USD"), 7.1, 1), currency(QStringLiteral("JPY"), 0.06, 1),
         currency(QStringLiteral("EUR"), 7.8, 0) });
-    const std::optional<QList<Currency>> list = FakeApi::await(presenter.loadFromAPI());
+    const std::optional<QList<Currency>> list = FakeApi::await(CurrencyManagePresenter::fetchList(
+        UserSession::app(), CurrencyConvertor::requestUserId(), db.get()));
     ASSERT_TRUE(list);
     EXPECT_EQ(symbolsOf(*list), (QStringList { "EUR", "JPY", "USD" }));
     EXPECT_EQ(stored(QStringLiteral("USD"))->iscommon, -1); // deselected stays deselected

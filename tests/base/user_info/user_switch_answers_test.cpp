@@ -374,8 +374,21 @@ std::vector<Row> rows()
                     parse(R"({"symbol":"USD","name":"US Dollar","sign":"$","baseprice":0.13})")));
         },
         [](QObject *owner) -> std::function<void()> {
-            run(CurrencyManagePresenterImpl::fetchAnswer(UserSession::app(), kA, nullptr), owner);
+            run(CurrencyManagePresenter::fetchAnswer(UserSession::app(), kA, nullptr), owner);
             return {};
+        } });
+    r.push_back({ "currency page refresh",
+        [](FakeService &s) {
+            s.onData("currency/listv2",
+                listOf(
+                    parse(R"({"symbol":"USD","name":"US Dollar","sign":"$","baseprice":0.13})")));
+        },
+        [](QObject *owner) -> std::function<void()> {
+            auto *currencies = new CurrencyManagePresenter(UserSession::app(), nullptr, owner);
+            currencies->refresh(false); // nothing stored: the server is asked
+            return [currencies] {
+                EXPECT_TRUE(currencies->currencies.get().isEmpty()) << "A's list is not shown";
+            };
         } });
     r.push_back({ "accounts",
         [](FakeService &s) {

@@ -4,6 +4,7 @@
 // ("editBook") and screenshots of a new and an edited book.
 
 #include "base/book/book_manager.h"
+#include "base/book/book_type_cover_lists.h"
 #include "base/database/book_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -180,6 +181,46 @@ TEST_F(BookSubmitPageTest, TheCoverSheetOffersOwnImagePlainAndStoredCovers)
     ASSERT_TRUE(spinUntil([this, page] { return nav->top() == page; }));
     EXPECT_EQ(page->presenter().cover(), "https://img.nelvox.example/c1.jpg");
     EXPECT_EQ(api.service.requestCount(QStringLiteral("settings/headimages")), 1);
+}
+
+TEST_F(BookSubmitPageTest, TypesAndCoversAnsweredAfterASignOutAreNeitherStoredNorShown)
+{
+    struct Case
+    {
+        const char *name;
+        void (BookSubmitPage::*open)();
+        std::function<int()> shown;
+        std::function<bool()> stored;
+    };
+    const Case cases[] = {
+        { "types", &BookSubmitPage::openTypeSheet,
+            [this] { return top<ChooseBookTypeSheet>()->model()->itemCount(); },
+            [this] { return !BookTypeCoverLists::loadLocalTypes(db.get()).isEmpty(); } },
+        { "covers", &BookSubmitPage::openCoverSheet,
+            [this] { return int(top<ChooseBookCoverSheet>()->cells().size()); },
+            [this] { return !BookTypeCoverLists::loadLocalCovers(db.get()).isEmpty(); } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BookSubmitPage *page = openNew();
+        api.service.holdAnswers();
+        (page->*c.open)();
+        ASSERT_TRUE(api.service.waitForHeld(1));
+        const int shownBefore = c.shown();
+        api.signOut();
+        api.service.holdAnswers(false);
+        api.service.releaseHeld();
+        ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+        QTest::qWait(20);
+        EXPECT_EQ(c.shown(), shownBefore);
+        EXPECT_FALSE(c.stored());
+
+        // Signed in again, the list is still due: nothing was stamped.
+        api.signIn(QStringLiteral("u1"), QStringLiteral("token-1"));
+        EXPECT_TRUE(BookTypeCoverLists::typesNeedRefresh(2));
+        EXPECT_TRUE(BookTypeCoverLists::coversNeedRefresh(2));
+        nav->popToFirst();
+    }
 }
 
 TEST_F(BookSubmitPageTest, AnOwnImageIsCroppedUploadedAndShownInThePreview)
