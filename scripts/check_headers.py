@@ -124,6 +124,7 @@ def main(argv):
                         help="the C++ compiler (default: clang++ if found, else the build's)")
     parser.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)))
     parser.add_argument("--group", action="append", help="check only these groups")
+    parser.add_argument("--match", help="check only the headers whose path contains this text")
     args = parser.parse_args(argv)
     try:
         config = read_config(args.config)
@@ -137,7 +138,8 @@ def main(argv):
     checked = 0
     with tempfile.TemporaryDirectory(prefix="nelvox-headers-") as work, \
             concurrent.futures.ThreadPoolExecutor(max(1, args.jobs)) as pool:
-        headers = {g["name"]: headers_of(g) for g in groups}
+        headers = {g["name"]: [h for h in headers_of(g) if not args.match or args.match in h]
+                   for g in groups}
         pchs = {g["name"]: pool.submit(build_pch, compiler, g, headers[g["name"]], work)
                 for g in groups}
         checks = []
