@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -228,4 +230,80 @@ TEST_F(UnSyncReadTest, AReadForAUserNoLongerSignedInShowsNoBill)
     }
     signedIn = kUnSyncUser;
     EXPECT_EQ(loaded(), (QList<qint64> { 2, 1 }));
+}
+
+// One column at a time, each in a bill of its own: a value the shown columns' read could put in
+// the wrong field, drop or read as another kind comes out as the whole read gives it.
+TEST_F(UnSyncReadTest, EachShownColumnAloneComesOutAsTheWholeReadGivesIt)
+{
+    struct Case
+    {
+        const char *column;
+        std::function<void(Bill &)> change;
+        const char *sql = nullptr; // run on the stored row after the save
+    };
+    const std::vector<Case> cases = {
+        { "remark", [](Bill &b) { b.remark = QStringLiteral("lunch with 小王"); } },
+        { "remark NULL", [](Bill &) {}, "UPDATE user_bill SET remark=NULL" },
+        { "money", [](Bill &b) { b.money = 1234.56; } },
+        { "type", [](Bill &b) { b.type = Bill::kTypeIncome; } },
+        { "category gone", [](Bill &b) { b.cateid = 99; } },
+        { "no category", [](Bill &b) { b.cateid = std::nullopt; } },
+        { "deleted", [](Bill &b) { b.status = Bill::kStatusDeleted; } },
+        { "transfer accounts",
+            [](Bill &b) {
+                b.type = Bill::kTypeTransfer;
+                b.fromid = 7;
+                b.targetid = 8;
+                b.extra->transfee = 1.5;
+            } },
+        { "account", [](Bill &b) { b.assetid = 42; } },
+        { "account as a text", [](Bill &) {}, "UPDATE user_bill SET assetid='4'" },
+        { "book",
+            [](Bill &b) {
+                b.bookId = 9;
+                b.bookName = QStringLiteral("Trip book");
+            } },
+        { "author", [](Bill &b) { b.userName = QStringLiteral("Li"); } },
+        { "nobody's", [](Bill &b) { b.userid = QString(); } },
+        { "description", [](Bill &b) { b.descinfo = QStringLiteral("Visa 1234"); } },
+        { "images",
+            [](Bill &b) {
+                b.images = QStringList { QStringLiteral("a.jpg"), QStringLiteral("b.jpg") };
+            } },
+        { "images NULL", [](Bill &) {}, "UPDATE user_bill SET images=NULL" },
+        { "no extra", [](Bill &b) { b.extra = std::nullopt; } },
+        { "currency",
+            [](Bill &b) {
+                b.extra->curr = CurrencyExtra { QStringLiteral("USD"), 10, QStringLiteral("CNY"),
+                    70, QStringLiteral("CNY"), 70 };
+            } },
+        { "tags, one gone",
+            [](Bill &b) {
+                b.extra->tagIDs = QStringList { QStringLiteral("t1"), QStringLiteral("gone") };
+            } },
+        { "reimbursement record of a pack",
+            [](Bill &b) {
+                b.type = Bill::kTypeBaoxiaoRecord;
+                b.packId = 5;
+                b.extra->bxsid = 3;
+            } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.column);
+        db->execute("DELETE FROM user_bill");
+        Bill b = pending(1);
+        c.change(b);
+        BillDao(db.get()).saveAll(QList<Bill> { b });
+        if (c.sql)
+            db->execute(c.sql);
+
+        const QList<Bill> whole = wholeRead();
+        const QList<Bill> lean = UnSyncBillListPresenter::readUnSync(*db, kUnSyncUser);
+        ASSERT_EQ(whole.size(), 1);
+        ASSERT_EQ(lean.size(), 1);
+        EXPECT_EQ(unSyncShown(lean.first()), unSyncShown(whole.first()));
+        EXPECT_EQ(lean.first().cateid, whole.first().cateid);
+        EXPECT_EQ(lean.first().createtime, 0); // not read
+    }
 }
