@@ -2,40 +2,71 @@
 
 #include "base/presenter/page_loader.h"
 
-#include <QCoro/QCoroFuture>
-#include <QFuture>
-#include <QPromise>
-
+#include <coroutine>
 #include <memory>
+#include <utility>
 
 namespace {
 
-QCoro::Task<> untilFinished(QFuture<void> ended)
+// Resumes the waiting coroutine once: when told to, or at the latest when the last copy goes.
+class Resumer
 {
-    co_await ended;
+public:
+    explicit Resumer(std::coroutine_handle<> waiting)
+        : handle_(waiting)
+    { }
+    Resumer(const Resumer &) = delete;
+    Resumer &operator=(const Resumer &) = delete;
+    ~Resumer() { resume(); }
+    void resume()
+    {
+        if (handle_)
+            std::exchange(handle_, nullptr).resume();
+    }
+
+private:
+    std::coroutine_handle<> handle_;
+};
+
+// Awaits the end of the load under way of a loader. The waiting coroutine resumes in the same
+// turn as the state leaves Loading (before anything else can start a new load), or when the
+// loader is deleted: the watch is the loader's child, and with it goes the connection holding
+// the last copy of the resumer.
+class LoadEnd
+{
+public:
+    explicit LoadEnd(PageLoader &loader)
+        : loader_(&loader)
+    { }
+
+    bool await_ready() const noexcept { return !loader_->isLoading(); }
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        auto resumer = std::make_shared<Resumer>(waiting);
+        auto *watch = new QObject(loader_);
+        QObject::connect(&loader_->state, &StateHolderBase::changed, watch,
+            [resumer, watch, state = &loader_->state] {
+                if (state->get().isLoading())
+                    return;
+                watch->deleteLater();
+                const std::shared_ptr<Resumer> keep = resumer;
+                keep->resume();
+            });
+    }
+    void await_resume() const noexcept { }
+
+private:
+    PageLoader *loader_;
+};
+
+QCoro::Task<> untilEnded(LoadEnd end)
+{
+    co_await end;
 }
 
 } // namespace
 
 QCoro::Task<> loadEnded(PageLoader &loader)
 {
-    auto promise = std::make_shared<QPromise<void>>();
-    QFuture<void> ended = promise->future();
-    promise->start();
-    if (!loader.isLoading()) {
-        promise->finish();
-        return untilFinished(std::move(ended));
-    }
-    // The watch is the loader's child: when the loader goes first, the connection and with it
-    // the last copy of the promise go, which cancels the future and ends the task.
-    auto *watch = new QObject(&loader);
-    QObject::connect(&loader.state, &StateHolderBase::changed, watch,
-        [promise, watch, state = &loader.state]() mutable {
-            if (!promise || state->get().isLoading())
-                return;
-            promise->finish();
-            promise.reset();
-            watch->deleteLater();
-        });
-    return untilFinished(std::move(ended));
+    return untilEnded(LoadEnd(loader));
 }

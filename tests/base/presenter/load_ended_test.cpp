@@ -1,6 +1,7 @@
 // The task that ends with a loader's load: at once when nothing runs, only when the newest load
 // has ended (an answer to a superseded one does not end it), and when the loader is deleted under
-// it.
+// it; always in that same turn, so that whoever waits (a pull's indicator) is free again before
+// anything else can ask for a new load.
 
 #include "base/presenter/load_ended.h"
 
@@ -34,7 +35,7 @@ TEST(LoadEnded, EndsWithTheNewestLoadOrTheLoaderAndNeverBefore)
             answers.push_back(loader->loadAnswered<int>([](int) {}));
         QCoro::Task<> ended = loadEnded(*loader);
         if (answers.empty()) {
-            EXPECT_TRUE(QTest::qWaitFor([&ended] { return ended.isReady(); }, 1000));
+            EXPECT_TRUE(ended.isReady());
             continue;
         }
         for (std::size_t i = 0; i + 1 < answers.size(); ++i)
@@ -45,7 +46,7 @@ TEST(LoadEnded, EndsWithTheNewestLoadOrTheLoaderAndNeverBefore)
             loader.reset();
         else
             answers.back()(1);
-        EXPECT_TRUE(QTest::qWaitFor([&ended] { return ended.isReady(); }, 1000));
+        EXPECT_TRUE(ended.isReady());
     }
 }
 
