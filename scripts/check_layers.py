@@ -32,9 +32,10 @@ BASE_ORDER = [
     "account",  # the signed-in user
     "database",  # Database, statements, one DAO per table
     "network",  # request layer, parsers, API areas
+    # what the presenters are built on: the page loader, stored lists (the book lists load on it)
+    "presenter",
     "book",  # the current book
     "sync",  # the synchroniser
-    "presenter",  # what the features' presenters are built on: the page loader, stored lists
     (  # the features, each on its own; a feature that needs another gets a level above it
         "cards",  # the card wallet and the card editor: list, filter, order, number format
         "category",

@@ -11,9 +11,9 @@
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
-#include "base/intl/s.h"
 #include "base/kv/refresh_stamp.h"
 #include "base/network/api/book_api.h"
+#include "base/presenter/load_ended.h"
 
 #include <algorithm>
 
@@ -43,11 +43,9 @@ bool stampDue(int type)
 
 } // namespace
 
-BookListPresenter::BookListPresenter(
-    UserSession &session, BookListView *view, Database *db, QObject *parent)
+BookListPresenter::BookListPresenter(UserSession &session, Database *db, QObject *parent)
     : QObject(parent)
     , session_(session)
-    , view_(view)
     , db_(db)
 { }
 
@@ -74,41 +72,57 @@ QList<Book> BookListPresenter::loadFromDB(int type) const
 
 QCoro::Task<> BookListPresenter::refresh(int type, bool force)
 {
-    bool due = force;
+    using Answer = ApiResult<QList<Book>>;
     if (!force) {
-        const QList<Book> books = loadFromDB(type);
-        due = needRefresh(books, type);
-        tellView(books, !due);
+        bool due = false;
+        loader_.load<Answer>({ .local = [this, type, &due] {
+            const QList<Book> stored = loadFromDB(type);
+            due = needRefresh(stored, type);
+            books.set(stored);
+        } });
+        if (loader_.state.get().hasFailed() || !due)
+            return loadEnded(loader_);
     }
-    if (due && AccountManager::accountManager().isLogin())
-        co_await loadFromAPI(type);
-}
-
-QCoro::Task<std::optional<QList<Book>>> BookListPresenter::loadFromAPI(int type)
-{
-    const QPointer<BookListPresenter> self(this);
-    Database *db = db_;
+    if (!AccountManager::accountManager().isLogin())
+        return loadEnded(loader_);
     // The scope that the answer replaces is the asker's, fixed now: after a sign-out or a change
     // of user the answer is dropped, so it never deletes another user's books or switches his
     // current book.
     const AskedBy asker = session_.asker();
+    loader_.load<Answer>({
+        .remote = [userId = asker.userId(), type] { return BookAPI::list(userId, type); },
+        .showRemote =
+            [this, userId = asker.userId(), type](const Answer &answer) {
+                const QList<Book> list
+                    = storeAnswer(db_, userId, answer.data.value_or(QList<Book>()), type);
+                books.set(list);
+                checkCurrentBookChange(list);
+            },
+        .askedBy = asker,
+        .askedByWhat = "book list",
+    });
+    return loadEnded(loader_);
+}
+
+QCoro::Task<std::optional<QList<Book>>> BookListPresenter::loadFromAPI(int type)
+{
+    Database *db = db_;
+    // As in `refresh`: the answer is the asker's, dropped once he is no longer signed in.
+    const AskedBy asker = session_.asker();
     const ApiResult<QList<Book>> answer = co_await BookAPI::list(asker.userId(), type);
-    if (!answer.isSuccess() || !asker.mayStore("book list")) {
-        if (self) {
-            self->lastFailure_ = answer.em.isEmpty() ? S::current().common_load_error() : answer.em;
-            self->tellView(std::nullopt, true);
-        }
+    if (!answer.isSuccess() || !asker.mayStore("book list"))
         co_return std::nullopt;
-    }
-    QList<Book> books = answer.data.value_or(QList<Book>());
-    saveNewBookList(db, asker.userId(), books, type);
-    books = sortBookList(std::move(books));
-    if (self) {
-        self->lastFailure_.clear();
-        self->tellView(books, true);
-    }
+    const QList<Book> books
+        = storeAnswer(db, asker.userId(), answer.data.value_or(QList<Book>()), type);
     checkCurrentBookChange(books);
     co_return books;
+}
+
+QList<Book> BookListPresenter::storeAnswer(
+    Database *db, const QString &userId, QList<Book> books, int type)
+{
+    saveNewBookList(db, userId, books, type);
+    return sortBookList(std::move(books));
 }
 
 void BookListPresenter::saveNewBookList(const QList<Book> &books, int type) const
@@ -181,10 +195,4 @@ void BookListPresenter::checkCurrentBookChange(const QList<Book> &books)
         BookEvents::sendSubmitted(before);
     else if (!BookDisplayMode::sameRange(before.config, found->config))
         EventBus::eventBus().sendEvent(kEventBookRangeChanged);
-}
-
-void BookListPresenter::tellView(const std::optional<QList<Book>> &books, bool done) const
-{
-    if (view_)
-        view_->onGetList(books, done);
 }

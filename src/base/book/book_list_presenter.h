@@ -1,11 +1,13 @@
 #pragma once
 
+#include "base/presenter/page_loader.h"
 #include "base/records/book.h"
+#include "base/utils/load_state.h"
+#include "base/utils/state_holder.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -13,18 +15,9 @@
 class Database;
 class UserSession;
 
-// What shows a list of books: told the books to show (none after a failed server load) and
-// whether a server load still follows (`done` false).
-class BookListView
-{
-public:
-    virtual ~BookListView() = default;
-    virtual void onGetList(const std::optional<QList<Book>> &books, bool done) = 0;
-};
-
-// Keeps the stored books of the signed-in user in step with the server and tells its view what
-// to show. Each caller makes its own presenter (the book list, the book chooser, sign-in, the
-// statistics' book filter); the presenter keeps no list of its own.
+// Keeps the stored books of the signed-in user in step with the server and holds the list to
+// show. Each caller makes its own presenter (the book list, the book chooser, sign-in, the
+// statistics' book filter) and watches its holders.
 //
 // List types, also the server's "t": -1 every book of the user (owned or joined), 1 the shown
 // books ("visible" 1), 0 the hidden ones. A list is fetched again when nothing of it is stored
@@ -36,28 +29,40 @@ public:
 // "book.rangechanged" when only the display range did; an unset range equals an unset range), or
 // left for the stored choice or the default book when the list no longer holds it.
 //
-// Coroutines keep nothing of the presenter across a wait: the list received is stored even when
-// the presenter is gone meanwhile, and only a living presenter tells its view. The list replaces
-// the stored books of the user who asked for it, and only while he is still signed in: an answer
-// that comes after a sign-out or a change of user is dropped.
+// `refresh` loads through the presenter's `PageLoader`: a newer refresh supersedes the one under
+// way, and nothing of a load runs once the presenter is gone. The list replaces the stored books
+// of the user who asked for it, and only while he is still signed in: an answer that comes after
+// a sign-out or a change of user is dropped (nothing stored or shown). `loadFromAPI`, for a
+// caller that runs its own load, keeps nothing of the presenter across its wait: the list it
+// receives is stored even when the presenter is gone meanwhile, under the same rule.
 class BookListPresenter : public QObject
 {
 public:
     static constexpr qint64 kRefreshIntervalMs = 43'200'000;
 
-    // `view` may be null (sign-in, the chooser); `db` null: the application's database.
-    explicit BookListPresenter(UserSession &session, BookListView *view = nullptr,
-        Database *db = nullptr, QObject *parent = nullptr);
+    // `db` null: the application's database.
+    explicit BookListPresenter(
+        UserSession &session, Database *db = nullptr, QObject *parent = nullptr);
+
+    // The books to show, in the order of the book lists: none until `refresh` gave a list (the
+    // stored one at once, then the server's); a failed server load keeps the list shown.
+    StateHolder<std::optional<QList<Book>>> books;
+    // Loading while the server's list follows the stored one; Loaded when the list shown is the
+    // last one due; Failed with the text to show (the server's message, else "Load Error!") when
+    // the server load failed.
+    StateHolder<LoadState> &state() { return loader_.state; }
+    const StateHolder<LoadState> &state() const { return loader_.state; }
 
     // The stored list at once (unless `force`), then the server's when due and someone is
-    // signed in.
+    // signed in; forced with nobody signed in, nothing at all. The task ends with the load.
     QCoro::Task<> refresh(int type, bool force);
     // Whether the server must be asked for the list of `type` (`books`: what is stored).
     static bool needRefresh(const QList<Book> &books, int type);
     // The stored books of `type`, in the order of the book lists.
     QList<Book> loadFromDB(int type) const;
-    // The server's list of `type`, stored and shown; none when the request failed (the request
-    // layer has shown its message; nothing stored changes).
+    // The server's list of `type`, stored, for a caller that runs its own load (the chooser's
+    // sheet); none when the request failed (the request layer has shown its message; nothing
+    // stored changes) or the user who asked is no longer signed in. The holders stay as they are.
     QCoro::Task<std::optional<QList<Book>>> loadFromAPI(int type);
     // Replaces the stored books of `type` (for -1 every book the user owns or joined) with
     // `books` and their members, in one transaction, and records the stamps of `type` unless
@@ -71,9 +76,6 @@ public:
     static void storeBookList(
         Database *db, const QString &userId, const QList<Book> &books, int type);
     static void recordStamps(const QList<Book> &books, int type);
-    // Why the last server load failed, in the display language (the server's message, else "Load
-    // Error!"); empty once a load succeeded.
-    const QString &lastFailure() const { return lastFailure_; }
 
     // The order of the book lists: shown before hidden, then by "sort" (books without one
     // last), then by creation time; a stable order, so equal books keep their places.
@@ -82,11 +84,12 @@ public:
 private:
     static void saveNewBookList(
         Database *db, const QString &userId, const QList<Book> &books, int type);
+    // Stores the server's `books` of `type` for `userId` and gives them in the lists' order.
+    static QList<Book> storeAnswer(
+        Database *db, const QString &userId, QList<Book> books, int type);
     static void checkCurrentBookChange(const QList<Book> &books);
-    void tellView(const std::optional<QList<Book>> &books, bool done) const;
 
     UserSession &session_;
-    BookListView *view_;
     Database *db_;
-    QString lastFailure_;
+    PageLoader loader_ { QStringLiteral("BookListPresenter") };
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/presenter/page_loader.h"
 #include "base/records/book_member.h"
 #include "base/utils/empty_reason.h"
 #include "base/utils/load_state.h"
@@ -16,7 +17,9 @@ class UserSession;
 // The members of one book on its settings page, as the server lists them ("book/members"; every
 // opening, pull, F5 and "Retry" asks again, and a successful answer replaces the book's stored
 // members). A refused load keeps the members shown; with none shown, `emptyReason` says why so
-// the page can offer "Retry". A newer load supersedes the one under way.
+// the page can offer "Retry". Loads run through the presenter's `PageLoader`: a newer load
+// supersedes the one under way, and only the newest load of a live presenter is shown; the
+// answer is stored even when the page has gone meanwhile (`BookManageService::loadMembers`).
 class BookMemberPresenter : public QObject
 {
 public:
@@ -25,7 +28,9 @@ public:
         QObject *parent = nullptr);
 
     StateHolder<QList<BookMember>> members;
-    StateHolder<LoadState> state;
+    // Loading while a load runs; Failed with the text to show (the server's message, else "Load
+    // Error!") when the newest was refused.
+    StateHolder<LoadState> &loadState() { return loader_.state; }
 
     // Loads the members; the task ends with the load (a pull's indicator waits for it).
     QCoro::Task<> load();
@@ -39,5 +44,5 @@ private:
     qint64 bookId_;
     UserSession &session_;
     Database *db_;
-    quint64 generation_ = 0;
+    PageLoader loader_ { QStringLiteral("BookMemberPresenter") };
 };

@@ -13,7 +13,6 @@
 #include "base/utils/when_done.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 namespace {
 
@@ -29,13 +28,13 @@ QCoro::Task<std::optional<Book>> copyOnServer(AskedBy asker, qint64 bookId, Data
 } // namespace
 
 BookListPagePresenter::BookListPagePresenter(
-    int listType, UserSession &session, Database *db, BookListView *view, QObject *parent)
+    int listType, UserSession &session, Database *db, QObject *parent)
     : QObject(parent)
     , listType_(listType)
     , session_(session)
     , db_(db)
-    , loader_(session, view ? view : this, db)
     , switcher_([](const Book &book) { return BookManager::bookManager().switchBook(book); })
+    , lists_(session, db)
 { }
 
 bool BookListPagePresenter::showsActions() const
@@ -45,12 +44,12 @@ bool BookListPagePresenter::showsActions() const
 
 EmptyReason BookListPagePresenter::emptyReason() const
 {
-    return EmptyReason::of(state.get(), !books.get().isEmpty());
+    return EmptyReason::of(state().get(), loaded() && !books().get()->isEmpty());
 }
 
 bool BookListPagePresenter::showsHiddenPlaceholder() const
 {
-    return listType_ == 0 && loaded.get() && emptyReason().kind == EmptyReason::Kind::NothingYet;
+    return listType_ == 0 && loaded() && emptyReason().kind == EmptyReason::Kind::NothingYet;
 }
 
 bool BookListPagePresenter::reloadsOn(std::optional<int> visibility) const
@@ -65,31 +64,7 @@ bool BookListPagePresenter::isCurrent(const Book &book) const
 
 QCoro::Task<> BookListPagePresenter::reload(bool force)
 {
-    refreshing.set(true);
-    state.set(LoadState::loading());
-    QPointer<BookListPagePresenter> self(this);
-    co_await loader_.refresh(listType_, force);
-    if (!self)
-        co_return;
-    // A load that ended without a list (nobody signed in, forced) still ends the busy state.
-    self->refreshing.set(false);
-    if (self->state.get().isLoading())
-        self->state.set(self->loaded.get() ? LoadState::loaded() : LoadState::idle());
-}
-
-void BookListPagePresenter::onGetList(const std::optional<QList<Book>> &list, bool done)
-{
-    if (list) {
-        books.set(*list);
-        loaded.set(true);
-        if (!done)
-            return;
-        state.set(LoadState::loaded());
-    } else {
-        // The shown list stays; with nothing shown the failure says why.
-        state.set(LoadState::failed(loader_.lastFailure()));
-    }
-    refreshing.set(false);
+    return lists_.refresh(listType_, force);
 }
 
 BookListPagePresenter::TapOutcome BookListPagePresenter::tap(const Book &book)
@@ -120,7 +95,12 @@ QCoro::Task<std::optional<Book>> BookListPagePresenter::copy(qint64 bookId) cons
 
 void BookListPagePresenter::addCopied(const Book &book)
 {
-    books.update([&book](QList<Book> &list) { list.append(book); });
+    // Before the first list nothing is shown: the stored copy comes with that list.
+    std::optional<QList<Book>> list = books().get();
+    if (!list)
+        return;
+    list->append(book);
+    books().set(std::move(list));
 }
 
 BookGridShape BookListPagePresenter::gridShape(int bookCount, QSizeF window)

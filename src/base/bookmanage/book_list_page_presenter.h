@@ -23,9 +23,9 @@ class UserSession;
 // signed-in user as `BookListPresenter` loads them, switching the current book on a tap,
 // copying a book and the number of columns.
 //
-// Lists: nothing is shown until the first list arrives (`loaded`); a list that arrives absent (a
-// failed server load) keeps what is shown. `refreshing` is true from a reload until the list that
-// ends it has arrived (or the reload ended without one). `state` tells the load apart from its
+// Lists: the holders are the loading presenter's (`books`, `state`). Nothing is shown until the
+// first list arrives (`loaded`); a failed server load keeps what is shown. `isRefreshing` holds
+// from a reload until the load that ends it has ended. `state` tells the load apart from its
 // end: a failed server load with no book to show is a failure the page offers to retry
 // (`emptyReason`); the pull, F5 and the bar's button reload from the server (`reload(true)`),
 // past the lists' 12-hour stamps.
@@ -34,7 +34,7 @@ class UserSession;
 // another book becomes current through the switch of the application (`setSwitcher`), and after
 // a real switch the home budget card follows the new book and its categories are fetched when
 // due (not awaited); the page then closes.
-class BookListPagePresenter : public QObject, public BookListView
+class BookListPagePresenter : public QObject
 {
 public:
     // The per-user number of columns chosen on a phone (1 or 2).
@@ -47,18 +47,19 @@ public:
         Switched, // the book is current now: the page closes
     };
 
-    // `listType`: 1 the shown books, 0 the hidden ones. `view`: who hears the lists of the
-    // loading presenter (null: this presenter; a page that checks whether it is still shown
-    // passes itself and hands them on to `onGetList`). `db` null: the application's database.
-    BookListPagePresenter(int listType, UserSession &session, Database *db = nullptr,
-        BookListView *view = nullptr, QObject *parent = nullptr);
+    // `listType`: 1 the shown books, 0 the hidden ones. `db` null: the application's database.
+    BookListPagePresenter(
+        int listType, UserSession &session, Database *db = nullptr, QObject *parent = nullptr);
 
-    StateHolder<bool> loaded { false };
-    StateHolder<QList<Book>> books;
-    StateHolder<bool> refreshing { false };
-    // Loading from a reload until the list that ends it; Failed (with the reason to show) when
+    // The books shown: none until the first list arrived.
+    StateHolder<std::optional<QList<Book>>> &books() { return lists_.books; }
+    const StateHolder<std::optional<QList<Book>>> &books() const { return lists_.books; }
+    bool loaded() const { return books().get().has_value(); }
+    // Loading from a reload until the load that ends it; Failed (with the reason to show) when
     // that was a failed server load.
-    StateHolder<LoadState> state;
+    StateHolder<LoadState> &state() { return lists_.state(); }
+    const StateHolder<LoadState> &state() const { return lists_.state(); }
+    bool isRefreshing() const { return state().get().isLoading(); }
 
     int listType() const { return listType_; }
     // The list of shown books has its app-bar actions (refresh, options, add) while someone is
@@ -76,7 +77,6 @@ public:
 
     // Reloads the list (`force`: from the server only). The task ends with the load.
     QCoro::Task<> reload(bool force);
-    void onGetList(const std::optional<QList<Book>> &books, bool done) override;
 
     // A tap on the tile of `book` (see above).
     TapOutcome tap(const Book &book);
@@ -92,7 +92,7 @@ public:
     static BookGridShape gridShape(int bookCount, QSizeF window);
     BookGridShape gridShape(QSizeF window) const
     {
-        return gridShape(int(books.get().size()), window);
+        return gridShape(loaded() ? int(books().get()->size()) : 0, window);
     }
     // The stored phone choice and its change (1 or 2; anything else is ignored).
     static int phoneColumns();
@@ -109,6 +109,6 @@ private:
     int listType_;
     UserSession &session_;
     Database *db_;
-    BookListPresenter loader_;
     std::function<bool(const Book &)> switcher_;
+    BookListPresenter lists_; // loads the lists and holds them
 };

@@ -4,7 +4,7 @@ ChooseBookState::ChooseBookState(int listType, bool singleChoice, const QList<qi
     qint64 preselectId, UserSession &session, Database *db)
     : listType_(listType)
     , singleChoice_(singleChoice)
-    , presenter_(session, nullptr, db)
+    , presenter_(session, db)
 {
     for (qint64 id : initialIds) {
         if (!selection_.contains(id))

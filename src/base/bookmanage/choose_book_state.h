@@ -11,9 +11,10 @@
 class Database;
 class UserSession;
 
-// The book chooser without its view: its book list, loaded through a `BookListPresenter`
-// without view for the chooser's list type (the stored books at once, the server's when the
-// list is due, exactly as the book list page would), and the chosen book ids in choice order.
+// The book chooser without its view: its book list, loaded by the steps of a `BookListPresenter`
+// for the chooser's list type (the stored books at once, the server's when the list is due,
+// exactly as the book list page would; the chooser's sheet runs them on its own loader), and the
+// chosen book ids in choice order.
 //
 // At the start the chosen books are `initialIds` when any are given; otherwise `preselectId`
 // when it is above -2 (-1 is the local initial book; -2 means none). A tap on a chosen book

@@ -160,7 +160,7 @@ QCoro::Task<> onLoginSuccess(UserSession &session, int platform, Json data,
                 list.append(*book);
         }
         if (!list.isEmpty())
-            BookListPresenter(session, nullptr, db).saveNewBookList(list, -1);
+            BookListPresenter(session, db).saveNewBookList(list, -1);
     } catch (const std::exception &error) {
         // Signed in already; what is missing comes with the next refresh of each list.
         qWarning() << "=====sign-in: the answer's switches or books not stored:" << error.what();

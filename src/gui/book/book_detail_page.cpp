@@ -282,7 +282,7 @@ void BookDetailPage::onStart()
 {
     presenter_->members.watch(
         this, [this](const QList<BookMember> &members) { showMembers(members); });
-    presenter_->state.watch(this, [this](const LoadState &) { showEmpty(); });
+    presenter_->loadState().watch(this, [this](const LoadState &) { showEmpty(); });
     refreshMembers();
 }
 

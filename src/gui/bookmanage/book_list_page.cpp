@@ -99,7 +99,7 @@ BookListPage::BookListPage(
     , asDialog_(asDialog)
     , db_(db)
     , session_(session)
-    , presenter_(new BookListPagePresenter(listType, session_, db, this, this))
+    , presenter_(new BookListPagePresenter(listType, session_, db, this))
 {
     setObjectName(QStringLiteral("BookListPage"));
     QList<QWidget *> actions;
@@ -209,13 +209,12 @@ BasePage::EventMap BookListPage::initEventBus()
 
 void BookListPage::onStart()
 {
-    presenter_->books.watch(this, [this](const QList<Book> &) { showBooks(); });
-    presenter_->loaded.watch(this, [this](bool) { showBooks(); });
-    presenter_->refreshing.watch(this, [this](bool refreshing) {
+    presenter_->books().watch(this, [this](const std::optional<QList<Book>> &) { showBooks(); });
+    presenter_->state().watch(this, [this](const LoadState &state) {
         if (refresh_)
-            refresh_->updateRefreshState(refreshing);
+            refresh_->updateRefreshState(state.isLoading());
+        showEmpty();
     });
-    presenter_->state.watch(this, [this](const LoadState &) { showEmpty(); });
     Timers::singleShot(250, this, [this] { reload(false); });
 }
 
@@ -244,13 +243,6 @@ void BookListPage::showEmpty()
         { .onRetry = [this] { indicator_->showAndRefresh(); } });
 }
 
-void BookListPage::onGetList(const std::optional<QList<Book>> &books, bool done)
-{
-    if (!isStarted())
-        return;
-    presenter_->onGetList(books, done);
-}
-
 void BookListPage::reload(bool force)
 {
     whenDone(presenter_->reload(force), this, [] {});
@@ -260,13 +252,13 @@ void BookListPage::showBooks()
 {
     qDeleteAll(tiles_);
     tiles_.clear();
-    const bool loaded = presenter_->loaded.get();
-    scroll_->setVisible(loaded);
+    const std::optional<QList<Book>> &books = presenter_->books().get();
+    scroll_->setVisible(books.has_value());
     showEmpty();
-    if (!loaded)
+    if (!books)
         return;
     columns_ = presenter_->gridShape(windowSizeOf(this)).columns;
-    for (const Book &book : presenter_->books.get()) {
+    for (const Book &book : *books) {
         auto *tile = new BookItemWidget(book,
             { .large = columns_ == 1,
                 .onClick = [this](const Book &tapped) { onTileClicked(tapped); },

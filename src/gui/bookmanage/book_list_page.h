@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/book/book_list_presenter.h"
+#include "base/records/book.h"
 #include "gui/kit/loading_dialog.h"
 #include "gui/kit/refresh_button.h"
 #include "gui/navigation/base_page.h"
@@ -29,9 +29,8 @@ class UserSession;
 //
 // Opened by `start` (the home's book entries, the link "open_book", the chooser's "Manage"):
 // a dialog on the desktop layout, else a page. Registered as "BookListPage". The rules are
-// `BookListPagePresenter`'s; the page hears the lists as the loader's view and hands them on
-// while it is shown.
-class BookListPage : public BasePage, public BookListView
+// `BookListPagePresenter`'s; the page watches its holders from its start.
+class BookListPage : public BasePage
 {
     Q_OBJECT
 public:
@@ -43,8 +42,6 @@ public:
 
     // Opens the shown books over `context`: a dialog on the desktop layout, else a page.
     static void start(QWidget *context, UserSession &session);
-
-    void onGetList(const std::optional<QList<Book>> &books, bool done) override;
 
     BookListPagePresenter *presenter() const { return presenter_; }
     NXAppBar *appBar() const { return bar_; }

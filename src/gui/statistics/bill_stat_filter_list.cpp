@@ -1,5 +1,6 @@
 #include "gui/statistics/bill_stat_filter_list.h"
 
+#include "base/book/book_list_presenter.h"
 #include "base/bookmanage/book_tile_rules.h"
 #include "base/intl/s.h"
 #include "base/statistics/stat_filter_column.h"
@@ -113,7 +114,7 @@ BillStatFilterList::BillStatFilterList(Database *db, StatFilterHolders *holders,
     , books_(new QGridLayout)
     , confirm_(new NXChoiceChip(
           S::current().common_confirm(), [this] { state_->confirmBooks(); }, chipStyle()))
-    , presenter_(new BookListPresenter(session, this, db, this))
+    , presenter_(new BookListPresenter(session, db, this))
 {
     const S &s = S::current();
     auto *content = new QWidget;
@@ -148,6 +149,12 @@ BillStatFilterList::BillStatFilterList(Database *db, StatFilterHolders *holders,
     layout->addWidget(scroll);
 
     bookList_ = presenter_->loadFromDB(-1);
+    presenter_->books.watch(this, [this](const std::optional<QList<Book>> &books) {
+        if (!books || books->isEmpty())
+            return;
+        bookList_ = *books;
+        showBooks();
+    });
     // The server's lists when they are due, after the first frame.
     afterFirstPaint(this, this, [this] { whenDone(presenter_->refresh(-1, false), this, [] {}); });
     connect(&state_->selectBooks, &StateHolderBase::changed, this, [this] {
@@ -230,12 +237,4 @@ void BillStatFilterList::showBooks()
         tile->show(); // shown with the card, whenever it is built
         ++i;
     }
-}
-
-void BillStatFilterList::onGetList(const std::optional<QList<Book>> &books, bool)
-{
-    if (!books || books->isEmpty())
-        return;
-    bookList_ = *books;
-    showBooks();
 }

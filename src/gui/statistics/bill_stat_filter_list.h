@@ -1,11 +1,11 @@
 #pragma once
 
-#include "base/book/book_list_presenter.h"
 #include "base/records/book.h"
 
 #include <QList>
 #include <QWidget>
 
+class BookListPresenter;
 class BookMemberForChoose;
 class Database;
 class NXChoiceChip;
@@ -24,10 +24,10 @@ class UserSession;
 // three choices (`state()`: `panelDate`, `selectBooks`, `selectMembers`).
 //
 // The books are the stored books of every list type at once, then, after the first frame, the
-// server's when the lists are due (`BookListPresenter`, of which the column is the view);
+// server's when the lists are due (`BookListPresenter`, whose books the column watches);
 // each non-empty list replaces them. They show as book tiles (`BookItemWidget`, by the
 // `statFilterBookGrid` rule), every tap reaching the column's choice.
-class BillStatFilterList : public QWidget, public BookListView
+class BillStatFilterList : public QWidget
 {
 public:
     BillStatFilterList(Database *db, StatFilterHolders *holders, bool live, QString userId,
@@ -42,8 +42,6 @@ public:
     void toggleBookList();
     // The books shown.
     const QList<Book> &books() const { return bookList_; }
-
-    void onGetList(const std::optional<QList<Book>> &books, bool done) override;
 
 private:
     void showMembers();

@@ -50,16 +50,6 @@ Json listAnswer(const QList<Book> &books)
     return Json { { "list", list } };
 }
 
-class RecordingView : public BookListView
-{
-public:
-    void onGetList(const std::optional<QList<Book>> &books, bool done) override
-    {
-        calls.push_back({ books ? std::optional(idsOf(*books)) : std::nullopt, done });
-    }
-    std::vector<std::pair<std::optional<QList<qint64>>, bool>> calls;
-};
-
 class BookListPresenterTest : public DaoTest
 {
 protected:
@@ -69,7 +59,10 @@ protected:
         BookManager::bookManager().setDatabase(dbp());
         api_.signIn(QStringLiteral("u1"), QStringLiteral("token-1"));
         BookManager::bookManager().init();
-        presenter_ = std::make_unique<BookListPresenter>(UserSession::app(), &view_, dbp());
+        presenter_ = std::make_unique<BookListPresenter>(UserSession::app(), dbp());
+        // Every list the presenter shows, in turn.
+        QObject::connect(&presenter_->books, &StateHolderBase::changed,
+            [this] { shown_.push_back(idsOf(presenter_->books.get().value_or(QList<Book>()))); });
         // u1's shown and hidden books, one he joined, and another user's.
         BookDao(dbp()).saveAll(QList<Book> {
             book(1, "u1"), book(2, "u1", 0), book(3, "o", 1, 0, 0, "u1"), book(4, "u2") });
@@ -93,8 +86,8 @@ protected:
 
     FakeClock clock_;
     FakeApi api_;
-    RecordingView view_;
     std::unique_ptr<BookListPresenter> presenter_;
+    std::vector<QList<qint64>> shown_;
 };
 
 } // namespace
@@ -179,36 +172,40 @@ TEST_F(BookListPresenterTest, RefreshShowsTheStoredListThenTheServersAndAFailure
 {
     api_.service.onData(QStringLiteral("book/list"),
         listAnswer({ book(5, "u1", 1, 0, 2), book(1, "u1", 1, 0, 1) }));
-    FakeApi::await(presenter_->refresh(1, false));
-    ASSERT_EQ(view_.calls.size(), 2u);
-    EXPECT_EQ(view_.calls[0], std::make_pair(std::optional(QList<qint64> { 1, 3 }), false));
-    EXPECT_EQ(view_.calls[1], std::make_pair(std::optional(QList<qint64> { 1, 5 }), true));
+    auto refreshing = presenter_->refresh(1, false);
+    EXPECT_EQ(shown_, (std::vector<QList<qint64>> { { 1, 3 } }));
+    EXPECT_TRUE(presenter_->state().get().isLoading()) << "the server's list follows";
+    FakeApi::await(std::move(refreshing));
+    EXPECT_EQ(shown_, (std::vector<QList<qint64>> { { 1, 3 }, { 1, 5 } }));
+    EXPECT_TRUE(presenter_->state().get().isLoaded());
     const FakeService::Request request = *api_.service.lastRequest(QStringLiteral("book/list"));
     EXPECT_EQ(request.field("uid"), "u1");
     EXPECT_EQ(request.field("t"), "1");
 
     // Not due now: the stored list only.
-    view_.calls.clear();
+    shown_.clear();
     FakeApi::await(presenter_->refresh(1, false));
-    EXPECT_EQ(view_.calls.size(), 1u);
-    EXPECT_TRUE(view_.calls[0].second);
+    EXPECT_EQ(shown_.size(), 1u);
+    EXPECT_TRUE(presenter_->state().get().isLoaded());
     EXPECT_EQ(api_.service.requestCount(QStringLiteral("book/list")), 1);
 
-    // A refusal: absent list, nothing stored changes.
+    // A refusal: no list, a failed load, nothing stored changes.
     api_.service.on(QStringLiteral("book/list"),
         [](const FakeService::Request &) { return FakeService::Reply::error(500, "down"); });
-    view_.calls.clear();
+    shown_.clear();
     FakeApi::await(presenter_->refresh(1, true));
-    ASSERT_EQ(view_.calls.size(), 1u);
-    EXPECT_EQ(view_.calls[0], std::make_pair(std::optional<QList<qint64>>(), true));
+    EXPECT_TRUE(shown_.empty());
+    EXPECT_TRUE(presenter_->state().get().hasFailed());
     EXPECT_EQ(idsOf(presenter_->loadFromDB(1)), (QList<qint64> { 1, 5 }));
 
     // Signed out, forced: nothing at all.
     api_.signOut();
-    view_.calls.clear();
+    shown_.clear();
     api_.service.clearRequests();
+    const LoadState before = presenter_->state().get();
     FakeApi::await(presenter_->refresh(1, true));
-    EXPECT_TRUE(view_.calls.empty());
+    EXPECT_TRUE(shown_.empty());
+    EXPECT_EQ(presenter_->state().get(), before);
     EXPECT_EQ(api_.service.requestCount(QStringLiteral("book/list")), 0);
 }
 

@@ -11,6 +11,7 @@
 #include "base/database/book_dao.h"
 #include "base/eventbus/event_names.h"
 #include "base/kv/kv.h"
+#include "base/kv/refresh_stamp.h"
 #include "support/dao_fixture.h"
 #include "support/fake_api.h"
 #include "support/fake_book_join_service.h"
@@ -104,7 +105,10 @@ TEST_F(BookListPagePresenterTest, ATapSwitchesOnlyToAnotherShownBook)
 TEST_F(BookListPagePresenterTest, ACopyIsStoredAndAppendedAndARefusalChangesNothing)
 {
     books_.books.append(book(2).toJson());
-    presenter_.onGetList(QList<Book> { book(1), book(2) }, true);
+    // The stored shown books, fresh.
+    recordExpire(BookListPresenter::refreshKey(1));
+    FakeApi::await(presenter_.reload(false));
+    ASSERT_EQ(presenter_.books().get()->size(), 2);
 
     const std::optional<Book> copy = FakeApi::await(presenter_.copy(2));
     ASSERT_TRUE(copy);
@@ -114,8 +118,8 @@ TEST_F(BookListPagePresenterTest, ACopyIsStoredAndAppendedAndARefusalChangesNoth
     EXPECT_NE(copy->bookId, 2);
     EXPECT_TRUE(BookDao(dbp()).findById(copy->bookId));
     presenter_.addCopied(*copy);
-    ASSERT_EQ(presenter_.books.get().size(), 3);
-    EXPECT_EQ(presenter_.books.get().last().bookId, copy->bookId);
+    ASSERT_EQ(presenter_.books().get()->size(), 3);
+    EXPECT_EQ(presenter_.books().get()->last().bookId, copy->bookId);
 
     // A book the server does not know: its message, nothing stored, nothing shown.
     EXPECT_FALSE(FakeApi::await(presenter_.copy(77)));
@@ -125,14 +129,17 @@ TEST_F(BookListPagePresenterTest, ACopyIsStoredAndAppendedAndARefusalChangesNoth
 
 TEST_F(BookListPagePresenterTest, KeepsTheLastListAndReloadsOnlyForItsType)
 {
-    EXPECT_FALSE(presenter_.loaded.get());
-    presenter_.refreshing.set(true);
-    presenter_.onGetList(QList<Book> { book(1) }, false);
-    EXPECT_TRUE(presenter_.loaded.get());
-    EXPECT_TRUE(presenter_.refreshing.get()) << "a server load follows";
-    presenter_.onGetList(std::nullopt, true);
-    EXPECT_EQ(presenter_.books.get().size(), 1) << "a failed load keeps the list";
-    EXPECT_FALSE(presenter_.refreshing.get());
+    EXPECT_FALSE(presenter_.loaded());
+    // The stored list at once; the server's follows (never asked yet) and is refused.
+    api_.service.on(QStringLiteral("book/list"), [](const FakeService::Request &) {
+        return FakeService::Reply::error(500, QStringLiteral("down"));
+    });
+    auto reloading = presenter_.reload(false);
+    EXPECT_TRUE(presenter_.loaded());
+    EXPECT_TRUE(presenter_.isRefreshing()) << "a server load follows";
+    FakeApi::await(std::move(reloading));
+    EXPECT_EQ(presenter_.books().get()->size(), 2) << "a failed load keeps the list";
+    EXPECT_FALSE(presenter_.isRefreshing());
 
     EXPECT_TRUE(presenter_.reloadsOn(std::nullopt));
     EXPECT_TRUE(presenter_.reloadsOn(1));
@@ -141,16 +148,19 @@ TEST_F(BookListPagePresenterTest, KeepsTheLastListAndReloadsOnlyForItsType)
     BookListPagePresenter hidden(0, UserSession::app(), dbp());
     EXPECT_FALSE(hidden.showsActions());
     EXPECT_TRUE(presenter_.showsActions());
-    hidden.onGetList(QList<Book> {}, true);
+    // Both lists come empty from the server.
+    api_.service.onData(
+        QStringLiteral("book/list"), FakeService::Json { { "list", FakeService::Json::array() } });
+    FakeApi::await(hidden.reload(true));
     EXPECT_TRUE(hidden.showsHiddenPlaceholder());
-    presenter_.onGetList(QList<Book> {}, true);
+    FakeApi::await(presenter_.reload(true));
     EXPECT_FALSE(presenter_.showsHiddenPlaceholder());
 
     // Nobody signed in and forced: no list comes, the busy state still ends.
     api_.signOut();
     EXPECT_FALSE(presenter_.showsActions());
     FakeApi::await(presenter_.reload(true));
-    EXPECT_FALSE(presenter_.refreshing.get());
+    EXPECT_FALSE(presenter_.isRefreshing());
 }
 
 TEST_F(BookListPagePresenterTest, ColumnsFollowTheLayoutAndThePhoneChoice)

@@ -291,9 +291,16 @@ std::vector<Row> rows()
         false });
     r.push_back({ "book list", [](FakeService &s) { s.onData("book/list", listOf(bookOf(9, kA))); },
         [](QObject *owner) -> std::function<void()> {
-            auto *books = new BookListPresenter(UserSession::app(), nullptr, nullptr, owner);
+            auto *books = new BookListPresenter(UserSession::app(), nullptr, owner);
             run(books->loadFromAPI(1), owner);
             return {};
+        } });
+    r.push_back({ "book list page refresh",
+        [](FakeService &s) { s.onData("book/list", listOf(bookOf(9, kA))); },
+        [](QObject *owner) -> std::function<void()> {
+            auto *books = new BookListPresenter(UserSession::app(), nullptr, owner);
+            run(books->refresh(1, true), owner);
+            return [books] { EXPECT_FALSE(books->books.get()) << "A's list is not shown"; };
         } });
     r.push_back({ "account binding",
         [](FakeService &s) {

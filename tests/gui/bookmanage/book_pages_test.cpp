@@ -80,7 +80,7 @@ protected:
     // Stores `books` as the fresh list of every type and makes the first current.
     void store(const QList<Book> &books)
     {
-        BookListPresenter(UserSession::app(), nullptr, db.get()).saveNewBookList(books, -1);
+        BookListPresenter(UserSession::app(), db.get()).saveNewBookList(books, -1);
         BookManager::bookManager().init();
         BookManager::bookManager().switchBook(books.first(), false);
     }
@@ -88,7 +88,7 @@ protected:
     {
         auto *page = new BookListPage(UserSession::app(), type, false, db.get());
         nav->push(page);
-        EXPECT_TRUE(spinUntil([page] { return page->presenter()->loaded.get(); }));
+        EXPECT_TRUE(spinUntil([page] { return page->presenter()->loaded(); }));
         spinFor(20); // the tiles' places
         return page;
     }
@@ -333,7 +333,8 @@ TEST_F(BookPagesTest, Screenshots)
         auto *page = top<BookListPage>();
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(spinUntil([page] { return page->tiles().size() == 3; }))
-            << page->tiles().size() << " " << page->presenter()->books.get().size();
+            << page->tiles().size() << " "
+            << page->presenter()->books().get().value_or(QList<Book>()).size();
         ASSERT_TRUE(spinUntil([page] { return !page->tiles().at(1)->coverImage().isNull(); }));
         spinFor(50);
         EXPECT_EQ(nav->kindAt(nav->depth() - 1), Navigator::Kind::Dialog);
