@@ -1,7 +1,7 @@
 // The bill editor's screen over the editor model: tabs by mode, the chips by type and sign-in,
 // fee and coupon input on the keypad, the category grid's rows and panel, the key routing
 // between the remark and the keypad, the bill mark dialog, a bill typed with the keyboard
-// alone, and Escape leaving the page.
+// alone, Escape leaving the page, and a bill whose stored images went bad.
 
 #include "base/bill/choose_category_state.h"
 #include "base/bill/submit_bill_args.h"
@@ -598,6 +598,30 @@ TEST_F(SubmitBillPageTest, EscapeLeavesTheEditorAsItsCloseButtonDoes)
     QTest::keyClick(page->body(), Qt::Key_Escape);
     EXPECT_EQ(nav->top(), home);
     EXPECT_TRUE(storedBills().isEmpty());
+}
+
+// An edited bill whose stored images text went bad (no list of names) opens without images: the
+// chip counts none and the image panel opens empty; a readable text gives its image.
+TEST_F(SubmitBillPageTest, ABillWhoseStoredImagesWentBadOpensWithoutThem)
+{
+    storeCategories({ cat(1, 0) });
+    for (const auto &[text, count] : { std::pair { "[\"k.jpg\"]", 1 }, std::pair { "[a", 0 },
+             std::pair { "{}", 0 }, std::pair { "[1]", 0 }, std::pair { "null", 0 } }) {
+        SCOPED_TRACE(text);
+        BillDao(db.get()).insertOrReplace(bill(Bill::kTypeSpend, 12));
+        db->execute("UPDATE user_bill SET images=? WHERE id=?", { std::string(text), qint64(900) });
+        BillEditorArgs args;
+        args.editBill = BillDao(db.get()).findById(900);
+        ASSERT_TRUE(args.editBill);
+        SubmitBillPage *page = open(args);
+        EXPECT_EQ(page->model().images.get().size(), count);
+        EXPECT_EQ(page->imageChip()->label(), count ? "Images(1)" : "Images");
+        page->imageChip()->click();
+        ASSERT_NE(page->imagePanel(), nullptr);
+        EXPECT_EQ(page->imagePanel()->state().count(), count);
+        nav->pop();
+        flushDeletes();
+    }
 }
 
 TEST_F(SubmitBillPageTest, ImagePanelRefusesToCloseWhileAnImageUploads)
