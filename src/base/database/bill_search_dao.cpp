@@ -494,10 +494,12 @@ std::optional<BillSearchDao::SearchSql> BillSearchDao::searchSql(
         }
     }
     if (query.image) {
+        // As the bill shows its images: a text that is no list of names (an old row's or a
+        // server's bad text) holds none (nx_bill_images: NULL for it, 0 for NULL and "[]").
         if (query.image->value == 1)
-            add("images IS NOT NULL AND images!='[]'");
+            add("nx_bill_images(images)>0");
         else if (query.image->value == 0)
-            add("images IS NULL OR images='[]'");
+            add("ifnull(nx_bill_images(images), 0)=0");
     }
     add("status!=?");
     args.emplace_back(Bill::kStatusDeleted);

@@ -45,9 +45,11 @@ QList<ImportPreviewRow> ImportPreviewPresenter::summaryRows(const ImportPack &pa
         return QString::number(n) + countUnit(n, s.common_tiao(), s.common_tiao_one());
     };
     QList<ImportPreviewRow> rows;
+    // New accounts and categories are no bills: their rows give the bare number, the unit of
+    // bills ("txns", "条") only follows the counts of bills.
     const auto names = [&](const QString &title, const QStringList &list) {
         if (!list.isEmpty())
-            rows.append({ title, count(list.size()), list });
+            rows.append({ title, QString::number(list.size()), list });
     };
     names(s.import_preview_new_asset(), pack.newAccounts);
     names(s.import_preview_new_spend_cate(), pack.newSpendCates);

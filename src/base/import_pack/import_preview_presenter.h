@@ -56,7 +56,8 @@ public:
 
     // The warning of a pack, or none.
     static std::optional<QString> checkImportPack(const ImportPack &pack);
-    // The rows of the summary card, in order, only those that apply.
+    // The rows of the summary card, in order, only those that apply: the new accounts and
+    // categories by their number alone, the counts of bills with the unit of bills.
     static QList<ImportPreviewRow> summaryRows(const ImportPack &pack);
     // The hint of the bill list heading; null when the pack carries no bills.
     static QString billListHint(const ImportPack &pack);

@@ -30,6 +30,7 @@
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/tappable.h"
 #include "gui/kit/tips_sheet.h"
+#include "gui/navigation/leave_guard.h"
 #include "gui/navigation/navigator.h"
 #include "gui/pickers/date_picker_widget.h"
 #include "gui/tags/bill_tags_select_widget.h"
@@ -532,6 +533,18 @@ bool SubmitBillPage::eventFilter(QObject *watched, QEvent *event)
     if (handled)
         keypad_->refresh();
     return handled;
+}
+
+void SubmitBillPage::keyPressEvent(QKeyEvent *event)
+{
+    // Escape reaches the page when no widget inside took it (the keypad maps no Escape; the
+    // remark and the chips pass it on): it acts as the close button of the app bar.
+    if (event->key() == Qt::Key_Escape) {
+        requestCloseRoute(this);
+        event->accept();
+        return;
+    }
+    BasePage::keyPressEvent(event);
 }
 
 void SubmitBillPage::onFocusChanged(QWidget *, QWidget *now)

@@ -36,7 +36,8 @@ class TransferPage;
 // Keys: an application event filter hands every key pressed inside the editor's body to the
 // keypad, unless the remark field was the last of the body's widgets to take the focus (Enter
 // still saves from there, as it does everywhere in the editor); the body takes the focus back
-// when a sheet or dialog closes.
+// when a sheet or dialog closes. Escape, wherever the focus is in the page, leaves it as the
+// app bar's close button does (`requestCloseRoute`, which asks the page's leave guards first).
 class SubmitBillPage : public BasePage, public BillEditorDialogs
 {
     Q_OBJECT
@@ -109,6 +110,7 @@ protected:
     void retranslate() override;
     void applyTheme() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void setupTitles();

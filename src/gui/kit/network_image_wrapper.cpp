@@ -16,9 +16,13 @@ NetworkImageWrapper::NetworkImageWrapper(const QString &url, int width, int heig
     const double dpr = std::max(1.0, devicePixelRatioOf(this));
     QPointer<NetworkImageWrapper> self(this);
     NetworkImageCache::instance().request(url_, size_ * dpr, this, [self](const QImage &image) {
-        if (self) {
-            self->image_ = image;
-            self->update();
+        if (!self)
+            return;
+        self->image_ = image;
+        self->update();
+        if (image.isNull()) {
+            self->failed_ = true;
+            Q_EMIT self->loadFailed();
         }
     });
 }

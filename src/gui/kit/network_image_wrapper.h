@@ -6,7 +6,8 @@
 // A box of `width` x `height` filled by the picture at `url`, scaled to cover it (what
 // overflows is cropped). The address is a packaged picture ("assets/..."), a vector picture on
 // the internet (".svg") or any other picture on the internet, through `NetworkImageCache`.
-// Until the picture is there (or when it cannot be loaded) the box stays empty.
+// Until the picture is there (or when it cannot be loaded) the box stays empty; a holder that
+// would rather not show an empty box watches `hasFailed` and `loadFailed`.
 class NetworkImageWrapper : public QWidget
 {
     Q_OBJECT
@@ -16,6 +17,9 @@ public:
     const QString &url() const { return url_; }
     // The picture shown, null while none.
     const QImage &image() const { return image_; }
+    // True once the picture is known not to load (also at once, when it failed before in this
+    // run); `loadFailed` tells when that happens later.
+    bool hasFailed() const { return failed_; }
     // Shows the picture inside the largest circle that fits (round icons); off by default.
     void setClipOval(bool clip);
     bool clipsOval() const { return clipOval_; }
@@ -23,6 +27,9 @@ public:
 
     // Draws `image` over `target`, scaled to cover it and cropped (the list rows draw this way).
     static void paintCover(QPainter *painter, const QRectF &target, const QImage &image);
+
+Q_SIGNALS:
+    void loadFailed();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -32,4 +39,5 @@ private:
     QSize size_;
     QImage image_;
     bool clipOval_ = false;
+    bool failed_ = false;
 };

@@ -45,6 +45,11 @@ CrossPlatformWidget::CrossPlatformWidget(bool isPC, std::function<void()> onTap,
         ServerHostConfig::getResUrl(light ? QStringLiteral("app/ios_crossplatform_light.png")
                                           : QStringLiteral("app/ios_crossplatform2.png")),
         pictureSize.width(), pictureSize.height(), this);
+    picture_ = picture;
+    // Without its picture (offline) the card leaves out the box rather than show it empty.
+    if (picture->hasFailed())
+        picture->hide();
+    connect(picture, &NetworkImageWrapper::loadFailed, picture, &QWidget::hide);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(12);

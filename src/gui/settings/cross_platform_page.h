@@ -11,8 +11,9 @@ class QVBoxLayout;
 class UserSession;
 
 // The entry card at the top of the settings list: the cross-platform picture (light or dark),
-// the title "Cross-Platform" with its hint and an arrow. A tap runs `onTap` (the settings list
-// opens the page, in the right pane on the desktop).
+// the title "Cross-Platform" with its hint and an arrow; when the picture cannot be fetched
+// (offline) the card leaves its box out and the texts take the room. A tap runs `onTap` (the
+// settings list opens the page, in the right pane on the desktop).
 class CrossPlatformWidget : public QWidget
 {
     Q_OBJECT
@@ -21,6 +22,8 @@ public:
 
     bool isPC() const { return isPC_; }
     QLabel *titleLabel() const { return title_; }
+    // The picture from the network on the left; hidden when it cannot be loaded.
+    QWidget *picture() const { return picture_; }
     void tap();
 
 protected:
@@ -34,6 +37,7 @@ private:
     std::function<void()> onTap_;
     QLabel *title_;
     QLabel *hint_;
+    QWidget *picture_ = nullptr;
 };
 
 // Where the application runs: the header of introduction cards (one row of equal cards on

@@ -6,6 +6,7 @@
 #include "base/records/bill_list/range_bill_list_month.h"
 #include "base/records/book.h"
 #include "base/records/filter/book_filter.h"
+#include "base/records/filter/image_filter.h"
 
 #include "bill_factory.h"
 #include "support/dao_fixture.h"
@@ -221,5 +222,44 @@ TEST_F(DaoTest, SearchPagesAndSpansWalkTheBooksTimeIndex)
             ++checked;
         }
         EXPECT_GT(checked, 0);
+    }
+}
+
+// The image filters only narrow the rows that the search reads: with either of them the search,
+// its pages and its figures, with or without a word, take the same plan as without.
+TEST_F(DaoTest, ImageFiltersKeepTheSearchsPlan)
+{
+    BillDao(dbp()).saveAll(
+        { withRemark(bill(1, 100), "taxi home"), withRemark(bill(2, 200), "taxi") });
+    BillSearchDao search(dbp());
+    BookFilter books;
+    books.addBook(Book(-1, QStringLiteral("u1")));
+    const QString user = QStringLiteral("u1");
+    const auto plans = [&](const ImageFilter *image, const QString &word) {
+        BillSearch query { .keyword = word, .tagEnabled = false };
+        query.image = image;
+        std::vector<std::string> statements;
+        {
+            StatementLog log(db());
+            search.search(user, books, query);
+            search.searchPage(user, books, query, std::nullopt, 1);
+            search.searchFigureRows(user, books, query, std::pair<qint64, qint64>(0, 1000));
+            search.searchFigureRows(user, books, query);
+            statements = log.statements();
+        }
+        std::vector<std::string> out;
+        for (const std::string &sql : statements) {
+            if (readsBills(sql))
+                out.push_back(planOf(db(), sql));
+        }
+        return out;
+    };
+    const ImageFilter withImages(1), withoutImages(0);
+    for (const QString &word : { QString(), QStringLiteral("taxi") }) {
+        SCOPED_TRACE(word.toStdString());
+        const std::vector<std::string> plain = plans(nullptr, word);
+        ASSERT_FALSE(plain.empty());
+        EXPECT_EQ(plans(&withImages, word), plain);
+        EXPECT_EQ(plans(&withoutImages, word), plain);
     }
 }

@@ -223,6 +223,51 @@ TEST_F(BillSearchTest, FiltersNarrowTheSearch)
     }
 }
 
+// The image filters take a bill as it shows itself: a stored images text that is no list of
+// names (an old row's, or a server's bad text) holds no images, whatever the text.
+TEST_F(BillSearchTest, ImageFiltersFollowTheImagesTheBillShows)
+{
+    const struct
+    {
+        qint64 id;
+        const char *images; // null: NULL
+    } rows[] = {
+        { 50, "[\"a.jpg\"]" },
+        { 51, "[\"a.jpg\",\"b.jpg\"]" },
+        { 52, nullptr },
+        { 53, "[]" },
+        { 54, "null" },
+        { 55, "[a" },
+        { 56, "{}" },
+        { 57, "[1]" },
+        { 58, "\"a.jpg\"" },
+        { 59, "" },
+        { 60, "[null]" },
+        { 61, "{\"a\":\"b.jpg\"}" },
+        { 62, "7" },
+    };
+    QList<Bill> bills;
+    for (const auto &row : rows)
+        bills.append(in(bill(row.id, 100000 + row.id), 7));
+    store(bills);
+    for (const auto &row : rows) {
+        db().execute("UPDATE user_bill SET images=? WHERE id=?",
+            { row.images ? SqlValue(std::string(row.images)) : SqlValue(nullptr), row.id });
+    }
+    QList<qint64> shown, none;
+    for (const Bill &b : BillSearchDao(dbp()).search(kUser, booksOf({ 7 }), BillSearch {}))
+        (b.hasImages() ? shown : none).append(b.id);
+    EXPECT_EQ(shown, (QList<qint64> { 51, 50 }));
+
+    const ImageFilter withImages(1), withoutImages(0);
+    BillSearch with;
+    with.image = &withImages;
+    EXPECT_EQ(find(QString(), { 7 }, with), shown);
+    BillSearch without;
+    without.image = &withoutImages;
+    EXPECT_EQ(find(QString(), { 7 }, without), none);
+}
+
 TEST_F(BillListTest, ReimbursementListByState)
 {
     const auto reimbursable = [](qint64 id, qint64 time) {

@@ -127,12 +127,16 @@ TEST(ImportPreviewRules, SummaryRowsAndBillListHint)
         shown.append(row.title + QLatin1Char('=') + row.value + QLatin1Char('/')
             + QString::number(row.names.size()));
     EXPECT_EQ(shown,
-        (QStringList { "New Asset Account=2 txns/2", "New Income Category=1 txn/1",
+        (QStringList { "New Asset Account=2/2", "New Income Category=1/1",
             "Total Imported Bills=12 txns/0", "Expense Bills=7 txns/0" }));
     EXPECT_EQ(ImportPreviewPresenter::billListHint(p), "Found 12 bills in total, only 5 txns");
     {
         TextsLanguageScope chinese(TextsLanguageScope::chinese());
         EXPECT_EQ(ImportPreviewPresenter::billListHint(p), "共发现12条账单，其中可导入5条");
+        const QList<ImportPreviewRow> rows = ImportPreviewPresenter::summaryRows(p);
+        ASSERT_EQ(rows.size(), 4);
+        EXPECT_EQ(rows[0].value, "2") << "accounts are not counted in the unit of bills";
+        EXPECT_EQ(rows[2].value, "12条");
     }
     p.count = 5;
     EXPECT_EQ(ImportPreviewPresenter::billListHint(p), "Found 5 bills in total");

@@ -1,7 +1,7 @@
 // The bill editor's screen over the editor model: tabs by mode, the chips by type and sign-in,
 // fee and coupon input on the keypad, the category grid's rows and panel, the key routing
-// between the remark and the keypad, the bill mark dialog, and a bill typed with the keyboard
-// alone.
+// between the remark and the keypad, the bill mark dialog, a bill typed with the keyboard
+// alone, Escape leaving the page, and a bill whose stored images went bad.
 
 #include "base/bill/choose_category_state.h"
 #include "base/bill/submit_bill_args.h"
@@ -29,6 +29,7 @@
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/nx_switch_widget.h"
 #include "gui/kit/simple_dialog_option.h"
+#include "gui/navigation/leave_guard.h"
 #include "gui/pickers/date_picker_widget.h"
 #include "gui/shell/bill_pages.h"
 #include "gui/shell/page_catalog.h"
@@ -42,10 +43,12 @@
 
 #include "bill_gui_fixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -57,6 +60,22 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// A view inside the editor holding unsaved work: it keeps the user on the page while
+// `unsaved` and counts the questions.
+class EditorLeaveGuard : public QWidget, public LeaveGuard
+{
+public:
+    using QWidget::QWidget;
+    bool unsaved = true;
+    int asked = 0;
+    bool hasUnsavedWork() const override { return unsaved; }
+    QCoro::Task<bool> confirmLeave() override
+    {
+        ++asked;
+        co_return false;
+    }
+};
 
 class SubmitBillPageTest : public EditorWindowTest
 {
@@ -525,6 +544,84 @@ TEST_F(SubmitBillPageTest, EnterInTheRemarkSavesAsElsewhere)
     EXPECT_DOUBLE_EQ(bills.first().money, 8);
     EXPECT_EQ(bills.first().remark, "tea");
     EXPECT_EQ(pushes, 1);
+}
+
+// Escape leaves the editor wherever the focus is in it, as the app bar's close button does and
+// through the same guards; a sheet over the editor takes Escape for itself.
+TEST_F(SubmitBillPageTest, EscapeLeavesTheEditorAsItsCloseButtonDoes)
+{
+    storeCategories({ cat(1, 0) });
+    const struct
+    {
+        const char *where;
+        QWidget *(*focus)(SubmitBillPage *);
+    } places[] = {
+        { "the body", [](SubmitBillPage *p) { return p->body(); } },
+        { "the remark", [](SubmitBillPage *p) -> QWidget * { return p->remarkField(); } },
+        { "a chip", [](SubmitBillPage *p) -> QWidget * { return p->dateChip(); } },
+        { "the category grid", [](SubmitBillPage *p) { return p->currentTabPage(); } },
+    };
+    for (const auto &place : places) {
+        SCOPED_TRACE(place.where);
+        QPointer<SubmitBillPage> page = open();
+        QWidget *target = place.focus(page);
+        target->setFocus();
+        ASSERT_TRUE(spinUntil([target] { return target->hasFocus(); }, 2000));
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_EQ(nav->top(), home);
+        flushDeletes();
+        EXPECT_TRUE(page.isNull());
+    }
+
+    SubmitBillPage *page = open();
+    auto *guard = new EditorLeaveGuard(page->body());
+    page->body()->setFocus();
+    ASSERT_TRUE(spinUntil([page] { return page->body()->hasFocus(); }, 2000));
+    QTest::keyClick(page->body(), Qt::Key_Escape);
+    EXPECT_EQ(guard->asked, 1);
+    EXPECT_EQ(nav->top(), page) << "the guard kept the page";
+    auto *close = qobject_cast<QAbstractButton *>(page->appBar()->leadingButton());
+    ASSERT_NE(close, nullptr);
+    close->click();
+    EXPECT_EQ(guard->asked, 2) << "the close button asks the same";
+    EXPECT_EQ(nav->top(), page);
+
+    page->showDatePicker();
+    ASSERT_TRUE(spinUntil([this] { return top<DatePickerWidget>() != nullptr; }));
+    QTest::keyClick(nav->top()->parentWidget()->parentWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(spinUntil([this, page] { return nav->top() == page; }));
+    EXPECT_EQ(guard->asked, 2) << "the sheet closed, the editor was not asked to go";
+
+    guard->unsaved = false;
+    page->body()->setFocus();
+    ASSERT_TRUE(spinUntil([page] { return page->body()->hasFocus(); }, 2000));
+    QTest::keyClick(page->body(), Qt::Key_Escape);
+    EXPECT_EQ(nav->top(), home);
+    EXPECT_TRUE(storedBills().isEmpty());
+}
+
+// An edited bill whose stored images text went bad (no list of names) opens without images: the
+// chip counts none and the image panel opens empty; a readable text gives its image.
+TEST_F(SubmitBillPageTest, ABillWhoseStoredImagesWentBadOpensWithoutThem)
+{
+    storeCategories({ cat(1, 0) });
+    for (const auto &[text, count] : { std::pair { "[\"k.jpg\"]", 1 }, std::pair { "[a", 0 },
+             std::pair { "{}", 0 }, std::pair { "[1]", 0 }, std::pair { "null", 0 } }) {
+        SCOPED_TRACE(text);
+        BillDao(db.get()).insertOrReplace(bill(Bill::kTypeSpend, 12));
+        db->execute("UPDATE user_bill SET images=? WHERE id=?", { std::string(text), qint64(900) });
+        BillEditorArgs args;
+        args.editBill = BillDao(db.get()).findById(900);
+        ASSERT_TRUE(args.editBill);
+        SubmitBillPage *page = open(args);
+        EXPECT_EQ(page->model().images.get().size(), count);
+        EXPECT_EQ(page->imageChip()->label(), count ? "Images(1)" : "Images");
+        page->imageChip()->click();
+        ASSERT_NE(page->imagePanel(), nullptr);
+        EXPECT_EQ(page->imagePanel()->state().count(), count);
+        nav->pop();
+        flushDeletes();
+    }
 }
 
 TEST_F(SubmitBillPageTest, ImagePanelRefusesToCloseWhileAnImageUploads)

@@ -1,7 +1,7 @@
 // The bill list's model and delegate, the summary card and the detail sheet, with screenshots
 // of a list in the four row arrangements under group headers and of the detail sheet of an
-// expense with refunds, in both themes and both languages. Run with
-// NELVOX_SCREENSHOTS_DIR=docs/screenshots to refresh the images there.
+// expense with refunds, in both themes and both languages; bills whose stored images went bad.
+// Run with NELVOX_SCREENSHOTS_DIR=docs/screenshots to refresh the images there.
 
 #include "base/book/user_session.h"
 #include "base/intl/display_language.h"
@@ -633,6 +633,36 @@ TEST_F(BillViewsTest, Screenshots)
 
 // A row fetches its thumbnail only from the service's image host: a member's bill naming any
 // other address gets the empty thumbnail.
+// A bill whose stored images text went bad (no list of names) is read without images: its list
+// row has no thumbnail and its detail sheet no image row, where a readable text shows both.
+TEST_F(BillViewsTest, StoredImagesThatWentBadShowAsNone)
+{
+    english();
+    const char *const texts[] = { "[\"u1/a.jpg\"]", "[a", "{}", "[1]", "\"a.jpg\"", "null", "" };
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        SCOPED_TRACE(texts[i]);
+        const bool readable = i == 0;
+        store({ bill(70, 0, 5) });
+        db().execute(
+            "UPDATE user_bill SET images=? WHERE id=?", { std::string(texts[i]), qint64(70) });
+        const std::optional<Bill> read = storedBill(70);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->hasImages(), readable);
+
+        BillListModel model(UserSession::app(), asFirstUser());
+        model.setBills({ *read });
+        EXPECT_EQ(model.rowAt(0)->content.imageKey.isEmpty(), !readable);
+
+        BillPreviewSheet sheet(*read, true, true, UserSession::app(), dbp());
+        sheet.start();
+        bool imageRow = false;
+        for (const QLabel *label : sheet.findChildren<QLabel *>())
+            imageRow = imageRow || label->text() == S::current().image();
+        EXPECT_EQ(imageRow, readable);
+        sheet.dispose();
+    }
+}
+
 TEST_F(BillViewsTest, ThumbnailsOnlyFromTheImageHost)
 {
     Bill own = bill(1, 0, 5);

@@ -1,7 +1,8 @@
 // The import page, its preview and the past imports in a window, against the fake service's
 // import area and object store: the rows a choice shows, one attempt per double press, a
-// repeated file, a page closed while its upload runs, confirming and cancelling, deleting a pack
-// after both confirmations; and their screenshots.
+// repeated file, a page closed while its upload runs, confirming and cancelling, the tips naming
+// the past imports as their page is titled, deleting a pack after both confirmations; and their
+// screenshots.
 
 #include "base/book/user_session.h"
 #include "gui/import_pack/import_list_page.h"
@@ -22,6 +23,7 @@
 #include "base/links/page_registry.h"
 #include "base/records/import_pack.h"
 #include "gui/image/image_file_dialogs.h"
+#include "gui/kit/app_bar.h"
 #include "gui/kit/buttons.h"
 #include "gui/kit/dialog_text_field.h"
 #include "gui/kit/empty_list_hint_widget.h"
@@ -35,6 +37,7 @@
 #include "support/fake_import_service.h"
 #include "support/kit_fixture.h"
 #include "support/shown_texts.h"
+#include "support/texts_language_scope.h"
 #include "support/widget_screenshot.h"
 
 #include <QAbstractButton>
@@ -213,6 +216,43 @@ TEST_F(ImportPagesTest, ConfirmShowsTheSuccessSheetWhoseButtonClosesThePreview)
     EXPECT_TRUE(preview->confirmButton()->isLoading());
     top<ImportSuccessSheet>()->confirm();
     ASSERT_TRUE(spinUntil([this] { return nav->top() == home; }));
+}
+
+// The tips after an import and about a repeated file send the user to the past imports by the
+// title that page carries, in both languages.
+TEST_F(ImportPagesTest, TipsNameThePastImportsByTheTitleOfTheirPage)
+{
+    const auto textsOf = [](const QWidget *widget) {
+        QStringList texts;
+        for (const QLabel *label : widget->findChildren<QLabel *>())
+            texts << label->text();
+        return texts.join(u'\n');
+    };
+    for (const QLocale &language :
+        { TextsLanguageScope::english(), TextsLanguageScope::chinese() }) {
+        SCOPED_TRACE(language.name().toStdString());
+        TextsLanguageScope texts(language);
+        auto *list = new ImportList(UserSession::app(), db.get());
+        nav->push(list);
+        spinFor(20);
+        auto *bar = list->findChild<NXAppBar *>();
+        ASSERT_NE(bar, nullptr);
+        const QString title = bar->title();
+        ASSERT_FALSE(title.isEmpty());
+        nav->pop();
+
+        const ImportSuccessSheet success({});
+        EXPECT_TRUE(textsOf(&success).contains(title)) << textsOf(&success).toStdString();
+
+        ImportPage *page = openImport();
+        page->showRepeatTips();
+        ASSERT_TRUE(spinUntil([this] { return nav->top()->objectName() == "importRepeatTips"; }));
+        EXPECT_TRUE(textsOf(nav->top()).contains(title)) << textsOf(nav->top()).toStdString();
+        nav->pop();
+        nav->pop();
+        ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+        spinFor(20);
+    }
 }
 
 TEST_F(ImportPagesTest, DeletingAPackAfterBothConfirmationsRemovesItsLocalBills)

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -329,6 +330,31 @@ TEST_F(ListPiecesTest, PicturesComeFromAssetsOrHttpsWithinTheLimits)
         EXPECT_FALSE(fetched->ok());
         EXPECT_TRUE(fetched->bytes.isEmpty());
     }
+}
+
+// A wrapper tells when its picture will not come: by `loadFailed` once its fetch fails, at once
+// when that is known already; a picture that loads never says so.
+TEST_F(ListPiecesTest, AWrapperTellsWhenItsPictureFails)
+{
+    FakeService service;
+    service.serveFile(QStringLiteral("icon.png"), png(8, 8), "image/png");
+    const QString icon = service.url(QStringLiteral("icon.png")).toString();
+    const QString missing = service.url(QStringLiteral("missing.png")).toString();
+    NetworkImageCache::instance().clear();
+    ScopedHttpPolicy http;
+
+    NetworkImageWrapper shown(icon, 32, 32);
+    NetworkImageWrapper lost(missing, 32, 32);
+    QSignalSpy shownFailed(&shown, &NetworkImageWrapper::loadFailed);
+    QSignalSpy lostFailed(&lost, &NetworkImageWrapper::loadFailed);
+    EXPECT_FALSE(lost.hasFailed()) << "not known yet";
+    ASSERT_TRUE(spinUntil([&] { return !shown.image().isNull() && lost.hasFailed(); }));
+    EXPECT_EQ(lostFailed.count(), 1);
+    EXPECT_EQ(shownFailed.count(), 0);
+    EXPECT_FALSE(shown.hasFailed());
+
+    const NetworkImageWrapper again(missing, 32, 32);
+    EXPECT_TRUE(again.hasFailed()) << "known at once";
 }
 
 namespace {

@@ -27,6 +27,7 @@
 #include "base/utils/when_done.h"
 #include "gui/exporting/export_page.h"
 #include "gui/kit/app_bar.h"
+#include "gui/kit/network_image_cache.h"
 #include "gui/kit/nx_list_tile.h"
 #include "gui/kit/nx_switch_widget.h"
 #include "gui/kit/segmented_page_view.h"
@@ -48,6 +49,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -465,6 +467,20 @@ TEST_F(SettingsPageTest, CrossPlatformRowsOpenLinksOrToastAndDeviceRowNeedsSignI
     api.signIn(QStringLiteral("u1"), QStringLiteral("t1"));
     EventBus::eventBus().sendEvent(kEventAccountChange);
     EXPECT_NE(signedOut->deviceRow(), nullptr);
+}
+
+// Offline, the cross-platform card leaves out the box of its picture (here the address is
+// refused at once; a fetch that fails later hides it through `loadFailed`), so its texts start at
+// the card's edge, not after an empty box.
+TEST_F(SettingsPageTest, TheCrossPlatformCardLeavesOutAPictureThatCannotBeFetched)
+{
+    NetworkImageCache::instance().clear();
+    CrossPlatformWidget card(true, {});
+    card.resize(480, 120);
+    card.show();
+    ASSERT_TRUE(spinUntil([&card] { return card.picture()->isHidden(); }));
+    card.layout()->activate();
+    EXPECT_EQ(card.titleLabel()->x(), card.layout()->contentsMargins().left());
 }
 
 TEST_F(SettingsPageTest, TheSecurityRowOpensTheLockOptionsAndItsIconsFollowTheMode)
