@@ -9,18 +9,7 @@
 namespace {
 
 const QString kTypeStampKey = QStringLiteral("time_refresh_assettypev3");
-const QString kBankStampKey = QStringLiteral("time_last_refresh_banks6");
 constexpr int kSubTypeCoin = 46;
-
-QList<Bank> banksOfKind(const QList<Bank> &banks, const QString &kind)
-{
-    QList<Bank> result;
-    for (const Bank &bank : banks) {
-        if (bank.type == kind)
-            result.append(bank);
-    }
-    return result;
-}
 
 } // namespace
 
@@ -63,18 +52,26 @@ QList<Bank> AssetTypePicker::loadLocalBanks(Database *db, const QString &kind)
 
 bool AssetTypePicker::banksNeedRefresh(qsizetype banks)
 {
-    return banks == 0 || isExpired(kBankStampKey, kRefreshSpanMs);
+    return banks == 0 || isExpired(QString::fromLatin1(kBankStampKey), kRefreshSpanMs);
 }
 
-QCoro::Task<std::optional<QList<Bank>>> AssetTypePicker::loadRemoteBanks(Database *db, QString kind)
+void AssetTypePicker::storeBanks(const QList<Bank> &banks, Database *db)
 {
-    const ApiResult<QList<Bank>> answer = co_await AssetAPI::bankList();
-    if (!answer.isSuccess())
-        co_return std::nullopt;
-    const QList<Bank> banks = answer.data.value_or(QList<Bank> {});
-    recordExpire(kBankStampKey);
     BankDao(db).saveAll(banks, true);
-    co_return banksOfKind(banks, kind);
+}
+
+StoredListSteps<Bank> AssetTypePicker::bankListSteps(
+    Database *db, const QString &kind, AskedBy asker)
+{
+    return {
+        .read = [db, kind] { return loadLocalBanks(db, kind); },
+        .remote = [] { return AssetAPI::bankList(); },
+        .store = [db](const QList<Bank> &banks) { storeBanks(banks, db); },
+        .stampKey = QString::fromLatin1(kBankStampKey),
+        .spanMs = kRefreshSpanMs,
+        .askedBy = std::move(asker),
+        .what = "banks",
+    };
 }
 
 QList<Bank> AssetTypePicker::searchBanks(Database *db, const QString &text)

@@ -500,5 +500,5 @@ void AssetListPage::addAccountFlow()
 {
     if (!session_.checkLogin())
         return;
-    ChooseAssetTypeSheetWidget::startAddAccount(this, true);
+    ChooseAssetTypeSheetWidget::startAddAccount(this, session_, true);
 }

@@ -328,12 +328,14 @@ void AssetSubmitPage::openTypePicker()
         focused->clearFocus();
     QPointer<AssetSubmitPage> self(this);
     ChooseAssetTypeSheetWidget::show(
-        this, [self](const AssetType &type, const std::optional<Bank> &bank) {
+        this,
+        [self](const AssetType &type, const std::optional<Bank> &bank) {
             // Debts and loans have an editor of their own.
             const int kind = type.type.value_or(0);
             if (self && kind >= Asset::kTypeMoney && kind <= Asset::kTypeInvest)
                 self->presenter_->setType(type, bank);
-        });
+        },
+        session_);
 }
 
 void AssetSubmitPage::openLimitOptions()

@@ -477,7 +477,7 @@ void ChooseAssetSheetWidget::startAddFlow()
 {
     if (!session_.checkLogin())
         return;
-    ChooseAssetTypeSheetWidget::startAddAccount(this, false);
+    ChooseAssetTypeSheetWidget::startAddAccount(this, session_, false);
 }
 
 ChooseAssetSheetWidget::List ChooseAssetSheetWidget::loadFromDB()

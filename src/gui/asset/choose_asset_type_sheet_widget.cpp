@@ -2,6 +2,7 @@
 
 #include "base/asset/asset_page_args.h"
 #include "base/asset/asset_type_picker_loader.h"
+#include "base/book/user_session.h"
 #include "base/cycle/cycle_page_args.h"
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
@@ -81,10 +82,11 @@ QColor typeTint(const AssetType &type)
 } // namespace
 
 ChooseAssetTypeSheetWidget::ChooseAssetTypeSheetWidget(
-    OnAnswer answer, bool withInstallment, Database *db, QWidget *parent)
+    OnAnswer answer, UserSession &session, bool withInstallment, Database *db, QWidget *parent)
     : AbsListSheet<AssetTypeGroup>(
         { .title = S::current().title_choose_asset_type() }, std::nullopt, parent)
     , answer_(std::move(answer))
+    , session_(session)
     , withInstallment_(withInstallment)
     , db_(db)
 {
@@ -92,9 +94,9 @@ ChooseAssetTypeSheetWidget::ChooseAssetTypeSheetWidget(
 }
 
 ChooseAssetTypeSheetWidget *ChooseAssetTypeSheetWidget::show(
-    QWidget *context, OnAnswer answer, bool withInstallment)
+    QWidget *context, OnAnswer answer, UserSession &session, bool withInstallment)
 {
-    auto *sheet = new ChooseAssetTypeSheetWidget(std::move(answer), withInstallment);
+    auto *sheet = new ChooseAssetTypeSheetWidget(std::move(answer), session, withInstallment);
     showSheet(context, sheet, sheetOptions());
     return sheet;
 }
@@ -104,7 +106,8 @@ SheetOptions ChooseAssetTypeSheetWidget::sheetOptions()
     return { .backgroundColor = AppTheme::current().canvasColor, .isFullHeight = true };
 }
 
-void ChooseAssetTypeSheetWidget::startAddAccount(QWidget *context, bool withInstallment)
+void ChooseAssetTypeSheetWidget::startAddAccount(
+    QWidget *context, UserSession &session, bool withInstallment)
 {
     show(
         context,
@@ -119,7 +122,7 @@ void ChooseAssetTypeSheetWidget::startAddAccount(QWidget *context, bool withInst
                 args.bank = bank->name;
             openPage(args);
         },
-        withInstallment);
+        session, withInstallment);
 }
 
 QWidget *ChooseAssetTypeSheetWidget::buildListWidget()
@@ -226,7 +229,7 @@ void ChooseAssetTypeSheetWidget::chooseType(const AssetType &type)
             if (self)
                 self->answer(type, bank);
         },
-        db_);
+        session_, db_);
     showSheet(this, banks, { .isFullHeight = true });
 }
 
@@ -260,10 +263,11 @@ ListSheetRow ChooseAssetTypeSheetWidget::buildItem(const AssetTypeGroup &, int) 
 }
 
 ChooseBankSheetWidget::ChooseBankSheetWidget(
-    QString kind, OnChosen chosen, Database *db, QWidget *parent)
+    QString kind, OnChosen chosen, UserSession &session, Database *db, QWidget *parent)
     : AbsListSheet<Bank>({ .title = S::current().title_choose_asset_icon() }, std::nullopt, parent)
     , kind_(std::move(kind))
     , chosen_(std::move(chosen))
+    , session_(session)
     , db_(db)
 { }
 
@@ -313,19 +317,9 @@ void ChooseBankSheetWidget::onGetData(const List &list)
         AbsListSheet<Bank>::onGetData(list);
 }
 
-ChooseBankSheetWidget::List ChooseBankSheetWidget::loadFromDB()
+void ChooseBankSheetWidget::startLoad()
 {
-    return AssetTypePicker::loadLocalBanks(db_, kind_);
-}
-
-bool ChooseBankSheetWidget::needRefresh(const List &local)
-{
-    return AssetTypePicker::banksNeedRefresh(local ? local->size() : 0);
-}
-
-QCoro::Task<ChooseBankSheetWidget::List> ChooseBankSheetWidget::loadFromAPI()
-{
-    return AssetTypePicker::loadRemoteBanks(db_, kind_);
+    refreshStored(AssetTypePicker::bankListSteps(db_, kind_, session_.asker()));
 }
 
 ListSheetRow ChooseBankSheetWidget::buildItem(const Bank &bank, int) const

@@ -12,6 +12,7 @@
 class Database;
 class QScrollArea;
 class SearchWidgetInList;
+class UserSession;
 
 // The first step of adding an account: the server's account types in named groups, as grids of
 // icons (cached, refreshed at most every 12 hours). A type that needs a bank (sub-types 12 and 21)
@@ -23,18 +24,19 @@ class ChooseAssetTypeSheetWidget : public AbsListSheet<AssetTypeGroup>
 public:
     using OnAnswer = std::function<void(const AssetType &, const std::optional<Bank> &)>;
 
-    // `db` null: the application's database.
-    ChooseAssetTypeSheetWidget(OnAnswer answer, bool withInstallment = false,
+    // `session`: the opener's, handed on to the bank picker; `db` null: the application's
+    // database.
+    ChooseAssetTypeSheetWidget(OnAnswer answer, UserSession &session, bool withInstallment = false,
         Database *db = nullptr, QWidget *parent = nullptr);
 
     // Opens the picker as a full-height sheet (a dialog on the desktop layout).
     static ChooseAssetTypeSheetWidget *show(
-        QWidget *context, OnAnswer answer, bool withInstallment = false);
+        QWidget *context, OnAnswer answer, UserSession &session, bool withInstallment = false);
     // Full height, on the page background.
     static SheetOptions sheetOptions();
     // The add-account flow of the account pages: the picker, then the account editor for a type
     // of kind 1 to 4 (the "SubmitAssetPage" page with "type", "stype" and the bank's "bank").
-    static void startAddAccount(QWidget *context, bool withInstallment);
+    static void startAddAccount(QWidget *context, UserSession &session, bool withInstallment);
 
     // A tap on a type cell: the bank picker for a bank-bound type, else the answer.
     void chooseType(const AssetType &type);
@@ -52,6 +54,7 @@ private:
     void answer(const AssetType &type, const std::optional<Bank> &bank);
 
     OnAnswer answer_;
+    UserSession &session_;
     bool withInstallment_;
     Database *db_;
     QScrollArea *scroll_ = nullptr;
@@ -60,7 +63,8 @@ private:
 
 // The banks (or coins) a bank-bound account type offers: icon, name and second name, searchable
 // by any of the three names over every kind; a bank without a name is the "Bank not found?" link
-// to the feedback page. The list is cached and refreshed at most every 12 hours.
+// to the feedback page. The list is cached and refreshed at most every 12 hours; the server's list
+// is stored only while the user of `session` who asked is still signed in.
 class ChooseBankSheetWidget : public AbsListSheet<Bank>
 {
     Q_OBJECT
@@ -71,8 +75,8 @@ public:
     static inline const QString kFeedbackUrl
         = QStringLiteral("https://feedback.nelvox.example/missing-bank");
 
-    ChooseBankSheetWidget(
-        QString kind, OnChosen chosen, Database *db = nullptr, QWidget *parent = nullptr);
+    ChooseBankSheetWidget(QString kind, OnChosen chosen, UserSession &session,
+        Database *db = nullptr, QWidget *parent = nullptr);
 
     const QString &kind() const { return kind_; }
     SearchWidgetInList *searchWidget() const { return search_; }
@@ -82,9 +86,7 @@ public:
 
 protected:
     QWidget *buildTitle(const QString &title, const QString &subTitle) override;
-    List loadFromDB() override;
-    bool needRefresh(const List &local) override;
-    QCoro::Task<List> loadFromAPI() override;
+    void startLoad() override;
     ListSheetRow buildItem(const Bank &bank, int index) const override;
     void onItemTapped(const Bank &bank, int index) override;
     void onGetData(const List &list) override;
@@ -94,6 +96,7 @@ private:
 
     QString kind_;
     OnChosen chosen_;
+    UserSession &session_;
     Database *db_;
     QList<Bank> fullList_;
     bool showingResults_ = false;

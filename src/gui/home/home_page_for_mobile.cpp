@@ -316,7 +316,7 @@ void HomePageForMobile::chooseAssetAddType()
 {
     if (!session_.checkLogin())
         return;
-    ChooseAssetTypeSheetWidget::startAddAccount(this, true);
+    ChooseAssetTypeSheetWidget::startAddAccount(this, session_, true);
 }
 
 void HomePageForMobile::openDrawer()

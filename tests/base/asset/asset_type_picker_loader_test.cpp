@@ -4,6 +4,7 @@
 
 #include "base/asset/asset_type_picker_loader.h"
 
+#include "base/book/user_session.h"
 #include "base/database/asset_type_dao.h"
 #include "base/database/bank_dao.h"
 #include "base/database/database.h"
@@ -12,6 +13,7 @@
 #include "support/asset_type_json.h"
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
+#include "support/spin_until.h"
 
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
@@ -58,6 +60,20 @@ protected:
         data["list"] = list;
         api.service.on(
             path, [data](const FakeService::Request &) { return FakeService::Reply::ok(data); });
+    }
+
+    // One load of the bank picker that asks the server at once, for the user signed in: the
+    // banks of `kind` shown, none when the call failed.
+    std::optional<QList<Bank>> fetchBanksOfKind(const QString &kind)
+    {
+        PageLoader loader;
+        StateHolder<QList<Bank>> shown;
+        bool localLoaded = true;
+        refreshStoredList<Bank>(loader, localLoaded, shown,
+            AssetTypePicker::bankListSteps(db.get(), kind, UserSession::app().asker()));
+        if (!spinUntil([&] { return !loader.isLoading(); }) || !loader.state.get().isLoaded())
+            return std::nullopt;
+        return shown.get();
     }
 
     void refuse(const QString &path)
@@ -112,8 +128,7 @@ TEST_F(AssetTypePickerLoaderTest, BanksOfOneKindAreCachedAndTheSearchSpansEveryK
             bankEntry(QStringLiteral("Bitcoin"), QStringLiteral("coin"), QStringLiteral("BTC")),
             bankEntry(QStringLiteral("River Bank"), QString()), bankEntry(QString(), QString()),
             bankEntry(QStringLiteral("Bank Token"), QStringLiteral("coin")) });
-    const auto coins
-        = QCoro::waitFor(AssetTypePicker::loadRemoteBanks(db.get(), QStringLiteral("coin")));
+    const auto coins = fetchBanksOfKind(QStringLiteral("coin"));
     ASSERT_TRUE(coins);
     EXPECT_EQ(bankNames(*coins),
         (QStringList { QStringLiteral("Bitcoin"), QStringLiteral("Bank Token") }));
@@ -131,7 +146,7 @@ TEST_F(AssetTypePickerLoaderTest, BanksOfOneKindAreCachedAndTheSearchSpansEveryK
         (QStringList { QStringLiteral("Bitcoin") }));
 
     refuse(QStringLiteral("asset/banklist"));
-    EXPECT_FALSE(QCoro::waitFor(AssetTypePicker::loadRemoteBanks(db.get(), QString())));
+    EXPECT_FALSE(fetchBanksOfKind(QString()));
     EXPECT_EQ(AssetTypePicker::loadLocalBanks(db.get(), QStringLiteral("coin")).size(), 2);
 }
 

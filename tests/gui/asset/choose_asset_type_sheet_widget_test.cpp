@@ -1,8 +1,10 @@
 // The account type picker and its bank picker against the fake server: groups, the answer after
 // the sheet has closed, banks for bank-bound types and coins for sub-type 46, the debounced
-// search, the feedback row, and the screenshots (docs/screenshots/choose_asset_type_* and
-// choose_bank_*).
+// search, the feedback row, the banks stored only for the user who asked, and the screenshots
+// (docs/screenshots/choose_asset_type_* and choose_bank_*).
 
+#include "base/asset/asset_type_picker_loader.h"
+#include "base/book/user_session.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/kv/kv.h"
@@ -71,7 +73,8 @@ protected:
     ChooseAssetTypeSheetWidget *open(
         ChooseAssetTypeSheetWidget::OnAnswer answer, bool withInstallment = false)
     {
-        auto *sheet = new ChooseAssetTypeSheetWidget(std::move(answer), withInstallment, db.get());
+        auto *sheet = new ChooseAssetTypeSheetWidget(
+            std::move(answer), UserSession::app(), withInstallment, db.get());
         showSheet(home, sheet, ChooseAssetTypeSheetWidget::sheetOptions());
         spinUntil([sheet] { return !sheet->isLoading(); });
         return sheet;
@@ -188,6 +191,56 @@ TEST_F(ChooseAssetTypeSheetTest, TheSearchRunsForTheSettledTextAcrossEveryKind)
     timers.advance(SearchWidgetInList::kDebounceMs);
     EXPECT_EQ(names(banks),
         (QStringList { QStringLiteral("Harbor Bank"), QStringLiteral("River Bank"), QString() }));
+}
+
+TEST_F(
+    ChooseAssetTypeSheetTest, BanksAnsweredForAUserNoLongerSignedInAreNeitherStoredStampedNorShown)
+{
+    const QStringList served { QStringLiteral("Harbor Bank"), QStringLiteral("River Bank"),
+        QString() };
+    struct Case
+    {
+        const char *name;
+        // Done while the server's answer is on its way.
+        std::function<void()> meanwhile;
+        bool kept;
+    };
+    const Case cases[] = {
+        { "signed out", [this] { api.signOut(); }, false },
+        { "another user signed in",
+            [this] { api.signIn(QStringLiteral("u200"), QStringLiteral("token-200")); }, false },
+        { "the same user still signed in", [] {}, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        api.signIn();
+        db = DBProvider::openDatabase(
+            dir.filePath(QStringLiteral("banks_%1.db").arg(int(&c - cases))), QString());
+        KV::removeUser(QString::fromLatin1(AssetTypePicker::kBankStampKey));
+        ChooseAssetTypeSheetWidget *sheet = open({});
+        api.service.holdAnswers();
+        click(sheet->body()->findChild<QWidget *>(QStringLiteral("type_12")));
+        ASSERT_TRUE(api.service.waitForHeld(1));
+        auto *banks = qobject_cast<ChooseBankSheetWidget *>(nav->top());
+        ASSERT_NE(banks, nullptr);
+        EXPECT_TRUE(banks->isLoading());
+
+        c.meanwhile();
+        api.service.holdAnswers(false);
+        api.service.releaseHeld();
+        ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+        QTest::qWait(20);
+        EXPECT_FALSE(banks->isLoading());
+        EXPECT_EQ(names(banks), c.kept ? served : QStringList());
+        EXPECT_EQ(AssetTypePicker::searchBanks(db.get(), QString()).size(), c.kept ? 4 : 0);
+        // Whoever is signed in now, and the one who asked: stamped only for him, and only when
+        // kept.
+        EXPECT_EQ(AssetTypePicker::banksNeedRefresh(3), !c.kept);
+        api.signIn();
+        EXPECT_EQ(AssetTypePicker::banksNeedRefresh(3), !c.kept);
+        nav->popToFirst();
+        flushDeletes();
+    }
 }
 
 TEST_F(ChooseAssetTypeSheetTest, Screenshots)
