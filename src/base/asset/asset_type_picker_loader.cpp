@@ -24,14 +24,16 @@ bool AssetTypePicker::typesNeedRefresh(qsizetype groups)
     return groups == 0 || isExpired(kTypeStampKey, kRefreshSpanMs);
 }
 
-QCoro::Task<std::optional<QList<AssetTypeGroup>>> AssetTypePicker::loadRemoteGroups(Database *db)
+QCoro::Task<std::optional<QList<AssetTypeGroup>>> AssetTypePicker::loadRemoteGroups(
+    Database *db, AskedBy asker)
 {
     const ApiResult<QList<AssetTypeWrapper>> answer = co_await AssetAPI::typeList();
-    if (!answer.isSuccess())
+    if (!answer.isSuccess() || !asker.mayStore("account type list"))
         co_return std::nullopt;
     const QList<AssetTypeWrapper> entries = answer.data.value_or(QList<AssetTypeWrapper> {});
-    recordExpire(kTypeStampKey);
+    // Stamped once stored: a store that fails leaves the list due.
     AssetTypeDao(db).saveAll(entries, true);
+    recordExpire(kTypeStampKey);
     co_return AssetTypeGroup::group(entries);
 }
 

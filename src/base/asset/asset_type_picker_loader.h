@@ -27,8 +27,10 @@ inline constexpr auto kBankStampKey = "time_last_refresh_banks6";
 // The groups of the cached type list (types before the first group header are dropped).
 QList<AssetTypeGroup> loadLocalGroups(Database *db);
 bool typesNeedRefresh(qsizetype groups);
-// The server's list: stored whole (replacing the cache), stamped, grouped. None when refused.
-QCoro::Task<std::optional<QList<AssetTypeGroup>>> loadRemoteGroups(Database *db);
+// The server's list: stored whole (replacing the cache), stamped, grouped. None when refused, or
+// when the user who asked (`asker`) is no longer the one signed in: then nothing is stored,
+// stamped or shown.
+QCoro::Task<std::optional<QList<AssetTypeGroup>>> loadRemoteGroups(Database *db, AskedBy asker);
 
 // The bank list a type asks for: "" (banks) for sub-types 12 and 21, "coin" for 46; none for
 // every other type, which is chosen without a bank.

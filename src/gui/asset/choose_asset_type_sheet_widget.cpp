@@ -253,7 +253,7 @@ bool ChooseAssetTypeSheetWidget::needRefresh(const List &local)
 
 QCoro::Task<ChooseAssetTypeSheetWidget::List> ChooseAssetTypeSheetWidget::loadFromAPI()
 {
-    return AssetTypePicker::loadRemoteGroups(db_);
+    return AssetTypePicker::loadRemoteGroups(db_, session_.asker());
 }
 
 ListSheetRow ChooseAssetTypeSheetWidget::buildItem(const AssetTypeGroup &, int) const

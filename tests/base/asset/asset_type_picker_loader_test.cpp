@@ -9,6 +9,7 @@
 #include "base/database/bank_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
+#include "base/kv/kv.h"
 
 #include "support/asset_type_json.h"
 #include "support/fake_api.h"
@@ -17,6 +18,8 @@
 
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -101,7 +104,8 @@ TEST_F(AssetTypePickerLoaderTest, TypesAreGroupedCachedAndRefreshedEvery12Hours)
             assetTypeEntry(QStringLiteral("Bank card"), 12),
             assetTypeEntry(QStringLiteral("Credit"), std::nullopt),
             assetTypeEntry(QStringLiteral("Card"), 22, 2) });
-    const auto remote = QCoro::waitFor(AssetTypePicker::loadRemoteGroups(db.get()));
+    const auto remote
+        = QCoro::waitFor(AssetTypePicker::loadRemoteGroups(db.get(), UserSession::app().asker()));
     ASSERT_TRUE(remote);
     const QStringList expected { QStringLiteral("Funds:Cash,Bank card"),
         QStringLiteral("Credit:Card") };
@@ -114,9 +118,51 @@ TEST_F(AssetTypePickerLoaderTest, TypesAreGroupedCachedAndRefreshedEvery12Hours)
 
     // Refused: no list, the cache stays.
     refuse(QStringLiteral("asset/typelist"));
-    EXPECT_FALSE(QCoro::waitFor(AssetTypePicker::loadRemoteGroups(db.get())));
+    EXPECT_FALSE(
+        QCoro::waitFor(AssetTypePicker::loadRemoteGroups(db.get(), UserSession::app().asker())));
     EXPECT_EQ(groupNames(AssetTypePicker::loadLocalGroups(db.get())), expected);
     EXPECT_TRUE(AssetTypePicker::typesNeedRefresh(2));
+}
+
+TEST_F(AssetTypePickerLoaderTest, TypesAnsweredForAUserNoLongerSignedInAreNeitherStoredNorStamped)
+{
+    FakeClock clock(1700000000000);
+    serveList(QStringLiteral("asset/typelist"),
+        { assetTypeEntry(QStringLiteral("Funds"), std::nullopt),
+            assetTypeEntry(QStringLiteral("Cash"), 11) });
+    struct Case
+    {
+        const char *name;
+        // Done while the server's answer is on its way.
+        std::function<void()> meanwhile;
+        bool kept;
+    };
+    const Case cases[] = {
+        { "signed out", [this] { api.signOut(); }, false },
+        { "another user signed in",
+            [this] { api.signIn(QStringLiteral("u200"), QStringLiteral("token-200")); }, false },
+        { "the same user still signed in", [] {}, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        api.signIn();
+        db = DBProvider::openDatabase(
+            dir.filePath(QStringLiteral("types_%1.db").arg(int(&c - cases))), QString());
+        KV::removeUser(QStringLiteral("time_refresh_assettypev3"));
+        api.service.holdAnswers();
+        auto task = AssetTypePicker::loadRemoteGroups(db.get(), UserSession::app().asker());
+        ASSERT_TRUE(api.service.waitForHeld(1));
+        c.meanwhile();
+        api.service.holdAnswers(false);
+        api.service.releaseHeld();
+        const auto remote = QCoro::waitFor(std::move(task));
+        EXPECT_EQ(remote.has_value(), c.kept);
+        EXPECT_EQ(AssetTypePicker::loadLocalGroups(db.get()).size(), c.kept ? 1 : 0);
+        // Whoever is signed in now, and the one who asked: stamped only when kept.
+        EXPECT_EQ(AssetTypePicker::typesNeedRefresh(1), !c.kept);
+        api.signIn();
+        EXPECT_EQ(AssetTypePicker::typesNeedRefresh(1), !c.kept);
+    }
 }
 
 TEST_F(AssetTypePickerLoaderTest, BanksOfOneKindAreCachedAndTheSearchSpansEveryKind)
