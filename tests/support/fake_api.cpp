@@ -65,3 +65,14 @@ bool FakeApi::waitForRequestsToEnd(int ms)
     }
     return repliesLeft() == 0;
 }
+
+QList<FakeApi::SignInChange> FakeApi::signInChanges()
+{
+    return {
+        { "signed out", [](FakeApi &api) { api.signOut(); }, false },
+        { "another user signed in",
+            [](FakeApi &api) { api.signIn(QStringLiteral("u200"), QStringLiteral("token-200")); },
+            false },
+        { "the same user still signed in", [](FakeApi &) {}, true },
+    };
+}

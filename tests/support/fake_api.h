@@ -5,8 +5,10 @@
 #include "support/temp_settings.h"
 
 #include <QCoro/QCoroTask>
+#include <QList>
 #include <QString>
 
+#include <functional>
 #include <utility>
 
 // A bench for server calls: a fresh settings store, the fake service as the API host (the
@@ -32,6 +34,17 @@ public:
     void signIn(const QString &userId = QStringLiteral("u100"),
         const QString &token = QStringLiteral("token-100"));
     void signOut();
+
+    // What may happen to the signed-in user "u100" while a request is on its way, for tables of
+    // the rule that an answer belongs to the user who asked: he signs out, another user ("u200")
+    // signs in, or nothing changes. `kept`: whether his answer is still stored and shown.
+    struct SignInChange
+    {
+        const char *name;
+        std::function<void(FakeApi &)> meanwhile;
+        bool kept;
+    };
+    static QList<SignInChange> signInChanges();
 
     // Runs the event loop until no request of the application's HTTP clients is under way any
     // more and what waited for each answer has taken it (or `ms` have passed); false when

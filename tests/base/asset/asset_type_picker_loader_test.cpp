@@ -130,29 +130,17 @@ TEST_F(AssetTypePickerLoaderTest, TypesAnsweredForAUserNoLongerSignedInAreNeithe
     serveList(QStringLiteral("asset/typelist"),
         { assetTypeEntry(QStringLiteral("Funds"), std::nullopt),
             assetTypeEntry(QStringLiteral("Cash"), 11) });
-    struct Case
-    {
-        const char *name;
-        // Done while the server's answer is on its way.
-        std::function<void()> meanwhile;
-        bool kept;
-    };
-    const Case cases[] = {
-        { "signed out", [this] { api.signOut(); }, false },
-        { "another user signed in",
-            [this] { api.signIn(QStringLiteral("u200"), QStringLiteral("token-200")); }, false },
-        { "the same user still signed in", [] {}, true },
-    };
-    for (const Case &c : cases) {
+    int run = 0;
+    for (const FakeApi::SignInChange &c : FakeApi::signInChanges()) {
         SCOPED_TRACE(c.name);
         api.signIn();
         db = DBProvider::openDatabase(
-            dir.filePath(QStringLiteral("types_%1.db").arg(int(&c - cases))), QString());
+            dir.filePath(QStringLiteral("types_%1.db").arg(run++)), QString());
         KV::removeUser(QStringLiteral("time_refresh_assettypev3"));
         api.service.holdAnswers();
         auto task = AssetTypePicker::loadRemoteGroups(db.get(), UserSession::app().asker());
         ASSERT_TRUE(api.service.waitForHeld(1));
-        c.meanwhile();
+        c.meanwhile(api);
         api.service.holdAnswers(false);
         api.service.releaseHeld();
         const auto remote = QCoro::waitFor(std::move(task));

@@ -198,24 +198,12 @@ TEST_F(
 {
     const QStringList served { QStringLiteral("Harbor Bank"), QStringLiteral("River Bank"),
         QString() };
-    struct Case
-    {
-        const char *name;
-        // Done while the server's answer is on its way.
-        std::function<void()> meanwhile;
-        bool kept;
-    };
-    const Case cases[] = {
-        { "signed out", [this] { api.signOut(); }, false },
-        { "another user signed in",
-            [this] { api.signIn(QStringLiteral("u200"), QStringLiteral("token-200")); }, false },
-        { "the same user still signed in", [] {}, true },
-    };
-    for (const Case &c : cases) {
+    int run = 0;
+    for (const FakeApi::SignInChange &c : FakeApi::signInChanges()) {
         SCOPED_TRACE(c.name);
         api.signIn();
         db = DBProvider::openDatabase(
-            dir.filePath(QStringLiteral("banks_%1.db").arg(int(&c - cases))), QString());
+            dir.filePath(QStringLiteral("banks_%1.db").arg(run++)), QString());
         KV::removeUser(QString::fromLatin1(AssetTypePicker::kBankStampKey));
         ChooseAssetTypeSheetWidget *sheet = open({});
         api.service.holdAnswers();
@@ -225,7 +213,7 @@ TEST_F(
         ASSERT_NE(banks, nullptr);
         EXPECT_TRUE(banks->isLoading());
 
-        c.meanwhile();
+        c.meanwhile(api);
         api.service.holdAnswers(false);
         api.service.releaseHeld();
         ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
