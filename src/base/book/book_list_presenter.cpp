@@ -1,6 +1,5 @@
 #include "base/book/book_list_presenter.h"
 
-#include "base/account/account_manager.h"
 #include "base/book/book_display_mode.h"
 #include "base/book/book_manager.h"
 #include "base/book/user_session.h"
@@ -66,8 +65,7 @@ bool BookListPresenter::needRefresh(const QList<Book> &books, int type)
 QList<Book> BookListPresenter::loadFromDB(int type) const
 {
     // The table's order puts books without "sort" first; the lists show them last.
-    return sortBookList(BookDao(&databaseOf(db_))
-                            .listBooks(AccountManager::accountManager().signedInUserId(), type));
+    return sortBookList(BookDao(&databaseOf(db_)).listBooks(session_.userId(), type));
 }
 
 QCoro::Task<> BookListPresenter::refresh(int type, bool force)
@@ -83,7 +81,7 @@ QCoro::Task<> BookListPresenter::refresh(int type, bool force)
         if (loader_.state.get().hasFailed() || !due)
             return loadEnded(loader_);
     }
-    if (!AccountManager::accountManager().isLogin())
+    if (!session_.signedIn())
         return loadEnded(loader_);
     // The scope that the answer replaces is the asker's, fixed now: after a sign-out or a change
     // of user the answer is dropped, so it never deletes another user's books or switches his
@@ -127,7 +125,7 @@ QList<Book> BookListPresenter::storeAnswer(
 
 void BookListPresenter::saveNewBookList(const QList<Book> &books, int type) const
 {
-    saveNewBookList(db_, AccountManager::accountManager().signedInUserId(), books, type);
+    saveNewBookList(db_, session_.userId(), books, type);
 }
 
 void BookListPresenter::saveNewBookList(

@@ -15,9 +15,10 @@
 class Database;
 class UserSession;
 
-// Keeps the stored books of the signed-in user in step with the server and holds the list to
+// Keeps the stored books of its session's user in step with the server and holds the list to
 // show. Each caller makes its own presenter (the book list, the book chooser, sign-in, the
-// statistics' book filter) and watches its holders.
+// statistics' book filter) over its own session and watches its holders: whether someone is
+// signed in, whose books are read and whose are replaced is asked of that session.
 //
 // List types, also the server's "t": -1 every book of the user (owned or joined), 1 the shown
 // books ("visible" 1), 0 the hidden ones. A list is fetched again when nothing of it is stored
@@ -58,13 +59,13 @@ public:
     QCoro::Task<> refresh(int type, bool force);
     // Whether the server must be asked for the list of `type` (`books`: what is stored).
     static bool needRefresh(const QList<Book> &books, int type);
-    // The stored books of `type`, in the order of the book lists.
+    // The session user's stored books of `type`, in the order of the book lists.
     QList<Book> loadFromDB(int type) const;
     // The server's list of `type`, stored, for a caller that runs its own load (the chooser's
     // sheet); none when the request failed (the request layer has shown its message; nothing
     // stored changes) or the user who asked is no longer signed in. The holders stay as they are.
     QCoro::Task<std::optional<QList<Book>>> loadFromAPI(int type);
-    // Replaces the stored books of `type` (for -1 every book the user owns or joined) with
+    // Replaces the session user's stored books of `type` (for -1 every book he owns or joined) with
     // `books` and their members, in one transaction, and records the stamps of `type` unless
     // `books` is empty.
     void saveNewBookList(const QList<Book> &books, int type) const;

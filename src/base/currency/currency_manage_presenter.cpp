@@ -74,13 +74,13 @@ QCoro::Task<CurrencyListAnswer> CurrencyManagePresenter::fetchAnswer(
     if (!result.isSuccess())
         co_return CurrencyListAnswer { std::nullopt,
             result.em.isEmpty() ? S::current().common_load_error() : result.em };
-    // The list carries the asker's marks: not stored, nor its stamp, for another user.
-    if (!asker.mayStore("currency list"))
-        co_return CurrencyListAnswer { std::nullopt, S::current().common_load_error() };
-    QList<Currency> list;
+    std::optional<QList<Currency>> list;
     try {
-        // The list as stored: the user's marks win over the server's values.
-        list = storeList(db, result.data.value_or(QList<Currency> {}));
+        // The list as stored (the user's marks win over the server's values), then stamped, as
+        // the page's refresh does. The list carries the asker's marks: neither it nor its stamp
+        // is stored for another user.
+        list = storeThenStamp(asker, "currency list", kRefreshKey,
+            [&] { return storeList(db, result.data.value_or(QList<Currency> {})); });
     } catch (const std::exception &e) {
         // Not stamped: the list is fetched again next time.
         qWarning() << "=====currency list not stored:" << e.what();
@@ -89,7 +89,8 @@ QCoro::Task<CurrencyListAnswer> CurrencyManagePresenter::fetchAnswer(
         toast(S::current().common_load_error());
         co_return CurrencyListAnswer { std::nullopt, S::current().common_load_error() };
     }
-    recordExpire(kRefreshKey);
+    if (!list)
+        co_return CurrencyListAnswer { std::nullopt, S::current().common_load_error() };
     co_return CurrencyListAnswer { std::move(list), {} };
 }
 

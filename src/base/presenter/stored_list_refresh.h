@@ -3,6 +3,7 @@
 #include "base/kv/refresh_stamp.h"
 #include "base/network/api/api_result.h"
 #include "base/presenter/page_loader.h"
+#include "base/utils/asked_by.h"
 #include "base/utils/state_holder.h"
 
 #include <QCoro/QCoroTask>
@@ -10,6 +11,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <type_traits>
 
 // How a list that the server owns and the database keeps is read, fetched and stored.
 template<typename T> struct StoredListSteps
@@ -27,6 +30,23 @@ template<typename T> struct StoredListSteps
     std::optional<AskedBy> askedBy;
     const char *what = "stored list";
 };
+
+// The store of a server's answer to such a list, in the one order every loader of one follows:
+// nothing while `asker` (when given) is no longer the one signed in (the answer is dropped and
+// logged as `what`: none), else `store`, then the stamp `stampKey`, renewed only once the store
+// has succeeded (a store that throws leaves the stamp as it was, so the list stays due). Gives
+// what `store` gave. Run it in the turn of the answer, with no `co_await` before the store.
+template<typename Store>
+std::optional<std::invoke_result_t<const Store &>> storeThenStamp(
+    const std::optional<AskedBy> &asker, const char *what, const QString &stampKey,
+    const Store &store)
+{
+    if (asker && !asker->mayStore(what))
+        return std::nullopt;
+    std::optional<std::invoke_result_t<const Store &>> stored(store());
+    recordExpire(stampKey);
+    return stored;
+}
 
 // One refresh of such a list on `shown` through `loader`. The first (while `localLoaded` is
 // false) shows what is stored and asks the server only when nothing is stored or the last list
@@ -49,22 +69,27 @@ void refreshStoredList(PageLoader &loader, bool &localLoaded, StateHolder<QList<
         if (!shown.get().isEmpty() && !isExpired(steps.stampKey, steps.spanMs))
             return;
     }
+    // The asker is checked by `storeThenStamp`, right before the store: an answer it drops ends
+    // the load as it stood, nothing stored, stamped or shown.
     loader.load<Answer>({
         .remote = steps.remote,
         .showRemote =
             [&shown, read = steps.read, store = steps.store, storeGiving = steps.storeGiving,
+                asker = steps.askedBy, what = steps.what,
                 key = steps.stampKey](const Answer &answer) {
+                const QList<T> list = answer.data.value_or(QList<T>());
                 if (storeGiving) {
-                    QList<T> given = storeGiving(answer.data.value_or(QList<T>()));
-                    recordExpire(key);
-                    shown.set(std::move(given));
+                    std::optional<QList<T>> given
+                        = storeThenStamp(asker, what, key, [&] { return storeGiving(list); });
+                    if (given)
+                        shown.set(std::move(*given));
                     return;
                 }
-                store(answer.data.value_or(QList<T>()));
-                recordExpire(key);
-                shown.set(read());
+                if (storeThenStamp(asker, what, key, [&] {
+                        store(list);
+                        return true;
+                    }))
+                    shown.set(read());
             },
-        .askedBy = steps.askedBy,
-        .askedByWhat = steps.what,
     });
 }

@@ -380,6 +380,8 @@ void BookListPage::showAddSheet()
     args.iconUrls = { ServerHostConfig::getResUrl(QStringLiteral("ic_book_new.svg")),
         ServerHostConfig::getResUrl(QStringLiteral("ic_book_copy2.svg")),
         ServerHostConfig::getResUrl(QStringLiteral("ic_book_member2.svg")) };
+    // Without its pictures (offline, the local service) a row shows no empty box.
+    args.leaveOutFailedIcons = true;
     args.onSelected = [page = QPointer(this), sheet](int index, const QString &) {
         if (*sheet)
             closeRoute(sheet->data());

@@ -1,12 +1,27 @@
 #include "gui/kit/simple_option_list_sheet.h"
 
+#include "gui/kit/network_image_cache.h"
+
 SimpleOptionListSheet::SimpleOptionListSheet(
     QStringList options, SimpleOptionListArgs args, QWidget *parent)
     : AbsListSheet<QString>(
         { .shrinkWrap = true, .subTitle = args.subTitle, .title = args.title }, options, parent)
     , options_(std::move(options))
     , args_(std::move(args))
-{ }
+{
+    if (!args_.leaveOutFailedIcons)
+        return;
+    // A row without its box may wrap its hint onto fewer lines: the rows are measured again. On
+    // the next turn, since a picture can fail while the list paints its rows.
+    connect(
+        &NetworkImageCache::instance(), &NetworkImageCache::imageReady, this,
+        [this](const QString &address) {
+            if (isStarted() && args_.iconUrls.contains(address)
+                && NetworkImageCache::instance().failed(address))
+                refreshRows();
+        },
+        Qt::QueuedConnection);
+}
 
 SimpleOptionListSheet::List SimpleOptionListSheet::loadFromDB()
 {
@@ -33,8 +48,11 @@ ListSheetRow SimpleOptionListSheet::buildItem(const QString &item, int index) co
     if (index < args_.hints.size())
         row.subtitle = args_.hints.at(index);
     if (!args_.iconUrls.isEmpty() && index < args_.iconUrls.size()) {
-        row.leadingUrl = args_.iconUrls.at(index);
-        row.leadingSize = args_.iconSize;
+        const QString &url = args_.iconUrls.at(index);
+        if (!args_.leaveOutFailedIcons || !NetworkImageCache::instance().failed(url)) {
+            row.leadingUrl = url;
+            row.leadingSize = args_.iconSize;
+        }
     }
     row.checked = index == args_.selectedIndex;
     return row;

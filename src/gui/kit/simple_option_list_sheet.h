@@ -14,6 +14,9 @@ struct SimpleOptionListArgs
     int iconSize = 32;
     // Replaces the standard row of the option at an index.
     std::function<ListSheetRow(int)> itemBuilder {};
+    // A row whose picture cannot be loaded (offline, or a service that serves none) leaves out
+    // its box rather than show it empty: its texts start at the row's left margin.
+    bool leaveOutFailedIcons = false;
     // Called with the tapped option's index and text; the opener closes the sheet.
     std::function<void(int, const QString &)> onSelected {};
     // -1: none is marked.
@@ -23,7 +26,8 @@ struct SimpleOptionListArgs
 };
 
 // A ready-made sheet of text options: each row shows its optional picture, the option text, its
-// optional hint and a check mark on the selected option, with a divider line along its top.
+// optional hint and a check mark on the selected option, with a divider line along its top. With
+// `leaveOutFailedIcons` the rows are laid out again when a picture fails.
 class SimpleOptionListSheet : public AbsListSheet<QString>
 {
     Q_OBJECT

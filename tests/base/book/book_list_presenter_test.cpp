@@ -209,6 +209,35 @@ TEST_F(BookListPresenterTest, RefreshShowsTheStoredListThenTheServersAndAFailure
     EXPECT_EQ(api_.service.requestCount(QStringLiteral("book/list")), 0);
 }
 
+// A presenter reads, asks for and replaces the books of its own session's user, whoever the
+// account manager holds: here its session is u2's while u1 is signed in.
+TEST_F(BookListPresenterTest, APresenterServesTheUserOfItsOwnSession)
+{
+    User other;
+    other.id = QStringLiteral("u2");
+    FixedUserSession session(other, book(4, "u2"));
+    BookListPresenter presenter(session, dbp());
+    EXPECT_EQ(idsOf(presenter.loadFromDB(-1)), QList<qint64> { 4 });
+    const QList<qint64> mine = idsOf(BookDao(dbp()).listBooks("u1", -1));
+
+    api_.service.onData(QStringLiteral("book/list"), listAnswer({ book(6, "u2") }));
+    FakeApi::await(presenter.refresh(1, true));
+    EXPECT_EQ(api_.service.lastRequest(QStringLiteral("book/list"))->field("uid"), "u2");
+    EXPECT_EQ(idsOf(presenter.books.get().value_or(QList<Book>())), QList<qint64> { 6 });
+    EXPECT_EQ(storedOthers(), QList<qint64> { 6 });
+    EXPECT_EQ(idsOf(BookDao(dbp()).listBooks("u1", -1)), mine) << "u1's books stay";
+
+    presenter.saveNewBookList({ book(7, "u2") }, 1);
+    EXPECT_EQ(storedOthers(), QList<qint64> { 7 });
+    EXPECT_EQ(idsOf(BookDao(dbp()).listBooks("u1", -1)), mine);
+
+    // Its session signed out: a forced refresh asks nothing, though u1 is signed in.
+    session.setUser(std::nullopt);
+    api_.service.clearRequests();
+    FakeApi::await(presenter.refresh(1, true));
+    EXPECT_EQ(api_.service.requestCount(QStringLiteral("book/list")), 0);
+}
+
 TEST_F(BookListPresenterTest, TheCurrentBookFollowsTheServersList)
 {
     struct Case

@@ -6,6 +6,7 @@
 #include "support/currency_fixture.h"
 #include "support/fake_clock.h"
 #include "support/qt_printers.h"
+#include "support/recording_handled_errors.h"
 #include "support/spin_until.h"
 
 #include <QCoreApplication>
@@ -175,6 +176,44 @@ TEST_F(CurrencyManagePresenterTest, FetchedListsKeepTheUsersMarksAndAreSentWithT
     EXPECT_DOUBLE_EQ(stored(QStringLiteral("USD"))->baseprice, 7.1);
     EXPECT_EQ(list->at(2).iscommon, -1); // the list says what was stored
     EXPECT_EQ(api.service.lastRequest(QStringLiteral("currency/listv2"))->field("uid"), "u7");
+}
+
+// The page's refresh and the pickers' fetch store a fetched list the same way: stamped once it
+// is stored, and not at all when the store fails, so the list stays due.
+TEST_F(CurrencyManagePresenterTest, EveryFetchStampsTheListOnlyOnceItIsStored)
+{
+    api.signIn(QStringLiteral("u7"));
+    serveList({ currency(QStringLiteral("USD"), 7.1) });
+    const std::unique_ptr<Database> broken
+        = DBProvider::openDatabase(dir.filePath(QStringLiteral("broken.db")), QString());
+    broken->exec("DROP TABLE currency3");
+    RecordingHandledErrors errors;
+    struct Case
+    {
+        const char *name;
+        bool page; // the page's refresh, else the pickers' fetch
+        bool storable;
+    };
+    for (const Case &c : { Case { "page, stored", true, true },
+             Case { "page, store fails", true, false }, Case { "pickers, stored", false, true },
+             Case { "pickers, store fails", false, false } }) {
+        SCOPED_TRACE(c.name);
+        KV::removeUser(QStringLiteral("currency_list_refresh"));
+        Database *target = c.storable ? db.get() : broken.get();
+        bool listed = false;
+        if (c.page) {
+            CurrencyManagePresenter page(UserSession::app(), target);
+            page.refresh(true);
+            spinUntil([&] { return !page.loadState().get().isLoading(); });
+            listed = !page.currencies.get().isEmpty();
+        } else {
+            listed = FakeApi::await(CurrencyManagePresenter::fetchList(UserSession::app(),
+                                        CurrencyConvertor::requestUserId(), target))
+                         .has_value();
+        }
+        EXPECT_EQ(listed, c.storable);
+        EXPECT_EQ(KV::getUserInt(QStringLiteral("currency_list_refresh")).has_value(), c.storable);
+    }
 }
 
 TEST_F(CurrencyManagePresenterTest, OnlyTheNewestSearchIsShownAndAShownTextIsNotSearchedAgain)

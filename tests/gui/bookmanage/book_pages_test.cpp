@@ -278,6 +278,55 @@ TEST_F(BookPagesTest, TheNewBookSheetShowsItsHintsWhole)
     }
 }
 
+namespace {
+
+// The first column, from the left, holding a pixel unlike the background at the row's right end
+// (the divider along the top left out).
+int inkStartColumn(const QImage &row)
+{
+    const QColor background = row.pixelColor(row.width() - 2, row.height() / 2);
+    for (int x = 0; x < row.width(); ++x) {
+        for (int y = 3; y < row.height() - 1; ++y) {
+            const QColor c = row.pixelColor(x, y);
+            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
+                    + std::abs(c.blue() - background.blue())
+                > 90)
+                return qRound(x / row.devicePixelRatio());
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+// Without its pictures (every address off this machine is refused here, as offline) the New-book
+// sheet's rows show no empty box: each row's text starts at the row's left margin.
+TEST_F(BookPagesTest, TheNewBookSheetLeavesOutPicturesThatFail)
+{
+    store({ book(1, "Daily") });
+    nav->resize(360, 740);
+    BookListPage *page = openList();
+    page->showAddSheet();
+    auto *sheet = top<SimpleOptionListSheet>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(spinUntil([sheet] {
+        if (sheet->model()->itemCount() != 3)
+            return false;
+        for (int i = 0; i < 3; ++i) {
+            if (!sheet->model()->rowAt(i).leadingUrl.isEmpty())
+                return false;
+        }
+        return true;
+    }));
+    spinFor(350); // the sheet's entry and the rows laid out again
+    QListView *list = sheet->listView();
+    for (int i = 0; i < 3; ++i) {
+        const QRect row = list->visualRect(sheet->model()->index(i));
+        const int x = inkStartColumn(list->viewport()->grab(row).toImage());
+        EXPECT_TRUE(x >= 16 && x < 16 + 32) << i << ": " << x;
+    }
+}
+
 TEST_F(BookPagesTest, ScreenshotsOfAFailedLoad)
 {
     ApplicationFontScope fonts;

@@ -9,6 +9,7 @@
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/network_image_wrapper.h"
 #include "gui/kit/search_widget_in_list.h"
+#include "gui/kit/simple_option_list_sheet.h"
 
 #include "base/image/network_image_fetcher.h"
 #include "base/utils/when_done.h"
@@ -22,6 +23,7 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -355,6 +357,74 @@ TEST_F(ListPiecesTest, AWrapperTellsWhenItsPictureFails)
 
     const NetworkImageWrapper again(missing, 32, 32);
     EXPECT_TRUE(again.hasFailed()) << "known at once";
+}
+
+namespace {
+
+// The first column, from the left, holding a pixel unlike the background at the row's right end
+// (the line along the top edge left out): where the row's picture or text begins.
+int firstInkColumn(const QImage &row)
+{
+    const QColor background = row.pixelColor(row.width() - 2, row.height() / 2);
+    for (int x = 0; x < row.width(); ++x) {
+        for (int y = 3; y < row.height() - 1; ++y) {
+            const QColor c = row.pixelColor(x, y);
+            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
+                    + std::abs(c.blue() - background.blue())
+                > 90)
+                return qRound(x / row.devicePixelRatio());
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+// An option sheet told to leave out failed pictures: a row whose picture failed starts its text
+// at the row's left margin, one whose picture came (a clear one here, so only the text shows)
+// keeps its box; without the option a failed picture keeps its empty box.
+TEST_F(ListPiecesTest, AnOptionSheetLeavesOutTheBoxOfAFailedPicture)
+{
+    FakeService service;
+    QImage clearImage(8, 8, QImage::Format_ARGB32);
+    clearImage.fill(Qt::transparent);
+    QByteArray clearPng;
+    QBuffer buffer(&clearPng);
+    buffer.open(QIODevice::WriteOnly);
+    clearImage.save(&buffer, "PNG");
+    service.serveFile(QStringLiteral("clear.png"), clearPng, "image/png");
+    const QString clear = service.url(QStringLiteral("clear.png")).toString();
+    const QString missing = service.url(QStringLiteral("missing.png")).toString();
+    ScopedHttpPolicy http;
+    struct Case
+    {
+        const char *name;
+        QString url;
+        bool leaveOut;
+        bool boxed; // the text starts after the 32-point box
+    };
+    for (const Case &c : { Case { "failed, left out", missing, true, false },
+             Case { "loaded, kept", clear, true, true },
+             Case { "failed, option off", missing, false, true } }) {
+        SCOPED_TRACE(c.name);
+        auto *sheet = new SimpleOptionListSheet({ QStringLiteral("Option") },
+            { .iconUrls = { c.url }, .leaveOutFailedIcons = c.leaveOut });
+        showSheet(home, sheet);
+        ASSERT_TRUE(spinUntil([&] { return sheet->model()->itemCount() == 1; }));
+        NetworkImageCache &cache = NetworkImageCache::instance();
+        ASSERT_TRUE(spinUntil(
+            [&] { return cache.failed(c.url) || !cache.image(c.url, QSize(32, 32)).isNull(); }));
+        spinFor(50); // the rows laid out again, then painted
+        QListView *list = sheet->listView();
+        const QRect row = list->visualRect(sheet->model()->index(0));
+        const int x = firstInkColumn(list->viewport()->grab(row).toImage());
+        if (c.boxed)
+            EXPECT_GE(x, 16 + 32 + 16);
+        else
+            EXPECT_TRUE(x >= 16 && x < 16 + 32) << x;
+        closeRoute(sheet);
+        flushDeletes();
+    }
 }
 
 namespace {
