@@ -16,6 +16,7 @@
 
 #include <QFile>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -308,37 +309,46 @@ const QList<Bill> &oneBill()
     return bill;
 }
 
-// The fixture as it would be without the remark index: a copy of the file (page for page, made
-// once after a checkpoint) with the index and its triggers dropped, opened as the application
-// opens its database but without its index step (which would build the index again).
+// A copy of the fixture (page for page, made once after a checkpoint, kept beside it under the
+// fixture's name and `suffix`) with `strip` run on it, opened as the application opens its
+// database but without the application's opening steps (which would build again what `strip`
+// dropped).
+std::unique_ptr<Database> strippedFixtureCopy(
+    const QString &suffix, const std::function<void(Database &)> &strip)
+{
+    const QString path = defaultBillFixture().path + suffix;
+    if (!QFile::exists(path)) {
+        defaultBillDatabase().exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        const QString temporary = path + QStringLiteral(".building");
+        QFile::remove(temporary);
+        if (!QFile::copy(defaultBillFixture().path, temporary))
+            throw std::runtime_error("cannot copy the fixture");
+        {
+            Database copy(temporary);
+            strip(copy);
+        }
+        if (!QFile::rename(temporary, path))
+            throw std::runtime_error("cannot move the copied fixture into place");
+    }
+    auto opened = std::make_unique<Database>(path);
+    opened->applyStandardSettings();
+    return opened;
+}
+
+// The fixture as it would be without the remark index: the index and its triggers dropped.
 Database &databaseWithoutRemarkIndex()
 {
-    static std::unique_ptr<Database> db = [] {
-        const QString path = defaultBillFixture().path + QStringLiteral(".without-remark-index");
-        if (!QFile::exists(path)) {
-            defaultBillDatabase().exec("PRAGMA wal_checkpoint(TRUNCATE)");
-            const QString temporary = path + QStringLiteral(".building");
-            QFile::remove(temporary);
-            if (!QFile::copy(defaultBillFixture().path, temporary))
-                throw std::runtime_error("cannot copy the fixture");
-            {
-                Database copy(temporary);
-                copy.exec("DROP TRIGGER IF EXISTS bill_remark_fts_insert;"
-                          " DROP TRIGGER IF EXISTS bill_remark_fts_delete;"
-                          " DROP TRIGGER IF EXISTS bill_remark_fts_update;"
-                          " DROP TRIGGER IF EXISTS bill_remark_note_insert;"
-                          " DROP TRIGGER IF EXISTS bill_remark_note_delete;"
-                          " DROP TRIGGER IF EXISTS bill_remark_note_update;"
-                          " DROP TABLE IF EXISTS bill_remark_fts_pending;"
-                          " DROP TABLE bill_remark_fts;");
-            }
-            if (!QFile::rename(temporary, path))
-                throw std::runtime_error("cannot move the copied fixture into place");
-        }
-        auto opened = std::make_unique<Database>(path);
-        opened->applyStandardSettings();
-        return opened;
-    }();
+    static std::unique_ptr<Database> db
+        = strippedFixtureCopy(QStringLiteral(".without-remark-index"), [](Database &copy) {
+              copy.exec("DROP TRIGGER IF EXISTS bill_remark_fts_insert;"
+                        " DROP TRIGGER IF EXISTS bill_remark_fts_delete;"
+                        " DROP TRIGGER IF EXISTS bill_remark_fts_update;"
+                        " DROP TRIGGER IF EXISTS bill_remark_note_insert;"
+                        " DROP TRIGGER IF EXISTS bill_remark_note_delete;"
+                        " DROP TRIGGER IF EXISTS bill_remark_note_update;"
+                        " DROP TABLE IF EXISTS bill_remark_fts_pending;"
+                        " DROP TABLE bill_remark_fts;");
+          });
     return *db;
 }
 
@@ -391,35 +401,19 @@ BENCHMARK(BM_RemarkTriggersOnWrite)->DenseRange(0, 2)->Unit(benchmark::kMillisec
 
 // -- What the account day sums' triggers add to writes --------------------------------------
 
-// The fixture as it would be without the account day sums: a copy of the file (made once after
-// a checkpoint) with the sums' triggers and tables dropped, opened without the steps of the
-// application's opening (which would build them again).
+// The fixture as it would be without the account day sums: the sums' triggers and tables
+// dropped.
 Database &databaseWithoutDaySums()
 {
-    static std::unique_ptr<Database> db = [] {
-        const QString path = defaultBillFixture().path + QStringLiteral(".without-day-sums");
-        if (!QFile::exists(path)) {
-            defaultBillDatabase().exec("PRAGMA wal_checkpoint(TRUNCATE)");
-            const QString temporary = path + QStringLiteral(".building");
-            QFile::remove(temporary);
-            if (!QFile::copy(defaultBillFixture().path, temporary))
-                throw std::runtime_error("cannot copy the fixture");
-            {
-                Database copy(temporary);
-                for (const Json &row : copy.query("SELECT name FROM sqlite_master WHERE"
-                                                  " type='trigger' AND name LIKE 'account_day%'"))
-                    copy.exec("DROP TRIGGER " + row["name"].get<std::string>());
-                copy.exec("DROP TABLE IF EXISTS account_day_sums;"
-                          " DROP TABLE IF EXISTS account_day_rest;"
-                          " DROP TABLE IF EXISTS account_day_meta;");
-            }
-            if (!QFile::rename(temporary, path))
-                throw std::runtime_error("cannot move the copied fixture into place");
-        }
-        auto opened = std::make_unique<Database>(path);
-        opened->applyStandardSettings();
-        return opened;
-    }();
+    static std::unique_ptr<Database> db
+        = strippedFixtureCopy(QStringLiteral(".without-day-sums"), [](Database &copy) {
+              for (const Json &row : copy.query("SELECT name FROM sqlite_master WHERE"
+                                                " type='trigger' AND name LIKE 'account_day%'"))
+                  copy.exec("DROP TRIGGER " + row["name"].get<std::string>());
+              copy.exec("DROP TABLE IF EXISTS account_day_sums;"
+                        " DROP TABLE IF EXISTS account_day_rest;"
+                        " DROP TABLE IF EXISTS account_day_meta;");
+          });
     return *db;
 }
 

@@ -5,22 +5,12 @@
 #include "base/utils/record_time.h"
 #include "base/utils/utf8_text.h"
 
-#include <algorithm>
-#include <iterator>
-#include <string>
+#include <string_view>
 
 BillRowReader::BillRowReader(const Statement &st, bool partial)
     : partial_(partial)
 {
-    std::fill(std::begin(index_), std::end(index_), -1);
-    for (int i = 0; i < st.columnCount(); ++i) {
-        const std::string name = st.columnName(i);
-        for (int c = 0; c < kColumnCount; ++c) {
-            if (name == kColumns[c])
-                index_[c] = i;
-        }
-    }
-    complete_ = std::none_of(std::begin(index_), std::end(index_), [](int i) { return i < 0; });
+    complete_ = bill_columns::locate(st, index_);
 }
 
 bool BillRowReader::read(const Statement &st, Bill &b)

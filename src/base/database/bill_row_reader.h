@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/database/bill_column_cache.h"
+#include "base/database/bill_columns.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -38,36 +39,8 @@ public:
     bool needsWholeRow() const { return needsWholeRow_; }
 
 private:
-    enum Column {
-        Id,
-        Userid,
-        Type,
-        Remark,
-        Money,
-        Status,
-        Cateid,
-        Time,
-        Createtime,
-        Updatetime,
-        Assetid,
-        Fromid,
-        Targetid,
-        Descinfo,
-        Extra,
-        Fromact,
-        Targetact,
-        Packid,
-        Bookid,
-        Images,
-        Platform,
-        Username,
-        Bookname,
-        kColumnCount
-    };
-    static constexpr const char *kColumns[kColumnCount]
-        = { "id", "userid", "type", "remark", "money", "status", "cateid", "time", "createtime",
-              "updatetime", "assetid", "fromid", "targetid", "descinfo", "extra", "fromact",
-              "targetact", "packid", "bookid", "images", "platform", "username", "bookname" };
+    using Column = bill_columns::Column;
+    using enum bill_columns::Column;
 
     // The column's slot among the cache's repeated texts.
     static size_t repeatSlot(Column c);
@@ -82,8 +55,8 @@ private:
     bool readExtra(const Statement &st, Bill &b);
     bool readImages(const Statement &st, Bill &b);
 
-    static constexpr int kInteger = 1, kFloat = 2, kText = 3, kNull = 5;
-
+    static constexpr int kInteger = bill_columns::kInteger, kFloat = bill_columns::kFloat,
+                         kText = bill_columns::kText, kNull = bill_columns::kNull;
     static constexpr int kAbsent = -1; // the type of a column the statement does not select
 
     int index_[kColumnCount];

@@ -1,6 +1,7 @@
 #include "base/exporting/export_row_stream.h"
 
 #include "base/database/bill_column_cache.h"
+#include "base/database/bill_columns.h"
 #include "base/database/bill_dao.h"
 #include "base/database/category_dao.h"
 #include "base/database/database.h"
@@ -11,8 +12,6 @@
 
 #include <QHash>
 
-#include <algorithm>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -25,40 +24,8 @@ namespace {
 // Progress is reported after this many bills.
 constexpr qint64 kProgressStep = 2000;
 
-// The columns of the bill row reader (BillRowReader), in its order.
-enum Column {
-    Id,
-    Userid,
-    Type,
-    Remark,
-    Money,
-    Status,
-    Cateid,
-    Time,
-    Createtime,
-    Updatetime,
-    Assetid,
-    Fromid,
-    Targetid,
-    Descinfo,
-    Extra,
-    Fromact,
-    Targetact,
-    Packid,
-    Bookid,
-    Images,
-    Platform,
-    Username,
-    Bookname,
-    kColumnCount
-};
-constexpr const char *kColumns[kColumnCount]
-    = { "id", "userid", "type", "remark", "money", "status", "cateid", "time", "createtime",
-          "updatetime", "assetid", "fromid", "targetid", "descinfo", "extra", "fromact",
-          "targetact", "packid", "bookid", "images", "platform", "username", "bookname" };
-
-// SQLite's kinds of a value.
-constexpr int kInteger = 1, kFloat = 2, kText = 3, kNull = 5;
+// The columns of the bill row reader (BillRowReader), in its order, and SQLite's kinds.
+using namespace bill_columns;
 
 // The categories and tags of the bills, each read once by id as the bill loader reads them.
 class Lookups
@@ -331,16 +298,7 @@ qint64 ExportRowStream::writeTo(CsvExporter &exporter, const std::function<void(
         auto part = std::make_unique<Part>();
         part->st = db_.prepare("SELECT * FROM user_bill" + bills.whereClause(where) + order);
         part->st.bindAll(where.args());
-        std::fill(std::begin(part->index), std::end(part->index), -1);
-        for (int i = 0; i < part->st.columnCount(); ++i) {
-            const std::string name = part->st.columnName(i);
-            for (int c = 0; c < kColumnCount; ++c) {
-                if (name == kColumns[c])
-                    part->index[c] = i;
-            }
-        }
-        part->complete = std::none_of(
-            std::begin(part->index), std::end(part->index), [](int i) { return i < 0; });
+        part->complete = locate(part->st, part->index);
         parts.push_back(std::move(part));
     }
     for (auto &part : parts)
