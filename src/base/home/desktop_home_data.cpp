@@ -84,6 +84,9 @@ BaseState::EventMap DesktopHomeState::initEventBus()
         onEvent(kEventAccountRefresh, [this] { pageVersion.bump(); }),
         onEvent(kEventAccountChange,
             [this] {
+                // Nothing of the user who signed out stays in sight, nor is drawn later by a
+                // part still queued, while the new user's bills are read.
+                loader_->forgetOtherUser();
                 detach(autoRefresh(true));
                 bookVersion.bump();
             }),

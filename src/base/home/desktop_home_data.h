@@ -18,7 +18,8 @@ class HomeTimeProvider;
 // background synchronisation when it is due or asked for.
 //
 // Event map (registered by `start`, removed with the state):
-// - "account.change": reload, then a forced synchronisation; the book switcher is drawn again;
+// - "account.change": the data of the user who has gone are forgotten (the loading look until
+//   the new user's load), reload, then a forced synchronisation; the book switcher is drawn again;
 // - "account.refresh": the page is drawn again (`pageVersion`), no read;
 // - "bill.add", "bill.edit", "bill.delete": reload, then a synchronisation when due; the budget
 //   cards' counter (`homeBudgetRefreshProvider`) rises, so their usage follows the change;

@@ -76,6 +76,18 @@ HomePageDataLoader::HomePageDataLoader(
     , reader_(db ? *db : DBProvider::instance().database())
 { }
 
+bool HomePageDataLoader::forgetOtherUser()
+{
+    if (!loaded.get() || context_().userId == shownUserId_)
+        return false;
+    // The loading look first: the views then take the empty list without showing it as a period
+    // without bills.
+    loaded.set(false);
+    models.set(HomeDashboardModels {});
+    data.set(HomePageDataList(data.get().dateFilter));
+    return true;
+}
+
 QCoro::Task<bool> HomePageDataLoader::loadData(DateFilter period)
 {
     const HomeLoadContext asked = context_();
@@ -102,6 +114,7 @@ QCoro::Task<bool> HomePageDataLoader::loadData(DateFilter period)
                 // the load of the new user or book follows.
                 if (!stillFor(load.userId, load.bookId))
                     return;
+                shownUserId_ = load.userId;
                 models.set(std::move(load.models));
                 data.set(std::move(load.list));
                 if (!loaded.get())

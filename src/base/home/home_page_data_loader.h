@@ -80,6 +80,12 @@ public:
     // for a newer load); false when the loader is gone or the read failed (reported as a
     // handled error, `data` unchanged).
     QCoro::Task<bool> loadData(DateFilter period);
+    // Forgets published data that were read for another user than the context's now (a sign-in,
+    // a sign-out): `loaded` falls back to false (the views' loading look, which also drops their
+    // parts still to come) and `data` (an empty list of the same period) and `models` are
+    // emptied, so nothing of a user who has gone stays in sight until the next load. Whether it
+    // forgot anything.
+    bool forgetOtherUser();
 
     // Loads that read the database (for tests).
     quint64 reads() const { return reader_.started(); }
@@ -89,6 +95,7 @@ public:
 private:
     Database *db_;
     std::function<HomeLoadContext()> context_;
+    QString shownUserId_; // whom the published data were read for
     // Before the loader, so that the loader goes first: a read awaited when the reader goes then
     // finds its loader gone.
     BackgroundReader reader_;

@@ -9,6 +9,7 @@
 #include "base/utils/clock.h"
 #include "base/utils/device_utils.h"
 #include "base/utils/local_day_cache.h"
+#include "base/utils/part_queue.h"
 #include "base/utils/timers.h"
 
 #include <algorithm>
@@ -224,10 +225,19 @@ void BillListModel::buildPendingRows(size_t count, bool inReset)
     }
     // The next part later: the event loop paints this one and rests in between.
     const quint64 generation = partsGeneration_;
-    Timers::singleShot(Timers::kNextPartMs, this, [this, generation] {
+    auto next = [this, generation] {
         if (generation == partsGeneration_ && pending_)
             buildPendingRows(size_t(pending_->rowsPerTurn), false);
-    });
+    };
+    if (partQueue_)
+        partQueue_->add(this, std::move(next));
+    else
+        Timers::singleShot(Timers::kNextPartMs, this, std::move(next));
+}
+
+void BillListModel::setPartQueue(PartQueue *queue)
+{
+    partQueue_ = queue;
 }
 
 void BillListModel::finishRows()

@@ -8,6 +8,7 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <vector>
 
 class AbsRangeBillList;
+class PartQueue;
 
 // How the rows of one list look and act (the named arguments of a bill row). Fields in
 // alphabetical order.
@@ -102,6 +104,9 @@ public:
     // `setList` leaves them. Any other change of the rows stops the parts; `patchList` first
     // builds the rest (`finishRows`).
     void setListInParts(const AbsRangeBillList &list, int firstRows, int rowsPerTurn);
+    // The parts of `setListInParts` take their turns in `queue` (not owned; null, the default:
+    // a timer of their own), among the other parts of the page queued there.
+    void setPartQueue(PartQueue *queue);
     // Whether rows of `setListInParts` are still to come.
     bool rowsPending() const { return pending_.has_value(); }
     // Builds the rows still to come at once.
@@ -244,5 +249,6 @@ private:
         int rowsPerTurn = 1;
     };
     std::optional<PendingRows> pending_;
+    QPointer<PartQueue> partQueue_;
     quint64 partsGeneration_ = 0; // raised by every change of the rows: parts of another list stop
 };

@@ -16,6 +16,7 @@
 #include "base/utils/decimal.h"
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_text.h"
+#include "base/utils/part_queue.h"
 #include "base/utils/timers.h"
 #include "base/utils/when_done.h"
 #include "gui/budget/budget_cards.h"
@@ -204,11 +205,20 @@ DailyBarChartDashBoard::DailyBarChartDashBoard(StateHolder<HomePageDataList> &da
             show(data_.get());
             return;
         }
-        Timers::singleShot(updateDelayMs_, this, [this, turn] {
+        auto update = [this, turn] {
             if (turn == updateTurn_ && !loading_)
                 show(data_.get());
-        });
+        };
+        if (parts_)
+            parts_->add(this, std::move(update));
+        else
+            Timers::singleShot(updateDelayMs_, this, std::move(update));
     });
+}
+
+void DailyBarChartDashBoard::setPartQueue(PartQueue *parts)
+{
+    parts_ = parts;
 }
 
 void DailyBarChartDashBoard::setLoading(bool loading)
@@ -338,11 +348,20 @@ CategoryPieChartDashBoard::CategoryPieChartDashBoard(StateHolder<HomePageDataLis
             compute(data_.get());
             return;
         }
-        Timers::singleShot(updateDelayMs_, this, [this, turn] {
+        auto update = [this, turn] {
             if (turn == updateTurn_ && !loading_)
                 compute(data_.get());
-        });
+        };
+        if (parts_)
+            parts_->add(this, std::move(update));
+        else
+            Timers::singleShot(updateDelayMs_, this, std::move(update));
     });
+}
+
+void CategoryPieChartDashBoard::setPartQueue(PartQueue *parts)
+{
+    parts_ = parts;
 }
 
 void CategoryPieChartDashBoard::setLoading(bool loading)
@@ -550,6 +569,17 @@ void MainDashBoardPage::setLoading(bool loading)
     }
     // The charts follow the frame that shows the figures and the list, each a part of its own
     // (the event loop paints and rests in between): no frame draws them all.
+    if (parts_) {
+        parts_->add(this, [this, turn] {
+            if (turn == chartTurn_)
+                bar_->setLoading(false);
+        });
+        parts_->add(this, [this, turn] {
+            if (turn == chartTurn_)
+                pie_->setLoading(false);
+        });
+        return;
+    }
     Timers::singleShot(Timers::kNextPartMs, this, [this, turn] {
         if (turn != chartTurn_)
             return;
@@ -559,6 +589,13 @@ void MainDashBoardPage::setLoading(bool loading)
                 pie_->setLoading(false);
         });
     });
+}
+
+void MainDashBoardPage::setPartQueue(PartQueue *parts)
+{
+    parts_ = parts;
+    bar_->setPartQueue(parts);
+    pie_->setPartQueue(parts);
 }
 
 void MainDashBoardPage::showBudgets(const std::optional<BudgetSetV2> &set)

@@ -6,6 +6,7 @@
 #include "base/records/time_range_statistics.h"
 #include "base/utils/state_holder.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -19,6 +20,7 @@ class Database;
 class HomeBudgetEntryState;
 class HomeBudgetWidgetPC;
 class HomeTimeProvider;
+class PartQueue;
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
@@ -77,6 +79,8 @@ public:
     // New data are drawn this long after they come (0, the default: at once), so that the
     // chart is a frame of its own after the frame that takes the data.
     void setUpdateDelay(int ms) { updateDelayMs_ = ms; }
+    // With a delay, new data are drawn as a part of `parts` (not owned; null: on a timer).
+    void setPartQueue(PartQueue *parts);
     dashboard::BarChart chartKind() const { return kind_; }
     // Null until there is a chart to show.
     StatBarChartView *chart() const { return chart_; }
@@ -96,6 +100,7 @@ private:
     bool loading_ = false;
     dashboard::BarChart kind_ = dashboard::BarChart::None;
     int updateDelayMs_ = 0;
+    QPointer<PartQueue> parts_;
     quint64 updateTurn_ = 0; // raised by every change: a delayed drawing of older data is dropped
 };
 
@@ -142,6 +147,8 @@ public:
     void setLoading(bool loading);
     // New data are computed and drawn this long after they come (0, the default: at once).
     void setUpdateDelay(int ms) { updateDelayMs_ = ms; }
+    // With a delay, new data are drawn as a part of `parts` (not owned; null: on a timer).
+    void setPartQueue(PartQueue *parts);
     bool showsIncome() const { return income_; }
     void setIncome(bool income);
     const std::optional<TimeRangeStatistics> &statistics() const { return stat_; }
@@ -173,6 +180,7 @@ private:
     bool income_ = false;
     bool loading_ = false;
     int updateDelayMs_ = 0;
+    QPointer<PartQueue> parts_;
     quint64 updateTurn_
         = 0; // raised by every change: a delayed computation of older data is dropped
     QHBoxLayout *area_;
@@ -211,6 +219,8 @@ public:
     // they have (and whenever they change), the summary at once and the charts each a part of
     // its own after it (`Timers::kNextPartMs` apart).
     void setLoading(bool loading);
+    // The charts' parts take their turns in `parts` (not owned; null: timers of their own).
+    void setPartQueue(PartQueue *parts);
 
 private:
     void showBudgets(const std::optional<BudgetSetV2> &set);
@@ -224,5 +234,6 @@ private:
     BudgetCategoryCompareChart *compare_ = nullptr;
     BudgetCategoryListTableWidget *table_ = nullptr;
     std::function<void(const UserBudget &)> openBudgetBills_;
+    QPointer<PartQueue> parts_;
     quint64 chartTurn_ = 0; // raised by every change of the loading look
 };

@@ -11,6 +11,7 @@
 #include "base/search/search_page_args.h"
 #include "base/statistics/bill_stat_args.h"
 #include "base/texts/record_texts.h"
+#include "base/utils/part_queue.h"
 #include "base/utils/timers.h"
 #include "base/utils/when_done.h"
 #include "gui/account/login_tips_widget.h"
@@ -241,6 +242,7 @@ HomePageForPC::HomePageForPC(HomeTimeProvider &homeTime, DataSyncerV2 &syncer, O
     , session_(session)
     , options_(withSession(std::move(options), session))
     , state_(new DesktopHomeState(homeTime, syncer, options_.db, options_.context, this))
+    , parts_(new PartQueue(this))
     , bar_(nullptr)
     , book_(new BookEntryForPC([this]() -> std::optional<Book> {
         if (!signedIn())
@@ -360,9 +362,10 @@ void HomePageForPC::buildBody()
     } else {
         dashboard_ = new MainDashBoardPage(state_->data(), homeTime_, session_,
             options_.pieStatistics, options_.db, options_.context, body_, &state_->loader().models);
+        dashboard_->setPartQueue(parts_);
         bodyLayout_->addWidget(dashboard_, 5);
     }
-    billList_ = makeDesktopBillList(state_->data(), body_, session_);
+    billList_ = makeDesktopBillList(state_->data(), body_, session_, parts_);
     showLoading();
     bodyLayout_->addWidget(billList_, 3);
 }

@@ -20,6 +20,7 @@ class HomeTimeProvider;
 class NXAppBar;
 class NXButtonCommon;
 class NXRefreshAppBarButton;
+class PartQueue;
 class QLabel;
 class QHBoxLayout;
 
@@ -126,6 +127,8 @@ private:
     UserSession &session_;
     Options options_;
     DesktopHomeState *state_;
+    // The list's rows after the first and the charts, a turn each after the data's frame.
+    PartQueue *parts_;
     NXAppBar *bar_;
     BookEntryForPC *book_;
     QWidget *search_;

@@ -17,9 +17,11 @@ QWidget *makeTabletHome(QWidget *parent, UserSession &session)
 }
 
 QWidget *makeDesktopBillList(
-    StateHolder<HomePageDataList> &data, QWidget *parent, UserSession &session)
+    StateHolder<HomePageDataList> &data, QWidget *parent, UserSession &session, PartQueue *parts)
 {
-    return new MainBillListForPC(data, session, parent);
+    auto *list = new MainBillListForPC(data, session, parent);
+    list->setPartQueue(parts);
+    return list;
 }
 
 void setDesktopBillListLoading(QWidget *list, bool loading)

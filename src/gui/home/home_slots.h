@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class PartQueue;
 class QWidget;
 
 // The views of the main window's layouts that come from the phone and tablet homes and the
@@ -19,9 +20,10 @@ using DrawerFactory = std::function<QWidget *(QWidget *parent)>;
 QWidget *makePhoneHome(DrawerFactory drawer, QWidget *parent, UserSession &session);
 // The tablet home (`HomePageForTablet`), beside the side menu on a portrait tablet width.
 QWidget *makeTabletHome(QWidget *parent, UserSession &session);
-// The desktop bill list (`MainBillListForPC`) over the desktop home data.
-QWidget *makeDesktopBillList(
-    StateHolder<HomePageDataList> &data, QWidget *parent, UserSession &session);
+// The desktop bill list (`MainBillListForPC`) over the desktop home data; its rows after the
+// first come as parts of `parts` (null: on timers of their own).
+QWidget *makeDesktopBillList(StateHolder<HomePageDataList> &data, QWidget *parent,
+    UserSession &session, PartQueue *parts = nullptr);
 // Shows a list made by `makeDesktopBillList` in its loading look (or not).
 void setDesktopBillListLoading(QWidget *list, bool loading);
 // Scrolls a list made by `makeDesktopBillList` to its top.

@@ -116,6 +116,11 @@ MainBillListForPC::MainBillListForPC(StateHolder<HomePageDataList> &data,
 
 MainBillListForPC::~MainBillListForPC() = default;
 
+void MainBillListForPC::setPartQueue(PartQueue *parts)
+{
+    bills_->billModel()->setPartQueue(parts);
+}
+
 void MainBillListForPC::setLoading(bool loading)
 {
     if (loading_ == loading)

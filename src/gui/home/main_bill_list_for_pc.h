@@ -14,6 +14,7 @@ class CalendarDashBoardAll;
 class CalendarDashBoardMonth;
 class HomeTimeProvider;
 class MainBillListEmptyWidget;
+class PartQueue;
 class QScrollArea;
 
 // The desktop list of the home period (`MainBillListForPC`): a calendar card of the period (the
@@ -42,6 +43,8 @@ public:
 
     void setLoading(bool loading);
     bool isLoading() const { return loading_; }
+    // The rows after the first take their turns in `parts` (not owned; null: timers of their own).
+    void setPartQueue(PartQueue *parts);
     // Scrolls to the first row in 1 s (ease-out circular).
     void scrollToTop();
     void scrollToDay(int year, int month, int day);

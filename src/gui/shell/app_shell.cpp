@@ -108,6 +108,8 @@ std::vector<AppStartup::Step> AppShell::startupSteps()
                 initFonts();
                 // The stored theme choice, which the window's brightness follows at once.
                 themeProvider().set(ThemeHelper::getThemeId());
+                // Before the window is shown, so that its first frame does not load the fonts.
+                FontConfigs::prepareTextDrawing();
                 window_ = std::make_unique<MainWindow>();
                 window_->prepare();
             }),

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QWidget>
 
@@ -300,6 +302,26 @@ void FontConfigs::installApplicationFonts()
 {
     Icons::load();
     QApplication::setFont(applicationFont());
+}
+
+void FontConfigs::prepareTextDrawing()
+{
+    QImage picture(96, 32, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const ThemeData &theme = AppTheme::current();
+    // Latin letters, digits, a currency sign and Han: the scripts the views' texts are made of.
+    const QString sample = QStringLiteral("Ag 0.9 \u00A5\u8D26\u672C");
+    const QRectF area(0, 0, picture.width(), picture.height());
+    painter.setFont(applicationFont());
+    painter.drawText(area, Qt::AlignCenter, sample);
+    for (const TextStyle *style : { &theme.titleLarge, &theme.titleMedium, &theme.titleSmall,
+             &theme.bodyLarge, &theme.bodyMedium, &theme.bodySmall, &theme.appBarTitle }) {
+        painter.setFont(style->font());
+        painter.drawText(area, Qt::AlignCenter, sample);
+    }
+    Icons::paint(&painter, QRectF(0, 0, 24, 24), Icons::kAdd, theme.hintColor);
 }
 
 AppTheme::AppTheme()

@@ -114,6 +114,11 @@ public:
     static QFont applicationFont();
     // What start-up does for fonts: loads the icon font and sets the application's font.
     static void installApplicationFonts();
+    // Draws a line of every text style and an icon into a small picture nobody sees. The first
+    // text and icon drawn in the process open the font files and make their shaping tables and
+    // glyph caches; done while the window is being built, that cost leaves the window's first
+    // frame (the first item of the side menu paid it there, 15 to 56 ms).
+    static void prepareTextDrawing();
 };
 
 class AppColors

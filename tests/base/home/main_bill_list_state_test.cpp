@@ -301,6 +301,37 @@ TEST_F(MainBillListTest, TheDesktopHomeDataTakeTheLatestLoadOfTheCurrentBook)
     EXPECT_EQ(shown, 1) << "a load of a book no longer current is dropped";
 }
 
+// After a change of user the desktop home data read for the user who has gone are forgotten:
+// the loading look, an empty list of the same period and no models until the next load. The
+// same user signed in again keeps what is shown.
+TEST_F(MainBillListTest, TheDesktopHomeDataOfAUserWhoHasGoneAreForgotten)
+{
+    store(makeBill(1, localSeconds(2024, 3, 5), 1));
+    HomePageDataLoader loader(db.get(), [this] { return context; });
+    EXPECT_FALSE(loader.forgetOtherUser()) << "nothing published yet";
+    const DateFilter march = DateFilter::create(2024, 3);
+    ASSERT_TRUE(QCoro::waitFor(loader.loadData(march)));
+    ASSERT_TRUE(loader.models.get().belongTo(loader.data.get()));
+
+    EXPECT_FALSE(loader.forgetOtherUser());
+    EXPECT_TRUE(loader.loaded.get());
+    EXPECT_EQ(rowsOf(loader.data.get()).mid(1), (QStringList { "B1", "spend 1 income 0" }));
+
+    context.userId = QStringLiteral("someone-else");
+    EXPECT_TRUE(loader.forgetOtherUser());
+    EXPECT_FALSE(loader.loaded.get());
+    EXPECT_EQ(loader.data.get().dateFilter, march);
+    const AbsRangeBillList *range = loader.data.get().rangeList();
+    EXPECT_TRUE(!range || range->rowCount() == 0);
+    EXPECT_FALSE(loader.models.get().pie.has_value());
+    EXPECT_FALSE(loader.models.get().chart.has_value());
+    EXPECT_FALSE(loader.forgetOtherUser()) << "once";
+
+    ASSERT_TRUE(QCoro::waitFor(loader.loadData(march)));
+    EXPECT_TRUE(loader.loaded.get());
+    EXPECT_FALSE(loader.forgetOtherUser());
+}
+
 // Read off the window's thread (as the application reads a database file): the same rows and
 // figures as the read on it, and a load overtaken after its read went to the reader's thread is
 // never published.

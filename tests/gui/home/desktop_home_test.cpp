@@ -12,6 +12,7 @@
 #include "base/statistics/stat_display.h"
 #include "base/sync/data_syncer_v2.h"
 #include "gui/account/login_tips_widget.h"
+#include "gui/bill_list/bill_list_model.h"
 #include "gui/bill_list/bill_list_view.h"
 #include "gui/home/dashboard_cards.h"
 #include "gui/home/desktop_home.h"
@@ -32,6 +33,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_image_cloud.h"
 #include "support/fake_sync_service.h"
+#include "support/fake_timers.h"
 #include "support/image_files.h"
 #include "support/kit_fixture.h"
 #include "support/local_seconds.h"
@@ -392,6 +394,85 @@ TEST_F(DesktopHomeTest, TheFirstFrameIsTheLoadingLookAndTheBillsFollowIt)
     auto *list = qobject_cast<MainBillListForPC *>(home->billList());
     EXPECT_FALSE(list->emptyState()->isVisibleTo(list));
     EXPECT_GT(list->billList()->model()->rowCount(), 0);
+    waitForSync();
+}
+
+// After the data's frame the list's further rows and the two charts take a turn each (one
+// part queue, `kNextPartMs` apart) and end as the whole list would show. A change of user while
+// such parts wait shows nothing of the user who has gone: the home falls back to its loading
+// look at once, no queued part draws his rows or charts, and the new user's bills end complete.
+TEST_F(DesktopHomeTest, QueuedPartsEndWithTheWholeListAndNeverOutliveTheirUser)
+{
+    constexpr qint64 kOtherBook = 8;
+    const QString other = QStringLiteral("u2");
+    QList<qint64> firstUsers;
+    for (int i = 0; i < 150; ++i) {
+        const qint64 id = 1000 + i;
+        store(desktopBill(id, localSeconds(2024, 3, 1 + i % 14, 9) + i, 10 + i));
+        firstUsers << id;
+    }
+    for (int i = 0; i < 90; ++i) {
+        Bill bill = desktopBill(5000 + i, localSeconds(2024, 3, 1 + i % 14, 10) + i, 5);
+        bill.userid = other;
+        bill.bookId = kOtherBook;
+        store(bill);
+    }
+    openHome(categoriesOf(3, 1));
+    waitForSync();
+    MainDashBoardPage *dashboard = home->dashboard();
+    auto *list = qobject_cast<MainBillListForPC *>(home->billList());
+    ASSERT_NE(list, nullptr);
+    BillListModel *model = list->billList()->billModel();
+    ASSERT_TRUE(spinUntil([model] { return !model->rowsPending(); }, 5000));
+    ASSERT_TRUE(spinUntil([dashboard] { return dashboard->pieCard()->pie() != nullptr; }, 5000));
+
+    // From here the parts wait for the test. A reload of the same user queues them again.
+    FakeTimers timers;
+    const quint64 reads = home->state().loader().reads();
+    EventBus::eventBus().sendEvent(kEventBillMainRefreshLocal);
+    ASSERT_TRUE(spinUntil(
+        [&] { return home->state().loader().reads() > reads && model->rowsPending(); }, 5000));
+    const int firstPart = model->rowCount();
+    EXPECT_GT(firstPart, 0);
+    EXPECT_LT(firstPart, 150) << "the rows after the first part wait for their turns";
+
+    // Another user signs in while those parts wait.
+    context.userId = other;
+    context.book = Book(kOtherBook, other, QStringLiteral("Work"));
+    context.book.cover = QStringLiteral("-");
+    EventBus::eventBus().sendEvent(kEventAccountChange);
+    EXPECT_FALSE(home->state().loader().loaded.get()) << "the loading look until his bills come";
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_EQ(dashboard->summary()->valueTexts(), (QStringList { "", "", "" }));
+    timers.advance(20 * Timers::kNextPartMs);
+    for (const qint64 id : firstUsers)
+        ASSERT_LT(model->rowOfBill(id), 0) << "bill " << id << " of the user who has gone";
+    EXPECT_FALSE(dashboard->barChart()->isVisibleTo(dashboard));
+    EXPECT_TRUE(dashboard->pieCard()->indicator()->isVisibleTo(dashboard));
+
+    // The new user's bills: the first part with the data, the rest and the charts in turns.
+    ASSERT_TRUE(spinUntil([this] { return home->state().loader().loaded.get(); }, 10000));
+    const AbsRangeBillList *range = home->state().data().get().rangeList();
+    ASSERT_NE(range, nullptr);
+    EXPECT_TRUE(model->rowsPending());
+    EXPECT_FALSE(dashboard->barChart()->isVisibleTo(dashboard));
+    timers.advance(20 * Timers::kNextPartMs);
+    EXPECT_FALSE(model->rowsPending());
+    BillListModel whole(UserSession::app(), model->options());
+    whole.setList(*range);
+    ASSERT_EQ(model->rowCount(), whole.rowCount());
+    for (int row = 0; row < whole.rowCount(); ++row) {
+        const QModelIndex a = model->index(row);
+        const QModelIndex b = whole.index(row);
+        EXPECT_EQ(a.data(BillListModel::KindRole), b.data(BillListModel::KindRole)) << row;
+        EXPECT_EQ(a.data(BillListModel::BillIdRole), b.data(BillListModel::BillIdRole)) << row;
+    }
+    for (int i = 0; i < 90; ++i)
+        EXPECT_GE(model->rowOfBill(5000 + i), 0);
+    EXPECT_TRUE(dashboard->barChart()->isVisibleTo(dashboard));
+    ASSERT_NE(dashboard->pieCard()->pie(), nullptr);
+    EXPECT_TRUE(dashboard->pieCard()->pie()->isVisibleTo(dashboard));
+    EXPECT_EQ(dashboard->pieCard()->rows().size(), 3);
     waitForSync();
 }
 
