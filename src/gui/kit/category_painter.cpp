@@ -112,12 +112,18 @@ void CategoryPainter::paintIcon(QPainter *painter, QPointF topLeft, const QStrin
 {
     const double size = options.iconSize > 0 ? options.iconSize : kIconSize;
     const QRectF circle(topLeft, QSizeF(size, size));
-    const QColor glyphColor = getCategoryIconColor(options.isSelected);
+    const bool circled = options.withBg || !options.glyph.isEmpty();
+    // A selected icon is white on its selected circle; without a circle (the editor's
+    // sub-categories on their light card) white would vanish, so it takes the selected colour,
+    // as its name does.
+    const QColor glyphColor = !circled && options.isSelected
+        ? getCategoryTextColor(true, options.selectedColor)
+        : getCategoryIconColor(options.isSelected);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->setPen(Qt::NoPen);
-    if (options.withBg || !options.glyph.isEmpty()) {
+    if (circled) {
         painter->setBrush(getCategoryIconBgColor(options.isSelected, options.selectedColor));
         painter->drawEllipse(circle);
     }

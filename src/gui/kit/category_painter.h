@@ -58,7 +58,8 @@ public:
     static double getCategoryTextSize() { return kTextSize; }
 
     // The picture's colour: white when selected; else the medium title colour in the dark theme
-    // and the small body colour in the light one.
+    // and the small body colour in the light one. (`paintIcon` draws a selected icon without its
+    // circle in the selected colour instead.)
     static QColor getCategoryIconColor(bool selected);
     // The circle: the selected colour (the secondary colour when none) when selected, else the
     // hint colour at 10 %.

@@ -119,3 +119,45 @@ TEST_F(CategoryPainterTest, BuiltInIconsAreGlyphsOfTheIconFont)
         }
     }
 }
+
+// A selected icon stands out however it is drawn: white on its selected circle, and in the
+// selected colour where it has no circle (the editor's sub-categories), where white would vanish
+// on the light card. Drawn as the first letter (no picture) and as a built-in glyph.
+TEST_F(CategoryPainterTest, ASelectedIconWithoutItsCircleTakesTheSelectedColour)
+{
+    const QColor red(0xe5, 0x39, 0x35);
+    const QString builtIn = BuiltInCategories::list(0, QString()).first().icon;
+    struct Case
+    {
+        const char *what;
+        QString icon;
+        bool withBg;
+        QColor ink;
+    };
+    const Case cases[] = {
+        { "letter, circle", QString(), true, CategoryPainter::getCategoryIconColor(true) },
+        { "letter, no circle", QString(), false, red },
+        { "glyph, circle", builtIn, true, CategoryPainter::getCategoryIconColor(true) },
+        { "glyph, no circle", builtIn, false, red },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage image(40, 40, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        CategoryPainter::paintIcon(&p, QPointF(0, 0), QStringLiteral("Lunch"), c.icon,
+            { .iconSize = 40, .isSelected = true, .selectedColor = red, .withBg = c.withBg });
+        p.end();
+        // The centre's inked pixels (the circle, where drawn, is the selected colour around
+        // them): some are of the icon's colour.
+        int inked = 0;
+        for (int y = 12; y < 28; ++y) {
+            for (int x = 12; x < 28; ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.alpha() == 255 && pixel.rgb() == c.ink.rgb())
+                    ++inked;
+            }
+        }
+        EXPECT_GT(inked, 5);
+    }
+}
