@@ -18,6 +18,15 @@
 #include "base/utils/timers.h"
 #include "base/utils/when_done.h"
 
+namespace {
+
+// The page cache of the page's reader: its reads pass over each page once (the account's day
+// sums in key order, a group's bills by time), and a thread's fresh memory for SQLite's default
+// cache (2,000 KiB, filled by one cycle of a busy account) cost more than the reading.
+constexpr int kReaderCacheKib = 256;
+
+} // namespace
+
 // What one read gives: with the groups, their layout and the bills of every group wanted (by
 // group); without, the bills of the groups asked for.
 struct AssetDetailPresenter::Read
@@ -35,7 +44,8 @@ AssetDetailPresenter::AssetDetailPresenter(
     , userId_(std::move(userId))
     , asset_(std::move(asset))
     , list_(asset_.isDebtLoan())
-    , reader_(std::make_unique<BackgroundReader>(db ? *db : DBProvider::instance().database()))
+    , reader_(std::make_unique<BackgroundReader>(
+          db ? *db : DBProvider::instance().database(), nullptr, kReaderCacheKib))
 { }
 
 AssetDetailPresenter::~AssetDetailPresenter() = default;

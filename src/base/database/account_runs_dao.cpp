@@ -19,6 +19,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -83,7 +84,11 @@ struct AccountRunsDao::Entry
     qint64 count = 0;
     // By kind: a unit holds few kinds, so a list searched in turn (no node per row).
     std::vector<std::pair<SumKey, Sums>> sums;
-    StatSet rest; // the figures of the bills read whole
+    // The figures of the bills read whole; none without such a bill. Apart from the entry: a
+    // unit's figures are far larger than the rest of it, and few units hold such bills, so the
+    // thousands of units of a large account take a fraction of the memory (fresh memory of a
+    // reader's thread costs more than the reading of the sums).
+    std::unique_ptr<StatSet> rest;
 
     Sums &sumsOf(const SumKey &key)
     {
@@ -206,7 +211,9 @@ private:
 
 // The units of the account's bills in the list's order, newest first: those after time 0, the
 // bills at time 0 (each apart, by pack id and id), those before it (a local day that holds time
-// 0 has bills on both sides of them). And the entry of each bill to be read whole.
+// 0 has bills on both sides of them). And the entry of each bill to be read whole. Read from the
+// day sums, it holds the units of the bills read whole only: the sums' units are read as they are
+// joined into runs.
 struct AccountRunsDao::Days
 {
     bool byMonth = false;
@@ -245,7 +252,7 @@ QList<AccountBillRun> AccountRunsDao::runs(const QString &userId, AbsRangeBillLi
         || dynamic_cast<const RangeBillListDebt *>(&rule) != nullptr;
     const bool fromSums = start < 0 && end <= 0 && accountId > 0 && AccountDaySums::isCurrent(db_);
     if (fromSums)
-        readSums(userId, accountId, days);
+        readRest(userId, accountId, days); // the day sums follow, in the join below
     else
         walkBills(userId, accountId, start, end, days);
 
@@ -257,8 +264,11 @@ QList<AccountBillRun> AccountRunsDao::runs(const QString &userId, AbsRangeBillLi
             ids.push_back(id);
         for (const Bill &bill : BillDao(&db_).loadByIds(ids, false)) {
             if (const auto at = days.restOf.find(bill.id); at != days.restOf.end()) {
+                std::unique_ptr<StatSet> &rest = at->second->rest;
+                if (!rest)
+                    rest = std::make_unique<StatSet>();
                 AbsRangeBillList::addBillFigures(
-                    at->second->rest, bill, accountId, listCurrency, baseCurrency);
+                    *rest, bill, accountId, listCurrency, baseCurrency);
             }
         }
     }
@@ -267,7 +277,15 @@ QList<AccountBillRun> AccountRunsDao::runs(const QString &userId, AbsRangeBillLi
     // the newest bill of a day and the oldest of the day before it in the list.
     SumsFigures figures(accountId, listCurrency, baseCurrency);
     std::map<SumKey, Sums> runSums;
-    std::vector<std::pair<const Entry *, const Entry *>> bounds; // first and last entry of a run
+    // The ends of each run: the newest of its first unit, the oldest of its last.
+    struct RunEnds
+    {
+        qint64 newest = 0;
+        int newestSumsDay = 0;
+        qint64 oldest = 0;
+        int oldestSumsDay = 0;
+    };
+    std::vector<RunEnds> ends;
     const auto close = [&] {
         AccountBillRun &run = out.last();
         for (const auto &[key, sums] : runSums)
@@ -283,20 +301,26 @@ QList<AccountBillRun> AccountRunsDao::runs(const QString &userId, AbsRangeBillLi
             if (!first)
                 close();
             out.append(AccountBillRun { entry.newest, entry.oldest, 0, StatSet() });
-            bounds.emplace_back(&entry, &entry);
+            ends.push_back({ entry.newest, entry.newestSumsDay, 0, 0 });
         }
         first = false;
         AccountBillRun &run = out.last();
         run.oldest = entry.oldest;
-        bounds.back().second = &entry;
+        ends.back().oldest = entry.oldest;
+        ends.back().oldestSumsDay = entry.oldestSumsDay;
         run.count += entry.count;
-        run.figures.merge(entry.rest);
+        if (entry.rest)
+            run.figures.merge(*entry.rest);
         for (const auto &[key, sums] : entry.sums)
             runSums[key].add(sums);
         newer.time = entry.someTime();
     };
-    for (const auto &[day, entry] : days.days)
-        visit(entry);
+    if (fromSums) {
+        readSums(userId, accountId, days, visit);
+    } else {
+        for (const auto &[day, entry] : days.days)
+            visit(entry);
+    }
     for (const auto &[key, entry] : days.zeros)
         visit(entry);
     for (const auto &[day, entry] : days.before)
@@ -307,46 +331,24 @@ QList<AccountBillRun> AccountRunsDao::runs(const QString &userId, AbsRangeBillLi
     // A run's span starts at its newest bill and ends at its oldest: the times of the day sums
     // at its ends.
     for (qsizetype i = 0; i < out.size(); ++i) {
-        const auto [newest, oldest] = bounds[size_t(i)];
-        if (newest->newestSumsDay != 0) {
-            out[i].newest = std::max(newest->newest,
-                exactSpans ? sumsDayTime(userId, accountId, newest->newestSumsDay, true)
-                           : Entry::noonOf(newest->newestSumsDay));
+        const RunEnds &at = ends[size_t(i)];
+        if (at.newestSumsDay != 0) {
+            out[i].newest = std::max(at.newest,
+                exactSpans ? sumsDayTime(userId, accountId, at.newestSumsDay, true)
+                           : Entry::noonOf(at.newestSumsDay));
         }
-        if (oldest->oldestSumsDay != 0) {
-            out[i].oldest = std::min(oldest->oldest,
-                exactSpans ? sumsDayTime(userId, accountId, oldest->oldestSumsDay, false)
-                           : Entry::noonOf(oldest->oldestSumsDay));
+        if (at.oldestSumsDay != 0) {
+            out[i].oldest = std::min(at.oldest,
+                exactSpans ? sumsDayTime(userId, accountId, at.oldestSumsDay, false)
+                           : Entry::noonOf(at.oldestSumsDay));
         }
     }
     read.commit();
     return out;
 }
 
-void AccountRunsDao::readSums(const QString &userId, qint64 accountId, Days &days)
+void AccountRunsDao::readRest(const QString &userId, qint64 accountId, Days &days)
 {
-    // The account's rows in the order of their key, oldest day first (no sort), summed here by
-    // unit: grouping them in SQL sorted them first, which took longer than reading them.
-    Statement sums = db_.prepare(
-        "SELECT day, type, flag, links, n, cents, feen, feecents, couponn, couponcents, images"
-        " FROM account_day_sums WHERE userid=? AND accountid=? AND n>0 ORDER BY day");
-    sums.bindAll({ userId, accountId });
-    Entry *entry = nullptr;
-    while (sums.step()) {
-        const int day = int(sums.columnInt64(0));
-        const int unit = days.unitOf(day);
-        if (!entry || entry->unit != unit) {
-            // Newest first: each new unit goes before every one read so far.
-            entry = &days.days.try_emplace(days.days.begin(), unit)->second;
-            entry->unit = unit;
-        }
-        const qint64 count = sums.columnInt64(4);
-        entry->count += count;
-        entry->addSumsDays(day, day);
-        entry->sumsOf({ int(sums.columnInt64(1)), sums.columnInt64(2), int(sums.columnInt64(3)) })
-            .add(Sums { count, sums.columnInt64(5), sums.columnInt64(6), sums.columnInt64(7),
-                sums.columnInt64(8), sums.columnInt64(9), sums.columnInt64(10) });
-    }
     // The bills read whole, placed by their own columns as the walk places them.
     Statement rest = db_.prepare("SELECT b.time, b.packid, b.id FROM account_day_rest r"
                                  " JOIN user_bill b ON b.id=r.billid"
@@ -358,6 +360,65 @@ void AccountRunsDao::readSums(const QString &userId, qint64 accountId, Days &day
         entry.add(time);
         days.restOf.emplace(rest.columnInt64(2), &entry);
     }
+}
+
+void AccountRunsDao::readSums(const QString &userId, qint64 accountId, Days &days,
+    const std::function<void(const Entry &)> &visit)
+{
+    // The account's rows in the order of their key, newest day first (no sort), summed here by
+    // unit: grouping them in SQL sorted them first, which took longer than reading them. Each
+    // unit is handed on as soon as its rows are read, in one entry used again for the next: the
+    // units are never all held (an account of ten busy years has tens of thousands of rows, and
+    // the fresh memory of a reader's thread for them cost more than reading them).
+    Statement sums = db_.prepare(
+        "SELECT day, type, flag, links, n, cents, feen, feecents, couponn, couponcents, images"
+        " FROM account_day_sums WHERE userid=? AND accountid=? AND n>0 ORDER BY day DESC");
+    sums.bindAll({ userId, accountId });
+    // The units of bills read whole (already in `days`) go in their places among them, a unit
+    // that has both as one entry.
+    auto rest = days.days.begin();
+    Entry unit;
+    bool held = false;
+    const auto handOn = [&] {
+        for (; rest != days.days.end() && rest->first > unit.unit; ++rest)
+            visit(rest->second);
+        if (rest != days.days.end() && rest->first == unit.unit) {
+            Entry &whole = rest->second;
+            unit.newest = std::max(unit.newest, whole.newest);
+            unit.oldest = std::min(unit.oldest, whole.oldest);
+            unit.count += whole.count;
+            unit.rest = std::move(whole.rest);
+            ++rest;
+        }
+        visit(unit);
+    };
+    while (sums.step()) {
+        const int day = int(sums.columnInt64(0));
+        const int key = days.unitOf(day);
+        if (!held || unit.unit != key) {
+            if (held)
+                handOn();
+            held = true;
+            unit.unit = key;
+            unit.newest = kNoTime;
+            unit.oldest = std::numeric_limits<qint64>::max();
+            unit.newestSumsDay = 0;
+            unit.oldestSumsDay = 0;
+            unit.count = 0;
+            unit.sums.clear(); // keeps its room for the next unit
+            unit.rest.reset();
+        }
+        const qint64 count = sums.columnInt64(4);
+        unit.count += count;
+        unit.addSumsDays(day, day);
+        unit.sumsOf({ int(sums.columnInt64(1)), sums.columnInt64(2), int(sums.columnInt64(3)) })
+            .add(Sums { count, sums.columnInt64(5), sums.columnInt64(6), sums.columnInt64(7),
+                sums.columnInt64(8), sums.columnInt64(9), sums.columnInt64(10) });
+    }
+    if (held)
+        handOn();
+    for (; rest != days.days.end(); ++rest)
+        visit(rest->second);
 }
 
 void AccountRunsDao::walkBills(

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class AbsRangeBillList;
 class Database;
 
@@ -49,7 +51,12 @@ public:
 private:
     struct Entry;
     struct Days;
-    void readSums(const QString &userId, qint64 accountId, Days &days);
+    // The units of the bills read whole beside the day sums.
+    void readRest(const QString &userId, qint64 accountId, Days &days);
+    // Hands the units of the day sums to `visit`, newest first, with those of `days` (the bills
+    // read whole) in their places.
+    void readSums(const QString &userId, qint64 accountId, Days &days,
+        const std::function<void(const Entry &)> &visit);
     void walkBills(const QString &userId, qint64 accountId, qint64 start, qint64 end, Days &days);
     // The newest (or oldest) time of the account's summed bills of `day`, looked up in the bills
     // of that day where a deletion took it from its row.

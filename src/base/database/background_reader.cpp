@@ -6,10 +6,13 @@
 
 #include <sqlite3.h>
 
-BackgroundReader::BackgroundReader(Database &db, QObject *parent)
+#include <string>
+
+BackgroundReader::BackgroundReader(Database &db, QObject *parent, int cacheKib)
     : QObject(parent)
     , owner_(db)
     , path_(db.path())
+    , cacheKib_(cacheKib)
     , threaded_(!db.path().isEmpty() && db.path() != QStringLiteral(":memory:")
           && QFileInfo::exists(db.path()))
 {
@@ -99,6 +102,9 @@ void BackgroundReader::loop()
                 try {
                     auto opened = std::make_unique<Database>(path_, Database::OpenMode::ReadOnly);
                     opened->exec("PRAGMA query_only=ON");
+                    // PRAGMA takes no bound arguments; the size is an int of ours.
+                    if (cacheKib_ > 0)
+                        opened->exec("PRAGMA cache_size=-" + std::to_string(cacheKib_));
                     // An interruption only stops a statement already running: one that a read
                     // starts just after a newer read came is stopped by this check instead.
                     sqlite3_progress_handler(

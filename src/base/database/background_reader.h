@@ -33,7 +33,10 @@ class BackgroundReader : public QObject
 {
 public:
     // `db`: the owner's connection (its file is opened again, read-only, by the reader's thread).
-    explicit BackgroundReader(Database &db, QObject *parent = nullptr);
+    // `cacheKib` above 0 caps the page cache of the thread's connection at that many KiB (SQLite's
+    // own default is 2,000): for reads that pass over each page once, where a small cache does as
+    // well and the fresh memory of a large one costs more than the reading.
+    explicit BackgroundReader(Database &db, QObject *parent = nullptr, int cacheKib = 0);
     // Stops the read under way and waits for its thread; a read awaited then ends without an
     // answer.
     ~BackgroundReader() override;
@@ -149,6 +152,7 @@ private:
 
     Database &owner_;
     QString path_;
+    int cacheKib_;
     bool threaded_;
     std::atomic<quint64> latest_ { 0 };
 

@@ -703,11 +703,12 @@ QList<Bill> BillDao::listByAsset(
 QList<Bill> BillDao::listByAssetBetween(
     const QString &userId, qint64 assetId, qint64 firstSecond, qint64 lastSecond)
 {
-    return loadList(
-        Where::sql({ "+userid=?", "assetid=? OR fromid=? OR targetid=?", "status!=?", "time>=?",
-                       "time<=?" },
-            { userId, assetId, assetId, assetId, Bill::kStatusDeleted, firstSecond, lastSecond }),
-        billOrderCols(), std::nullopt, true);
+    // Counted first: the bills of a statement cycle of a busy account (a thousand and more) are
+    // read into their places, never moved as the list grows.
+    const Where where = Where::sql(
+        { "+userid=?", "assetid=? OR fromid=? OR targetid=?", "status!=?", "time>=?", "time<=?" },
+        { userId, assetId, assetId, assetId, Bill::kStatusDeleted, firstSecond, lastSecond });
+    return loadCountedList(where, where, billOrderCols(), true, BillLoadOptions());
 }
 
 QList<Bill> BillDao::listByPackId(

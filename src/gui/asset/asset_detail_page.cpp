@@ -386,10 +386,11 @@ void AssetDetailPage::rebuild()
 {
     bar_->setTitle(presenter_->asset().name);
     const int scroll = list_->verticalScrollBar()->value();
-    model_->reload();
+    // The header first, so that one reset of the model builds the bill rows and lays them out
+    // with its height (the reset lets the old header go).
     header_ = buildHeader();
     delegate_->setHeaderHeight(header_->sizeHint().height());
-    model_->reload(); // the header row takes the new header's height
+    model_->reload();
     list_->setIndexWidget(model_->index(0), header_);
     list_->verticalScrollBar()->setValue(scroll);
     rebuildBottom();

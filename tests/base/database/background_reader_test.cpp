@@ -110,6 +110,22 @@ TEST_F(BackgroundReaderTest, ReadsOnItsThreadOrInlineWithoutAFile)
     }
 }
 
+// A reader given a size for its page cache opens its connection with it; without one the
+// connection keeps SQLite's default, as the owner's has it.
+TEST_F(BackgroundReaderTest, ItsConnectionTakesThePageCacheItWasGiven)
+{
+    const qint64 ownerCache = db->queryValue("PRAGMA cache_size").get<qint64>();
+    for (const int kib : { 0, 256 }) {
+        BackgroundReader reader(*db, nullptr, kib);
+        auto out = std::make_shared<Outcome>();
+        startRead(
+            reader,
+            [](Database &conn) { return conn.queryValue("PRAGMA cache_size").get<qint64>(); }, out);
+        ASSERT_TRUE(turnUntil([&] { return out->ended; })) << kib;
+        EXPECT_EQ(out->value, kib > 0 ? -qint64(kib) : ownerCache) << kib;
+    }
+}
+
 // A newer read started while an older one runs on the thread: only the newer answer is handed
 // on; the older ends without one, also when it ran to its end.
 TEST_F(BackgroundReaderTest, ANewerReadDropsTheAnswerOfAnOlderOneUnderWay)
