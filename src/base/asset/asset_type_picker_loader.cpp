@@ -28,12 +28,17 @@ QCoro::Task<std::optional<QList<AssetTypeGroup>>> AssetTypePicker::loadRemoteGro
     Database *db, AskedBy asker)
 {
     const ApiResult<QList<AssetTypeWrapper>> answer = co_await AssetAPI::typeList();
-    if (!answer.isSuccess() || !asker.mayStore("account type list"))
+    if (!answer.isSuccess())
         co_return std::nullopt;
     const QList<AssetTypeWrapper> entries = answer.data.value_or(QList<AssetTypeWrapper> {});
-    // Stamped once stored: a store that fails leaves the list due.
-    AssetTypeDao(db).saveAll(entries, true);
-    recordExpire(kTypeStampKey);
+    // Stored only for the user who asked, and stamped once stored: a store that fails leaves
+    // the list due.
+    const bool stored = storeThenStamp(asker, "account type list", kTypeStampKey, [&] {
+        AssetTypeDao(db).saveAll(entries, true);
+        return true;
+    }).has_value();
+    if (!stored)
+        co_return std::nullopt;
     co_return AssetTypeGroup::group(entries);
 }
 

@@ -17,8 +17,9 @@ class Database;
 // The lists behind the account type picker and its bank picker. Both are cached in the local
 // database (tables `asset_type` and `bank`) and asked of the server when the cache is empty, else
 // at most every 12 hours (per-user stamps "time_refresh_assettypev3", "time_last_refresh_banks6").
-// A refused answer keeps the cache. The banks load through `refreshStoredList`, so their answer
-// is stored and stamped only for the user who asked.
+// A refused answer keeps the cache. The types are stored through `storeThenStamp` and the banks
+// load through `refreshStoredList`, so each answer is stored and stamped only for the user who
+// asked.
 namespace AssetTypePicker {
 
 inline constexpr qint64 kRefreshSpanMs = 43200000;

@@ -285,6 +285,8 @@ void BookSubmitPage::openModeSheet()
             = { ServerHostConfig::getResUrl(QStringLiteral("app/book_display_monthly.png")),
                 ServerHostConfig::getResUrl(QStringLiteral("app/book_display_annual.png")),
                 ServerHostConfig::getResUrl(QStringLiteral("app/book_display_all.png")) },
+            // The three pictures come from one server and fail together.
+            .leaveOutFailedIcons = true,
             .onSelected =
                 [holder, self](int index, const QString &) {
                     const int chosen = index;

@@ -353,6 +353,8 @@ void RepeatTaskSubmitPage::showEndSheet()
     args.iconUrls = { ServerHostConfig::getResUrl(QStringLiteral("repeattask_end_less.svg")),
         ServerHostConfig::getResUrl(QStringLiteral("repeattask_end_date.svg")),
         ServerHostConfig::getResUrl(QStringLiteral("repeattask_end_count2.svg")) };
+    // The three pictures come from one server and fail together.
+    args.leaveOutFailedIcons = true;
     auto holder = std::make_shared<QPointer<SimpleOptionListSheet>>();
     args.onSelected = [this, holder](int index, const QString &) {
         if (*holder)
