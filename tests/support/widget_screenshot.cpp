@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 QImage renderWidget(QWidget *widget, double scale)
@@ -99,4 +101,19 @@ void forEachThemeAndLanguage(const std::function<void(const ThemeAndLanguage &)>
     }
     languageProvider().set(language);
     AppTheme::instance().apply(theme);
+}
+
+int firstInkColumn(const QImage &row)
+{
+    const QColor background = row.pixelColor(row.width() - 2, row.height() / 2);
+    for (int x = 0; x < row.width(); ++x) {
+        for (int y = 3; y < row.height() - 1; ++y) {
+            const QColor c = row.pixelColor(x, y);
+            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
+                    + std::abs(c.blue() - background.blue())
+                > 90)
+                return qRound(x / row.devicePixelRatio());
+        }
+    }
+    return -1;
 }

@@ -26,6 +26,11 @@ QString screenshotDir(const QString &fallback);
 // row: how screenshot tests tell a dark theme's image from a light one's.
 double meanLightness(const QImage &image);
 
+// The first column (in logical pixels), from the left, of a row's image holding a pixel unlike
+// the background at the row's right end, the line along the top edge left out: where a list
+// row's picture or text begins. -1 when the row is blank.
+int firstInkColumn(const QImage &row);
+
 // One of the four looks a screenshot test takes its pictures in: a theme and a display language.
 struct ThemeAndLanguage
 {

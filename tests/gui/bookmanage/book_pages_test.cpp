@@ -278,27 +278,6 @@ TEST_F(BookPagesTest, TheNewBookSheetShowsItsHintsWhole)
     }
 }
 
-namespace {
-
-// The first column, from the left, holding a pixel unlike the background at the row's right end
-// (the divider along the top left out).
-int inkStartColumn(const QImage &row)
-{
-    const QColor background = row.pixelColor(row.width() - 2, row.height() / 2);
-    for (int x = 0; x < row.width(); ++x) {
-        for (int y = 3; y < row.height() - 1; ++y) {
-            const QColor c = row.pixelColor(x, y);
-            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
-                    + std::abs(c.blue() - background.blue())
-                > 90)
-                return qRound(x / row.devicePixelRatio());
-        }
-    }
-    return -1;
-}
-
-} // namespace
-
 // Without its pictures (every address off this machine is refused here, as offline) the New-book
 // sheet's rows show no empty box: each row's text starts at the row's left margin.
 TEST_F(BookPagesTest, TheNewBookSheetLeavesOutPicturesThatFail)
@@ -322,7 +301,7 @@ TEST_F(BookPagesTest, TheNewBookSheetLeavesOutPicturesThatFail)
     QListView *list = sheet->listView();
     for (int i = 0; i < 3; ++i) {
         const QRect row = list->visualRect(sheet->model()->index(i));
-        const int x = inkStartColumn(list->viewport()->grab(row).toImage());
+        const int x = firstInkColumn(list->viewport()->grab(row).toImage());
         EXPECT_TRUE(x >= 16 && x < 16 + 32) << i << ": " << x;
     }
 }

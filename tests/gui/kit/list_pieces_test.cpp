@@ -18,6 +18,7 @@
 #include "support/fake_service.h"
 #include "support/fake_timers.h"
 #include "support/kit_fixture.h"
+#include "support/widget_screenshot.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -358,27 +359,6 @@ TEST_F(ListPiecesTest, AWrapperTellsWhenItsPictureFails)
     const NetworkImageWrapper again(missing, 32, 32);
     EXPECT_TRUE(again.hasFailed()) << "known at once";
 }
-
-namespace {
-
-// The first column, from the left, holding a pixel unlike the background at the row's right end
-// (the line along the top edge left out): where the row's picture or text begins.
-int firstInkColumn(const QImage &row)
-{
-    const QColor background = row.pixelColor(row.width() - 2, row.height() / 2);
-    for (int x = 0; x < row.width(); ++x) {
-        for (int y = 3; y < row.height() - 1; ++y) {
-            const QColor c = row.pixelColor(x, y);
-            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
-                    + std::abs(c.blue() - background.blue())
-                > 90)
-                return qRound(x / row.devicePixelRatio());
-        }
-    }
-    return -1;
-}
-
-} // namespace
 
 // An option sheet told to leave out failed pictures: a row whose picture failed starts its text
 // at the row's left margin, one whose picture came (a clear one here, so only the text shows)

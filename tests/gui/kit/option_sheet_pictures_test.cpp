@@ -18,6 +18,7 @@
 #include "support/fake_book_service.h"
 #include "support/fake_repeat_task_service.h"
 #include "support/kit_fixture.h"
+#include "support/widget_screenshot.h"
 
 #include <QLabel>
 #include <QListView>
@@ -30,23 +31,6 @@
 
 namespace option_sheet_pictures_test {
 namespace {
-
-// The first column, from the left, holding a pixel unlike the background at the row's right end
-// (the divider along the top left out).
-int firstInkColumn(const QImage &row)
-{
-    const QColor background = row.pixelColor(row.width() - 2, row.height() / 2);
-    for (int x = 0; x < row.width(); ++x) {
-        for (int y = 3; y < row.height() - 1; ++y) {
-            const QColor c = row.pixelColor(x, y);
-            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
-                    + std::abs(c.blue() - background.blue())
-                > 90)
-                return qRound(x / row.devicePixelRatio());
-        }
-    }
-    return -1;
-}
 
 class OptionSheetPicturesTest : public KitWindowTest
 {
