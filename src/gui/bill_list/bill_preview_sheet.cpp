@@ -43,6 +43,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -128,6 +129,9 @@ BillPreviewSheet::BillPreviewSheet(Bill bill, bool showLinkedBills, bool editabl
     , editable_(editable)
 {
     setObjectName(QStringLiteral("BillPreviewSheet"));
+    // The sheet takes the keys when it opens: Return presses no action until the user tabs to
+    // one (it would copy the bill), and Delete asks to delete the bill as its Delete button does.
+    setFocusPolicy(Qt::StrongFocus);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -150,6 +154,9 @@ BillPreviewSheet::BillPreviewSheet(Bill bill, bool showLinkedBills, bool editabl
             item.onPressed = [this] { onEdit(); };
             break;
         case BillPreviewAction::Delete: {
+            auto *shortcut = new QShortcut(QKeySequence::Delete, this, this,
+                &BillPreviewSheet::onDelete, Qt::WidgetWithChildrenShortcut);
+            shortcut->setAutoRepeat(false);
             item.text = s.common_delete();
             TextStyle style = AppTheme::current().titleMedium;
             style.color = AppTheme::current().colorScheme.error;

@@ -21,6 +21,8 @@ class QVBoxLayout;
 // of a refund or reimbursement record, or the reimbursement records and refunds of an expense,
 // drawn by the bill list's model and delegate. A sheet on narrow windows, a dialog on the
 // desktop layout. It closes itself when its source bill or one of its linked bills is deleted.
+// It takes the keys when it opens: the Delete key asks to delete as the Delete button does, and
+// Return presses an action only once the user has tabbed to it.
 class BillPreviewSheet : public BasePage
 {
     Q_OBJECT

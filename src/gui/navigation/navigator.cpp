@@ -13,12 +13,16 @@
 namespace {
 
 // Where the keys go in a sheet or dialog just shown: the child it chose itself (when it showed),
-// or else the first child in its focus chain that takes focus by Tab (a text field, a button),
-// never a label that takes focus only by a click.
+// else the content itself when it takes focus by Tab (a sheet that handles its own keys and
+// whose buttons Return should not press before the user tabs to one), or else the first child
+// in its focus chain that takes focus by Tab (a text field, a button), never a label that takes
+// focus only by a click.
 QWidget *firstFocus(QWidget *content)
 {
     if (QWidget *chosen = content->focusWidget(); chosen && content->isAncestorOf(chosen))
         return chosen;
+    if (content->focusPolicy() & Qt::TabFocus)
+        return content;
     for (QWidget *w = content->nextInFocusChain(); w && w != content; w = w->nextInFocusChain()) {
         if (!content->isAncestorOf(w))
             break;

@@ -585,6 +585,29 @@ TEST_F(BillSheetFlowTest, DeleteThroughTheQuestion)
     EXPECT_TRUE(toasts.messages().isEmpty());
 }
 
+// From the keyboard: the opened sheet holds the keys itself, so Return presses none of its
+// actions (the first is Copy, which would open an editor); the Delete key asks the same question
+// as the Delete button, and declining it leaves the bill and the sheet as they were.
+TEST_F(BillSheetFlowTest, TheKeysOfTheOpenedSheet)
+{
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    const Bill expense = withLinkedRefunds();
+    QPointer<BillPreviewSheet> sheet = showPreview(expense);
+    ASSERT_EQ(nav->top(), sheet.data());
+    EXPECT_EQ(QApplication::focusWidget(), sheet.data());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(nav->top(), sheet.data()) << "Return opened something";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    ASSERT_TRUE(spinUntil([this] { return qobject_cast<NXDialogReact *>(nav->top()) != nullptr; }));
+    auto *question = qobject_cast<NXDialogReact *>(nav->top());
+    QTest::keyClick(question, Qt::Key_Escape);
+    EXPECT_TRUE(spinUntil([this, &sheet] { return nav->top() == sheet.data(); }, 3000));
+    EXPECT_EQ(storedBill(1)->status, Bill::kStatusSynced);
+}
+
 TEST_F(BillViewsTest, Screenshots)
 {
     ApplicationFontScope fonts;
