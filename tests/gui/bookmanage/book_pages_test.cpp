@@ -33,6 +33,7 @@
 #include "support/fake_image_cloud.h"
 #include "support/image_files.h"
 #include "support/kit_fixture.h"
+#include "support/option_sheet_rows.h"
 #include "support/widget_screenshot.h"
 
 #include <QClipboard>
@@ -288,22 +289,7 @@ TEST_F(BookPagesTest, TheNewBookSheetLeavesOutPicturesThatFail)
     page->showAddSheet();
     auto *sheet = top<SimpleOptionListSheet>();
     ASSERT_NE(sheet, nullptr);
-    ASSERT_TRUE(spinUntil([sheet] {
-        if (sheet->model()->itemCount() != 3)
-            return false;
-        for (int i = 0; i < 3; ++i) {
-            if (!sheet->model()->rowAt(i).leadingUrl.isEmpty())
-                return false;
-        }
-        return true;
-    }));
-    spinFor(350); // the sheet's entry and the rows laid out again
-    QListView *list = sheet->listView();
-    for (int i = 0; i < 3; ++i) {
-        const QRect row = list->visualRect(sheet->model()->index(i));
-        const int x = firstInkColumn(list->viewport()->grab(row).toImage());
-        EXPECT_TRUE(x >= 16 && x < 16 + 32) << i << ": " << x;
-    }
+    expectRowsStartAtTheMargin(sheet, nav, 3);
 }
 
 TEST_F(BookPagesTest, ScreenshotsOfAFailedLoad)

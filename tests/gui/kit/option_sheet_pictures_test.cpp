@@ -18,7 +18,7 @@
 #include "support/fake_book_service.h"
 #include "support/fake_repeat_task_service.h"
 #include "support/kit_fixture.h"
-#include "support/widget_screenshot.h"
+#include "support/option_sheet_rows.h"
 
 #include <QLabel>
 #include <QListView>
@@ -103,24 +103,7 @@ TEST_F(OptionSheetPicturesTest, SheetsOfServerPicturesLeaveOutTheBoxesOfThoseTha
         c.open();
         ASSERT_TRUE(spinUntil([this] { return top<SimpleOptionListSheet>() != nullptr; }));
         auto *sheet = top<SimpleOptionListSheet>();
-        ASSERT_TRUE(spinUntil([sheet] {
-            if (sheet->model()->itemCount() != 3)
-                return false;
-            for (int i = 0; i < 3; ++i) {
-                if (!sheet->model()->rowAt(i).leadingUrl.isEmpty())
-                    return false;
-            }
-            return true;
-        }));
-        spinFor(350); // the sheet's entry and the rows laid out again
-        QListView *list = sheet->listView();
-        for (int i = 0; i < 3; ++i) {
-            // Grabbed from the window: the list's viewport draws no background of its own.
-            const QRect row = list->visualRect(sheet->model()->index(i));
-            const QRect inWindow(list->viewport()->mapTo(nav, row.topLeft()), row.size());
-            const int x = firstInkColumn(nav->grab(inWindow).toImage());
-            EXPECT_TRUE(x >= 16 && x < 16 + 32) << i << ": " << x;
-        }
+        expectRowsStartAtTheMargin(sheet, nav, 3);
         nav->pop(); // the sheet
         nav->pop(); // the editor
         flushDeletes();
