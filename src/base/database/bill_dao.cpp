@@ -536,8 +536,11 @@ QList<Bill> BillDao::loadByIds(
     out.reserve(ids.size());
     for (qsizetype from = 0; from < ids.size(); from += kIdsPerRead) {
         std::string list = "[";
-        for (qsizetype i = from; i < std::min(ids.size(), from + kIdsPerRead); ++i)
-            list += (i == from ? "" : ",") + std::to_string(ids[i]);
+        for (qsizetype i = from; i < std::min(ids.size(), from + kIdsPerRead); ++i) {
+            if (i != from)
+                list += ',';
+            list += std::to_string(ids[i]);
+        }
         list += "]";
         out.append(loadList(Where::sql({ "id IN (SELECT value FROM json_each(?))" },
                                 { QString::fromStdString(list) }),
