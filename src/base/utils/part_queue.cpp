@@ -15,6 +15,15 @@ void PartQueue::add(const QObject *context, std::function<void()> fn)
         schedule();
 }
 
+void PartQueue::addOrDelay(
+    PartQueue *queue, int delayMs, const QObject *context, std::function<void()> fn)
+{
+    if (queue)
+        queue->add(context, std::move(fn));
+    else
+        Timers::singleShot(delayMs, context, std::move(fn));
+}
+
 void PartQueue::schedule()
 {
     scheduled_ = true;

@@ -24,6 +24,10 @@ public:
     explicit PartQueue(QObject *parent = nullptr);
 
     void add(const QObject *context, std::function<void()> fn);
+    // `fn` as a part of `queue` when the view was given one, else on a timer of its own after
+    // `delayMs` (the view's own pace), while `context` lives.
+    static void addOrDelay(
+        PartQueue *queue, int delayMs, const QObject *context, std::function<void()> fn);
     // Parts queued and not yet run (those whose context is gone included).
     qsizetype size() const { return qsizetype(parts_.size()); }
 

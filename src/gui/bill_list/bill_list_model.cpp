@@ -229,10 +229,7 @@ void BillListModel::buildPendingRows(size_t count, bool inReset)
         if (generation == partsGeneration_ && pending_)
             buildPendingRows(size_t(pending_->rowsPerTurn), false);
     };
-    if (partQueue_)
-        partQueue_->add(this, std::move(next));
-    else
-        Timers::singleShot(Timers::kNextPartMs, this, std::move(next));
+    PartQueue::addOrDelay(partQueue_, Timers::kNextPartMs, this, std::move(next));
 }
 
 void BillListModel::setPartQueue(PartQueue *queue)

@@ -209,10 +209,7 @@ DailyBarChartDashBoard::DailyBarChartDashBoard(StateHolder<HomePageDataList> &da
             if (turn == updateTurn_ && !loading_)
                 show(data_.get());
         };
-        if (parts_)
-            parts_->add(this, std::move(update));
-        else
-            Timers::singleShot(updateDelayMs_, this, std::move(update));
+        PartQueue::addOrDelay(parts_, updateDelayMs_, this, std::move(update));
     });
 }
 
@@ -352,10 +349,7 @@ CategoryPieChartDashBoard::CategoryPieChartDashBoard(StateHolder<HomePageDataLis
             if (turn == updateTurn_ && !loading_)
                 compute(data_.get());
         };
-        if (parts_)
-            parts_->add(this, std::move(update));
-        else
-            Timers::singleShot(updateDelayMs_, this, std::move(update));
+        PartQueue::addOrDelay(parts_, updateDelayMs_, this, std::move(update));
     });
 }
 
