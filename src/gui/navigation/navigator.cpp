@@ -1,11 +1,14 @@
 #include "gui/navigation/navigator.h"
 
 #include "base/utils/responsive.h"
+#include "gui/navigation/leave_guard.h"
 #include "gui/navigation/overlay_route_host.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QVariantAnimation>
@@ -163,6 +166,8 @@ std::shared_ptr<RouteResult> Navigator::addRoute(
         route.host->setFocus(Qt::OtherFocusReason);
         if (QWidget *focus = firstFocus(content))
             focus->setFocus(Qt::OtherFocusReason);
+    } else if (kind == Kind::Page && !covered_) {
+        focusPage(content);
     }
     animateIn(route);
     if (RouteAware *aware = routeAware(content))
@@ -249,6 +254,10 @@ void Navigator::removeRoute(int index, QVariant result, bool animate)
             aware->routeDisposed();
     }
     restack();
+    // The page below a page that left gets the keys back where it had them.
+    if (route.kind == Kind::Page && index == routes_.size() && !covered_ && !routes_.isEmpty()
+        && routes_.last().kind == Kind::Page && routes_.last().content)
+        focusPage(routes_.last().content);
     Q_EMIT routesChanged();
     // The opener resumes after the navigator is in its new state, so it may open the next route.
     route.result->complete(std::move(result));
@@ -311,6 +320,45 @@ void Navigator::restack()
             host->raise();
         }
     }
+}
+
+void Navigator::focusPage(QWidget *content)
+{
+    QWidget *chosen = content->focusWidget();
+    if (chosen && content->isAncestorOf(chosen) && chosen->isVisibleTo(content)
+        && chosen->isEnabled())
+        chosen->setFocus(Qt::OtherFocusReason);
+    else
+        content->setFocus(Qt::OtherFocusReason);
+}
+
+bool Navigator::leaveTopPage()
+{
+    if (covered_ || routes_.size() <= 1 || routes_.last().kind != Kind::Page
+        || !routes_.last().content)
+        return false;
+    requestCloseRoute(routes_.last().content);
+    return true;
+}
+
+void Navigator::keyPressEvent(QKeyEvent *event)
+{
+    const bool back = event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back
+        || event->matches(QKeySequence::Back);
+    if (back && leaveTopPage()) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Navigator::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::BackButton && leaveTopPage()) {
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
 }
 
 void Navigator::resizeEvent(QResizeEvent *event)

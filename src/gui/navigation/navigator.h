@@ -103,8 +103,17 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Escape, the Back key (Alt+Left) and the mouse's back button that no view inside took
+    // leave the top page as its back arrow does (its leave guards asked first); never the first
+    // page, nor anything while the lock covers the window.
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    // Gives the keys to a page that has come to the top: the child it last had focused, else
+    // the page itself (so that keys it does not take still reach the navigator).
+    static void focusPage(QWidget *content);
+    bool leaveTopPage();
     struct Route
     {
         QPointer<QWidget> content;

@@ -249,6 +249,9 @@ void SearchPage::onStart()
     syncStateProvider().watch(
         this, [this](const SyncState &state) { syncing_->setVisible(state.syncing); });
     retranslate();
+    // Whoever opens the search wants to type: the box takes the keys at once (Escape still
+    // leaves the page, the box does not take it).
+    search_->field()->setFocus(Qt::OtherFocusReason);
     Timers::singleShot(kSearchFirstLoadMs, this, [this] {
         if (isStarted())
             presenter_->load();

@@ -7,12 +7,16 @@
 #include "support/kit_fixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoro/QCoroFuture>
 #include <QFuture>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPromise>
+#include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -93,6 +97,79 @@ TEST_F(LeaveGuardTest, BackLeavesAtOnceWithoutUnsavedWorkAndOtherwiseOnlyWhenThe
     EXPECT_EQ(edited.editor->asked, 2);
     edited.editor->answer(true); // the page and its editor go
     EXPECT_TRUE(spinUntil([this] { return nav->top() == home; }));
+}
+
+// Escape, the Back key and the mouse's back button that no view took leave the top page as its
+// back arrow does; the page below gets the keys back where it had them; the first page, a sheet
+// (which handles its own Escape) and a window under the lock never go this way.
+TEST_F(LeaveGuardTest, KeysAndTheMouseBackButtonLeaveTheTopPageAsItsBackArrowDoes)
+{
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    auto *field = new QLineEdit(home);
+    field->show();
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+
+    struct Way
+    {
+        const char *name;
+        std::function<void(QWidget *)> press;
+    };
+    const QList<Way> ways {
+        { "Escape", [](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); } },
+        { "Alt+Left", [](QWidget *w) { QTest::keyClick(w, Qt::Key_Left, Qt::AltModifier); } },
+        { "back button", [](QWidget *w) { QTest::mouseClick(w, Qt::BackButton); } },
+    };
+    for (const Way &way : ways) {
+        GuardedPage page;
+        auto *pageField = new QLineEdit(page.page);
+        page.page->layout()->addWidget(pageField);
+        nav->push(page.page);
+        EXPECT_TRUE(page.page->isAncestorOf(QApplication::focusWidget())
+            || QApplication::focusWidget() == page.page)
+            << way.name << ": the page has the keys";
+        pageField->setFocus();
+        way.press(way.name == std::string("back button") ? static_cast<QWidget *>(page.editor)
+                                                         : pageField);
+        EXPECT_TRUE(spinUntil([this] { return nav->top() == home; })) << way.name;
+        EXPECT_TRUE(field->hasFocus()) << way.name << ": the keys are back where they were";
+    }
+
+    // Unsaved work: the guard is asked, as by the back arrow.
+    GuardedPage edited;
+    edited.editor->unsaved = true;
+    nav->push(edited.page);
+    ASSERT_TRUE(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(edited.editor->waiting());
+    edited.editor->answer(false);
+    spinFor(20);
+    EXPECT_EQ(nav->top(), edited.page) << "Cancel stays";
+    edited.editor->unsaved = false;
+    nav->pop();
+    flushDeletes();
+
+    // The first page stays; a sheet is left to its own Escape.
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(nav->top(), home);
+    GuardedPage below;
+    nav->push(below.page);
+    auto *sheet = new QWidget;
+    auto dialogResult = nav->showOverlay(
+        sheet, Navigator::Kind::Dialog, { .barrierDismissible = false, .showAsDialog = true });
+    ASSERT_TRUE(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    spinFor(20);
+    EXPECT_EQ(nav->top(), sheet) << "a dialog that Escape may not close stays, and its page";
+    nav->pop();
+
+    // Under the lock nothing leaves.
+    nav->setCovered(true);
+    QTest::keyClick(nav, Qt::Key_Escape);
+    spinFor(20);
+    EXPECT_EQ(nav->top(), below.page);
+    nav->setCovered(false);
 }
 
 TEST_F(LeaveGuardTest, TheWindowClosesOnlyOnceItsViewsLetGoAndAsksOnce)

@@ -325,9 +325,12 @@ TEST_F(SearchPageTest, WithoutMatchesTheListSaysWhyAndRetriesAFailedSearch)
 
 TEST_F(SearchPageTest, TheBoxSearchesOnceAfterTypingAndAtOnceOnEnter)
 {
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
     SearchPage *page = openPage();
     QLineEdit *field = page->searchBox()->field();
-    field->setFocus();
+    // The box has the keys as the page opens.
+    EXPECT_TRUE(field->hasFocus());
     QTest::keyClicks(field, QStringLiteral("lun"));
     timers.advance(50);
     QTest::keyClicks(field, QStringLiteral("ch"));
