@@ -9,6 +9,8 @@
 #include <QEvent>
 #include <QGridLayout>
 
+#include <algorithm>
+
 CategorySubListView::CategorySubListView(const Category &parent,
     std::function<void(const Category &, const Category &)> onSubTap,
     std::function<void(const Category &)> onAddSub, QWidget *parentWidget)
@@ -42,9 +44,17 @@ int CategorySubListView::columnsFor(double windowWidth)
     return 5;
 }
 
+int CategorySubListView::columnsWithin(double windowWidth, int ownWidth)
+{
+    const int byWindow = columnsFor(windowWidth);
+    if (ownWidth <= 0)
+        return byWindow;
+    return std::min(byWindow, std::max(columnsFor(0), ownWidth / kMinCellWidth));
+}
+
 void CategorySubListView::relayout()
 {
-    const int columns = columnsFor(windowSizeOf(this).width());
+    const int columns = columnsWithin(windowSizeOf(this).width(), width());
     if (columns == columns_)
         return;
     columns_ = columns;

@@ -76,7 +76,7 @@ TEST_F(CategoryViewsTest, CellsAnswerTapsLongPressesAndKeys)
     EXPECT_EQ(calls, (QStringList { "tap", "long", "tap", "long" }));
 }
 
-TEST_F(CategoryViewsTest, SubCategoryGridFollowsTheWindowWidth)
+TEST_F(CategoryViewsTest, SubCategoryGridFollowsTheWindowWidthWithinItsOwn)
 {
     const struct
     {
@@ -85,6 +85,18 @@ TEST_F(CategoryViewsTest, SubCategoryGridFollowsTheWindowWidth)
     } widths[] = { { 400, 5 }, { 499, 5 }, { 500, 6 }, { 1099, 6 }, { 1100, 12 } };
     for (const auto &w : widths)
         EXPECT_EQ(CategorySubListView::columnsFor(w.width), w.columns) << w.width;
+    // A view narrower than the window (the category panel beside the settings) takes fewer
+    // columns, at least 96 wide, never fewer than the phone's five.
+    const struct
+    {
+        double window;
+        int own;
+        int columns;
+    } within[] = { { 1580, 0, 12 }, { 1580, 1500, 12 }, { 1580, 820, 8 }, { 1580, 300, 5 },
+        { 800, 780, 6 }, { 800, 500, 5 }, { 400, 380, 5 } };
+    for (const auto &w : within)
+        EXPECT_EQ(CategorySubListView::columnsWithin(w.window, w.own), w.columns)
+            << w.window << " " << w.own;
 
     QStringList calls;
     const Category food
@@ -106,6 +118,15 @@ TEST_F(CategoryViewsTest, SubCategoryGridFollowsTheWindowWidth)
     nav->resize(800, 760);
     QCoreApplication::processEvents();
     EXPECT_EQ(grid->columns(), 6);
+    // Narrower than the window: wide enough cells, and the add cell's name whole.
+    nav->resize(1580, 760);
+    grid->setMaximumWidth(820);
+    grid->setMinimumWidth(820);
+    QCoreApplication::processEvents();
+    nav->resize(1580, 761);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->columns(), 8);
+    EXPECT_GE(grid->cells().last()->width(), CategorySubListView::kMinCellWidth - 8);
 }
 
 TEST_F(CategoryViewsTest, ManageRowExpandsOnTapAndOffersItsOptions)
