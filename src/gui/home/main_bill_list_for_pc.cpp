@@ -168,15 +168,19 @@ void MainBillListForPC::scrollToDay(int year, int month, int day)
         = range->getGroupIndex(secondsOf(makeLocalDateTime(year, month, day)));
     if (!row)
         return;
-    // The rows still to come first, laid out now (the list at its full height, the scroll
-    // range with it): the day may lie beyond those built so far.
-    if (bills_->billModel()->rowsPending()) {
+    // The rows still to come first (the day may lie beyond those built so far), then every
+    // layout still pending settled now: the list at its full height with the scroll range, and
+    // the cards above it at their heights for this width (the calendar takes its height from
+    // its width once laid out). A place read before that would be the old layout's, hundreds
+    // of pixels off when the tap comes right after the list was shown.
+    if (bills_->billModel()->rowsPending())
         bills_->billModel()->finishRows();
+    for (int pass = 0; pass < 2; ++pass) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         if (QLayout *column = scroll_->widget()->layout())
             column->activate();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     // The list grows to its rows inside the scroll area: the row's place in the content.
     const QRect rect = bills_->visualRect(bills_->billModel()->index(*row));
     const int target = bills_->mapTo(scroll_->widget(), rect.topLeft()).y();

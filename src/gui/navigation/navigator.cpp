@@ -254,10 +254,10 @@ void Navigator::removeRoute(int index, QVariant result, bool animate)
             aware->routeDisposed();
     }
     restack();
-    // The page below a page that left gets the keys back where it had them.
-    if (route.kind == Kind::Page && index == routes_.size() && !covered_ && !routes_.isEmpty()
-        && routes_.last().kind == Kind::Page && routes_.last().content)
-        focusPage(routes_.last().content);
+    // The route below the top route that left gets the keys back where it had them (a form
+    // under a busy dialog that closed keeps taking what the user types).
+    if (index == routes_.size() && !covered_ && !routes_.isEmpty() && routes_.last().content)
+        focusRoute(routes_.last());
     Q_EMIT routesChanged();
     // The opener resumes after the navigator is in its new state, so it may open the next route.
     route.result->complete(std::move(result));
@@ -330,6 +330,23 @@ void Navigator::focusPage(QWidget *content)
         chosen->setFocus(Qt::OtherFocusReason);
     else
         content->setFocus(Qt::OtherFocusReason);
+}
+
+void Navigator::focusRoute(const Route &route)
+{
+    QWidget *content = route.content;
+    if (route.kind == Kind::Page) {
+        focusPage(content);
+        return;
+    }
+    QWidget *chosen = content->focusWidget();
+    if (chosen && content->isAncestorOf(chosen) && chosen->isVisibleTo(content)
+        && chosen->isEnabled())
+        chosen->setFocus(Qt::OtherFocusReason);
+    else if (QWidget *focus = firstFocus(content))
+        focus->setFocus(Qt::OtherFocusReason);
+    else if (route.host)
+        route.host->setFocus(Qt::OtherFocusReason);
 }
 
 bool Navigator::leaveTopPage()

@@ -110,10 +110,6 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    // Gives the keys to a page that has come to the top: the child it last had focused, else
-    // the page itself (so that keys it does not take still reach the navigator).
-    static void focusPage(QWidget *content);
-    bool leaveTopPage();
     struct Route
     {
         QPointer<QWidget> content;
@@ -122,6 +118,14 @@ private:
         Kind kind = Kind::Page;
         std::shared_ptr<RouteResult> result;
     };
+
+    // Gives the keys to a page that has come to the top: the child it last had focused, else
+    // the page itself (so that keys it does not take still reach the navigator).
+    static void focusPage(QWidget *content);
+    // The same for a route that has come to the top again: a sheet or dialog gets the keys
+    // back where it had them, else where it first gave them.
+    static void focusRoute(const Route &route);
+    bool leaveTopPage();
 
     std::shared_ptr<RouteResult> addRoute(QWidget *content, Kind kind, const SheetOptions &options);
     void removeRoute(int index, QVariant result, bool animate);

@@ -214,6 +214,20 @@ TEST_F(MainBillListForPCTest, ATapScrollsToTheDayAndADoubleClickOpensTheEditorAt
     EXPECT_EQ(opened[0].value(QStringLiteral("billTime")).toDateTime(),
         QDateTime(QDate(2024, 3, 28), QTime(23, 59, 59)));
     EXPECT_EQ(opened[0].value(QStringLiteral("initType")).toInt(), Bill::kTypeSpend);
+
+    // A tap right after the window changed width, its layouts still pending (the calendar's
+    // height follows its width), aims at the day's place in the settled layout: the same
+    // place as a tap once everything is laid out.
+    list->scrollToTop();
+    ASSERT_TRUE(spinUntil([bar] { return bar->value() == 0; }));
+    nav->resize(1700, 760);
+    daily->tapDay(10);
+    ASSERT_EQ(daily->selectedDay(), 10);
+    const int aimed = list->scrollAnimation()->endValue().toInt();
+    ASSERT_TRUE(spinUntil([bar, aimed] { return bar->value() == aimed; }));
+    spinFor(50);
+    daily->tapDay(10);
+    EXPECT_EQ(list->scrollAnimation()->endValue().toInt(), aimed);
 }
 
 TEST_F(MainBillListForPCTest, TheHeaderStepsTheHomePeriod)

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCoro/QCoroFuture>
 #include <QFuture>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPromise>
@@ -170,6 +171,30 @@ TEST_F(LeaveGuardTest, KeysAndTheMouseBackButtonLeaveTheTopPageAsItsBackArrowDoe
     spinFor(20);
     EXPECT_EQ(nav->top(), below.page);
     nav->setCovered(false);
+}
+
+// A form in a dialog under a busy dialog keeps what the user types once the busy one closes.
+TEST_F(LeaveGuardTest, ARouteBackOnTopHasTheKeysWhereItHadThem)
+{
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    auto *form = new QWidget;
+    auto *layout = new QVBoxLayout(form);
+    auto *first = new QLineEdit;
+    auto *second = new QLineEdit;
+    layout->addWidget(first);
+    layout->addWidget(second);
+    auto formResult = nav->showOverlay(form, Navigator::Kind::Dialog, { .showAsDialog = true });
+    EXPECT_TRUE(first->hasFocus());
+    second->setFocus();
+    auto *busy = new QLabel(QStringLiteral("busy"));
+    auto busyResult = nav->showOverlay(
+        busy, Navigator::Kind::Dialog, { .barrierDismissible = false, .showAsDialog = true });
+    EXPECT_FALSE(second->hasFocus());
+    nav->close(busy);
+    EXPECT_TRUE(second->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
+    EXPECT_EQ(second->text(), QStringLiteral("typed"));
 }
 
 TEST_F(LeaveGuardTest, TheWindowClosesOnlyOnceItsViewsLetGoAndAsksOnce)
