@@ -486,16 +486,48 @@ void BudgetManagePage::tapFull()
 {
     const UserBudget *full = presenter_->set().getFullBudget();
     QPointer<BudgetManagePage> self(this);
+    askAmount(S::current().budget_input_full_limit_title(), full ? full->limit : 0,
+        [self](const QString &text) {
+            return self ? self->presenter_->enterTotal(text) : BudgetInputResult {};
+        },
+        {});
+}
+
+void BudgetManagePage::askAmount(const QString &title, double current,
+    std::function<BudgetInputResult(const QString &)> enter,
+    std::function<void(const BudgetInputResult &)> then)
+{
+    auto holder = std::make_shared<QPointer<TextFieldAlertDialog>>();
     TextFieldDialogArgs args;
-    args.title = S::current().budget_input_full_limit_title();
-    args.hint = budgetMoneyText(full ? full->limit : 0);
+    args.title = title;
+    args.hint = budgetMoneyText(current);
     args.keyboardType = KeyboardType::Decimal;
     args.inputFormatters = NXMoneyFormatter::getInputFormatterForMoney();
-    args.onConfirm = [self](const QString &text) {
-        if (self)
-            self->presenter_->enterTotal(text);
-    };
-    whenDone(showTextFieldAlertDialog(this, std::move(args)), this, [] {});
+    // An amount refused (a toast says why: no amount, negative, too large, below the category
+    // budgets, not above 0) leaves the dialog open with what was typed, to be put right.
+    args.keepDialogIfConfirm = true;
+    args.onConfirm
+        = [holder, enter = std::move(enter), then = std::move(then)](const QString &text) {
+              const BudgetInputResult result = enter(text);
+              switch (result.outcome) {
+              case BudgetInput::Refused:
+              case BudgetInput::TotalBelowCategories:
+              case BudgetInput::MustBePositive:
+                  return;
+              case BudgetInput::Unchanged:
+              case BudgetInput::Changed:
+              case BudgetInput::Removed:
+              case BudgetInput::AskOverTip:
+                  break;
+              }
+              if (*holder)
+                  closeRoute(*holder);
+              if (then)
+                  then(result);
+          };
+    auto *dialog = new TextFieldAlertDialog(std::move(args));
+    *holder = dialog;
+    showSheet(this, dialog, { .barrierDismissible = false, .showAsDialog = true });
 }
 
 void BudgetManagePage::chooseCategory()
@@ -519,17 +551,16 @@ void BudgetManagePage::inputCategoryLimit(
     const std::optional<UserBudget> &budget, const Category &category, double current)
 {
     QPointer<BudgetManagePage> self(this);
-    TextFieldDialogArgs args;
-    args.title = S::current().budget_input_category_limit_title();
-    args.hint = budgetMoneyText(current);
-    args.keyboardType = KeyboardType::Decimal;
-    args.inputFormatters = NXMoneyFormatter::getInputFormatterForMoney();
-    args.onConfirm = [self, budget, category](const QString &text) {
-        if (self)
-            self->handleCategoryInput(
-                category, self->presenter_->enterCategoryLimit(budget, category, text));
-    };
-    whenDone(showTextFieldAlertDialog(this, std::move(args)), this, [] {});
+    askAmount(
+        S::current().budget_input_category_limit_title(), current,
+        [self, budget, category](const QString &text) {
+            return self ? self->presenter_->enterCategoryLimit(budget, category, text)
+                        : BudgetInputResult {};
+        },
+        [self, category](const BudgetInputResult &result) {
+            if (self)
+                self->handleCategoryInput(category, result);
+        });
 }
 
 void BudgetManagePage::handleCategoryInput(

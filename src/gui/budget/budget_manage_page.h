@@ -7,6 +7,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
 
 class BookFilter;
@@ -98,6 +99,11 @@ private:
     // A sign-in or sign-out while the page is open.
     void onAccountChange();
     void handleCategoryInput(const Category &category, const BudgetInputResult &result);
+    // The amount dialog: `enter` takes the typed text; the dialog closes unless the amount was
+    // refused, then `then` runs with the outcome.
+    void askAmount(const QString &title, double current,
+        std::function<BudgetInputResult(const QString &)> enter,
+        std::function<void(const BudgetInputResult &)> then);
 
     UserSession &session_;
     Database *db_;

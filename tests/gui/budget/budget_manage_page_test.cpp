@@ -22,6 +22,7 @@
 #include "gui/kit/page_guide.h"
 #include "gui/kit/process_button.h"
 #include "gui/kit/refresh_button.h"
+#include "gui/kit/text_field_alert_dialog.h"
 #include "gui/pickers/date_filter_pick_widget.h"
 #include "gui/pickers/date_picker_title_widget.h"
 #include "gui/theme/app_theme.h"
@@ -211,6 +212,40 @@ TEST_F(BudgetManagePageTest, TheSwitchFollowsTheLanguageAndTheGuideKeepsItsLines
 }
 
 // What is typed while a save is on its way stays on screen with the Save bar.
+// A refused amount keeps the dialog with what was typed; an accepted one closes it.
+TEST_F(BudgetManagePageTest, ARefusedAmountKeepsItsDialogToBePutRight)
+{
+    BudgetManagePage *page = openEditor();
+    const S &s = S::current();
+    struct Case
+    {
+        const char *typed;
+        bool stays;
+    };
+    // The category budgets sum to 2,300 (800 and 1,500; the 300 of a sub-category within).
+    const Case cases[]
+        = { { "5-", true }, { "-5", true }, { "2000", true }, { "", false }, { "3100", false } };
+    for (const Case &c : cases) {
+        page->tapFull();
+        ASSERT_TRUE(spinUntil([this] { return top<TextFieldAlertDialog>() != nullptr; }));
+        TextFieldAlertDialog *dialog = top<TextFieldAlertDialog>();
+        dialog->field()->setText(QString::fromUtf8(c.typed));
+        dialog->confirmButton()->click();
+        QCoreApplication::processEvents();
+        if (c.stays) {
+            EXPECT_EQ(top<TextFieldAlertDialog>(), dialog) << c.typed;
+            EXPECT_EQ(dialog->field()->text(), QString::fromUtf8(c.typed));
+            nav->pop();
+            flushDeletes();
+        } else {
+            EXPECT_TRUE(spinUntil([this] { return top<TextFieldAlertDialog>() == nullptr; }))
+                << c.typed;
+        }
+    }
+    EXPECT_EQ(page->fullBudget()->summaryText(),
+        s.budget_total_prefix() + s.common_label_colon() + "3100.00");
+}
+
 TEST_F(BudgetManagePageTest, EditsTypedWhileSavingKeepTheSaveBar)
 {
     BudgetManagePage *page = openEditor();
