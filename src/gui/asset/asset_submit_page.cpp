@@ -366,10 +366,9 @@ void AssetSubmitPage::inputLimit()
     args.inputFormatters = NXMoneyFormatter::getInputFormatterForMoney();
     args.keyboardType = KeyboardType::Decimal;
     QPointer<AssetSubmitPage> self(this);
-    args.onConfirm = [self](const QString &text) {
-        if (self)
-            self->presenter_->setLimitText(text);
-    };
+    // A refused limit keeps the dialog with what was typed (the toast says why).
+    args.acceptText
+        = [self](const QString &text) { return !self || self->presenter_->setLimitText(text); };
     showTextFieldAlertDialog(this, std::move(args));
 }
 

@@ -497,7 +497,6 @@ void BudgetManagePage::askAmount(const QString &title, double current,
     std::function<BudgetInputResult(const QString &)> enter,
     std::function<void(const BudgetInputResult &)> then)
 {
-    auto holder = std::make_shared<QPointer<TextFieldAlertDialog>>();
     TextFieldDialogArgs args;
     args.title = title;
     args.hint = budgetMoneyText(current);
@@ -505,29 +504,24 @@ void BudgetManagePage::askAmount(const QString &title, double current,
     args.inputFormatters = NXMoneyFormatter::getInputFormatterForMoney();
     // An amount refused (a toast says why: no amount, negative, too large, below the category
     // budgets, not above 0) leaves the dialog open with what was typed, to be put right.
-    args.keepDialogIfConfirm = true;
-    args.onConfirm
-        = [holder, enter = std::move(enter), then = std::move(then)](const QString &text) {
-              const BudgetInputResult result = enter(text);
-              switch (result.outcome) {
-              case BudgetInput::Refused:
-              case BudgetInput::TotalBelowCategories:
-              case BudgetInput::MustBePositive:
-                  return;
-              case BudgetInput::Unchanged:
-              case BudgetInput::Changed:
-              case BudgetInput::Removed:
-              case BudgetInput::AskOverTip:
-                  break;
-              }
-              if (*holder)
-                  closeRoute(*holder);
-              if (then)
-                  then(result);
-          };
-    auto *dialog = new TextFieldAlertDialog(std::move(args));
-    *holder = dialog;
-    showSheet(this, dialog, { .barrierDismissible = false, .showAsDialog = true });
+    args.acceptText = [enter = std::move(enter), then = std::move(then)](const QString &text) {
+        const BudgetInputResult result = enter(text);
+        switch (result.outcome) {
+        case BudgetInput::Refused:
+        case BudgetInput::TotalBelowCategories:
+        case BudgetInput::MustBePositive:
+            return false;
+        case BudgetInput::Unchanged:
+        case BudgetInput::Changed:
+        case BudgetInput::Removed:
+        case BudgetInput::AskOverTip:
+            break;
+        }
+        if (then)
+            then(result);
+        return true;
+    };
+    whenDone(showTextFieldAlertDialog(this, std::move(args)), this, [] {});
 }
 
 void BudgetManagePage::chooseCategory()

@@ -381,12 +381,14 @@ void RepeatTaskSubmitPage::showEndCountDialog()
     args.barrierDismissible = true;
     args.keyboardType = KeyboardType::Number;
     args.title = S::current().repeattask_end_by_count();
-    args.onConfirm = [this](const QString &text) {
+    // A refused count keeps the dialog with what was typed.
+    args.acceptText = [this](const QString &text) {
         if (!presenter_->form.setEndCountText(text)) {
             toast(S::current().repeattask_no_end_count());
-            return;
+            return false;
         }
         presenter_->changed();
+        return true;
     };
     showTextFieldAlertDialog(this, args);
 }

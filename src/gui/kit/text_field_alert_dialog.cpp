@@ -64,6 +64,13 @@ TextFieldAlertDialog::TextFieldAlertDialog(TextFieldDialogArgs args, QWidget *pa
 void TextFieldAlertDialog::submit()
 {
     const QString text = field_->text();
+    if (const auto accept = args_.acceptText) {
+        const QPointer<TextFieldAlertDialog> self(this);
+        if (!accept(text) || !self)
+            return;
+        closeRoute(this, true);
+        return;
+    }
     const auto onConfirm = args_.onConfirm;
     if (!args_.keepDialogIfConfirm)
         closeRoute(this, true);

@@ -14,6 +14,10 @@ class QLabel;
 // The named arguments of the text dialog, in alphabetical order.
 struct TextFieldDialogArgs
 {
+    // Called with the field's text after Confirm, in place of `onConfirm`: false keeps the
+    // dialog open with what was typed (the callee tells the user why, a toast), true closes it.
+    // For amounts and counts that may be refused, so the typing is put right, not redone.
+    std::function<bool(const QString &)> acceptText {};
     bool barrierDismissible = false;
     // Background of the Confirm button; invalid: the accent colour.
     QColor confirmColor {};

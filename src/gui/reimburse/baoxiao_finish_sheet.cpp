@@ -236,9 +236,9 @@ void BoxiaoFinishSheet::inputMoney()
     args.inputFormatters = NXMoneyFormatter::getInputFormatterForMoney();
     args.keyboardType = KeyboardType::Decimal;
     QPointer<BoxiaoFinishSheet> self(this);
-    args.onConfirm = [self](const QString &text) {
-        if (self)
-            self->presenter_->setCustomAmountText(text);
+    // A refused amount keeps the dialog with what was typed (the toast says why).
+    args.acceptText = [self](const QString &text) {
+        return !self || self->presenter_->setCustomAmountText(text);
     };
     showTextFieldAlertDialog(this, std::move(args));
 }

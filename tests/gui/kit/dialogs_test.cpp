@@ -237,6 +237,30 @@ TEST_F(DialogsTest, TheTextDialogFiltersInputAndCanStayOpenOnDone)
     EXPECT_EQ(depth, 1);
 }
 
+// A text refused by `acceptText` keeps the dialog open with what was typed; an accepted one
+// closes it.
+TEST_F(DialogsTest, TheTextDialogStaysWithTheTypingWhileItsTextIsRefused)
+{
+    QStringList offered;
+    showTextFieldAlertDialog(home,
+        { .acceptText =
+                [&](const QString &text) {
+                    offered << text;
+                    return text == QStringLiteral("12");
+                },
+            .keyboardType = KeyboardType::Decimal });
+    auto *dialog = top<TextFieldAlertDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->field()->setText(QStringLiteral("1-2"));
+    QTest::keyClick(dialog->field(), Qt::Key_Return);
+    EXPECT_EQ(nav->top(), dialog);
+    EXPECT_EQ(dialog->field()->text(), QStringLiteral("1-2"));
+    dialog->field()->setText(QStringLiteral("12"));
+    dialog->confirmButton()->click();
+    EXPECT_EQ(nav->depth(), 1);
+    EXPECT_EQ(offered, (QStringList { QStringLiteral("1-2"), QStringLiteral("12") }));
+}
+
 TEST_F(DialogsTest, TheBusyDialogClosesThroughItsOwnHandleNotTheTopRoute)
 {
     int cancels = 0;

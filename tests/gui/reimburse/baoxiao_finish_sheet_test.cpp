@@ -118,8 +118,9 @@ TEST_F(BoxiaoFinishSheetTest, ThroughItsDialogsToAStoredReimbursement)
     QCoreApplication::processEvents();
     EXPECT_EQ(form->amountValue()->text(), QStringLiteral("80.00"));
 
-    // The custom amount: above 50,000,000 refused and the total kept, then 60.
-    const auto typeAmount = [this, form](const QString &text) {
+    // The custom amount: above 50,000,000 refused, the dialog kept with the typing and the
+    // total kept, then 60.
+    const auto typeAmount = [this, form](const QString &text, bool refused) {
         form->inputMoney();
         auto *dialog = top<TextFieldAlertDialog>();
         ASSERT_NE(dialog, nullptr);
@@ -127,12 +128,18 @@ TEST_F(BoxiaoFinishSheetTest, ThroughItsDialogsToAStoredReimbursement)
         QTest::keyClicks(dialog->field(), text);
         dialog->confirmButton()->click();
         QCoreApplication::processEvents();
+        if (refused) {
+            EXPECT_EQ(nav->top(), dialog);
+            EXPECT_EQ(dialog->field()->text(), text);
+            dialog->cancelButton()->click();
+            flushDeletes();
+        }
         EXPECT_EQ(nav->top(), form);
     };
-    typeAmount(QStringLiteral("50000000.01"));
+    typeAmount(QStringLiteral("50000000.01"), true);
     EXPECT_EQ(toasts.messages(), QStringList { QStringLiteral("Entered amount is too large") });
     EXPECT_FALSE(form->presenter()->customAmount.get());
-    typeAmount(QStringLiteral("60"));
+    typeAmount(QStringLiteral("60"), false);
     EXPECT_EQ(form->presenter()->customAmount.get(), std::optional<double>(60));
     EXPECT_TRUE(form->amountValue()->text().contains(QStringLiteral("60.00")));
 
