@@ -844,14 +844,22 @@ Reply LocalService::bookList(const Request &request) const
 Reply LocalService::bookMembers(const Request &request) const
 {
     const qint64 bookId = fakeFieldId(request, "bookid");
-    for (const BookEntry &entry : books_) {
-        if (entry.book.bookId != bookId)
-            continue;
+    const QString userId = fieldText(request, "uid");
+    const auto membersOf = [](const BookEntry &entry) {
         Json list = Json::array();
         for (const BookMember &member : entry.members)
             list.push_back(member.toJson());
         return Reply::ok(listOf(list));
+    };
+    for (const BookEntry &entry : books_) {
+        // Every user has an initial book of id -1: the asker's own is meant.
+        if (entry.book.bookId != bookId || (bookId == -1 && entry.book.userid != userId))
+            continue;
+        return membersOf(entry);
     }
+    // The initial book as the lists give it until its owner edits it.
+    if (bookId == -1 && !userId.isEmpty())
+        return membersOf(initialBookOf(userId));
     return Reply::error(404, QStringLiteral("No such book"));
 }
 
