@@ -249,6 +249,16 @@ void Navigator::removeRoute(int index, QVariant result, bool animate)
             aware->routeDisposed();
     }
     restack();
+    // The top route left: the keys go to the sheet or dialog now on top, so that its Escape and
+    // Return work again (the one that left kept them until it was gone, then nobody had them).
+    if (index == routes_.size() && !routes_.isEmpty() && !covered_) {
+        const Route &now = routes_.last();
+        if (now.kind != Kind::Page && now.host && now.content) {
+            now.host->setFocus(Qt::OtherFocusReason);
+            if (QWidget *focus = firstFocus(now.content))
+                focus->setFocus(Qt::OtherFocusReason);
+        }
+    }
     Q_EMIT routesChanged();
     // The opener resumes after the navigator is in its new state, so it may open the next route.
     route.result->complete(std::move(result));
