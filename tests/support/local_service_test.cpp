@@ -810,9 +810,13 @@ TEST_F(LocalServiceTest, LeavesHidesClearsMergesAndDeletesBooksWithTheCreatorsRi
             BookManageService::toggleVisible(UserSession::app(), kDemoUser, travelBook, db.get())));
         EXPECT_FALSE(listed(kDemoUser, travel, true));
         EXPECT_TRUE(listed(kDemoUser, travel, false));
+        // The hidden list holds the hidden books alone.
+        EXPECT_FALSE(listed(kDemoUser, family, false));
+        EXPECT_FALSE(listed(kDemoUser, -1, false));
         ASSERT_TRUE(FakeApi::await(
             BookManageService::toggleVisible(UserSession::app(), kDemoUser, travelBook, db.get())));
         EXPECT_TRUE(listed(kDemoUser, travel, true));
+        EXPECT_FALSE(listed(kDemoUser, travel, false));
         EXPECT_FALSE(FakeApi::await(BookAPI::changeVisible(kDemoUser, -1)).isSuccess());
 
         // Clearing one day of the shared book: both members' bills of that day, on both sides,
