@@ -592,6 +592,16 @@ TEST_F(LocalServiceTest, CopiesABookAndLetsASecondAccountJoinByInvitationCode)
     ASSERT_GE(myBooks.size(), 2);
     EXPECT_EQ(myBooks.first().bookId, -1);
     const Book source = myBooks.at(1);
+    // Each user's initial book (id -1) has its owner as its one member.
+    const auto initialMembers = [](const QString &userId) {
+        QStringList ids;
+        const ApiResult<QList<BookMember>> answer = FakeApi::await(BookAPI::members(userId, -1));
+        EXPECT_TRUE(answer.isSuccess()) << userId.toStdString();
+        for (const BookMember &member : answer.data.value_or(QList<BookMember>()))
+            ids << member.id;
+        return ids;
+    };
+    EXPECT_EQ(initialMembers(kDemoUser), QStringList { kDemoUser });
 
     // A copy is a new book of the user with the source's name and categories.
     const ApiResult<Book> copy = FakeApi::await(BookAPI::copy(kDemoUser, source.bookId));
@@ -645,6 +655,7 @@ TEST_F(LocalServiceTest, CopiesABookAndLetsASecondAccountJoinByInvitationCode)
     }
     EXPECT_TRUE(listed);
     EXPECT_TRUE(ownInitial);
+    EXPECT_EQ(initialMembers(boId), QStringList { boId });
     api_.signOut();
     FakeApi::waitForRequestsToEnd();
     EXPECT_TRUE(service.stop());
@@ -799,9 +810,13 @@ TEST_F(LocalServiceTest, LeavesHidesClearsMergesAndDeletesBooksWithTheCreatorsRi
             BookManageService::toggleVisible(UserSession::app(), kDemoUser, travelBook, db.get())));
         EXPECT_FALSE(listed(kDemoUser, travel, true));
         EXPECT_TRUE(listed(kDemoUser, travel, false));
+        // The hidden list holds the hidden books alone.
+        EXPECT_FALSE(listed(kDemoUser, family, false));
+        EXPECT_FALSE(listed(kDemoUser, -1, false));
         ASSERT_TRUE(FakeApi::await(
             BookManageService::toggleVisible(UserSession::app(), kDemoUser, travelBook, db.get())));
         EXPECT_TRUE(listed(kDemoUser, travel, true));
+        EXPECT_FALSE(listed(kDemoUser, travel, false));
         EXPECT_FALSE(FakeApi::await(BookAPI::changeVisible(kDemoUser, -1)).isSuccess());
 
         // Clearing one day of the shared book: both members' bills of that day, on both sides,

@@ -611,7 +611,7 @@ Json LocalService::signInAnswer(DemoUser &user)
     data["user"] = user.user.toJson();
     data["token"] = token.toStdString();
     data["userconfigs"] = user.configs;
-    data["books"] = booksOf(user.user.id, false);
+    data["books"] = booksOf(user.user.id, -1);
     data["is_new"] = 0;
     return data;
 }
@@ -811,8 +811,12 @@ LocalService::BookEntry LocalService::initialBookOf(const QString &userId) const
     return entry;
 }
 
-Json LocalService::booksOf(const QString &userId, bool shownOnly) const
+Json LocalService::booksOf(const QString &userId, qint64 kind) const
 {
+    // The kinds of list: 1 the shown books, 0 the hidden ones, any other all of them.
+    const auto listed = [kind](const Book &book) {
+        return (kind != 1 && kind != 0) || book.isVisible() == (kind == 1);
+    };
     Json list = Json::array();
     // Every user has his initial book (id -1), which the devices list among his books; it is
     // stored here only once he edits it.
@@ -820,12 +824,12 @@ Json LocalService::booksOf(const QString &userId, bool shownOnly) const
         = std::any_of(books_.begin(), books_.end(), [&userId](const BookEntry &entry) {
               return entry.book.bookId == -1 && entry.book.userid == userId;
           });
-    if (!initialStored && !userId.isEmpty())
+    if (!initialStored && !userId.isEmpty() && listed(initialBookOf(userId).book))
         list.push_back(bookJson(initialBookOf(userId)));
     for (const BookEntry &entry : books_) {
         const bool member = std::any_of(entry.members.begin(), entry.members.end(),
             [&userId](const BookMember &m) { return m.id == userId; });
-        if ((entry.book.userid == userId || member) && (!shownOnly || entry.book.isVisible())) {
+        if ((entry.book.userid == userId || member) && listed(entry.book)) {
             Json book = bookJson(entry);
             // A member's copy names him, so that his device lists the book as his.
             if (entry.book.userid != userId)
@@ -838,20 +842,28 @@ Json LocalService::booksOf(const QString &userId, bool shownOnly) const
 
 Reply LocalService::bookList(const Request &request) const
 {
-    return Reply::ok(listOf(booksOf(fieldText(request, "uid"), fakeFieldId(request, "t") == 1)));
+    return Reply::ok(listOf(booksOf(fieldText(request, "uid"), fakeFieldId(request, "t"))));
 }
 
 Reply LocalService::bookMembers(const Request &request) const
 {
     const qint64 bookId = fakeFieldId(request, "bookid");
-    for (const BookEntry &entry : books_) {
-        if (entry.book.bookId != bookId)
-            continue;
+    const QString userId = fieldText(request, "uid");
+    const auto membersOf = [](const BookEntry &entry) {
         Json list = Json::array();
         for (const BookMember &member : entry.members)
             list.push_back(member.toJson());
         return Reply::ok(listOf(list));
+    };
+    for (const BookEntry &entry : books_) {
+        // Every user has an initial book of id -1: the asker's own is meant.
+        if (entry.book.bookId != bookId || (bookId == -1 && entry.book.userid != userId))
+            continue;
+        return membersOf(entry);
     }
+    // The initial book as the lists give it until its owner edits it.
+    if (bookId == -1 && !userId.isEmpty())
+        return membersOf(initialBookOf(userId));
     return Reply::error(404, QStringLiteral("No such book"));
 }
 

@@ -233,7 +233,9 @@ private:
     Json bookJson(const BookEntry &entry) const;
     // The user's initial book as the service first lists it.
     BookEntry initialBookOf(const QString &userId) const;
-    Json booksOf(const QString &userId, bool shownOnly) const;
+    // The books `userId` owns or shares, of list `kind` ("t"): 1 the shown ones, 0 the hidden
+    // ones, any other all.
+    Json booksOf(const QString &userId, qint64 kind) const;
     // An account with its balance: the opening plus what the user's live bills move
     // (`effects`, from billEffects).
     Asset withBalance(const AccountEntry &entry, const std::map<qint64, double> &effects) const;

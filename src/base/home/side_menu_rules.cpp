@@ -199,6 +199,11 @@ BaseState::EventMap SideMenuState::initEventBus()
         reloadFeatureSwitches();
         rebuild();
         headerVersion.bump();
+        // The desktop's page of an entry the menu no longer has (the card wallet after a
+        // sign-out, the reimbursements of a user without them) gives way to the home.
+        if (style_ == side_menu::MenuStyle::Desktop
+            && !keys.get().contains(leftSideIndexProvider().get()))
+            leftSideIndexProvider().set(QString(side_menu::kBills));
     };
     EventMap map { onEvent(kEventAccountChange, onAccount),
         onEvent(kEventAccountRefresh, onAccount) };

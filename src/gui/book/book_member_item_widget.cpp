@@ -9,13 +9,42 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
 #include <QVBoxLayout>
+
+namespace {
+
+// The member's name on one line, cut with an ellipsis where the row has no room for all of it:
+// the row's button and the page's width come first. The label's text stays the whole name.
+class MemberNameLabel : public QLabel
+{
+public:
+    explicit MemberNameLabel(const QString &name)
+        : QLabel(name)
+    {
+        setTextFormat(Qt::PlainText);
+    }
+
+    QSize minimumSizeHint() const override { return { 0, QLabel::minimumSizeHint().height() }; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRect box = contentsRect();
+        style()->drawItemText(&painter, box, int(alignment()), palette(), isEnabled(),
+            fontMetrics().elidedText(text(), Qt::ElideRight, box.width()), foregroundRole());
+    }
+};
+
+} // namespace
 
 BookMemberItemWidget::BookMemberItemWidget(const Book &book, const BookMember &member,
     const QString &userId, std::function<void(const QString &)> onQuit, QWidget *parent)
     : QWidget(parent)
     , action_(book_detail_rules::memberAction(book, member.id, userId))
-    , name_(new QLabel(member.name))
+    , name_(new MemberNameLabel(member.name))
 {
     setObjectName(QStringLiteral("bookMemberRow"));
     auto *row = new QHBoxLayout(this);

@@ -6,6 +6,7 @@
 #include "gui/kit/app_bar.h"
 #include "gui/kit/card_frame.h"
 #include "gui/kit/divider_line.h"
+#include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/search_widget_in_list.h"
 #include "gui/theme/app_theme.h"
 
@@ -136,6 +137,7 @@ GuideHomePage::GuideHomePage(Database *db, QWidget *parent)
     , search_(nullptr)
     , scroll_(new QScrollArea)
     , list_(nullptr)
+    , empty_(new EmptyListHintWidget)
 {
     bar_ = NXAppBar::build(
         QString(), { .centerTitle = true, .scrollTarget = scroll_, .tapScrollToTop = true });
@@ -151,6 +153,8 @@ GuideHomePage::GuideHomePage(Database *db, QWidget *parent)
     list_ = new QVBoxLayout(content);
     list_->setContentsMargins(12, 0, 12, 12);
     list_->setSpacing(12);
+    empty_->hide();
+    list_->addWidget(empty_);
     list_->addStretch(1);
     scroll_->setWidget(content);
     scroll_->setWidgetResizable(true);
@@ -179,6 +183,7 @@ void GuideHomePage::showQuestions()
         list_->insertWidget(at++, card);
         cards_.append(card);
     }
+    empty_->setVisible(cards_.isEmpty());
 }
 
 void GuideHomePage::retranslate()

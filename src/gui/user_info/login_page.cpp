@@ -15,6 +15,7 @@
 #include "gui/kit/first_paint.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/process_button.h"
+#include "gui/kit/responsive_view.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
@@ -115,8 +116,10 @@ LoginPage::LoginPage(UserSession &session, QWidget *parent)
     column->addLayout(links);
     column->addStretch(1);
 
-    // The other ways, outside the scrolling area.
-    auto *third = new QVBoxLayout;
+    // The other ways, outside the scrolling area, as narrow as the form above them on a wide
+    // window.
+    auto *thirdBox = new QWidget;
+    auto *third = new QVBoxLayout(thirdBox);
     third->setContentsMargins(24, 8, 24, 28);
     third->setSpacing(14);
     auto *titleRow = new QHBoxLayout;
@@ -148,7 +151,7 @@ LoginPage::LoginPage(UserSession &session, QWidget *parent)
         });
     }
     third->addLayout(buttons);
-    static_cast<QVBoxLayout *>(layout())->addLayout(third);
+    static_cast<QVBoxLayout *>(layout())->addWidget(new WidthResponsiveFrame(thirdBox));
 
     account_->field()->setObjectName(QStringLiteral("account"));
     account_form::setUpPasswordField(password_);

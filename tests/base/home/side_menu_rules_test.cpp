@@ -137,4 +137,31 @@ TEST(SideMenuRules, TheMenusFollowSignInAndABookSwitchReturnsTheDesktopMenuHome)
     baoxiaoSwitchProvider().set(false);
 }
 
+TEST(SideMenuRules, ASignOutOnAPageOnlyASignedInUserHasReturnsTheDesktopMenuHome)
+{
+    TempSettings settings;
+    bool signedIn = true;
+    SideMenuState desktop(MenuStyle::Desktop, false, [&signedIn] { return signedIn; });
+    desktop.start();
+    struct Case
+    {
+        const char *shown;
+        const char *afterSignOut;
+    };
+    // The card wallet and the repeat tasks have no entry without a user; settings and budgets do.
+    const Case cases[] = { { "cards", "bills" }, { "install_repeat", "bills" },
+        { "settings", "settings" }, { "budgets", "budgets" } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shown);
+        signedIn = true;
+        EventBus::eventBus().sendEvent(kEventAccountChange);
+        desktop.onTabIndex(c.shown);
+        signedIn = false;
+        EventBus::eventBus().sendEvent(kEventAccountChange);
+        EXPECT_EQ(leftSideIndexProvider().get(), c.afterSignOut);
+    }
+    desktop.dispose();
+    leftSideIndexProvider().set("bills");
+}
+
 } // namespace

@@ -179,6 +179,24 @@ TEST_F(BookDetailPageTest, RowsAndMemberButtonsFollowTheRole)
     }
 }
 
+TEST_F(BookDetailPageTest, ALongMemberNameIsCutAndTheRowKeepsItsButtonInSight)
+{
+    // A member's own row with "Quit": a name longer than the row has room for gives way to the
+    // button instead of widening the row beyond the settings page.
+    BookMember member;
+    member.id = QStringLiteral("m1");
+    member.name = QString(60, u'W');
+    BookMemberItemWidget row(Book(7, kOwner), member, member.id, {});
+    ASSERT_NE(row.button(), nullptr);
+    EXPECT_LE(row.minimumSizeHint().width(), 360);
+    row.resize(360, row.sizeHint().height());
+    row.show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(row.button()->geometry().right(), 360 - 16);
+    EXPECT_LT(row.nameLabel()->geometry().right(), row.button()->geometry().left());
+    EXPECT_EQ(row.nameLabel()->text(), member.name) << "the whole name stays the label's text";
+}
+
 TEST_F(BookDetailPageTest, TheOwnerRemovesTheFirstMatchingMemberAfterConfirming)
 {
     BookDetailPage *page = openDetail(kOwner);

@@ -5,8 +5,10 @@
 #include "base/database/db_provider.h"
 #include "base/guide/guide_presenter.h"
 #include "base/intl/display_language.h"
+#include "base/intl/s.h"
 #include "base/kv/kv.h"
 #include "gui/guide/guide_home_page.h"
+#include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/search_widget_in_list.h"
 #include "gui/theme/app_theme.h"
 #include "support/fake_timers.h"
@@ -82,6 +84,24 @@ TEST_F(GuideHomePageTest, ListsSearchesAndOpensQuestions)
     QTest::mouseClick(page->cards()[0], Qt::LeftButton, {}, QPoint(40, 10));
     ASSERT_EQ(opener.opened().size(), 1);
     EXPECT_EQ(opener.opened()[0].host(), QStringLiteral("docs.nelvox.example"));
+}
+
+TEST_F(GuideHomePageTest, AKeywordWithoutQuestionsSaysSoInsteadOfAnEmptyPage)
+{
+    EmptyListHintWidget *empty = page->emptyHint();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FALSE(empty->isVisibleTo(page.get()));
+    QTest::keyClicks(page->search()->field(), QStringLiteral("zzqq"));
+    timers.advance(200);
+    ASSERT_TRUE(page->cards().isEmpty());
+    EXPECT_TRUE(empty->isVisibleTo(page.get()));
+    ASSERT_NE(empty->hintLabel(), nullptr);
+    EXPECT_EQ(empty->hintLabel()->text(), S::current().common_no_data());
+    QTest::keyClick(page->search()->field(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(page->search()->field(), Qt::Key_Backspace);
+    timers.advance(200);
+    EXPECT_FALSE(page->cards().isEmpty());
+    EXPECT_FALSE(empty->isVisibleTo(page.get()));
 }
 
 TEST_F(GuideHomePageTest, Screenshots)

@@ -12,6 +12,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -227,6 +228,27 @@ TEST_F(NavigatorTest, SheetsAreDialogsOnTheDesktopLayoutOrWhenAsked)
     nav->resize(1099, 700);
     showSheet(home, new QLabel(QStringLiteral("tablet")));
     EXPECT_EQ(nav->kindAt(3), Navigator::Kind::BottomSheet);
+}
+
+// A sheet over a dialog closed by Escape gives the keys back to the dialog, whose own Escape then
+// closes it: the keys stayed with the sheet that had gone, so the dialog ignored them.
+TEST_F(NavigatorTest, TheKeysGoBackToTheOverlayBelowOneThatCloses)
+{
+    nav->resize(1100, 700);
+    auto *below = new QPushButton(QStringLiteral("below"));
+    showSheet(home, below, { .showAsDialog = true });
+    auto *above = new QPushButton(QStringLiteral("above"));
+    showSheet(below, above);
+    ASSERT_EQ(nav->top(), above);
+    EXPECT_EQ(nav->focusWidget(), above);
+
+    QTest::keyClick(nav->focusWidget(), Qt::Key_Escape);
+    flushDeletes();
+    ASSERT_EQ(nav->top(), below);
+    ASSERT_EQ(nav->focusWidget(), below);
+    QTest::keyClick(nav->focusWidget(), Qt::Key_Escape);
+    flushDeletes();
+    EXPECT_EQ(nav->top(), home);
 }
 
 // A dialog fades in through an opacity effect on its frame and, once fully shown, keeps none: a

@@ -150,6 +150,28 @@ TEST_F(LoginPageTest, TheLinksOpenRecoveryWithTheAccountAndRegistration)
     EXPECT_EQ(verify->accountField()->text(), QStringLiteral("lin@x.example"));
 }
 
+TEST_F(LoginPageTest, TheOtherWaysStandUnderTheFormOnAWideWindow)
+{
+    // A desktop window narrows the form; the badges of the other ways stay within its width
+    // instead of spreading over the whole window.
+    nav->resize(1580, 980);
+    LoginPage *page = open();
+    const AccountFormField *field = page->accountField();
+    const QRect form(field->mapTo(page, QPoint(0, 0)), field->size());
+    ASSERT_LT(form.width(), page->width() * 3 / 4);
+    QList<QAbstractButton *> ways;
+    for (QAbstractButton *button : page->findChildren<QAbstractButton *>()) {
+        if (button->size() == QSize(42, 42))
+            ways << button;
+    }
+    ASSERT_EQ(ways.size(), 3);
+    for (const QAbstractButton *way : ways) {
+        const QRect badge(way->mapTo(page, QPoint(0, 0)), way->size());
+        EXPECT_GE(badge.left(), form.left()) << way->accessibleName().toStdString();
+        EXPECT_LE(badge.right(), form.right()) << way->accessibleName().toStdString();
+    }
+}
+
 TEST_F(LoginPageTest, ScreenshotsInBothThemesAndLanguages)
 {
     ApplicationFontScope fonts;
