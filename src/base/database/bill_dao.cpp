@@ -104,8 +104,10 @@ public:
         for (qint64 id : std::as_const(wanted)) {
             const SharedOptional<Category> &c = categoryCache_[id];
             if (c && c->parentId && *c->parentId >= 0 && !categoryCache_.contains(*c->parentId)) {
-                categoryCache_.insert(*c->parentId, std::nullopt);
-                parents.append(*c->parentId);
+                // Taken before the insert, which may move the hash's entries (and `c`).
+                const qint64 parentId = *c->parentId;
+                categoryCache_.insert(parentId, std::nullopt);
+                parents.append(parentId);
             }
         }
         readCategories(parents);
