@@ -19,6 +19,7 @@ BillColumnCache::Extra columnCacheParseExtra(std::string_view text)
     if (!map.is_object())
         return parsed;
     parsed.extra = std::make_shared<const BillExtra>(BillExtra::fromJson(map));
+    parsed.billExtra = *parsed.extra;
     parsed.ok = true;
     return parsed;
 }

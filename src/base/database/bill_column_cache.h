@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/records/bill_extra.h"
+#include "base/utils/shared_optional.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,8 +13,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
-
-class BillExtra;
 
 // What the rows of one load of bills repeat, read once: the texts of a column (authors, book
 // and account names, the most common remarks) shared as one QString, and the "extra" and
@@ -26,11 +27,14 @@ public:
     static constexpr size_t kMaxTextSize = 256; // for an extra or images text: four times that
 
     // The extra data an "extra" text gives: `ok` false for a text that is not a JSON object
-    // (nor "null" or "[]"); else `extra`, null for "null" and "[]".
+    // (nor "null" or "[]"); else `extra`, null for "null" and "[]", and the same data as the
+    // block `billExtra` that every bill of the load with this text shares (a bill that writes
+    // into its extra data copies it first).
     struct Extra
     {
         bool ok = false;
         std::shared_ptr<const BillExtra> extra;
+        SharedOptional<BillExtra> billExtra;
     };
 
     BillColumnCache();

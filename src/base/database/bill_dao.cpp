@@ -73,11 +73,12 @@ public:
         , listedSubBills_(std::move(listedSubBills))
     { }
 
-    const std::optional<Category> &category(qint64 id)
+    // The category of this id, one block shared by every bill of the load that has it.
+    const SharedOptional<Category> &category(qint64 id)
     {
         auto it = categoryCache_.find(id);
         if (it == categoryCache_.end()) {
-            std::optional<Category> found;
+            SharedOptional<Category> found;
             if (const std::optional<Json> row = categories_.findItemById(id))
                 found = categories_.parseFromDB(*row);
             it = categoryCache_.insert(id, std::move(found));
@@ -101,10 +102,12 @@ public:
             return;
         QList<qint64> parents;
         for (qint64 id : std::as_const(wanted)) {
-            const std::optional<Category> &c = categoryCache_[id];
+            const SharedOptional<Category> &c = categoryCache_[id];
             if (c && c->parentId && *c->parentId >= 0 && !categoryCache_.contains(*c->parentId)) {
-                categoryCache_.insert(*c->parentId, std::nullopt);
-                parents.append(*c->parentId);
+                // Taken before the insert, which may move the hash's entries (and `c`).
+                const qint64 parentId = *c->parentId;
+                categoryCache_.insert(parentId, std::nullopt);
+                parents.append(parentId);
             }
         }
         readCategories(parents);
@@ -155,7 +158,7 @@ public:
 
     void fillCategory(Bill &bill, bool withParent)
     {
-        if (const std::optional<Category> &c = category(*bill.cateid)) {
+        if (const SharedOptional<Category> &c = category(*bill.cateid)) {
             bill.category = c;
             if (withParent && c->parentId && *c->parentId >= 0)
                 bill.parentCategory = category(*c->parentId);
@@ -164,9 +167,10 @@ public:
 
     void fillTags(Bill &bill)
     {
-        if (!bill.extra || !bill.extra->tagIDs)
+        const SharedOptional<BillExtra> &extra = bill.extra; // read only: shared, not copied
+        if (!extra || !extra->tagIDs)
             return;
-        for (const QString &id : *bill.extra->tagIDs) {
+        for (const QString &id : *extra->tagIDs) {
             if (const std::optional<Tag> &t = tag(id)) {
                 if (!bill.tagList)
                     bill.tagList = QList<Tag>();
@@ -223,11 +227,12 @@ public:
 
     void fillSubBills(Bill &bill, bool withBaoxiao)
     {
-        if (!bill.extra)
+        const SharedOptional<BillExtra> &extra = bill.extra; // read only: shared, not copied
+        if (!extra)
             return;
-        bill.refundBills = subBills(bill.extra->getRefundBillIds());
+        bill.refundBills = subBills(extra->getRefundBillIds());
         if (withBaoxiao)
-            bill.baoxiaoBills = subBills(bill.extra->getBaoxiaoEDBillIds());
+            bill.baoxiaoBills = subBills(extra->getBaoxiaoEDBillIds());
     }
 
 private:
@@ -266,7 +271,7 @@ private:
     CategoryDao categories_;
     TagDao tags_;
     QHash<qint64, Bill> listedSubBills_;
-    QHash<qint64, std::optional<Category>> categoryCache_;
+    QHash<qint64, SharedOptional<Category>> categoryCache_;
     QHash<QString, std::optional<Tag>> tagCache_;
     QHash<qint64, std::optional<Bill>> subBillCache_;
 };

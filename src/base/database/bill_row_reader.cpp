@@ -148,8 +148,7 @@ bool BillRowReader::readExtra(const Statement &st, Bill &b)
     const BillColumnCache::Extra &extra = columns_.extra(st.columnView(index_[Extra]));
     if (!extra.ok)
         return false;
-    if (extra.extra)
-        b.extra = *extra.extra;
+    b.extra = extra.billExtra; // shared with the load's other bills of the same text
     return true;
 }
 

@@ -39,10 +39,16 @@ public:
     // Null when there is no such category; valid as long as the lookups.
     const Category *category(qint64 id)
     {
+        const SharedOptional<Category> &found = sharedCategory(id);
+        return found ? &*found : nullptr;
+    }
+    // The same as the block every bill of the export with this category shares.
+    const SharedOptional<Category> &sharedCategory(qint64 id)
+    {
         auto it = categoryCache_.find(id);
         if (it == categoryCache_.end())
             it = categoryCache_.emplace(id, categories_.findById(id)).first;
-        return it->second ? &*it->second : nullptr;
+        return it->second;
     }
 
     // Null when there is no such tag.
@@ -75,18 +81,16 @@ public:
     void decorate(Bill &bill)
     {
         if (bill.cateid && *bill.cateid != 0) {
-            if (const Category *c = category(*bill.cateid)) {
-                bill.category = *c;
-                if (c->parentId && *c->parentId >= 0) {
-                    const Category *parent = category(*c->parentId);
-                    bill.parentCategory
-                        = parent ? std::optional<Category>(*parent) : std::optional<Category>();
-                }
+            if (const SharedOptional<Category> &c = sharedCategory(*bill.cateid)) {
+                bill.category = c;
+                if (c->parentId && *c->parentId >= 0)
+                    bill.parentCategory = sharedCategory(*c->parentId);
             }
         }
-        if (!bill.extra || !bill.extra->tagIDs)
+        const SharedOptional<BillExtra> &extra = bill.extra; // read only: shared, not copied
+        if (!extra || !extra->tagIDs)
             return;
-        for (const QString &id : *bill.extra->tagIDs) {
+        for (const QString &id : *extra->tagIDs) {
             const Tag *found = tag(id);
             if (!found)
                 continue;
@@ -105,7 +109,7 @@ private:
     CategoryDao categories_;
     TagDao tags_;
     // Node-based: the categories handed out stay where they are while others are added.
-    std::unordered_map<qint64, std::optional<Category>> categoryCache_;
+    std::unordered_map<qint64, SharedOptional<Category>> categoryCache_;
     std::unordered_map<QString, std::optional<Tag>, TextHash> tagCache_;
 };
 

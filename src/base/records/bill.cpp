@@ -109,7 +109,7 @@ Json Bill::toJsonWith(bool encode) const
     map["targetid"] = targetid;
     map["descinfo"] = jsonText(descinfo);
     map["category"] = category ? category->toJson() : Json();
-    map["extra"] = convertToJson(extra, encode);
+    map["extra"] = convertToJson(extra ? &*extra : static_cast<const BillExtra *>(nullptr), encode);
     map["fromact"] = jsonText(fromact);
     map["targetact"] = jsonText(targetact);
     map["packid"] = packId;

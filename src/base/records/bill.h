@@ -5,6 +5,7 @@
 #include "base/records/ibean.h"
 #include "base/records/tag.h"
 #include "base/utils/money/money_settings.h"
+#include "base/utils/shared_optional.h"
 
 #include <QList>
 #include <QString>
@@ -84,8 +85,11 @@ public:
     qint64 fromid = -1;
     qint64 targetid = -1;
     QString descinfo;
-    std::optional<Category> category;
-    std::optional<BillExtra> extra;
+    // The category, its parent and the extra data are shared with the bills of the same read
+    // that have the same ones (see SharedOptional: read through a const bill where nothing is
+    // written, or each is copied).
+    SharedOptional<Category> category;
+    SharedOptional<BillExtra> extra;
     QString fromact;
     QString targetact;
     qint64 packId = -1;
@@ -97,7 +101,7 @@ public:
     std::optional<QList<Tag>> tagList;
 
     // In memory only, never in JSON or the table.
-    std::optional<Category> parentCategory;
+    SharedOptional<Category> parentCategory;
     bool isLastInGroup = false;
     std::optional<QList<Bill>> packBills; // members of a pack bill (type 22)
     std::optional<QList<Bill>> refundBills; // the refund bills named by "rfds"

@@ -254,7 +254,7 @@ QWidget *BillPreviewSheet::buildCard()
     if (!bill_.category) {
         addRow({ .title = s.str_type(), .trailingText = title });
     } else if (bill_.type != Bill::kTypeBaoxiaoRecord) {
-        const Category category = *bill_.category;
+        const Category category = *std::as_const(bill_).category;
         addRow({ .onTap =
                      [category] {
                          const CategoryFilter filter = CategoryFilter::newSingle(category);

@@ -338,3 +338,52 @@ TEST_F(BillListReadTest, AccountListGivesTheBillsOfTheFullRead)
         EXPECT_EQ(listFields(read), listFields(expected));
     }
 }
+
+// The bills of one read hold one category, parent and extra data per distinct one; a write into
+// one bill, or into a copy of the list, changes that bill alone.
+TEST_F(BillListReadTest, BillsOfOneReadShareTheirCategoriesAndExtraDataUntilOneIsWritten)
+{
+    BillDao dao(dbp());
+    BillListOptions withParents;
+    withParents.loadParentCategory = true;
+    QList<Bill> read
+        = dao.listByTime(QStringLiteral("u1"), BookFilter(Book(7, QStringLiteral("u1"))),
+            DateFilter::create(2024, 1), nullptr, withParents);
+    const auto byId = [&read](qint64 id) -> const Bill & {
+        return *std::find_if(
+            read.cbegin(), read.cend(), [id](const Bill &b) { return b.id == id; });
+    };
+    // Bills 1, 3 and 9 are of "Lunch" under "Food"; 4 and 5 hold the same extra text as 1.
+    const Bill &first = byId(1);
+    ASSERT_TRUE(first.category && first.parentCategory && first.extra);
+    for (const qint64 id : { 3, 9 }) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(&*byId(id).category, &*first.category);
+        EXPECT_EQ(&*byId(id).parentCategory, &*first.parentCategory);
+    }
+    EXPECT_EQ(&*byId(4).extra, &*byId(5).extra);
+    EXPECT_EQ(byId(4).extra->transfee, 1.5);
+
+    const QList<Bill> kept = read;
+    const auto at = [&read](qint64 id) -> Bill & {
+        return *std::find_if(read.begin(), read.end(), [id](const Bill &b) { return b.id == id; });
+    };
+    at(1).category->name = QStringLiteral("Dinner");
+    at(1).parentCategory->name = QStringLiteral("Meals");
+    at(4).extra->flag = BillExtra::kFlagNotCount;
+    EXPECT_EQ(byId(1).category->name, QStringLiteral("Dinner"));
+    EXPECT_EQ(byId(1).parentCategory->name, QStringLiteral("Meals"));
+    EXPECT_EQ(byId(4).extra->flag, BillExtra::kFlagNotCount);
+    EXPECT_EQ(byId(3).category->name, QStringLiteral("Lunch"));
+    EXPECT_EQ(byId(3).parentCategory->name, QStringLiteral("Food"));
+    EXPECT_EQ(byId(5).extra->flag, BillExtra::kFlagNotBudget);
+    for (const Bill &b : kept) {
+        SCOPED_TRACE(b.id);
+        if (b.category && b.category->id == 2)
+            EXPECT_EQ(b.category->name, QStringLiteral("Lunch"));
+        if (b.parentCategory && b.parentCategory->id == 1)
+            EXPECT_EQ(b.parentCategory->name, QStringLiteral("Food"));
+        if (b.id == 4)
+            EXPECT_EQ(b.extra->flag, BillExtra::kFlagNotBudget);
+    }
+}
