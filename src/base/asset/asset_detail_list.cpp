@@ -34,7 +34,7 @@ std::vector<bool> AssetDetailList::openGroups(
     return open;
 }
 
-void AssetDetailList::set(Layout layout, std::vector<std::optional<QList<Bill>>> bills,
+void AssetDetailList::set(Layout layout, std::vector<std::optional<BillsRead>> bills,
     const std::function<std::unique_ptr<AbsRangeBillList>()> &makeList)
 {
     parts_.clear();
@@ -61,23 +61,39 @@ void AssetDetailList::set(Layout layout, std::vector<std::optional<QList<Bill>>>
     layOut();
 }
 
-void AssetDetailList::setBills(qsizetype part, const AccountBillRun &run, QList<Bill> bills,
+bool AssetDetailList::setBills(qsizetype part, const AccountBillRun &run, BillsRead bills,
     const std::function<std::unique_ptr<AbsRangeBillList>()> &makeList)
 {
     if (part < 0 || size_t(part) >= parts_.size())
-        return;
+        return false;
     Part &p = parts_[size_t(part)];
     if (p.run.newest != run.newest || p.run.oldest != run.oldest)
-        return;
+        return false;
+    // Read on from the bill the part holds last, or from the start into a part holding none.
+    const bool goesOn = p.bills && p.more && p.last && bills.after == p.last->id;
+    if (!goesOn && (p.bills || bills.after))
+        return false;
     adoptBills(p, std::move(bills), makeList);
     layOut();
+    return true;
 }
 
-void AssetDetailList::adoptBills(Part &part, QList<Bill> bills,
-    const std::function<std::unique_ptr<AbsRangeBillList>()> &makeList)
+void AssetDetailList::adoptBills(
+    Part &part, BillsRead read, const std::function<std::unique_ptr<AbsRangeBillList>()> &makeList)
 {
+    const bool goesOn = read.after && part.bills;
+    if (!goesOn)
+        part.last.reset();
+    if (!read.bills.isEmpty())
+        part.last = read.bills.constLast();
+    part.more = read.more && part.last;
+    part.moreWanted = false;
+    if (goesOn) {
+        part.bills->append(read.bills);
+        return;
+    }
     part.bills = makeList();
-    part.bills->refresh(std::move(bills));
+    part.bills->refresh(std::move(read.bills));
 }
 
 bool AssetDetailList::isGroupCollapsed(const AbsBillGroup &group) const
@@ -92,8 +108,12 @@ bool AssetDetailList::toggle(const AbsBillGroup &group)
     states_.insert(key, !open);
     if (!open && !keepEveryBill_) {
         for (Part &part : parts_) {
-            if (part.group->getCollapseKey() == key)
+            if (part.group->getCollapseKey() == key) {
                 part.bills.reset();
+                part.more = false;
+                part.last.reset();
+                part.moreWanted = false;
+            }
         }
     }
     layOut();
@@ -105,18 +125,41 @@ std::vector<qsizetype> AssetDetailList::partsToRead() const
     std::vector<qsizetype> wanted;
     for (size_t i = 0; i < parts_.size(); ++i) {
         const Part &part = parts_[i];
-        if (!part.bills && (keepEveryBill_ || !isGroupCollapsed(*part.group)))
+        if (!keepEveryBill_ && isGroupCollapsed(*part.group))
+            continue;
+        if (!part.bills || (part.more && part.moreWanted))
             wanted.push_back(qsizetype(i));
     }
     return wanted;
+}
+
+bool AssetDetailList::wantRowsUntil(qsizetype row)
+{
+    bool wanted = false;
+    for (Part &part : parts_) {
+        if (part.lastRow > row)
+            break; // the parts come in the order of their rows
+        if (part.bills && part.more && !part.moreWanted && !isGroupCollapsed(*part.group)) {
+            part.moreWanted = true;
+            wanted = true;
+        }
+    }
+    return wanted;
+}
+
+bool AssetDetailList::endsGroup(qsizetype row) const
+{
+    const Bill *bill = billAt(row);
+    return bill && bill->isLastInGroup && !parts_[size_t(rows_.at(size_t(row)).part)].more;
 }
 
 void AssetDetailList::layOut()
 {
     rows_.clear();
     for (size_t p = 0; p < parts_.size(); ++p) {
-        const Part &part = parts_[p];
+        Part &part = parts_[p];
         rows_.push_back({ qint32(p), -1 });
+        part.lastRow = qsizetype(rows_.size()) - 1;
         if (!part.bills || isGroupCollapsed(*part.group))
             continue;
         // The rows of the part's own group in the list of its span.
@@ -132,6 +175,7 @@ void AssetDetailList::layOut()
             if (headers == part.ordinal + 1)
                 rows_.push_back({ qint32(p), qint32(row) });
         }
+        part.lastRow = qsizetype(rows_.size()) - 1;
     }
 }
 

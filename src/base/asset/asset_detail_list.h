@@ -18,7 +18,8 @@
 // when a group opens. Groups, their order and figures, the bills in a group and the collapse
 // rule (the first group of a pass open, later new ones collapsed, states kept by key) are those
 // of a range list of the account's kind holding every bill; only the bills of closed groups
-// are not held.
+// are not held, and of a long open group only its newest bills until more are wanted (a screen
+// and more at a time, as the rows shown come near the end of those held).
 class AssetDetailList
 {
 public:
@@ -31,6 +32,21 @@ public:
         // Which group of `bills` is this one: several runs share a span only when they are
         // bills at time 0 that the list never groups.
         int ordinal = 0;
+        // Only the newest bills of the run are held: `last` is the oldest of them, where the
+        // next read goes on from; `moreWanted` once the rows shown come near it.
+        bool more = false;
+        std::optional<Bill> last;
+        bool moreWanted = false;
+        qsizetype lastRow = -1; // the part's last row in the list
+    };
+
+    // Bills read for a part: from its start, or on from its `last` (`after`, by id); `more`
+    // when older bills of the run follow them.
+    struct BillsRead
+    {
+        QList<Bill> bills;
+        bool more = false;
+        std::optional<qint64> after;
     };
 
     // The runs of the groups as `rule` groups them, each with its header (made by `rule`) and
@@ -58,19 +74,35 @@ public:
 
     // Takes a new layout and the bills read for it (by part; none: not read), each as a list
     // made by `makeList` and refreshed with them; lays the rows out.
-    void set(Layout layout, std::vector<std::optional<QList<Bill>>> bills,
+    void set(Layout layout, std::vector<std::optional<BillsRead>> bills,
         const std::function<std::unique_ptr<AbsRangeBillList>()> &makeList);
-    // Takes the bills read for part `part`; ignored when the part is gone or has other bounds.
-    void setBills(qsizetype part, const AccountBillRun &run, QList<Bill> bills,
+    // Takes the bills read for part `part`: its first ones, or the next ones after its `last`;
+    // ignored when the part is gone, has other bounds, or holds other bills than the read went
+    // on from. Whether they were taken.
+    bool setBills(qsizetype part, const AccountBillRun &run, BillsRead bills,
         const std::function<std::unique_ptr<AbsRangeBillList>()> &makeList);
+    // Whether the bills of `run` may be held a part at a time: not for a list that keeps every
+    // bill, nor for the bills at time 0 or before (read whole, as their runs may share a span).
+    static bool readsInParts(const AccountBillRun &run, bool keepEveryBill)
+    {
+        return !keepEveryBill && run.oldest > 0;
+    }
 
     bool isGroupCollapsed(const AbsBillGroup &group) const;
     // Collapses an open group (its bills are let go) or opens a collapsed one; whether it is
     // open now.
     bool toggle(const AbsBillGroup &group);
     // The parts whose bills are wanted and not held: the open ones (every one when it keeps
-    // every bill).
+    // every bill), and the open ones holding their newest bills only whose next bills are
+    // wanted.
     std::vector<qsizetype> partsToRead() const;
+    // The rows up to `row` are about to be shown: the next bills of every open part that holds
+    // only its newest ones and whose last row is at or before `row` are wanted. Whether any
+    // were not wanted before.
+    bool wantRowsUntil(qsizetype row);
+    // Whether the bill row `row` draws the end of its group: the last bill of a group whose
+    // bills are all held.
+    bool endsGroup(qsizetype row) const;
     const OrderedMap<QString, bool> &collapseStates() const { return states_; }
 
     qsizetype rowCount() const { return qsizetype(rows_.size()); }
@@ -89,7 +121,7 @@ private:
         qint32 row; // the row in the part's bills; -1: the header
     };
     void layOut();
-    void adoptBills(Part &part, QList<Bill> bills,
+    void adoptBills(Part &part, BillsRead bills,
         const std::function<std::unique_ptr<AbsRangeBillList>()> &makeList);
 
     bool keepEveryBill_;

@@ -32,7 +32,7 @@ constexpr int kReaderCacheKib = 256;
 struct AssetDetailPresenter::Read
 {
     std::optional<AssetDetailList::Layout> layout;
-    std::vector<std::optional<QList<Bill>>> bills;
+    std::vector<std::optional<AssetDetailList::BillsRead>> bills;
     std::vector<qsizetype> parts; // without the groups: the parts read
     std::vector<AccountBillRun> runs; // and their runs as they were asked for
 };
@@ -130,12 +130,16 @@ void AssetDetailPresenter::startRead()
     const bool withGroups = groupsWanted_;
     std::vector<qsizetype> parts;
     std::vector<AccountBillRun> runs;
+    std::vector<std::optional<Bill>> afters; // where each part's read goes on from
     if (!withGroups) {
         parts = list_.partsToRead();
         if (parts.empty())
             return;
-        for (qsizetype part : parts)
-            runs.push_back(list_.parts()[size_t(part)].run);
+        for (qsizetype part : parts) {
+            const AssetDetailList::Part &p = list_.parts()[size_t(part)];
+            runs.push_back(p.run);
+            afters.push_back(p.bills ? p.last : std::nullopt);
+        }
     } else {
         ++loads_;
     }
@@ -146,17 +150,31 @@ void AssetDetailPresenter::startRead()
     const QString baseCurrency = MoneySettings::current().getBaseCurrency();
     auto read = [userId = userId_, assetId = asset_.assetId, rule, baseCurrency, withGroups,
                     states = list_.collapseStates(), keepEvery = list_.keepsEveryBill(),
-                    parts = std::move(parts), runs = std::move(runs)](Database &db) {
+                    parts = std::move(parts), runs = std::move(runs),
+                    afters = std::move(afters)](Database &db) {
         Read out;
         BillDao bills(&db);
-        const auto billsOf = [&](const AccountBillRun &run) {
-            return bills.listByAssetBetween(userId, assetId, run.oldest, run.newest);
+        // A run's bills whole, or a part of them: its newest, or the next after `after`.
+        const auto billsOf = [&](const AccountBillRun &run, const std::optional<Bill> &after) {
+            AssetDetailList::BillsRead read;
+            if (!AssetDetailList::readsInParts(run, keepEvery)) {
+                read.bills = bills.listByAssetBetween(userId, assetId, run.oldest, run.newest);
+                return read;
+            }
+            BillListPage page
+                = bills.readPage(bills.partsByAssetBetween(userId, assetId, run.oldest, run.newest),
+                    BillListOrder::Time, after, after ? kNextBills : kFirstBills);
+            read.bills = std::move(page.bills);
+            read.more = page.next.has_value();
+            if (after)
+                read.after = after->id;
+            return read;
         };
         if (!withGroups) {
             out.parts = parts;
             out.runs = runs;
-            for (const AccountBillRun &run : runs)
-                out.bills.emplace_back(billsOf(run));
+            for (size_t i = 0; i < runs.size(); ++i)
+                out.bills.emplace_back(billsOf(runs[i], afters[i]));
             return out;
         }
         AssetDetailList::Layout layout = AssetDetailList::layoutOf(
@@ -169,7 +187,7 @@ void AssetDetailPresenter::startRead()
         out.bills.resize(open.size());
         for (size_t i = 0; i < open.size(); ++i) {
             if (keepEvery || open[i])
-                out.bills[i] = billsOf(layout.runs[qsizetype(i)]);
+                out.bills[i] = billsOf(layout.runs[qsizetype(i)], std::nullopt);
         }
         out.layout = std::move(layout);
         return out;
@@ -190,6 +208,10 @@ void AssetDetailPresenter::startRead()
 void AssetDetailPresenter::show(Read read)
 {
     reading_ = false;
+    // Read for a user who has signed out since, or for whom another signed in: never shown, and
+    // nothing is read after it.
+    if (asker_ && !asker_->mayStore("account detail"))
+        return;
     const auto make = [this] { return makeList(); };
     if (read.layout) {
         groupsWanted_ = false;
@@ -223,6 +245,13 @@ void AssetDetailPresenter::toggleGroup(const AbsBillGroup &group)
     if (list_.toggle(group) && !reading_)
         startRead();
     bump();
+}
+
+void AssetDetailPresenter::showingRowsUntil(qsizetype row)
+{
+    // A read under way is followed by the one wanted now (see `show`).
+    if (list_.wantRowsUntil(row + kRowsAhead) && !reading_)
+        startRead();
 }
 
 QList<Asset> AssetDetailPresenter::sharedLimitCards() const

@@ -2,6 +2,7 @@
 
 #include "base/asset/asset_detail_list.h"
 #include "base/records/asset.h"
+#include "base/utils/asked_by.h"
 #include "base/utils/next_turn.h"
 #include "base/utils/state_holder.h"
 
@@ -44,7 +45,9 @@ enum class AssetDetailShortcut : quint8 { Trend, Statistics, Edit };
 // other kinds), each group with its in- and outflow. Reads the local database only, off the
 // window's thread (BackgroundReader): the groups and their figures from a few columns of each
 // bill, the bills of the open groups only (a debt's every bill), so that an account with
-// hundreds of thousands of bills opens as fast as a small one.
+// hundreds of thousands of bills opens as fast as a small one. Of an open group only its newest
+// bills are read at first (a few screens of rows), the next ones as the rows shown come near
+// their end (`showingRowsUntil`).
 //
 // Reloads are coalesced: any number of `requestRefresh` calls before the event loop turns (the
 // events of a sync end, a bill saved) run one load. A newer read overtakes an older one, which
@@ -55,6 +58,17 @@ public:
     // `userId`: the signed-in user, "" while signed out.
     AssetDetailPresenter(Database *db, QString userId, Asset asset, QObject *parent = nullptr);
     ~AssetDetailPresenter() override;
+
+    // The bills read first of an open group, and the number read each time after.
+    static constexpr int kFirstBills = 60;
+    static constexpr int kNextBills = 240;
+    // How many rows past those shown the bills held should reach.
+    static constexpr int kRowsAhead = 30;
+
+    // Who the page reads for: an answer that comes when `asker` no longer is the one signed in
+    // is dropped, not shown (the first read's and every later one's). Without it, every answer
+    // is shown.
+    void setAskedBy(AskedBy asker) { asker_.emplace(std::move(asker)); }
 
     // Changes after every regroup (a load or a toggled group) and every new copy of the account.
     StateHolder<qint64> revision { 0 };
@@ -82,6 +96,9 @@ public:
     bool onChangeAsset(const std::optional<Asset> &asset);
     // Collapses an open group, or opens a collapsed one and reads its bills.
     void toggleGroup(const AbsBillGroup &group);
+    // The rows of the list up to `row` are shown: reads the next bills of the open groups that
+    // hold their newest bills only and end within `kRowsAhead` rows after it.
+    void showingRowsUntil(qsizetype row);
 
     // Whether a read is under way (its answer not shown yet).
     bool loading() const { return reading_; }
@@ -100,6 +117,7 @@ private:
 
     Database *db_;
     QString userId_;
+    std::optional<AskedBy> asker_;
     Asset asset_;
     AssetDetailList list_;
     std::unique_ptr<BackgroundReader> reader_;

@@ -770,6 +770,29 @@ BillListParts BillDao::partsByTag(
     return list;
 }
 
+BillListParts BillDao::partsByAssetBetween(
+    const QString &userId, qint64 assetId, qint64 firstSecond, qint64 lastSecond)
+{
+    BillListParts list;
+    const std::vector<std::vector<std::string>> links = {
+        { "assetid=?" },
+        { "fromid=?", "assetid IS NOT ?" },
+        { "targetid=?", "assetid IS NOT ?", "fromid IS NOT ?" },
+    };
+    for (const std::vector<std::string> &link : links) {
+        std::vector<std::string> conditions = { "+userid=?" };
+        SqlArgs args = { userId };
+        for (const std::string &condition : link) {
+            conditions.push_back(condition);
+            args.emplace_back(assetId);
+        }
+        conditions.insert(conditions.end(), { "status!=?", "time>=?", "time<=?" });
+        args.insert(args.end(), { Bill::kStatusDeleted, firstSecond, lastSecond });
+        list.parts.push_back(Where::sql(std::move(conditions), std::move(args)));
+    }
+    return list;
+}
+
 bool BillDao::listedBefore(const Bill &a, const Bill &b, BillListOrder order)
 {
     if (order == BillListOrder::Money && a.money != b.money)

@@ -188,6 +188,10 @@ public:
         const BillListOptions &options = {});
     BillListParts partsByTag(
         const QString &userId, const QSet<QString> &tagIds, qint64 endSec, qint64 startSec);
+    // The bills of listByAssetBetween in parts, one per account column on its index by time (a
+    // bill that names the account in several columns is in the first part that names it).
+    BillListParts partsByAssetBetween(
+        const QString &userId, qint64 assetId, qint64 firstSecond, qint64 lastSecond);
     // The first `size` bills of `list` in `order` that follow `after` (none: from the start),
     // and the one after them. Each part is read from the place on in the order of its query,
     // so a page costs about its own size times the parts whatever the size of the list (the

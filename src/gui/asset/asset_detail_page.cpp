@@ -191,6 +191,33 @@ const Bill *AssetDetailListModel::billAt(int row) const
     return kindAt(row) == RowKind::Bill ? presenter_->billList().billAt(row - 1) : nullptr;
 }
 
+QString AssetDetailListModel::rowKey(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return QString();
+    if (const AbsBillGroup *group = groupAt(row))
+        return QStringLiteral("g") + group->getCollapseKey();
+    if (const Bill *bill = billAt(row))
+        return QStringLiteral("b%1").arg(bill->id);
+    return kindAt(row) == RowKind::Header ? QStringLiteral("h") : QStringLiteral("s");
+}
+
+int AssetDetailListModel::rowOfKey(const QString &key) const
+{
+    const int rows = rowCount();
+    if (key.isEmpty())
+        return -1;
+    if (key == QStringLiteral("h"))
+        return 0;
+    if (key == QStringLiteral("s"))
+        return rows - 1;
+    for (int row = 1; row < rows - 1; ++row) {
+        if (rowKey(row) == key)
+            return row;
+    }
+    return -1;
+}
+
 const BillListRowData *AssetDetailListModel::billRowAt(int row) const
 {
     if (kindAt(row) != RowKind::Bill || size_t(row - 1) >= billRows_.size())
@@ -212,7 +239,7 @@ void AssetDetailListModel::reload()
     for (qsizetype i = 0; i < list.rowCount(); ++i) {
         if (const Bill *bill = list.billAt(i)) {
             BillListRowData row = rowBuilder_->billRow(*bill, rowOptions);
-            row.roundBottom = bill->isLastInGroup;
+            row.roundBottom = list.endsGroup(i);
             billRows_[size_t(i)] = std::move(row);
         }
     }
@@ -349,6 +376,13 @@ AssetDetailPage::AssetDetailPage(Asset asset, UserSession &session, Database *db
     layout->addWidget(bar_);
     layout->addWidget(list_, 1);
     layout->addWidget(bottom_);
+
+    QScrollBar *scroll = list_->verticalScrollBar();
+    connect(scroll, &QScrollBar::valueChanged, this, &AssetDetailPage::readRowsShown);
+    connect(scroll, &QScrollBar::rangeChanged, this, &AssetDetailPage::readRowsShown);
+    // Read while the page is built, laid out and fades in; shown once it has started.
+    presenter_->setAskedBy(session.asker());
+    presenter_->doRefresh();
 }
 
 AssetDetailPage::~AssetDetailPage() = default;
@@ -369,7 +403,6 @@ BaseState::EventMap AssetDetailPage::initEventBus()
 void AssetDetailPage::onStart()
 {
     presenter_->revision.watch(this, [this](qint64) { rebuild(); });
-    presenter_->requestRefresh();
 }
 
 void AssetDetailPage::retranslate()
@@ -386,14 +419,39 @@ void AssetDetailPage::rebuild()
 {
     bar_->setTitle(presenter_->asset().name);
     const int scroll = list_->verticalScrollBar()->value();
+    // The row at the top and the current row (the keys move it) stay where they were when rows
+    // come in above them (a long group's next bills, read when the list was moved past them).
+    const QModelIndex topIndex = list_->indexAt(QPoint(1, 1));
+    const int top = topIndex.isValid() ? topIndex.row() : -1;
+    const QString topKey = top > 0 ? model_->rowKey(top) : QString();
+    const QString currentKey = model_->rowKey(list_->currentIndex().row());
     // The header first, so that one reset of the model builds the bill rows and lays them out
     // with its height (the reset lets the old header go).
     header_ = buildHeader();
     delegate_->setHeaderHeight(header_->sizeHint().height());
     model_->reload();
     list_->setIndexWidget(model_->index(0), header_);
-    list_->verticalScrollBar()->setValue(scroll);
+    if (const int current = model_->rowOfKey(currentKey); current >= 0) {
+        // Put back without scrolling to it: the list may have been scrolled away from it.
+        list_->setAutoScroll(false);
+        list_->selectionModel()->setCurrentIndex(
+            model_->index(current), QItemSelectionModel::NoUpdate);
+        list_->setAutoScroll(true);
+    }
+    const int newTop = model_->rowOfKey(topKey);
+    if (newTop > 0 && newTop != top)
+        list_->scrollTo(model_->index(newTop), QAbstractItemView::PositionAtTop);
+    else
+        list_->verticalScrollBar()->setValue(scroll);
     rebuildBottom();
+}
+
+void AssetDetailPage::readRowsShown()
+{
+    const QWidget *viewport = list_->viewport();
+    const QModelIndex last = list_->indexAt(QPoint(viewport->width() / 2, viewport->height() - 1));
+    const int row = last.isValid() ? last.row() : model_->rowCount() - 1;
+    presenter_->showingRowsUntil(row - 1); // the presenter's rows start after the header card
 }
 
 QWidget *AssetDetailPage::buildHeader()

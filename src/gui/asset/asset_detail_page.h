@@ -39,6 +39,11 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
     RowKind kindAt(int row) const;
+    // What a row shows (the header card, a group by its collapse key, a bill by its id, the
+    // spacer), "" for no row; and the row that shows it now, -1 for none: a row found again
+    // after the rows change.
+    QString rowKey(int row) const;
+    int rowOfKey(const QString &key) const;
     // The group of a group row, or null.
     const AbsBillGroup *groupAt(int row) const;
     // The bill of a bill row, or null.
@@ -127,6 +132,9 @@ protected:
 
 private:
     void rebuildBottom();
+    // Tells the presenter how far the rows shown reach, so that it reads a long group's next
+    // bills before they are scrolled to.
+    void readRowsShown();
 
     Database *db_;
     UserSession &session_;

@@ -261,6 +261,116 @@ TEST_F(AssetDetailPresenterTest, TakesOnlyNewerCopiesOfItsOwnAccount)
     EXPECT_EQ(presenter->loadCount(), 1);
 }
 
+// A long month of a cash account: bills naming it in each of their three account columns (and
+// in two at once), many at one time, so that the parts read cross ties of time.
+QList<Bill> longMonth(int count)
+{
+    QList<Bill> bills;
+    for (int i = 0; i < count; ++i) {
+        const qint64 time = secondsOf(2024, 3, 1 + i % 28) + (i % 3 == 0 ? 0 : i * 7);
+        Bill b = bill(1000 + i, time, Bill::kTypeSpend, 1 + i % 50, 2);
+        if (i % 5 == 1)
+            b = bill(1000 + i, time, Bill::kTypeTransfer, 3, -1, 2, 3);
+        else if (i % 5 == 2)
+            b = bill(1000 + i, time, Bill::kTypeTransfer, 4, -1, 3, 2);
+        else if (i % 5 == 3)
+            b = bill(1000 + i, time, Bill::kTypeTransfer, 5, 2, 2, 3); // two of its columns
+        b.packId = i % 4 == 0 ? 7 : -1;
+        bills << b;
+    }
+    bills << bill(1, secondsOf(2024, 2, 10), Bill::kTypeSpend, 8, 2); // an older month
+    return bills;
+}
+
+QList<qint64> idsOf(const QList<Bill> &bills)
+{
+    QList<qint64> ids;
+    for (const Bill &b : bills)
+        ids << b.id;
+    return ids;
+}
+
+TEST_F(AssetDetailPresenterTest, ALongOpenGroupIsReadAPartAtATimeAsItsRowsAreShown)
+{
+    constexpr int kBills = AssetDetailPresenter::kFirstBills + AssetDetailPresenter::kNextBills + 7;
+    BillDao(dbp()).saveAll(longMonth(kBills));
+    auto presenter = open(makeAsset(2, kUser, Asset::kTypeMoney, 11));
+    presenter->doRefresh();
+    settle(*presenter);
+    const AssetDetailList &list = presenter->billList();
+    ASSERT_EQ(list.parts().size(), 2u);
+    const AccountBillRun march = list.parts()[0].run;
+    EXPECT_EQ(march.count, kBills);
+    const QList<Bill> whole
+        = BillDao(dbp()).listByAssetBetween(kUser, 2, march.oldest, march.newest);
+    ASSERT_EQ(whole.size(), kBills);
+
+    // Its newest bills first, in the order of the whole read; the last row held does not close
+    // the group.
+    constexpr qsizetype kFirst = AssetDetailPresenter::kFirstBills;
+    EXPECT_EQ(idsOf(list.bills()), idsOf(whole.mid(0, kFirst)));
+    EXPECT_EQ(list.rowCount(), 1 + kFirst + 1);
+    EXPECT_FALSE(list.endsGroup(kFirst));
+    ASSERT_NE(list.billAt(kFirst), nullptr);
+
+    // Rows shown far from the end of those held read nothing; near it, the next part.
+    presenter->showingRowsUntil(kFirst - AssetDetailPresenter::kRowsAhead - 1);
+    EXPECT_FALSE(presenter->loading());
+    presenter->showingRowsUntil(kFirst - AssetDetailPresenter::kRowsAhead);
+    settle(*presenter);
+    constexpr qsizetype kSecond = kFirst + AssetDetailPresenter::kNextBills;
+    EXPECT_EQ(idsOf(list.bills()), idsOf(whole.mid(0, kSecond)));
+    EXPECT_FALSE(list.endsGroup(kSecond));
+    // Then the rest: every bill once, as the whole read has them, the last closing the group.
+    presenter->showingRowsUntil(list.rowCount());
+    settle(*presenter);
+    EXPECT_EQ(idsOf(list.bills()), idsOf(whole));
+    EXPECT_EQ(list.rowCount(), 1 + kBills + 1);
+    EXPECT_TRUE(list.endsGroup(kBills));
+    const int loads = presenter->loadCount();
+    presenter->showingRowsUntil(list.rowCount());
+    EXPECT_FALSE(presenter->loading());
+
+    // Collapsed, the group lets its bills go; opened again, it reads its newest ones again.
+    presenter->toggleGroup(*list.parts()[0].group);
+    settle(*presenter);
+    EXPECT_EQ(list.bills().size(), 0);
+    presenter->toggleGroup(*list.parts()[0].group);
+    settle(*presenter);
+    EXPECT_EQ(idsOf(list.bills()), idsOf(whole.mid(0, kFirst)));
+    EXPECT_EQ(presenter->loadCount(), loads);
+}
+
+TEST_F(AssetDetailPresenterTest, AnswersReadForAUserWhoHasGoneAreNotShown)
+{
+    BillDao(dbp()).saveAll(longMonth(AssetDetailPresenter::kFirstBills + 20));
+    AskedBy::Who now { kUser, -1 };
+    const auto askedBy = [&now] { return AskedBy([&now] { return now; }); };
+
+    // The groups' read: signed out while it runs.
+    auto first = open(makeAsset(2, kUser, Asset::kTypeMoney, 11));
+    first->setAskedBy(askedBy());
+    first->doRefresh();
+    now.userId.clear();
+    settle(*first);
+    EXPECT_EQ(first->billList().rowCount(), 0);
+    EXPECT_EQ(first->revision.get(), 0);
+
+    // A later part of a group: another user signed in while it is read.
+    now.userId = kUser;
+    auto later = open(makeAsset(2, kUser, Asset::kTypeMoney, 11));
+    later->setAskedBy(askedBy());
+    later->doRefresh();
+    settle(*later);
+    ASSERT_EQ(later->billList().bills().size(), AssetDetailPresenter::kFirstBills);
+    const qint64 revision = later->revision.get();
+    later->showingRowsUntil(later->billList().rowCount());
+    now.userId = QStringLiteral("u2");
+    settle(*later);
+    EXPECT_EQ(later->billList().bills().size(), AssetDetailPresenter::kFirstBills);
+    EXPECT_EQ(later->revision.get(), revision);
+}
+
 TEST(AssetDetailGroup, MenuListsFiguresAboveZeroBetweenDividers)
 {
     S::load(QLocale(QLocale::English));

@@ -27,10 +27,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -216,6 +218,64 @@ TEST_F(AssetDetailPageTest, BillsAreTheSharedRowsOpenTheirSheetAndTheBarScrollsT
     ASSERT_GT(bar->value(), 0);
     QTest::mouseClick(page->appBar(), Qt::LeftButton, {}, QPoint(200, 28));
     EXPECT_TRUE(spinUntil([bar] { return bar->value() == 0; }));
+}
+
+TEST_F(AssetDetailPageTest, ALongCyclesBillsComeAsItsRowsAreScrolledToByKeysOrWheel)
+{
+    FakeClock clock(QDateTime(QDate(2024, 3, 10), QTime(9, 0)).toMSecsSinceEpoch());
+    // More than the first part and the next one: three reads of the March cycle.
+    constexpr int kBills
+        = AssetDetailPresenter::kFirstBills + AssetDetailPresenter::kNextBills + 30;
+    QList<Bill> bills;
+    for (int i = 0; i < kBills; ++i)
+        bills << cardBill(100 + i, atNoon(2024, 3, 6) + i * 60, Bill::kTypeSpend, 10, QString());
+    bills << cardBill(1, atNoon(2024, 2, 20), Bill::kTypeSpend, 300, QString()); // February
+    BillDao(db.get()).saveAll(bills);
+    // Header, March, its bills, February, spacer.
+    constexpr int kAllRows = 1 + 1 + kBills + 1 + 1;
+
+    enum class Input { Keys, Wheel };
+    for (const Input input : { Input::Keys, Input::Wheel }) {
+        SCOPED_TRACE(input == Input::Keys ? "keys" : "wheel");
+        AssetDetailPage *page = open(sampleCard(QStringLiteral("Card")));
+        nav->resize(520, 700);
+        spinFor(20);
+        AssetDetailListModel *model = page->model();
+        EXPECT_EQ(model->rowCount(), kAllRows - kBills + AssetDetailPresenter::kFirstBills);
+        QListView *view = page->listView();
+        QScrollBar *bar = view->verticalScrollBar();
+        view->setFocus();
+        // Moved on a screen at a time until the end, as a user would: the rows at the top never
+        // go back (rows read meanwhile come in below them), and every bill comes in on the way.
+        int top = 0;
+        for (int step = 0; step < 2000; ++step) {
+            if (model->rowCount() == kAllRows && bar->value() == bar->maximum()
+                && !page->presenter()->loading())
+                break;
+            if (input == Input::Keys) {
+                QTest::keyClick(view, Qt::Key_PageDown);
+            } else {
+                const QPointF at(50, 50);
+                QWheelEvent wheel(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -360),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QCoreApplication::sendEvent(view->viewport(), &wheel);
+            }
+            spinFor(5);
+            const int now = view->indexAt(QPoint(1, 1)).row();
+            EXPECT_GE(now, top);
+            top = std::max(top, now);
+        }
+        EXPECT_EQ(model->rowCount(), kAllRows);
+        EXPECT_EQ(bar->value(), bar->maximum());
+        // The last bill of the cycle, its oldest, closes the group.
+        const BillListRowData *last = model->billRowAt(kAllRows - 3);
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->content.bill.id, 100);
+        EXPECT_TRUE(last->roundBottom);
+        EXPECT_FALSE(model->billRowAt(kAllRows - 4)->roundBottom);
+        nav->pop();
+        flushDeletes();
+    }
 }
 
 TEST_F(AssetDetailPageTest, OnlyASharedLimitListsTheCardsSharingIt)
