@@ -40,3 +40,19 @@ bool isCurrentMonthSheet(const BalanceSheet &sheet)
     const QDate today = Clock::now().date();
     return day.year() == today.year() && day.month() == today.month();
 }
+
+QList<std::optional<int>> timelineYears(const QList<qint64> &monthTimes)
+{
+    QList<int> years;
+    years.reserve(monthTimes.size());
+    for (qint64 time : monthTimes)
+        years << QDateTime::fromSecsSinceEpoch(time).date().year();
+    QList<std::optional<int>> marks(years.size());
+    if (years.isEmpty() || years.count(years.first()) == years.size())
+        return marks;
+    for (qsizetype i = 0; i < years.size(); ++i) {
+        if (i == 0 || years[i] != years[i - 1])
+            marks[i] = years[i];
+    }
+    return marks;
+}

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <optional>
 
 class BalanceSheet;
 
@@ -30,3 +33,9 @@ struct BalanceSheetChange
 
 // Whether the sheet is the current month's (the live one).
 bool isCurrentMonthSheet(const BalanceSheet &sheet);
+
+// The years the trend's timeline writes under its month circles, one for each month of
+// `monthTimes` (times in seconds, newest first): when the months reach over more than one year,
+// the first month shown of each year carries its year; within one year (named by the period's
+// title) none does.
+QList<std::optional<int>> timelineYears(const QList<qint64> &monthTimes);

@@ -137,7 +137,7 @@ std::optional<RepeatPickerState::Result> RepeatPickerState::confirm() const
 {
     std::optional<QStringList> list = values();
     if (type_ != "day"_L1 && (!list || list->isEmpty())) {
-        toast(S::current().repeattask_repeat_error());
+        toast(S::current().repeattask_repeat_empty());
         return std::nullopt;
     }
     if (type_ == "week"_L1 && list->size() > 6)

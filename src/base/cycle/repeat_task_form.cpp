@@ -146,7 +146,7 @@ std::variant<RepeatTask, QString> RepeatTaskForm::buildTask(const std::optional<
         return s.repeattask_start_date_error();
     data.start = start;
     if (!rule)
-        return s.repeattask_repeat_error();
+        return s.repeattask_repeat_empty();
     data.repeat = *rule;
     data.end = end;
     // An end date before the start would end the task before its first run.

@@ -2,6 +2,7 @@
 
 #include "base/asset_record/asset_record_init_presenter.h"
 #include "base/asset_record/asset_trend_presenter.h"
+#include "base/asset_record/balance_sheet_change.h"
 #include "base/book/user_session.h"
 #include "base/config/user_api_configs.h"
 #include "base/eventbus/event_names.h"
@@ -180,8 +181,14 @@ void AssetTrendPage::rebuildList()
     tiles_.clear();
     tips_ = new AssetTrendTipsWidget(presenter_->hasDebtWithoutEndDate.get());
     list_->addWidget(tips_);
-    for (int i = 0; i < sheets.size(); ++i)
+    QList<qint64> months;
+    for (const BalanceSheetPtr &sheet : sheets)
+        months << sheet->timeInSec;
+    const QList<std::optional<int>> years = timelineYears(months);
+    for (int i = 0; i < sheets.size(); ++i) {
         tiles_ << new BalanceSheetWidgetStyle1(sheets[i], i + 1 < sheets.size(), i == 0, session_);
+        tiles_.last()->setYear(years[i]);
+    }
     // The tiles follow one another without gaps, so the timeline's line runs through.
     auto *tilesBox = new QWidget;
     auto *tilesColumn = new QVBoxLayout(tilesBox);

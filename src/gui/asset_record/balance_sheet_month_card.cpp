@@ -287,6 +287,15 @@ QString BalanceSheetWidgetStyle1::monthText() const
     return QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
 }
 
+void BalanceSheetWidgetStyle1::setYear(std::optional<int> year)
+{
+    year_ = year;
+    // A tile without a card keeps the year under its circle inside it.
+    if (!content_)
+        setMinimumHeight(kIndicatorSize + 24 + (year_ ? 32 : 0));
+    update();
+}
+
 void BalanceSheetWidgetStyle1::paintEvent(QPaintEvent *)
 {
     const ThemeData &theme = AppTheme::current();
@@ -303,10 +312,22 @@ void BalanceSheetWidgetStyle1::paintEvent(QPaintEvent *)
         cx - kIndicatorSize / 2.0, cy - kIndicatorSize / 2.0, kIndicatorSize, kIndicatorSize);
     painter.setPen(QPen(withOpacity(theme.hintColor, 0.1), 1.5));
     const double gap = 4;
+    // The year under the circle, in the caption colour; the line below starts under it.
+    const QRectF yearBox(0, circle.bottom() + 2, kTimelineWidth, year_ ? 14 : 0);
     if (!isFirst_)
         painter.drawLine(QPointF(cx, 0), QPointF(cx, circle.top() - gap));
     if (hasNext_)
-        painter.drawLine(QPointF(cx, circle.bottom() + gap), QPointF(cx, height()));
+        painter.drawLine(QPointF(cx, yearBox.bottom() + gap), QPointF(cx, height()));
+    if (year_) {
+        QFont font = painter.font();
+        font.setPixelSize(10);
+        font.setBold(true);
+        painter.save();
+        painter.setFont(font);
+        painter.setPen(theme.textCaption);
+        painter.drawText(yearBox, Qt::AlignHCenter | Qt::AlignTop, yearText());
+        painter.restore();
+    }
     painter.setPen(Qt::NoPen);
     painter.setBrush(theme.colorScheme.secondary);
     painter.drawEllipse(circle);

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 class UserSession;
 
@@ -73,8 +75,9 @@ private:
 };
 
 // One tile of the trend's timeline: at the start a circle in the secondary colour with the
-// sheet's two-digit month, a thin line above it (not on the first tile) and below it (not on
-// the last), and the month's card beside it when the sheet has rows.
+// sheet's two-digit month, the year under it when given (the timeline reaches over several
+// years), a thin line above it (not on the first tile) and below it (not on the last), and the
+// month's card beside it when the sheet has rows.
 class BalanceSheetWidgetStyle1 : public QWidget
 {
     Q_OBJECT
@@ -84,6 +87,9 @@ public:
 
     BalanceSheetWidgetContent *content() const { return content_; }
     QString monthText() const;
+    // The year written under the circle; empty when none is.
+    QString yearText() const { return year_ ? QString::number(*year_) : QString(); }
+    void setYear(std::optional<int> year);
     bool lineAbove() const { return !isFirst_; }
     bool lineBelow() const { return hasNext_; }
 
@@ -96,4 +102,5 @@ private:
     bool isFirst_;
     UserSession &session_;
     BalanceSheetWidgetContent *content_ = nullptr;
+    std::optional<int> year_;
 };

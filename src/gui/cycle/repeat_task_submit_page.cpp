@@ -10,6 +10,7 @@
 #include "base/intl/s.h"
 #include "base/texts/record_texts.h"
 #include "base/utils/clock.h"
+#include "base/utils/text_input_formatter.h"
 #include "base/utils/timers.h"
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
@@ -50,6 +51,21 @@
 namespace {
 
 constexpr QRgb kSuspendedColor = 0xFFFF9138;
+
+// Keeps a count field to the digits 0 to 9: an edit that would put anything else in is refused.
+class DigitsOnlyFormatter final : public TextInputFormatter
+{
+public:
+    TextEditValue formatEditUpdate(
+        const TextEditValue &oldValue, const TextEditValue &newValue) const override
+    {
+        for (QChar c : newValue.text) {
+            if (c < u'0' || c > u'9')
+                return oldValue;
+        }
+        return newValue;
+    }
+};
 
 QString toSelect()
 {
@@ -379,6 +395,7 @@ void RepeatTaskSubmitPage::showEndCountDialog()
 {
     TextFieldDialogArgs args;
     args.barrierDismissible = true;
+    args.inputFormatters = { std::make_shared<const DigitsOnlyFormatter>() };
     args.keyboardType = KeyboardType::Number;
     args.title = S::current().repeattask_end_by_count();
     // A refused count keeps the dialog with what was typed.

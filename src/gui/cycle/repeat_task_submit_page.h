@@ -31,6 +31,8 @@ public:
 
     void showRepeatPicker();
     void showMoneyDialog();
+    // The number of runs after which the task ends.
+    void showEndCountDialog();
     void showTypePicker();
     void startToggle();
     void startDelete();
@@ -45,7 +47,6 @@ private:
     static void retire(QVBoxLayout *layout, QWidget *holder);
     void showStartPicker(bool forEnd);
     void showEndSheet();
-    void showEndCountDialog();
     void showBookPicker();
     void showCategoryPicker();
     void showAssetPicker(bool targetRow);

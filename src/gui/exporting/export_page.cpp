@@ -363,7 +363,9 @@ void ExportPage::chooseAsset()
 {
     if (!session_.checkLogin())
         return;
-    auto chosen = std::make_shared<QList<Asset>>();
+    // The sheet opens with the chosen accounts ticked: Confirm without a tap keeps them (all
+    // accounts when none were chosen).
+    auto chosen = std::make_shared<QList<Asset>>(presenter_->assets.get());
     auto holder = std::make_shared<QPointer<QWidget>>();
     ChooseAssetArgs args;
     args.title = S::current().export_account();
@@ -375,7 +377,6 @@ void ExportPage::chooseAsset()
             [page = QPointer(this), holder, chosen] {
                 if (*holder)
                     closeRoute(holder->data());
-                // Confirm without a tap: all accounts.
                 if (page)
                     page->presenter_->setAssets(*chosen);
             },

@@ -84,6 +84,8 @@ DatePickerWidget::DatePickerWidget(Options options,
         calendar_, &QCalendarWidget::clicked, this, [this](QDate day) { chooseCalendarDay(day); });
     connect(calendar_, &QCalendarWidget::activated, this,
         [this](QDate day) { chooseCalendarDay(day); });
+    connect(
+        calendar_, &QCalendarWidget::currentPageChanged, this, [this] { markDaysOutOfRange(); });
     body_->addWidget(calendar_);
     timeHolder_ = new QWidget;
     auto *timeLayout = new QVBoxLayout(timeHolder_);
@@ -242,21 +244,38 @@ void DatePickerWidget::styleCalendar()
     const QString surface = theme.colorScheme.surface.name();
     const QString text = theme.textMain.name();
     const QString hint = theme.hintColor.name();
+    // The month buttons shaded under the mouse as the icon buttons are (without a hover rule of
+    // its own a transparent tool button was painted black there).
+    QColor hover = theme.textMain;
+    hover.setAlphaF(0.07);
+    QColor pressed = theme.textMain;
+    pressed.setAlphaF(0.14);
+    const auto rgba = [](const QColor &c) {
+        return QStringLiteral("rgba(%1, %2, %3, %4)")
+            .arg(c.red())
+            .arg(c.green())
+            .arg(c.blue())
+            .arg(QString::number(c.alphaF(), 'f', 3));
+    };
     const QString sheet = QStringLiteral(
         "QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }"
         "QCalendarWidget QToolButton { color: %2; background: transparent; font-weight: bold;"
-        " qproperty-iconSize: 20px 20px; padding: 4px; }"
+        " qproperty-iconSize: 20px 20px; padding: 4px; border: none; border-radius: 6px; }"
+        "QCalendarWidget QToolButton:hover { background: %5; }"
+        "QCalendarWidget QToolButton:pressed { background: %6; }"
         "QCalendarWidget QAbstractItemView { background: %1; color: %2; outline: 0;"
         " selection-background-color: %3; selection-color: white; }"
         "QCalendarWidget QAbstractItemView:disabled { color: %4; }"
         "QCalendarWidget QSpinBox { background: %1; color: %2; }")
-                              .arg(surface, text, accent, hint);
+                              .arg(surface, text, accent, hint, rgba(hover), rgba(pressed));
     if (calendar_->styleSheet() != sheet)
         calendar_->setStyleSheet(sheet);
-    QTextCharFormat days;
-    days.setForeground(theme.textMain);
-    calendar_->setWeekdayTextFormat(Qt::Saturday, days);
-    calendar_->setWeekdayTextFormat(Qt::Sunday, days);
+    // An empty format replaces the calendar's red weekends: their days take the text colour as
+    // the others do, and their names in the header keep the header's colour (a colour given here
+    // would paint the header's Saturday and Sunday too).
+    calendar_->setWeekdayTextFormat(Qt::Saturday, QTextCharFormat());
+    calendar_->setWeekdayTextFormat(Qt::Sunday, QTextCharFormat());
+    markDaysOutOfRange();
     QTextCharFormat header;
     header.setForeground(theme.hintColor);
     header.setBackground(theme.colorScheme.surface);
@@ -265,6 +284,21 @@ void DatePickerWidget::styleCalendar()
         prev->setIcon(Icons::icon(Icons::kChevronLeft, theme.textMain));
     if (auto *next = calendar_->findChild<QToolButton *>(QStringLiteral("qt_calendar_nextmonth")))
         next->setIcon(Icons::icon(Icons::kChevronRight, theme.textMain));
+}
+
+void DatePickerWidget::markDaysOutOfRange()
+{
+    // The calendar refuses a tap on a day before its minimum or after its maximum but draws it
+    // like the others: the days of the page shown that cannot be picked take the hint colour.
+    calendar_->setDateTextFormat(QDate(), QTextCharFormat()); // forgets the last page's
+    QTextCharFormat outside;
+    outside.setForeground(AppTheme::current().hintColor);
+    const QDate first(calendar_->yearShown(), calendar_->monthShown(), 1);
+    // The grid shows six weeks around the month.
+    for (QDate day = first.addDays(-7); day <= first.addDays(42); day = day.addDays(1)) {
+        if (day < calendar_->minimumDate() || day > calendar_->maximumDate())
+            calendar_->setDateTextFormat(day, outside);
+    }
 }
 
 void DatePickerWidget::changeEvent(QEvent *event)

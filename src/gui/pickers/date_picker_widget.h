@@ -52,6 +52,7 @@ private:
     void rebuild();
     void retranslate();
     void styleCalendar();
+    void markDaysOutOfRange();
 
     Options options_;
     DatePickerState state_;

@@ -1,5 +1,6 @@
 #include "base/asset/asset_stat.h"
 #include "base/asset_record/balance_sheet.h"
+#include "base/asset_record/balance_sheet_change.h"
 #include "base/asset_record/debt_ratio.h"
 #include "base/records/filter/date_filter.h"
 
@@ -248,6 +249,29 @@ TEST(BalanceSheet, CurrentMonthFromTheAccountList)
         EXPECT_EQ(item.snap->valueInBase.has_value(), item.snap->assetId >= 8);
     }
     EXPECT_EQ(sheet.items[8].snap->value, -700); // the card less its plan
+}
+
+TEST(BalanceSheet, TimelineYearsMarkTheFirstMonthOfEachYearOverSeveralYears)
+{
+    using Years = QList<std::optional<int>>;
+    const auto month = [](int year, int m) { return localSeconds(year, m, 28); };
+    struct Case
+    {
+        const char *name;
+        QList<qint64> months; // newest first
+        Years years;
+    };
+    const Case cases[] = {
+        { "none", {}, {} },
+        { "one month", { month(2026, 3) }, { std::nullopt } },
+        { "one year", { month(2026, 12), month(2026, 11), month(2026, 1) },
+            { std::nullopt, std::nullopt, std::nullopt } },
+        { "two years", { month(2026, 2), month(2026, 1), month(2025, 12), month(2025, 8) },
+            { 2026, std::nullopt, 2025, std::nullopt } },
+        { "a year without months between", { month(2027, 1), month(2025, 12) }, { 2027, 2025 } },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(timelineYears(c.months), c.years) << c.name;
 }
 
 TEST(DebtRatio, LevelOfEveryBoundary)

@@ -1,5 +1,8 @@
 #include "base/cycle/repeat_task_form.h"
 
+#include "base/cycle/repeat_picker_state.h"
+
+#include "support/recording_toasts.h"
 #include "support/temp_settings.h"
 #include "support/texts_language_scope.h"
 
@@ -231,6 +234,34 @@ TEST_F(RepeatTaskFormTest, SaveChecksStopAtTheFirstFailure)
     sameDay.end = RepeatEnd { sameDay.start, -1 };
     EXPECT_TRUE(
         std::holds_alternative<RepeatTask>(sameDay.buildTask(std::nullopt, "u1", 1, "09:05")));
+}
+
+TEST_F(RepeatTaskFormTest, AMissingCycleIsToldInTheDisplayLanguage)
+{
+    struct Case
+    {
+        QLocale locale;
+        const char *expected;
+    };
+    const Case cases[] = {
+        { TextsLanguageScope::english(), "Please select a recurring cycle" },
+        { TextsLanguageScope::chinese(), "请选择重复周期" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected);
+        TextsLanguageScope language(c.locale);
+        const QString expected = QString::fromUtf8(c.expected);
+        // Saved without a cycle.
+        RepeatTaskForm form = validForm();
+        form.rule.reset();
+        const auto built = form.buildTask(std::nullopt, "u1", 1715738400, "09:05");
+        ASSERT_TRUE(std::holds_alternative<QString>(built));
+        EXPECT_EQ(std::get<QString>(built), expected);
+        // The cycle picker confirmed with no day chosen.
+        RecordingToasts toasts;
+        EXPECT_FALSE(RepeatPickerState(std::nullopt).confirm());
+        EXPECT_EQ(toasts.messages(), QStringList { expected });
+    }
 }
 
 TEST_F(RepeatTaskFormTest, SavingAnEditedTaskLeavesTheGivenRecordAlone)

@@ -335,6 +335,34 @@ TEST_F(AssetTrendViewsTest, TheTrendPageInBothThemes)
     });
 }
 
+TEST_F(AssetTrendViewsTest, OverSeveralYearsTheTimelineWritesEachYearOnce)
+{
+    QTemporaryDir temp;
+    std::unique_ptr<Database> db
+        = DBProvider::openDatabase(temp.filePath(QStringLiteral("years.db")), QString());
+    AssetDao(db.get()).saveAll(
+        QList<Asset> { trendAsset(1, Asset::kTypeMoney, 11, "Wallet", 12000) });
+    recordExpire(AssetTrendPresenter::refreshKey()); // nothing to download
+    BalanceSheet live = loadLiveBalanceSheet(QString(), QStringLiteral("CNY"), db.get());
+    auto *page = new AssetTrendPage(live, UserSession::app(), db.get());
+    nav->push(page);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->presenter()->loading.get(); }, 5000));
+    flushDeletes();
+    const auto shown = [page] {
+        QStringList marks;
+        for (BalanceSheetWidgetStyle1 *tile : page->tiles())
+            marks << tile->monthText() + u'/' + tile->yearText();
+        return marks;
+    };
+    // This year: the period's title names it, no tile does.
+    EXPECT_EQ(shown(), (QStringList { "03/", "02/", "01/" }));
+    // All time, from the account's first month: the newest month of each year carries it.
+    page->presenter()->setPeriod(DateFilter());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->presenter()->loading.get(); }, 5000));
+    flushDeletes();
+    EXPECT_EQ(shown(), (QStringList { "03/2024", "02/", "01/", "12/2023", "11/", "10/" }));
+}
+
 TEST_F(AssetTrendViewsTest, TheTrendOpensAfterTheGuideOnFirstUse)
 {
     // Switched off: nothing opens (unless forced).

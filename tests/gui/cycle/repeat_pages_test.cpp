@@ -27,6 +27,7 @@
 #include "gui/cycle/repeat_task_list_page.h"
 #include "gui/cycle/repeat_task_submit_page.h"
 #include "gui/cycle/repeat_task_tab_page.h"
+#include "gui/kit/dialog_text_field.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/nx_check_box.h"
 #include "gui/kit/nx_label_widget.h"
@@ -250,6 +251,22 @@ TEST_F(RepeatPagesTest, EditorOfAStoredTaskShowsItsFormAndSwitches)
     page->presenter()->toggle(); // the page asks first; the presenter switches
     ASSERT_TRUE(spinUntil([&] { return page->presenter()->status() == 0; }));
     EXPECT_TRUE(spinUntil([&] { return page->switchButton()->text() == "Suspended"; }));
+}
+
+TEST_F(RepeatPagesTest, TheEndCountTakesDigitsOnly)
+{
+    auto *page = new RepeatTaskSubmitPage(std::nullopt, session, db.get());
+    nav->push(page);
+    page->showEndCountDialog();
+    QCoreApplication::processEvents();
+    auto *field = nav->window()->findChild<DialogTextField *>();
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, QStringLiteral("1a-2.b 3"));
+    EXPECT_EQ(field->text(), QStringLiteral("123"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(page->presenter()->form.end);
+    EXPECT_EQ(page->presenter()->form.end->count, 123);
 }
 
 TEST_F(RepeatPagesTest, ABillMarkChangeRebuildsTheRowsAfterTheRowsOwnHandler)

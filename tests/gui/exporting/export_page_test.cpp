@@ -1,5 +1,6 @@
 // The export page in a window over a database of its own: choosing books (Select all, an empty
-// Confirm refused), the advanced rows asking to sign in, an export through stand-in file dialogs
+// Confirm refused), the advanced rows asking to sign in, the account sheet opening with the
+// chosen accounts and keeping them on Confirm, an export through stand-in file dialogs
 // writing the file and showing the result row whose "View" opens it, a cancelled dialog, and
 // screenshots with the result row (export_page_* with NELVOX_SCREENSHOTS_DIR set).
 
@@ -234,6 +235,44 @@ TEST_F(ExportPageTest, AdvancedRowsAskToSignInAndOpenNoSheet)
     QTest::mouseClick(row(page, QStringLiteral("Bill Type")), Qt::LeftButton);
     settle();
     EXPECT_NE(nav->window()->findChild<ExportBillTypeSheet *>(), nullptr);
+}
+
+TEST_F(ExportPageTest, AccountSheetOpensWithTheChosenAccountsAndConfirmKeepsThem)
+{
+    ExportPage *page = openPage();
+    QList<Asset> accounts;
+    for (qint64 id : { 31, 32 }) {
+        Asset account(QStringLiteral("u1"));
+        account.assetId = id;
+        account.name = QStringLiteral("Account %1").arg(id);
+        accounts << account;
+    }
+    page->presenter()->setAssets(accounts);
+    const auto chosenIds = [page] {
+        QList<qint64> ids;
+        for (const Asset &account : page->presenter()->assets.get())
+            ids << account.assetId;
+        return ids;
+    };
+    QTest::mouseClick(row(page, QStringLiteral("Related Asset")), Qt::LeftButton);
+    settle();
+    auto *sheet = nav->window()->findChild<ChooseAssetSheetWidget *>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->selection().size(), 2);
+    QAbstractButton *confirm = nullptr;
+    for (auto *button : sheet->titleView()->findChildren<QAbstractButton *>()) {
+        if (button->text() == QStringLiteral("Confirm"))
+            confirm = button;
+    }
+    ASSERT_NE(confirm, nullptr);
+    // Confirmed as it opened: the two accounts stay chosen.
+    QPointer<ChooseAssetSheetWidget> alive(sheet);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    settle();
+    flushDeletes();
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(chosenIds(), (QList<qint64> { 31, 32 }));
+    EXPECT_EQ(page->presenter()->assetLabel(), QStringLiteral("Assets(2)"));
 }
 
 TEST_F(ExportPageTest, ExportWritesTheFileShowsTheResultAndViewOpensIt)

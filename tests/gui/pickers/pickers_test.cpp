@@ -220,6 +220,83 @@ TEST_F(PickersTest, TheCalendarFollowsTheLanguageAndKeepsThePickedDayHighlighted
     languageProvider().set(QLocale(QLocale::English));
 }
 
+TEST_F(PickersTest, TheCalendarGreysTheDaysItRefusesAndShadesItsMonthButtons)
+{
+    auto *picker = show(new DatePickerWidget(
+        { .initial = local(2026, 7, 19),
+            .timeEnabled = false,
+            .quickRow = false,
+            .earliest = local(2026, 7, 16),
+            .latest = QDate(2026, 8, 20) },
+        [](const QDateTime &) {}, [] {}));
+    QCalendarWidget *calendar = picker->calendar();
+    auto *days
+        = calendar->findChild<QAbstractItemView *>(QStringLiteral("qt_calendar_calendarview"));
+    ASSERT_NE(days, nullptr);
+    QAbstractItemModel *model = days->model();
+    // The colour of the cell that shows `day` of the month on the page (none: not shown).
+    const auto colourOf = [model](int day) -> std::optional<QColor> {
+        bool inMonth = false;
+        for (int row = 1; row < model->rowCount(); ++row) {
+            for (int col = 0; col < model->columnCount(); ++col) {
+                const int shown = model->index(row, col).data().toInt();
+                inMonth = inMonth || shown == 1;
+                if (inMonth && shown == day)
+                    return model->index(row, col).data(Qt::ForegroundRole).value<QColor>();
+            }
+        }
+        return std::nullopt;
+    };
+    const QColor hint = AppTheme::current().hintColor;
+    const QColor text = AppTheme::current().textMain;
+    struct Case
+    {
+        int month;
+        int day;
+        bool refused;
+    };
+    const Case cases[] = {
+        { 7, 15, true },
+        { 7, 16, false },
+        { 7, 19, false },
+        { 7, 25, false }, // a Saturday
+        { 8, 20, false },
+        { 8, 21, true },
+        { 8, 31, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1-%2").arg(c.month).arg(c.day).toStdString());
+        calendar->setCurrentPage(2026, c.month);
+        const std::optional<QColor> colour = colourOf(c.day);
+        ASSERT_TRUE(colour);
+        EXPECT_EQ(*colour, c.refused ? hint : text);
+    }
+    // The header names every day in one colour, Saturday and Sunday too.
+    QList<QColor> header;
+    for (int col = 0; col < model->columnCount(); ++col)
+        header << model->index(0, col).data(Qt::ForegroundRole).value<QColor>();
+    EXPECT_EQ(header.count(header.first()), header.size());
+
+    // The month button under the mouse is shaded lightly, never filled black.
+    auto *previous = calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_prevmonth"));
+    ASSERT_NE(previous, nullptr);
+    QTest::mouseMove(previous);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), previous->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(previous, &enter);
+    previous->setAttribute(Qt::WA_UnderMouse);
+    const QImage shot = previous->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    // Dark and opaque: only the arrow's strokes (the light shade lets the dialog through).
+    int dark = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor pixel = shot.pixelColor(x, y);
+            dark += pixel.alpha() >= 128 && pixel.lightnessF() < 0.3 ? 1 : 0;
+        }
+    }
+    EXPECT_LT(dark, shot.width() * shot.height() / 4);
+}
+
 TEST_F(PickersTest, MonthAndYearGrids)
 {
     std::optional<DateFilter> month;
