@@ -1,5 +1,6 @@
 #include "base/intl/display_language.h"
 
+#include "base/intl/qt_translations.h"
 #include "base/intl/s.h"
 
 namespace {
@@ -54,13 +55,17 @@ void DisplayLanguage::init(const QString &storedLanguage)
 
 StateHolder<QLocale> &languageProvider()
 {
-    // Lives for the whole run. The texts follow the holder through the first connection made to
-    // it, so they are loaded before any view that watches the holder hears of a change.
+    // Lives for the whole run. The texts (ours and Qt's own) follow the holder through the first
+    // connection made to it, so they are loaded before any view that watches the holder hears of
+    // a change.
     static StateHolder<QLocale> *const holder = [] {
         auto *created = new StateHolder<QLocale>(DisplayLanguage::choose({}, QLocale::system()));
-        QObject::connect(
-            created, &StateHolderBase::changed, created, [created] { S::load(created->get()); });
-        S::load(created->get());
+        const auto load = [created] {
+            S::load(created->get());
+            QtTranslations::app().follow(created->get());
+        };
+        QObject::connect(created, &StateHolderBase::changed, created, load);
+        load();
         return created;
     }();
     return *holder;

@@ -41,7 +41,8 @@ public:
 
 // The process-wide holder of the display locale. Views watch it to re-text themselves; the
 // language option sets it (and stores the code under "app_language"). Every change loads the
-// texts of the new language into S before any watcher hears of it, so S::current() already
-// answers in the new language when the views refresh; no restart is needed. On its first use
-// its state is DisplayLanguage::choose("", QLocale::system()) until DisplayLanguage::init runs.
+// texts of the new language into S (and Qt's own texts, see QtTranslations) before any watcher
+// hears of it, so S::current() already answers in the new language when the views refresh; no
+// restart is needed. On its first use its state is DisplayLanguage::choose("", QLocale::system())
+// until DisplayLanguage::init runs.
 StateHolder<QLocale> &languageProvider();

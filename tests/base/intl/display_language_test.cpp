@@ -2,7 +2,11 @@
 
 #include "intl_fixture.h"
 
+#include "base/intl/qt_translations.h"
+
+#include <QCoreApplication>
 #include <QDate>
+#include <QTemporaryDir>
 
 #include <vector>
 
@@ -154,6 +158,63 @@ TEST_F(DisplayLanguageTest, SwitchingBackReusesTheTextsBuiltBefore)
     EXPECT_EQ(firstChinese.constData(), secondChinese.constData());
     EXPECT_EQ(firstEnglish.constData(), secondEnglish.constData());
     EXPECT_NE(firstChinese, firstEnglish);
+}
+
+// Qt's own texts: a platform theme button and a text field's context menu entry.
+QString qtCancel()
+{
+    return QCoreApplication::translate("QPlatformTheme", "Cancel");
+}
+
+QString qtSelectAll()
+{
+    return QCoreApplication::translate("QLineEdit", "Select All");
+}
+
+TEST_F(DisplayLanguageTest, QtsOwnTextsFollowASwitchAtOnce)
+{
+    // Chinese, English and Chinese again: the file read once is installed again.
+    languageProvider().set(DisplayLanguage::fromCode(QStringLiteral("zh")));
+    EXPECT_EQ(qtCancel(), QStringLiteral("取消"));
+    EXPECT_EQ(qtSelectAll(), QStringLiteral("全选"));
+    EXPECT_TRUE(QtTranslations::app().isInstalled());
+
+    languageProvider().set(DisplayLanguage::fromCode(QStringLiteral("en")));
+    EXPECT_EQ(qtCancel(), QStringLiteral("Cancel"));
+    EXPECT_EQ(qtSelectAll(), QStringLiteral("Select All"));
+    EXPECT_FALSE(QtTranslations::app().isInstalled());
+
+    // A traditional Chinese system locale reads the same Simplified Chinese as the app's texts.
+    languageProvider().set(
+        QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::Taiwan));
+    EXPECT_EQ(qtCancel(), QStringLiteral("取消"));
+}
+
+QStringList qtTranslationsLog;
+
+void recordQtTranslationsLog(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    qtTranslationsLog.append(message);
+}
+
+TEST_F(DisplayLanguageTest, WithoutQtsTranslationFileItsTextsStayEnglish)
+{
+    languageProvider().set(DisplayLanguage::fromCode(QStringLiteral("en")));
+    const QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    qtTranslationsLog.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordQtTranslationsLog);
+    {
+        QtTranslations texts(empty.path());
+        texts.follow(QLocale(QLocale::Chinese));
+        texts.follow(QLocale(QLocale::English));
+        texts.follow(QLocale(QLocale::Chinese));
+        EXPECT_FALSE(texts.isInstalled());
+        EXPECT_EQ(qtCancel(), QStringLiteral("Cancel"));
+    }
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(qtTranslationsLog.size(), 1) << qtTranslationsLog.join(u'\n').toStdString();
+    EXPECT_TRUE(qtTranslationsLog.front().contains(empty.path()));
 }
 
 } // namespace
