@@ -58,8 +58,6 @@ TEST_F(ClientConfigsTest, NewInstallOnlyOnTheFirstRequestAndARefusalIsAskedAgain
     EXPECT_EQ(sent[0].field("v"), "-1");
     EXPECT_FALSE(sent[1].hasField("newinstall")) << "even after the first request was refused";
     EXPECT_FALSE(KV::getSysInt(QString::fromLatin1(client_configs::kVersionKey)));
-    EXPECT_EQ(api.toasts.messages(), QStringList {})
-        << "a refresh the user did not ask for tells no failure";
 }
 
 TEST_F(ClientConfigsTest, SuccessStoresConfigsProfileSwitchesAndTheStampOfTheUser)

@@ -8,13 +8,10 @@
 QCoro::Task<ApiResult<void>> ClientAPI::init(
     const QString &userId, qint64 configVersion, bool newInstall)
 {
-    // Asked at start without the user's doing: a failure (offline use, a server away) is tried
-    // again at the next start and tells the user nothing.
     return CommonRequest(QStringLiteral("client"), QStringLiteral("init"))
         .userId(apiparams::uid(userId))
         .value(configVersion)
         .param(QStringLiteral("newinstall"), newInstall ? std::optional<int>(1) : std::nullopt)
-        .background()
         .post();
 }
 
