@@ -162,13 +162,8 @@ std::shared_ptr<RouteResult> Navigator::addRoute(
     routes_.append(route);
     route.host->show();
     restack();
-    if (kind != Kind::Page && !covered_) {
-        route.host->setFocus(Qt::OtherFocusReason);
-        if (QWidget *focus = firstFocus(content))
-            focus->setFocus(Qt::OtherFocusReason);
-    } else if (kind == Kind::Page && !covered_) {
-        focusPage(content);
-    }
+    if (!covered_)
+        focusRoute(route);
     animateIn(route);
     if (RouteAware *aware = routeAware(content))
         aware->routeStarted();
@@ -339,14 +334,12 @@ void Navigator::focusRoute(const Route &route)
         focusPage(content);
         return;
     }
-    QWidget *chosen = content->focusWidget();
-    if (chosen && content->isAncestorOf(chosen) && chosen->isVisibleTo(content)
-        && chosen->isEnabled())
-        chosen->setFocus(Qt::OtherFocusReason);
-    else if (QWidget *focus = firstFocus(content))
-        focus->setFocus(Qt::OtherFocusReason);
-    else if (route.host)
+    // The host first, so that Escape reaches it when nothing inside takes the keys; then the
+    // child the content last had focused, or its first by Tab (`firstFocus`).
+    if (route.host)
         route.host->setFocus(Qt::OtherFocusReason);
+    if (QWidget *focus = firstFocus(content))
+        focus->setFocus(Qt::OtherFocusReason);
 }
 
 bool Navigator::leaveTopPage()

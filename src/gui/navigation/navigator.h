@@ -122,8 +122,8 @@ private:
     // Gives the keys to a page that has come to the top: the child it last had focused, else
     // the page itself (so that keys it does not take still reach the navigator).
     static void focusPage(QWidget *content);
-    // The same for a route that has come to the top again: a sheet or dialog gets the keys
-    // back where it had them, else where it first gave them.
+    // The keys for a route as it opens or comes to the top again: a page as `focusPage`, a
+    // sheet or dialog where it had them, else where it first gave them.
     static void focusRoute(const Route &route);
     bool leaveTopPage();
 
