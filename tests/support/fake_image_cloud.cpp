@@ -164,6 +164,7 @@ FakeService::Reply FakeImageCloud::onUpload(const FakeService::Request &request)
         break;
     }
     }
+    reply.held = holdUploads_;
     return reply.after(delayMs_);
 }
 

@@ -39,6 +39,8 @@ public:
     void rejectUploads(int status, const QString &error);
     void cutUploads();
     void delayUploads(int ms) { delayMs_ = ms; }
+    // Holds the answers of the next uploads back until the service's `releaseHeld`.
+    void holdUploads(bool hold = true) { holdUploads_ = hold; }
 
     struct Upload
     {
@@ -73,6 +75,7 @@ private:
     int rejectStatus_ = 401;
     QString rejectError_;
     int delayMs_ = 0;
+    bool holdUploads_ = false;
     QList<Upload> uploads_;
     QHash<QString, QByteArray> stored_;
 };

@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 #include <memory>
@@ -265,7 +266,7 @@ void FakeService::respond(const QHttpServerRequest &request, QTcpSocket *socket,
         }
         responder->writeBody(reply.body);
     };
-    if (holding_)
+    if (holding_ || reply.held)
         held_.append(send);
     else if (reply.delayMs > 0)
         QTimer::singleShot(reply.delayMs, this, send);
@@ -273,9 +274,11 @@ void FakeService::respond(const QHttpServerRequest &request, QTcpSocket *socket,
         send();
 }
 
-int FakeService::releaseHeld()
+int FakeService::releaseHeld(int count)
 {
-    const QList<std::function<void()>> answers = std::exchange(held_, {});
+    const qsizetype n = count < 0 ? held_.size() : std::min<qsizetype>(count, held_.size());
+    const QList<std::function<void()>> answers = held_.first(n);
+    held_.remove(0, n);
     for (const std::function<void()> &send : answers)
         send();
     return int(answers.size());

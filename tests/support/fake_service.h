@@ -56,6 +56,7 @@ public:
         // Unlike `cut`, the client never sends the request again by itself (an HTTP client
         // resends a request whose kept-alive connection closed before any answer).
         bool cutMidAnswer = false;
+        bool held = false; // held back until `releaseHeld`, as under `holdAnswers`
 
         // The service's envelope.
         static Reply envelope(int ec, const QString &em = {}, const Json &data = Json::object());
@@ -120,8 +121,9 @@ public:
     // requests are recorded at once), until `releaseHeld`: a test can change who is signed in
     // while a request is on its way. `holdAnswers(false)` answers later requests at once again.
     void holdAnswers(bool hold = true) { holding_ = hold; }
-    // Sends every held answer, in the order the requests came; gives how many were sent.
-    int releaseHeld();
+    // Sends the held answers (`count` of them, the oldest first; -1: all), in the order the
+    // requests came; gives how many were sent.
+    int releaseHeld(int count = -1);
     int heldCount() const { return int(held_.size()); }
     // Spins the event loop until `count` answers are held or `timeoutMs` has passed.
     bool waitForHeld(int count, int timeoutMs = 5000) const;

@@ -19,11 +19,11 @@ AssetDetailList::Layout AssetDetailList::layoutOf(
 }
 
 std::vector<bool> AssetDetailList::openGroups(
-    const std::vector<QString> &keys, OrderedMap<QString, bool> &states)
+    const std::vector<QString> &keys, OrderedMap<QString, bool> &states, bool *created)
 {
     std::vector<bool> open;
     open.reserve(keys.size());
-    bool stateCreated = false;
+    bool stateCreated = created && *created;
     for (const QString &key : keys) {
         if (!states.contains(key)) {
             states.insert(key, stateCreated);
@@ -31,6 +31,8 @@ std::vector<bool> AssetDetailList::openGroups(
         }
         open.push_back(!states.value(key, false));
     }
+    if (created)
+        *created = stateCreated;
     return open;
 }
 
@@ -41,24 +43,50 @@ void AssetDetailList::set(Layout layout, std::vector<std::optional<BillsRead>> b
     parts_.reserve(layout.groups.size());
     std::vector<QString> keys;
     keys.reserve(layout.groups.size());
-    for (qsizetype i = 0; i < layout.runs.size(); ++i) {
-        Part part;
-        part.run = layout.runs[i];
-        part.group = std::move(layout.groups[size_t(i)]);
-        if (i > 0) {
-            const AccountBillRun &before = layout.runs[i - 1];
-            if (before.newest == part.run.newest && before.oldest == part.run.oldest)
-                part.ordinal = parts_.back().ordinal + 1;
-        }
-        keys.push_back(part.group->getCollapseKey());
-        parts_.push_back(std::move(part));
-    }
-    openGroups(keys, states_);
+    for (qsizetype i = 0; i < layout.runs.size(); ++i)
+        appendPart(layout.runs[i], std::move(layout.groups[size_t(i)]), keys);
+    passCreated_ = false;
+    openGroups(keys, states_, &passCreated_);
     for (size_t i = 0; i < parts_.size() && i < bills.size(); ++i) {
         if (bills[i])
             adoptBills(parts_[i], std::move(*bills[i]), makeList);
     }
     layOut();
+}
+
+bool AssetDetailList::extend(Layout whole)
+{
+    if (size_t(whole.runs.size()) < parts_.size())
+        return false;
+    for (size_t i = 0; i < parts_.size(); ++i) {
+        const AccountBillRun &held = parts_[i].run;
+        const AccountBillRun &read = whole.runs[qsizetype(i)];
+        if (held.newest != read.newest || held.oldest != read.oldest || held.count != read.count
+            || parts_[i].group->getCollapseKey() != whole.groups[i]->getCollapseKey())
+            return false;
+    }
+    std::vector<QString> keys;
+    keys.reserve(whole.groups.size() - parts_.size());
+    for (qsizetype i = qsizetype(parts_.size()); i < whole.runs.size(); ++i)
+        appendPart(whole.runs[i], std::move(whole.groups[size_t(i)]), keys);
+    openGroups(keys, states_, &passCreated_);
+    layOut();
+    return true;
+}
+
+void AssetDetailList::appendPart(
+    const AccountBillRun &run, std::unique_ptr<AbsBillGroup> group, std::vector<QString> &keys)
+{
+    Part part;
+    part.run = run;
+    part.group = std::move(group);
+    if (!parts_.empty()) {
+        const AccountBillRun &before = parts_.back().run;
+        if (before.newest == run.newest && before.oldest == run.oldest)
+            part.ordinal = parts_.back().ordinal + 1;
+    }
+    keys.push_back(part.group->getCollapseKey());
+    parts_.push_back(std::move(part));
 }
 
 bool AssetDetailList::setBills(qsizetype part, const AccountBillRun &run, BillsRead bills,

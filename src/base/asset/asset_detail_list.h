@@ -60,9 +60,11 @@ public:
 
     // Which groups of `keys` (newest first) are open under `states` (collapsed by key) as the
     // list opens them: a key without a state is open when it is the first such key, collapsed
-    // after. `states` takes the new keys.
-    static std::vector<bool> openGroups(
-        const std::vector<QString> &keys, OrderedMap<QString, bool> &states);
+    // after. `states` takes the new keys. `created`, where given, goes on from an earlier call
+    // of the same pass: whether a state was made before (then every new key is collapsed), and
+    // after the call whether one was made by then.
+    static std::vector<bool> openGroups(const std::vector<QString> &keys,
+        OrderedMap<QString, bool> &states, bool *created = nullptr);
 
     // `keepEveryBill`: every group's bills are read and kept, open or not (a debt's page shows
     // figures of all its bills).
@@ -76,6 +78,12 @@ public:
     // made by `makeList` and refreshed with them; lays the rows out.
     void set(Layout layout, std::vector<std::optional<BillsRead>> bills,
         const std::function<std::unique_ptr<AbsRangeBillList>()> &makeList);
+    // Takes the whole layout of a list that holds its newest groups only (the first screen of a
+    // long account, read first): the groups after those held are added, collapsed as the pass
+    // that laid out the first ones would have them, and the groups held keep their bills. False,
+    // with nothing changed, when the groups held are not the first of `whole` (the bills
+    // changed between the two reads).
+    bool extend(Layout whole);
     // Takes the bills read for part `part`: its first ones, or the next ones after its `last`;
     // ignored when the part is gone, has other bounds, or holds other bills than the read went
     // on from. Whether they were taken.
@@ -121,6 +129,9 @@ private:
         qint32 row; // the row in the part's bills; -1: the header
     };
     void layOut();
+    // Adds a part for `run` with its header after those held; its collapse key to `keys`.
+    void appendPart(
+        const AccountBillRun &run, std::unique_ptr<AbsBillGroup> group, std::vector<QString> &keys);
     void adoptBills(Part &part, BillsRead bills,
         const std::function<std::unique_ptr<AbsRangeBillList>()> &makeList);
 
@@ -128,4 +139,5 @@ private:
     std::vector<Part> parts_;
     std::vector<Row> rows_;
     OrderedMap<QString, bool> states_;
+    bool passCreated_ = false; // the last layout made the state of a new key
 };

@@ -32,6 +32,8 @@ constexpr int kReaderCacheKib = 256;
 struct AssetDetailPresenter::Read
 {
     std::optional<AssetDetailList::Layout> layout;
+    bool partial = false; // the layout holds the newest groups only, older ones follow
+    bool extends = false; // the whole layout, for a list that holds its newest groups
     std::vector<std::optional<AssetDetailList::BillsRead>> bills;
     std::vector<qsizetype> parts; // without the groups: the parts read
     std::vector<AccountBillRun> runs; // and their runs as they were asked for
@@ -127,7 +129,12 @@ void AssetDetailPresenter::doRefresh()
 
 void AssetDetailPresenter::startRead()
 {
-    const bool withGroups = groupsWanted_;
+    const bool withGroups = groupsWanted_ || restWanted_;
+    // What of the groups is read: the newest ones, on the first load of a list whose groups
+    // hold not every bill; the older ones after them; otherwise all (a reload keeps the list
+    // whole, never shrinking it under the user's eyes).
+    const bool newestOnly = groupsWanted_ && !shownGroups_ && !list_.keepsEveryBill();
+    const bool restOnly = !groupsWanted_ && restWanted_;
     std::vector<qsizetype> parts;
     std::vector<AccountBillRun> runs;
     std::vector<std::optional<Bill>> afters; // where each part's read goes on from
@@ -149,9 +156,9 @@ void AssetDetailPresenter::startRead()
     std::shared_ptr<AbsRangeBillList> rule = makeList();
     const QString baseCurrency = MoneySettings::current().getBaseCurrency();
     auto read = [userId = userId_, assetId = asset_.assetId, rule, baseCurrency, withGroups,
-                    states = list_.collapseStates(), keepEvery = list_.keepsEveryBill(),
-                    parts = std::move(parts), runs = std::move(runs),
-                    afters = std::move(afters)](Database &db) {
+                    newestOnly, restOnly, states = list_.collapseStates(),
+                    keepEvery = list_.keepsEveryBill(), parts = std::move(parts),
+                    runs = std::move(runs), afters = std::move(afters)](Database &db) {
         Read out;
         BillDao bills(&db);
         // A run's bills whole, or a part of them: its newest, or the next after `after`.
@@ -177,8 +184,17 @@ void AssetDetailPresenter::startRead()
                 out.bills.emplace_back(billsOf(runs[i], afters[i]));
             return out;
         }
-        AssetDetailList::Layout layout = AssetDetailList::layoutOf(
-            AccountRunsDao(db).runs(userId, *rule, baseCurrency), *rule);
+        AccountRunsDao runsDao(db);
+        QList<AccountBillRun> runs = newestOnly
+            ? runsDao.newestRuns(userId, *rule, baseCurrency, kFirstGroups, out.partial)
+            : runsDao.runs(userId, *rule, baseCurrency);
+        AssetDetailList::Layout layout = AssetDetailList::layoutOf(std::move(runs), *rule);
+        if (restOnly) {
+            // The groups held keep their bills; those of the new ones are read when wanted.
+            out.extends = true;
+            out.layout = std::move(layout);
+            return out;
+        }
         std::vector<QString> keys;
         for (const auto &group : layout.groups)
             keys.push_back(group->getCollapseKey());
@@ -213,8 +229,15 @@ void AssetDetailPresenter::show(Read read)
     if (asker_ && !asker_->mayStore("account detail"))
         return;
     const auto make = [this] { return makeList(); };
-    if (read.layout) {
+    if (read.layout && read.extends) {
+        restWanted_ = false;
+        // The bills changed between the two reads: all are read again.
+        if (!list_.extend(std::move(*read.layout)))
+            groupsWanted_ = true;
+    } else if (read.layout) {
         groupsWanted_ = false;
+        restWanted_ = read.partial;
+        shownGroups_ = true;
         list_.set(std::move(*read.layout), std::move(read.bills), make);
     } else {
         for (size_t i = 0; i < read.parts.size(); ++i) {
@@ -222,8 +245,8 @@ void AssetDetailPresenter::show(Read read)
                 list_.setBills(read.parts[i], read.runs[i], std::move(*read.bills[i]), make);
         }
     }
-    // A group opened while this read was under way.
-    if (groupsWanted_ || !list_.partsToRead().empty())
+    // The older groups, or a group opened while this read was under way.
+    if (groupsWanted_ || restWanted_ || !list_.partsToRead().empty())
         startRead();
     bump();
 }

@@ -47,7 +47,8 @@ enum class AssetDetailShortcut : quint8 { Trend, Statistics, Edit };
 // bill, the bills of the open groups only (a debt's every bill), so that an account with
 // hundreds of thousands of bills opens as fast as a small one. Of an open group only its newest
 // bills are read at first (a few screens of rows), the next ones as the rows shown come near
-// their end (`showingRowsUntil`).
+// their end (`showingRowsUntil`). The first load reads the newest groups first
+// (`kFirstGroups`) and the older ones right after.
 //
 // Reloads are coalesced: any number of `requestRefresh` calls before the event loop turns (the
 // events of a sync end, a bill saved) run one load. A newer read overtakes an older one, which
@@ -64,6 +65,11 @@ public:
     static constexpr int kNextBills = 240;
     // How many rows past those shown the bills held should reach.
     static constexpr int kRowsAhead = 30;
+    // The groups of the first load read first, with the bills of the open ones: more than a
+    // screen holds (a group opens with `kFirstBills` rows, a collapsed one is a row). The older
+    // groups follow in a read of their own, so a long account's first screen waits for the sums
+    // of its newest groups only.
+    static constexpr int kFirstGroups = 24;
 
     // Who the page reads for: an answer that comes when `asker` no longer is the one signed in
     // is dropped, not shown (the first read's and every later one's). Without it, every answer
@@ -102,6 +108,9 @@ public:
 
     // Whether a read is under way (its answer not shown yet).
     bool loading() const { return reading_; }
+    // Whether groups have been shown: the first screen's at least (the newest groups, the open
+    // ones with their bills), while the older ones may still be read.
+    bool shownGroups() const { return shownGroups_; }
     // The number of loads of the groups started, for tests of coalescing.
     int loadCount() const { return loads_; }
 
@@ -123,6 +132,8 @@ private:
     std::unique_ptr<BackgroundReader> reader_;
     NextTurn refreshLater_ { this, [this] { doRefresh(); } };
     bool groupsWanted_ = false; // a load of the groups is due until one is shown
+    bool restWanted_ = false; // the newest groups are shown, the older ones are due
+    bool shownGroups_ = false;
     bool reading_ = false;
     int loads_ = 0;
 };

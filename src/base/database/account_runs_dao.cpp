@@ -238,6 +238,24 @@ struct AccountRunsDao::Days
 QList<AccountBillRun> AccountRunsDao::runs(const QString &userId, AbsRangeBillList &rule,
     const QString &baseCurrency, qint64 start, qint64 end, bool exactSpans)
 {
+    bool stopped = false;
+    return readRuns(userId, rule, baseCurrency, start, end, exactSpans, 0, stopped);
+}
+
+QList<AccountBillRun> AccountRunsDao::newestRuns(const QString &userId, AbsRangeBillList &rule,
+    const QString &baseCurrency, int count, bool &more)
+{
+    more = false;
+    if (count <= 0)
+        return {};
+    return readRuns(userId, rule, baseCurrency, -1, 0, true, count, more);
+}
+
+QList<AccountBillRun> AccountRunsDao::readRuns(const QString &userId, AbsRangeBillList &rule,
+    const QString &baseCurrency, qint64 start, qint64 end, bool exactSpans, int maxRuns,
+    bool &stopped)
+{
+    stopped = false;
     QList<AccountBillRun> out;
     if (!rule.asset)
         return out;
@@ -295,9 +313,15 @@ QList<AccountBillRun> AccountRunsDao::runs(const QString &userId, AbsRangeBillLi
     Bill newer;
     Bill older;
     bool first = true;
+    // False once the unit that would open a run past `maxRuns` is reached: the runs before it
+    // are whole.
     const auto visit = [&](const Entry &entry) {
         older.time = entry.someTime();
         if (first || !rule.isSameGroup(older, &newer)) {
+            if (maxRuns > 0 && out.size() == maxRuns) {
+                stopped = true;
+                return false;
+            }
             if (!first)
                 close();
             out.append(AccountBillRun { entry.newest, entry.oldest, 0, StatSet() });
@@ -314,17 +338,20 @@ QList<AccountBillRun> AccountRunsDao::runs(const QString &userId, AbsRangeBillLi
         for (const auto &[key, sums] : entry.sums)
             runSums[key].add(sums);
         newer.time = entry.someTime();
+        return true;
     };
-    if (fromSums) {
+    const auto visitAll = [&](const auto &entries) {
+        for (const auto &[key, entry] : entries) {
+            if (stopped || !visit(entry))
+                return;
+        }
+    };
+    if (fromSums)
         readSums(userId, accountId, days, visit);
-    } else {
-        for (const auto &[day, entry] : days.days)
-            visit(entry);
-    }
-    for (const auto &[key, entry] : days.zeros)
-        visit(entry);
-    for (const auto &[day, entry] : days.before)
-        visit(entry);
+    else
+        visitAll(days.days);
+    visitAll(days.zeros);
+    visitAll(days.before);
     if (!first)
         close();
 
@@ -363,7 +390,7 @@ void AccountRunsDao::readRest(const QString &userId, qint64 accountId, Days &day
 }
 
 void AccountRunsDao::readSums(const QString &userId, qint64 accountId, Days &days,
-    const std::function<void(const Entry &)> &visit)
+    const std::function<bool(const Entry &)> &visit)
 {
     // The account's rows in the order of their key, newest day first (no sort), summed here by
     // unit: grouping them in SQL sorted them first, which took longer than reading them. Each
@@ -380,8 +407,10 @@ void AccountRunsDao::readSums(const QString &userId, qint64 accountId, Days &day
     Entry unit;
     bool held = false;
     const auto handOn = [&] {
-        for (; rest != days.days.end() && rest->first > unit.unit; ++rest)
-            visit(rest->second);
+        for (; rest != days.days.end() && rest->first > unit.unit; ++rest) {
+            if (!visit(rest->second))
+                return false;
+        }
         if (rest != days.days.end() && rest->first == unit.unit) {
             Entry &whole = rest->second;
             unit.newest = std::max(unit.newest, whole.newest);
@@ -390,14 +419,14 @@ void AccountRunsDao::readSums(const QString &userId, qint64 accountId, Days &day
             unit.rest = std::move(whole.rest);
             ++rest;
         }
-        visit(unit);
+        return visit(unit);
     };
     while (sums.step()) {
         const int day = int(sums.columnInt64(0));
         const int key = days.unitOf(day);
         if (!held || unit.unit != key) {
-            if (held)
-                handOn();
+            if (held && !handOn())
+                return; // the read stops here: the rows after it are never read
             held = true;
             unit.unit = key;
             unit.newest = kNoTime;
@@ -415,10 +444,12 @@ void AccountRunsDao::readSums(const QString &userId, qint64 accountId, Days &day
             .add(Sums { count, sums.columnInt64(5), sums.columnInt64(6), sums.columnInt64(7),
                 sums.columnInt64(8), sums.columnInt64(9), sums.columnInt64(10) });
     }
-    if (held)
-        handOn();
-    for (; rest != days.days.end(); ++rest)
-        visit(rest->second);
+    if (held && !handOn())
+        return;
+    for (; rest != days.days.end(); ++rest) {
+        if (!visit(rest->second))
+            return;
+    }
 }
 
 void AccountRunsDao::walkBills(

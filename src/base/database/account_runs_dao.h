@@ -47,16 +47,25 @@ public:
     // months): no time a deletion took from the day sums is looked up in the bills.
     QList<AccountBillRun> runs(const QString &userId, AbsRangeBillList &rule,
         const QString &baseCurrency, qint64 start = -1, qint64 end = 0, bool exactSpans = true);
+    // The newest `count` runs of the account's every bill (`runs` with open bounds), read no
+    // further than they reach: the first screen of a long account's list without the sums of
+    // its older years. `more` tells whether older runs follow them.
+    QList<AccountBillRun> newestRuns(const QString &userId, AbsRangeBillList &rule,
+        const QString &baseCurrency, int count, bool &more);
 
 private:
     struct Entry;
     struct Days;
+    // `runs`, stopping once `maxRuns` runs (0: no limit) are whole; `stopped` when it did.
+    QList<AccountBillRun> readRuns(const QString &userId, AbsRangeBillList &rule,
+        const QString &baseCurrency, qint64 start, qint64 end, bool exactSpans, int maxRuns,
+        bool &stopped);
     // The units of the bills read whole beside the day sums.
     void readRest(const QString &userId, qint64 accountId, Days &days);
     // Hands the units of the day sums to `visit`, newest first, with those of `days` (the bills
-    // read whole) in their places.
+    // read whole) in their places, until `visit` returns false.
     void readSums(const QString &userId, qint64 accountId, Days &days,
-        const std::function<void(const Entry &)> &visit);
+        const std::function<bool(const Entry &)> &visit);
     void walkBills(const QString &userId, qint64 accountId, qint64 start, qint64 end, Days &days);
     // The newest (or oldest) time of the account's summed bills of `day`, looked up in the bills
     // of that day where a deletion took it from its row.

@@ -171,8 +171,8 @@ void PageProbeRunner::watchHomeData()
 }
 
 // An account's detail page: its data count from the first frame after its presenter showed the
-// account's groups, however long their read (the window may stay quiet for over a second
-// meanwhile, which the quiet rule would take for the end).
+// account's groups (its first screen's: the newest ones), however long their read (the window may
+// stay quiet for over a second meanwhile, which the quiet rule would take for the end).
 void PageProbeRunner::watchAccountData()
 {
     QWidget *root = topContent();
@@ -185,14 +185,14 @@ void PageProbeRunner::watchAccountData()
         return;
     pageStep_ = false;
     meter_.expectData();
-    if (presenter->revision.get() > 0 && !presenter->loading()) {
+    if (presenter->shownGroups()) {
         meter_.dataPublished();
         if (meter_.paintedInSpan())
             meter_.painted();
         return;
     }
     connect(&presenter->revision, &StateHolderBase::changed, this, [this, presenter] {
-        if (!presenter->loading() && meter_.measuring())
+        if (presenter->shownGroups() && meter_.measuring())
             meter_.dataPublished();
     });
 }

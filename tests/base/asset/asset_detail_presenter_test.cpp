@@ -5,6 +5,7 @@
 #include "base/database/bill_dao.h"
 #include "base/intl/s.h"
 #include "base/records/bill_list/bill_group_credit.h"
+#include "base/records/bill_list/range_bill_list_month.h"
 #include "base/utils/date_time_extension.h"
 
 #include "support/account_records_fixture.h"
@@ -369,6 +370,99 @@ TEST_F(AssetDetailPresenterTest, AnswersReadForAUserWhoHasGoneAreNotShown)
     settle(*later);
     EXPECT_EQ(later->billList().bills().size(), AssetDetailPresenter::kFirstBills);
     EXPECT_EQ(later->revision.get(), revision);
+}
+
+TEST_F(AssetDetailPresenterTest, AFirstLoadShowsTheNewestGroupsThenTheOlderOnes)
+{
+    // A cash account with a bill in each of 40 months: 40 groups, the newest with two bills.
+    constexpr int kMonths = 40;
+    QList<Bill> bills;
+    for (int m = 0; m < kMonths; ++m)
+        bills << bill(100 + m, secondsOf(2021 + m / 12, 1 + m % 12, 9), Bill::kTypeSpend, 2, 2);
+    bills << bill(99, secondsOf(2024, 4, 2), Bill::kTypeIncome, 5, 2);
+    BillDao(dbp()).saveAll(bills);
+    AskedBy::Who now { kUser, -1 };
+    const auto askedBy = [&now] { return AskedBy([&now] { return now; }); };
+    const auto untilShown = [](const AssetDetailPresenter &presenter) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!presenter.shownGroups() && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ASSERT_TRUE(presenter.shownGroups());
+    };
+
+    auto presenter = open(makeAsset(2, kUser, Asset::kTypeMoney, 11));
+    presenter->setAskedBy(askedBy());
+    const AssetDetailList &list = presenter->billList();
+    std::vector<size_t> shownSizes;
+    QObject::connect(&presenter->revision, &StateHolderBase::changed,
+        [&] { shownSizes.push_back(list.parts().size()); });
+    presenter->doRefresh();
+    untilShown(*presenter);
+    // The newest groups first, the newest open with its bills, while the older ones are read.
+    ASSERT_EQ(list.parts().size(), size_t(AssetDetailPresenter::kFirstGroups));
+    EXPECT_TRUE(presenter->loading());
+    EXPECT_EQ(idsOf(list.bills()), (QList<qint64> { 100 + kMonths - 1, 99 }));
+    const AbsRangeBillList *newestBills = list.parts()[0].bills.get();
+    settle(*presenter);
+    // Then every group: the newest keeps the bills it held; the older ones are collapsed, as
+    // one read of them all would have them.
+    ASSERT_EQ(list.parts().size(), size_t(kMonths));
+    EXPECT_EQ(list.parts()[0].bills.get(), newestBills);
+    EXPECT_EQ(list.rowCount(), kMonths + 2);
+    for (size_t i = 1; i < list.parts().size(); ++i)
+        EXPECT_TRUE(list.isGroupCollapsed(*list.parts()[i].group)) << i;
+    EXPECT_EQ(list.parts().back().run.newest, secondsOf(2021, 1, 9));
+    // A reload reads them all at once: the list never shows fewer.
+    shownSizes.clear();
+    presenter->doRefresh();
+    settle(*presenter);
+    EXPECT_EQ(shownSizes, std::vector<size_t> { size_t(kMonths) });
+
+    // The older groups read for a user who has gone are not shown.
+    auto gone = open(makeAsset(2, kUser, Asset::kTypeMoney, 11));
+    gone->setAskedBy(askedBy());
+    gone->doRefresh();
+    untilShown(*gone);
+    now.userId = QStringLiteral("u2");
+    settle(*gone);
+    EXPECT_EQ(gone->billList().parts().size(), size_t(AssetDetailPresenter::kFirstGroups));
+}
+
+TEST(AssetDetailListExtend, TakesTheOlderGroupsOnlyAfterTheSameNewestOnes)
+{
+    Asset cash(kUser);
+    cash.assetId = 2;
+    cash.type = Asset::kTypeMoney;
+    RangeBillListMonth rule(cash);
+    const auto runOf = [](int month, qint64 count) {
+        return AccountBillRun { secondsOf(2024, month, 20), secondsOf(2024, month, 2), count, {} };
+    };
+    const auto layout = [&](QList<AccountBillRun> runs) {
+        return AssetDetailList::layoutOf(std::move(runs), rule);
+    };
+    const auto make = [&cash] { return std::make_unique<RangeBillListMonth>(cash); };
+    AssetDetailList list;
+    list.set(layout({ runOf(5, 3), runOf(4, 1) }), {}, make);
+    // The held groups changed between the reads (a bill more in May), or fewer groups: refused.
+    EXPECT_FALSE(list.extend(layout({ runOf(5, 4), runOf(4, 1), runOf(3, 2) })));
+    EXPECT_FALSE(list.extend(layout({ runOf(5, 3) })));
+    EXPECT_EQ(list.parts().size(), 2u);
+    ASSERT_TRUE(list.extend(layout({ runOf(5, 3), runOf(4, 1), runOf(3, 2), runOf(2, 1) })));
+    ASSERT_EQ(list.parts().size(), 4u);
+    EXPECT_EQ(list.rowCount(), 4); // headers: the first open group's bills are not read here
+    EXPECT_FALSE(list.isGroupCollapsed(*list.parts()[0].group));
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_TRUE(list.isGroupCollapsed(*list.parts()[i].group)) << i;
+    // A pass whose first layout opened no new group (every key known) opens the first new one.
+    AssetDetailList again;
+    again.set(layout({ runOf(5, 3) }), {}, make);
+    again.toggle(*again.parts()[0].group); // collapsed by the user
+    again.set(layout({ runOf(5, 3) }), {}, make);
+    ASSERT_TRUE(again.extend(layout({ runOf(5, 3), runOf(4, 1), runOf(3, 2) })));
+    EXPECT_TRUE(again.isGroupCollapsed(*again.parts()[0].group));
+    EXPECT_FALSE(again.isGroupCollapsed(*again.parts()[1].group));
+    EXPECT_TRUE(again.isGroupCollapsed(*again.parts()[2].group));
 }
 
 TEST(AssetDetailGroup, MenuListsFiguresAboveZeroBetweenDividers)

@@ -11,6 +11,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 
 namespace account_runs_test {
@@ -181,6 +182,25 @@ TEST_F(AccountRunsDaoTest, RunsAreTheGroupsOfTheWholeList)
             counted += run.count;
         }
         EXPECT_EQ(counted, whole->bills().size());
+
+        // The newest runs alone, read no further: the first of the whole runs, as they are.
+        if (c.start >= 0)
+            continue;
+        for (const int count : { 1, 3, int(runs.size()), int(runs.size()) + 1 }) {
+            SCOPED_TRACE(count);
+            bool more = true;
+            std::unique_ptr<AbsRangeBillList> newestRule = c.make();
+            const QList<AccountBillRun> newest = AccountRunsDao(*db).newestRuns(
+                book_bills::kUser, *newestRule, kBase, count, more);
+            ASSERT_EQ(newest.size(), std::min<qsizetype>(count, runs.size()));
+            EXPECT_EQ(more, count < runs.size());
+            for (qsizetype i = 0; i < newest.size(); ++i) {
+                EXPECT_EQ(newest[i].newest, runs[i].newest) << i;
+                EXPECT_EQ(newest[i].oldest, runs[i].oldest) << i;
+                EXPECT_EQ(newest[i].count, runs[i].count) << i;
+                EXPECT_EQ(allFigures(newest[i].figures), allFigures(runs[i].figures)) << i;
+            }
+        }
     }
 }
 

@@ -265,24 +265,26 @@ TEST_F(BookSubmitPageTest, TheNewestUploadWinsAndEachRoadClosesOnlyItsOwnBusyDia
         ASSERT_NE(top<LoadingDialog>(), nullptr);
     };
 
-    // The first road's answer comes late (after the second road has started); its busy dialog is
-    // closed by a tap beside it.
-    cloud.delayUploads(3000);
+    // The store holds its answers back: the first road's comes after the second road has
+    // started. Its busy dialog is closed by a tap beside it.
+    cloud.holdUploads();
     uploadRoad(QStringLiteral("first.png"), 1);
     QTest::mouseClick(top<LoadingDialog>(), Qt::LeftButton, {}, QPoint(2, 2));
     ASSERT_TRUE(spinUntil([this, page] { return nav->top() == page; }));
-    // A second road answers later still.
-    cloud.delayUploads(6000);
     uploadRoad(QStringLiteral("second.png"), 2);
-    ASSERT_EQ(FakeApi::repliesInFlight(), 2) << "the first answer came before the second road";
+    ASSERT_TRUE(api.service.waitForHeld(2));
+    ASSERT_EQ(FakeApi::repliesInFlight(), 2);
     const QPointer<LoadingDialog> secondBusy = top<LoadingDialog>();
 
     // The first answer arrives: overtaken, it changes nothing and closes no other dialog.
+    ASSERT_EQ(api.service.releaseHeld(1), 1);
     ASSERT_TRUE(spinUntil([] { return FakeApi::repliesInFlight() <= 1; }));
     spinFor(50);
     EXPECT_EQ(page->presenter().cover(), before);
     EXPECT_EQ(top<LoadingDialog>(), secondBusy.data());
 
+    // Then the second road's.
+    ASSERT_EQ(api.service.releaseHeld(), 1);
     const QString second = cloud.imageHost() + cloud.uploads().last().key + "!headimages";
     EXPECT_TRUE(spinUntil([&] { return page->presenter().cover() == second; }, 10000));
     EXPECT_TRUE(spinUntil([this, page] { return nav->top() == page; }));
