@@ -241,7 +241,6 @@ void DatePickerWidget::styleCalendar()
     // like other days.
     const ThemeData &theme = AppTheme::current();
     const QString accent = theme.colorScheme.secondary.name();
-    const QString surface = theme.colorScheme.surface.name();
     const QString text = theme.textMain.name();
     const QString hint = theme.hintColor.name();
     // The month buttons shaded under the mouse as the icon buttons are (without a hover rule of
@@ -257,28 +256,38 @@ void DatePickerWidget::styleCalendar()
             .arg(c.blue())
             .arg(QString::number(c.alphaF(), 'f', 3));
     };
-    const QString sheet = QStringLiteral(
-        "QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }"
-        "QCalendarWidget QToolButton { color: %2; background: transparent; font-weight: bold;"
-        " qproperty-iconSize: 20px 20px; padding: 4px; border: none; border-radius: 6px; }"
-        "QCalendarWidget QToolButton:hover { background: %5; }"
-        "QCalendarWidget QToolButton:pressed { background: %6; }"
-        "QCalendarWidget QAbstractItemView { background: %1; color: %2; outline: 0;"
-        " selection-background-color: %3; selection-color: white; }"
-        "QCalendarWidget QAbstractItemView:disabled { color: %4; }"
-        "QCalendarWidget QSpinBox { background: %1; color: %2; }")
-                              .arg(surface, text, accent, hint, rgba(hover), rgba(pressed));
+    // Its backgrounds are left to the route it is shown in (the surface of a sheet, the lighter
+    // background of a dark dialog): a colour of its own drew a darker band across a dark dialog.
+    const QString sheet
+        = QStringLiteral(
+            "QCalendarWidget, QCalendarWidget QWidget { background: %1; }"
+            "QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }"
+            "QCalendarWidget QToolButton { color: %2; background: transparent; font-weight: bold;"
+            " qproperty-iconSize: 20px 20px; padding: 4px; border: none; border-radius: 6px; }"
+            "QCalendarWidget QToolButton#qt_calendar_monthbutton { padding-right: 16px; }"
+            "QCalendarWidget QToolButton#qt_calendar_monthbutton::menu-indicator {"
+            " subcontrol-origin: padding; subcontrol-position: right center; right: 4px; }"
+            "QCalendarWidget QToolButton:hover { background: %5; }"
+            "QCalendarWidget QToolButton:pressed { background: %6; }"
+            "QCalendarWidget QAbstractItemView { background: %1; color: %2; outline: 0;"
+            " selection-background-color: %3; selection-color: white; }"
+            "QCalendarWidget QAbstractItemView:disabled { color: %4; }"
+            "QCalendarWidget QSpinBox { background: %1; color: %2; }")
+              .arg(QStringLiteral("transparent"), text, accent, hint, rgba(hover), rgba(pressed));
     if (calendar_->styleSheet() != sheet)
         calendar_->setStyleSheet(sheet);
     // An empty format replaces the calendar's red weekends: their days take the text colour as
     // the others do, and their names in the header keep the header's colour (a colour given here
     // would paint the header's Saturday and Sunday too).
-    calendar_->setWeekdayTextFormat(Qt::Saturday, QTextCharFormat());
-    calendar_->setWeekdayTextFormat(Qt::Sunday, QTextCharFormat());
+    // The days' cells take no background of their own either.
+    QTextCharFormat day;
+    day.setBackground(Qt::transparent);
+    for (int weekday = Qt::Monday; weekday <= Qt::Sunday; ++weekday)
+        calendar_->setWeekdayTextFormat(Qt::DayOfWeek(weekday), day);
     markDaysOutOfRange();
     QTextCharFormat header;
     header.setForeground(theme.hintColor);
-    header.setBackground(theme.colorScheme.surface);
+    header.setBackground(Qt::transparent);
     calendar_->setHeaderTextFormat(header);
     if (auto *prev = calendar_->findChild<QToolButton *>(QStringLiteral("qt_calendar_prevmonth")))
         prev->setIcon(Icons::icon(Icons::kChevronLeft, theme.textMain));

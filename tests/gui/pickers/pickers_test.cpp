@@ -297,6 +297,37 @@ TEST_F(PickersTest, TheCalendarGreysTheDaysItRefusesAndShadesItsMonthButtons)
     EXPECT_LT(dark, shot.width() * shot.height() / 4);
 }
 
+TEST_F(PickersTest, TheCalendarTakesTheBackgroundOfTheDialogItIsShownIn)
+{
+    for (const bool dark : { true, false }) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        AppTheme::instance().apply(AppTheme::build(dark));
+        auto *picker = show(new DatePickerWidget(
+            { .initial = local(2026, 7, 16), .timeEnabled = false, .quickRow = false },
+            [](const QDateTime &) {}, [] {}));
+        QCalendarWidget *calendar = picker->calendar();
+        auto *days
+            = calendar->findChild<QAbstractItemView *>(QStringLiteral("qt_calendar_calendarview"));
+        auto *bar = calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_navigationbar"));
+        ASSERT_NE(days, nullptr);
+        ASSERT_NE(bar, nullptr);
+        const QImage shot = nav.grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        const auto colourAt = [&](QWidget *widget, QPoint at) {
+            const QPoint p = widget->mapTo(&nav, at);
+            return shot.pixelColor(int(p.x() * ratio), int(p.y() * ratio));
+        };
+        const QColor dialog = AppTheme::current().dialogBackground;
+        // The corner of a day's cell (the 2nd of the month, not the chosen day), and the bar
+        // beside its arrows.
+        const QRect cell = days->visualRect(days->model()->index(1, 3));
+        EXPECT_EQ(colourAt(days->viewport(), cell.topLeft() + QPoint(2, 2)), dialog);
+        EXPECT_EQ(colourAt(bar, QPoint(bar->width() / 4, 2)), dialog);
+        nav.pop();
+    }
+    AppTheme::instance().apply(AppTheme::build(false));
+}
+
 TEST_F(PickersTest, MonthAndYearGrids)
 {
     std::optional<DateFilter> month;
