@@ -383,49 +383,61 @@ TEST_F(AssetDetailPresenterTest, AFirstLoadShowsTheNewestGroupsThenTheOlderOnes)
     BillDao(dbp()).saveAll(bills);
     AskedBy::Who now { kUser, -1 };
     const auto askedBy = [&now] { return AskedBy([&now] { return now; }); };
-    const auto untilShown = [](const AssetDetailPresenter &presenter) {
-        QElapsedTimer waited;
-        waited.start();
-        while (!presenter.shownGroups() && waited.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        ASSERT_TRUE(presenter.shownGroups());
+    // What the list holds each time a read is shown, seen as it is shown (the older groups'
+    // read may end within the same turn of the event loop as the first).
+    struct Shown
+    {
+        size_t groups;
+        bool reading;
+        QList<qint64> bills;
+        const AbsRangeBillList *newestBills;
+    };
+    const auto watch = [](AssetDetailPresenter &presenter, std::vector<Shown> &shown) {
+        QObject::connect(&presenter.revision, &StateHolderBase::changed, [&presenter, &shown] {
+            const AssetDetailList &list = presenter.billList();
+            shown.push_back({ list.parts().size(), presenter.loading(), idsOf(list.bills()),
+                list.parts().empty() ? nullptr : list.parts()[0].bills.get() });
+        });
     };
 
     auto presenter = open(makeAsset(2, kUser, Asset::kTypeMoney, 11));
     presenter->setAskedBy(askedBy());
     const AssetDetailList &list = presenter->billList();
-    std::vector<size_t> shownSizes;
-    QObject::connect(&presenter->revision, &StateHolderBase::changed,
-        [&] { shownSizes.push_back(list.parts().size()); });
+    std::vector<Shown> shown;
+    watch(*presenter, shown);
     presenter->doRefresh();
-    untilShown(*presenter);
-    // The newest groups first, the newest open with its bills, while the older ones are read.
-    ASSERT_EQ(list.parts().size(), size_t(AssetDetailPresenter::kFirstGroups));
-    EXPECT_TRUE(presenter->loading());
-    EXPECT_EQ(idsOf(list.bills()), (QList<qint64> { 100 + kMonths - 1, 99 }));
-    const AbsRangeBillList *newestBills = list.parts()[0].bills.get();
     settle(*presenter);
+    ASSERT_EQ(shown.size(), 2u);
+    // The newest groups first, the newest open with its bills, while the older ones are read.
+    EXPECT_EQ(shown[0].groups, size_t(AssetDetailPresenter::kFirstGroups));
+    EXPECT_TRUE(shown[0].reading);
+    EXPECT_EQ(shown[0].bills, (QList<qint64> { 100 + kMonths - 1, 99 }));
     // Then every group: the newest keeps the bills it held; the older ones are collapsed, as
     // one read of them all would have them.
+    EXPECT_EQ(shown[1].groups, size_t(kMonths));
+    EXPECT_FALSE(shown[1].reading);
     ASSERT_EQ(list.parts().size(), size_t(kMonths));
-    EXPECT_EQ(list.parts()[0].bills.get(), newestBills);
+    EXPECT_EQ(list.parts()[0].bills.get(), shown[0].newestBills);
     EXPECT_EQ(list.rowCount(), kMonths + 2);
     for (size_t i = 1; i < list.parts().size(); ++i)
         EXPECT_TRUE(list.isGroupCollapsed(*list.parts()[i].group)) << i;
     EXPECT_EQ(list.parts().back().run.newest, secondsOf(2021, 1, 9));
     // A reload reads them all at once: the list never shows fewer.
-    shownSizes.clear();
+    shown.clear();
     presenter->doRefresh();
     settle(*presenter);
-    EXPECT_EQ(shownSizes, std::vector<size_t> { size_t(kMonths) });
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].groups, size_t(kMonths));
 
-    // The older groups read for a user who has gone are not shown.
+    // The older groups read for a user who has gone are not shown: another user signs in as
+    // the first groups are shown.
     auto gone = open(makeAsset(2, kUser, Asset::kTypeMoney, 11));
     gone->setAskedBy(askedBy());
+    QObject::connect(
+        &gone->revision, &StateHolderBase::changed, [&now] { now.userId = QStringLiteral("u2"); });
     gone->doRefresh();
-    untilShown(*gone);
-    now.userId = QStringLiteral("u2");
     settle(*gone);
+    EXPECT_TRUE(gone->shownGroups());
     EXPECT_EQ(gone->billList().parts().size(), size_t(AssetDetailPresenter::kFirstGroups));
 }
 
