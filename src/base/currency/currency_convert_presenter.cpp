@@ -84,6 +84,8 @@ CurrencyConvertPresenter::CurrencyConvertPresenter(int billType, std::optional<A
         else if (values_.baseValue > 0)
             rateText.set(writePositive(values_.baseValue / values_.srcValue, 8));
     }
+    // Values converted before show their formula as they open, as typed ones do.
+    refreshTargetHint();
 }
 
 QString CurrencyConvertPresenter::accountCurrency() const

@@ -40,6 +40,8 @@ public:
 
 protected:
     std::optional<Asset> shownAccount() const override { return account_; }
+    // More borrowed comes in, more lent goes out.
+    bool moneyIn() const override { return isDebt(); }
     void retranslate() override;
 
 private:

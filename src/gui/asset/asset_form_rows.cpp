@@ -100,8 +100,8 @@ void openFormBookSheet(QWidget *page, UserSession &session, qint64 currentBookId
     showSheet(page, *sheet);
 }
 
-void openFormAccountSheet(
-    QWidget *page, UserSession &session, std::function<void(const std::optional<Asset> &)> onPick)
+void openFormAccountSheet(QWidget *page, UserSession &session, bool moneyIn,
+    std::function<void(const std::optional<Asset> &)> onPick)
 {
     auto sheet = std::make_shared<QPointer<QWidget>>();
     auto pick = [sheet, onPick = std::move(onPick)](const std::optional<Asset> &picked) {
@@ -112,8 +112,10 @@ void openFormAccountSheet(
             closeRoute(*sheet);
         picks(account);
     };
-    *sheet
-        = ChooseAssetSheetWidget::show(page, std::move(pick), session, { .canChooseNull = true });
+    *sheet = ChooseAssetSheetWidget::show(page, std::move(pick), session,
+        { .canChooseNull = true,
+            .title = moneyIn ? S::current().choose_asset_for_income()
+                             : S::current().choose_asset_for_outcome() });
 }
 
 bool sameFormAccount(const std::optional<Asset> &a, const std::optional<Asset> &b)

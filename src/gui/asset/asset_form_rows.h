@@ -52,9 +52,10 @@ void openFormBookSheet(QWidget *page, UserSession &session, qint64 currentBookId
     std::function<void(const Book &)> onChoose);
 
 // Opens the money-account picker of the user signed in to `session` over `page` (choosing no
-// account allowed); `onPick` gets the account picked, or none, after the picker has closed.
-void openFormAccountSheet(
-    QWidget *page, UserSession &session, std::function<void(const std::optional<Asset> &)> onPick);
+// account allowed), titled for an account the money goes into (`moneyIn`) or out of; `onPick`
+// gets the account picked, or none, after the picker has closed.
+void openFormAccountSheet(QWidget *page, UserSession &session, bool moneyIn,
+    std::function<void(const std::optional<Asset> &)> onPick);
 
 // True when `a` and `b` are both no account or the same account.
 bool sameFormAccount(const std::optional<Asset> &a, const std::optional<Asset> &b);

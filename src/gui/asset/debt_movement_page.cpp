@@ -139,7 +139,7 @@ void DebtMovementPage::openBookSheet()
 void DebtMovementPage::openAccountSheet()
 {
     setFocus();
-    openFormAccountSheet(this, session_, [this](const std::optional<Asset> &picked) {
+    openFormAccountSheet(this, session_, moneyIn(), [this](const std::optional<Asset> &picked) {
         if (!sameFormAccount(picked, moneyAccount_))
             setMoneyAccount(picked);
     });

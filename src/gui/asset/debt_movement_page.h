@@ -73,6 +73,8 @@ protected:
     std::optional<QStringList> imageKeys() const;
     // The account whose name the name row shows.
     virtual std::optional<Asset> shownAccount() const = 0;
+    // Whether the movement's money comes into the money account (else it goes out of it).
+    virtual bool moneyIn() const = 0;
 
     void applyTheme() override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -241,7 +241,8 @@ void SubmitLoanPage::openBookSheet()
 void SubmitLoanPage::openAccountSheet()
 {
     setFocus();
-    openFormAccountSheet(this, session_, [this](const std::optional<Asset> &picked) {
+    // A borrowing comes into the account, a loan goes out of it.
+    openFormAccountSheet(this, session_, isDebt(), [this](const std::optional<Asset> &picked) {
         if (!sameFormAccount(picked, account_))
             setMoneyAccount(picked);
     });

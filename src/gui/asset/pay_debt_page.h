@@ -33,6 +33,8 @@ public:
 
 protected:
     std::optional<Asset> shownAccount() const override { return account_; }
+    // A repayment goes out, a collection comes in.
+    bool moneyIn() const override { return !isDebt(); }
     void retranslate() override;
 
 private:

@@ -215,7 +215,7 @@ SubmitBillPage::SubmitBillPage(
 
     for (int i = 0; i < titles_.size(); ++i)
         pages_ << nullptr;
-    showPage(first);
+    firstPage_ = first;
 }
 
 SubmitBillPage::~SubmitBillPage()
@@ -450,6 +450,9 @@ QWidget *SubmitBillPage::buildChipRow()
 
 void SubmitBillPage::onStart()
 {
+    // The first tab's page is made once the editor sits in the window: the fonts and colours a
+    // page sets as it starts do not survive the editor being placed there afterwards.
+    showPage(firstPage_);
     BillEditorModel &m = *model_;
     m.billType.watch(this, [this](int) {
         refreshTabColor();

@@ -134,6 +134,7 @@ private:
     QStringList titles_;
     QList<int> pageKinds_; // per tab: 0 expense categories, 1 income categories, 2 transfer
     QList<QWidget *> pages_;
+    int firstPage_ = 0; // the tab shown as the page starts
     NXAppBar *bar_;
     SubmitBillTabWidget *tabs_ = nullptr;
     QWidget *addCate_;

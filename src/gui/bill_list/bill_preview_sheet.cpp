@@ -287,8 +287,12 @@ QWidget *BillPreviewSheet::buildCard()
             .title = s.bill_source_short(),
             .trailingText = source });
     }
-    // Account and time.
-    addRow({ .onTap = [this] { openAccounts(); },
+    // Account and time; the account row opens something only when the bill names an account
+    // of the signed-in user's (no arrow otherwise).
+    std::function<void()> openAccountsTap;
+    if (!BillPreview::findAccounts(db_, bill_, session_.userId()).isEmpty())
+        openAccountsTap = [this] { openAccounts(); };
+    addRow({ .onTap = std::move(openAccountsTap),
         .title = BillPreview::accountLabel(bill_),
         .trailingText = bill_.descinfo.isEmpty() ? s.common_none() : bill_.descinfo });
     addRow({ .title = bill_.type == Bill::kTypeBaoxiaoRecord ? s.baoxiao_time() : s.time(),

@@ -18,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -328,6 +329,25 @@ void CurrencyConvertDialog::chooseSrcSymbol()
         session_, db_);
     *sheetRef = sheet;
     whenDone(showSheet(this, sheet), this, [](const QVariant &) {});
+}
+
+void CurrencyConvertDialog::keyPressEvent(QKeyEvent *event)
+{
+    // A held Enter that opened the dialog from the editor's keypad confirms nothing.
+    const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && !event->isAutoRepeat();
+    if (event->key() == Qt::Key_Escape
+        || (enter && cancel_->hasFocus() && !(event->modifiers() & ~Qt::KeypadModifier))) {
+        event->accept();
+        cancel_->click();
+        return;
+    }
+    if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        event->accept();
+        onConfirm();
+        return;
+    }
+    BasePage::keyPressEvent(event);
 }
 
 void CurrencyConvertDialog::onConfirm()

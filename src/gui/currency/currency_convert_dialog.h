@@ -22,7 +22,8 @@ class UserSession;
 // (filled automatically; the button beside it fills it again), the target amount, the formula
 // under it, Cancel and Confirm. The rules are `CurrencyConvertPresenter`'s; the dialog stores
 // nothing and gives the result only to `onConverted`, then closes. A tap outside does not close
-// it. `session`: the signed-in user whose prices and currencies the dialog uses.
+// it; Escape cancels and Return confirms. `session`: the signed-in user whose prices and currencies
+// the dialog uses.
 class CurrencyConvertDialog : public BasePage
 {
     Q_OBJECT
@@ -64,6 +65,8 @@ protected:
     void onStart() override;
     void retranslate() override;
     void applyTheme() override;
+    // Return confirms (Cancel when it has the focus), Escape cancels, from any of the inputs.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QLineEdit *buildInput(int decimals, int maxLength, bool enabled);

@@ -15,6 +15,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The close button of a sheet header.
@@ -118,7 +120,15 @@ TipsListSheetFrame::TipsListSheetFrame(
 
 QSize TipsListSheetFrame::sizeHint() const
 {
-    return { 420, header_->sizeHint().height() + 12 + content_->sizeHint().height() + 2 };
+    return { 420, heightForWidth(420) };
+}
+
+int TipsListSheetFrame::heightForWidth(int width) const
+{
+    const int header = std::max(header_->sizeHint().height(), header_->minimumHeight());
+    const int list = content_->hasHeightForWidth() ? content_->heightForWidth(width)
+                                                   : content_->sizeHint().height();
+    return header + 12 + list + 2;
 }
 
 namespace {

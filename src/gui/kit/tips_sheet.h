@@ -71,6 +71,10 @@ public:
     SimpleSheetConfirmButtonWidget *cancelButton() const { return cancel_; }
     SimpleSheetConfirmButtonWidget *confirmButton() const { return confirm_; }
     QSize sizeHint() const override;
+    // As high as the header and the list with its wrapped sentences laid out at `width` (the
+    // list's scroll area passes no height for a width on).
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 private:
     SimpleSheetHeaderWidget *header_;

@@ -355,6 +355,27 @@ TEST_F(CurrencyConvertPresenterTest, ConvertedValuesAreShownAsStoredWithoutAReco
     EXPECT_EQ(p->targetText.get(), "12.82");
 }
 
+// Values converted before show their formula as soon as the dialog opens (it showed only once
+// an input was edited); without a source amount or a rate there is none.
+TEST_F(CurrencyConvertPresenterTest, AConversionOpenedAgainShowsItsFormula)
+{
+    const struct
+    {
+        const char *name;
+        CurrencyValues values;
+        QString formula;
+    } cases[] = {
+        { "target stored", values("USD", 100, 0, 680), "≈100.00*6.80000000" },
+        { "only the base amount stored", values("USD", 100, 0, 0, 690), "≈100.00*6.90000000" },
+        { "no source amount", values("USD", 0, 0, 680), "" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = open(0, account("CNY"), c.values);
+        EXPECT_EQ(p->formula.get(), c.formula);
+    }
+}
+
 TEST_F(CurrencyConvertPresenterTest, RowsThatArriveAfterTheDialogClosedAreDropped)
 {
     auto p = open(0, account("CNY"), values("USD", 100));

@@ -11,7 +11,9 @@
 #include "base/database/book_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
+#include "base/intl/s.h"
 #include "gui/asset/append_debt_page.h"
+#include "gui/asset/choose_asset_sheet_widget.h"
 #include "gui/asset/pay_debt_page.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/option_edit_item.h"
@@ -184,6 +186,41 @@ TEST_F(DebtMovementPageTest, ALoanIsCollectedWithItsOwnTexts)
     ASSERT_EQ(bills().size(), 1u);
     EXPECT_EQ(bills().front().type, Bill::kTypeDebtReceive);
     EXPECT_EQ(bills().front().getDebtAboutAssetId(), -1);
+}
+
+// The account picker is titled for the way the money goes (in Chinese, where the two titles
+// differ): more borrowed and a collection come in, more lent and a repayment go out.
+TEST_F(DebtMovementPageTest, TheAccountPickerIsTitledForTheWayTheMoneyGoes)
+{
+    languageProvider().set(QLocale(QLocale::Chinese, QLocale::China));
+    const QString in = S::current().choose_asset_for_income();
+    const QString out = S::current().choose_asset_for_outcome();
+    ASSERT_NE(in, out);
+    const Asset debt = *AssetDao(db.get()).findById(60);
+    const Asset loan = *AssetDao(db.get()).findById(61);
+    const struct
+    {
+        const char *name;
+        std::function<DebtMovementPage *()> open;
+        QString title;
+    } cases[] = {
+        { "borrow more", [&] { return open<AppendDebtPage>(debt); }, in },
+        { "lend more", [&] { return open<AppendDebtPage>(loan); }, out },
+        { "repay", [&] { return open<PayDebtPage>(debt); }, out },
+        { "collect", [&] { return open<PayDebtPage>(loan); }, in },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DebtMovementPage *page = c.open();
+        page->openAccountSheet();
+        auto *sheet = top<ChooseAssetSheetWidget>();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->options().title, c.title);
+        closeRoute(sheet);
+        nav->pop();
+        flushDeletes();
+    }
+    languageProvider().set(QLocale(QLocale::English));
 }
 
 // Over a session of its own (nobody signed in to the account manager, no current book set),

@@ -6,7 +6,9 @@
 #include "base/database/asset_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
+#include "base/intl/s.h"
 #include "base/records/bill.h"
+#include "gui/asset/choose_asset_sheet_widget.h"
 #include "gui/asset/loan_submit_page.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/option_edit_item.h"
@@ -138,6 +140,27 @@ TEST_F(SubmitLoanPageTest, AnEditShowsTheRecordAndSendsOnlyTheBook)
     EXPECT_EQ(stored->money, 80);
     EXPECT_EQ(stored->loanInfo->money, 100);
     EXPECT_EQ(stored->incount, 0);
+}
+
+// The account picker of a new debt is titled for money coming in, of a new loan for money going
+// out (in Chinese, where the two titles differ).
+TEST_F(SubmitLoanPageTest, TheAccountPickerIsTitledForTheWayTheMoneyGoes)
+{
+    languageProvider().set(QLocale(QLocale::Chinese, QLocale::China));
+    for (const auto &[stype, title] :
+        { std::pair { Asset::kSubTypeDebt, S::current().choose_asset_for_income() },
+            std::pair { Asset::kSubTypeLoan, S::current().choose_asset_for_outcome() } }) {
+        SCOPED_TRACE(stype);
+        SubmitLoanPage *page = open(stype);
+        QTest::mouseClick(page->accountRow(), Qt::LeftButton);
+        auto *sheet = top<ChooseAssetSheetWidget>();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->options().title, title);
+        closeRoute(sheet);
+        nav->pop();
+        flushDeletes();
+    }
+    languageProvider().set(QLocale(QLocale::English));
 }
 
 TEST_F(SubmitLoanPageTest, RefusalsKeepThePageUsable)

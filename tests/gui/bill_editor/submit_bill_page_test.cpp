@@ -213,6 +213,47 @@ TEST_F(SubmitBillPageTest, ChipsFollowTheTypeAndTheSignIn)
     EXPECT_FALSE(shown(out->baoxiaoChip()));
 }
 
+// The transfer tab's "Mark as repayment" row is styled alike however the tab was made: with a
+// new bill it is built when its tab is chosen, with an edited or copied repayment as the editor
+// opens (a tab styled before the editor was placed in the window lost its fonts and colours).
+TEST_F(SubmitBillPageTest, TheRepaymentRowIsStyledInEveryMode)
+{
+    Bill repay = bill(Bill::kTypeTransfer, 5);
+    repay.type = Bill::kTypeCreditRepay;
+    const struct
+    {
+        const char *name;
+        std::optional<Bill> bill;
+        bool copy;
+    } cases[] = {
+        { "new", std::nullopt, false },
+        { "edit", repay, false },
+        { "copy", repay, true },
+    };
+    const ThemeData &theme = AppTheme::current();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        BillEditorArgs args;
+        args.editBill = c.bill;
+        args.isCopy = c.copy;
+        SubmitBillPage *page = open(args);
+        if (!c.bill) {
+            page->selectTab(2);
+            page->transferPage()->state().onSetInAsset(AssetDao(db.get()).findById(2));
+        }
+        TransferPage *transfer = page->transferPage();
+        ASSERT_NE(transfer, nullptr);
+        ASSERT_TRUE(transfer->repaymentRow()->isVisible());
+        const QList<QLabel *> labels = transfer->repaymentRow()->findChildren<QLabel *>();
+        ASSERT_EQ(labels.size(), 2);
+        EXPECT_EQ(labels.at(0)->font().pixelSize(), theme.bodyLarge.pixelSize);
+        EXPECT_EQ(labels.at(1)->font().pixelSize(), theme.bodySmall.pixelSize);
+        EXPECT_EQ(labels.at(1)->palette().color(QPalette::WindowText), theme.bodySmall.color);
+        nav->pop();
+        flushDeletes();
+    }
+}
+
 // Adding a category asks the page's session for a sign-in, not the application (signed in here):
 // signed out, the category page stays closed.
 TEST_F(SubmitBillPageTest, AddingACategoryAsksThePagesSessionToSignIn)

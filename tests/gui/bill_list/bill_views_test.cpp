@@ -3,6 +3,7 @@
 // expense with refunds, in both themes and both languages; bills whose stored images went bad.
 // Run with NELVOX_SCREENSHOTS_DIR=docs/screenshots to refresh the images there.
 
+#include "base/bill/bill_preview.h"
 #include "base/book/user_session.h"
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
@@ -14,6 +15,7 @@
 #include "gui/bill_list/bill_preview_sheet.h"
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/nx_list_tile.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 
@@ -606,6 +608,44 @@ TEST_F(BillSheetFlowTest, TheKeysOfTheOpenedSheet)
     QTest::keyClick(question, Qt::Key_Escape);
     EXPECT_TRUE(spinUntil([this, &sheet] { return nav->top() == sheet.data(); }, 3000));
     EXPECT_EQ(storedBill(1)->status, Bill::kStatusSynced);
+}
+
+// The account row shows its arrow only where a tap opens something: a bill on one of the
+// signed-in user's accounts; not a bill without an account, nor one while nobody is signed in.
+TEST_F(BillSheetFlowTest, TheAccountRowIsTappableOnlyWithAnAccount)
+{
+    const Bill onCard = withLinkedRefunds();
+    User user;
+    user.id = balance::kUser;
+    FixedUserSession signedIn(user, Book(1, balance::kUser, QStringLiteral("Daily")));
+    FixedUserSession signedOut;
+    const struct
+    {
+        const char *name;
+        Bill bill;
+        UserSession *session;
+        bool arrow;
+    } cases[] = {
+        { "on an account", onCard, &signedIn, true },
+        { "without an account", bill(5, 0, 12), &signedIn, false },
+        { "signed out", onCard, &signedOut, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *sheet = new BillPreviewSheet(c.bill, false, true, *c.session, dbp());
+        QPointer<BillPreviewSheet> guard(sheet);
+        showSheet(home, sheet);
+        ASSERT_TRUE(spinUntil([this, sheet] { return nav->top() == sheet; }));
+        const ListTileWithLongTrailing *row = nullptr;
+        for (const auto *tile : sheet->findChildren<ListTileWithLongTrailing *>()) {
+            if (tile->titleLabel()->text() == BillPreview::accountLabel(c.bill))
+                row = tile;
+        }
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->arrow() != nullptr && !row->arrow()->isHidden(), c.arrow);
+        sheet->closePage();
+        ASSERT_TRUE(closed(guard));
+    }
 }
 
 TEST_F(BillViewsTest, Screenshots)

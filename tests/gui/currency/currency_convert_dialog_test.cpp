@@ -151,6 +151,32 @@ TEST_F(CurrencyConvertDialogTest, ConfirmationHandsBackTheValuesOnlyWhenTheCheck
     EXPECT_DOUBLE_EQ(converted[0].baseValue, 674.5);
 }
 
+// The keys act as the buttons do, from any input: Return confirms (the checks still decide),
+// Escape cancels; Return on a focused Cancel cancels.
+TEST_F(CurrencyConvertDialogTest, ReturnConfirmsAndEscapeCancels)
+{
+    CurrencyConvertDialog *dialog = open(0, account("EUR"), values("USD", 100));
+    type(dialog->srcInput(), QStringLiteral("200"));
+    QTest::keyClick(dialog->srcInput(), Qt::Key_Return);
+    EXPECT_EQ(nav->top(), home);
+    ASSERT_EQ(converted.size(), 1);
+    EXPECT_DOUBLE_EQ(converted[0].srcValue, 200);
+
+    dialog = open(0, account("EUR"), values("USD", 100));
+    type(dialog->srcInput(), QString());
+    QTest::keyClick(dialog->srcInput(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(top<CurrencyConvertDialog>(), dialog); // refused: stays open with a toast
+    EXPECT_EQ(api.toasts.messages(), QStringList { "Enter the amount to convert" });
+    QTest::keyClick(dialog->rateInput(), Qt::Key_Escape);
+    EXPECT_EQ(nav->top(), home);
+
+    dialog = open(0, account("EUR"), values("USD", 100));
+    dialog->cancelButton()->setFocus();
+    QTest::keyClick(dialog->cancelButton(), Qt::Key_Return);
+    EXPECT_EQ(nav->top(), home);
+    EXPECT_EQ(converted.size(), 1);
+}
+
 TEST_F(CurrencyConvertDialogTest, TheDetailSheetShowsHowATotalWasConverted)
 {
     UserApiConfigs::updateUserSwitch(QStringLiteral("mcurrency"), 1); // currency signs on

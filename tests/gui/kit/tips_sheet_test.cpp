@@ -1,9 +1,12 @@
 #include "gui/kit/tips_sheet.h"
 
+#include "base/intl/s.h"
 #include "gui/kit/buttons.h"
 #include "support/kit_fixture.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -100,4 +103,30 @@ TEST_F(TipsSheetTest, TilesAndHeadersShowOnlyWhatTheyAreGiven)
     tip.confirmButton()->button()->click();
     EXPECT_EQ(confirms, 1);
     EXPECT_EQ(SimpleTipsSheet(QStringLiteral("t"), QStringLiteral("b")).confirmButton(), nullptr);
+}
+
+// A dialog of long wrapped sentences is as high as its text at the dialog's width: everything,
+// the confirm button included, shows without scrolling (the height was that of the sentences
+// laid out wider than the dialog, so the button was cut off at the bottom).
+TEST_F(TipsSheetTest, ADialogOfLongSentencesShowsItsButtonWithoutScrolling)
+{
+    for (const char *language : { "en", "zh" }) {
+        SCOPED_TRACE(language);
+        languageProvider().set(DisplayLanguage::fromCode(QString::fromLatin1(language)));
+        const S &s = S::current();
+        auto *sheet = new IndexTipsListSheet(s.coupon(),
+            { s.coupon_tips_rules(), s.coupon_eg_1(), s.coupon_eg_2() },
+            { .confirmText = s.common_i_see() });
+        showSheet(home, sheet);
+        ASSERT_EQ(nav->top(), sheet);
+        QCoreApplication::processEvents();
+        auto *scroll = sheet->findChild<QScrollArea *>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+        const QRect button(sheet->confirmButton()->button()->mapTo(scroll->viewport(), QPoint()),
+            sheet->confirmButton()->button()->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(button));
+        closeRoute(sheet);
+    }
+    languageProvider().set(DisplayLanguage::fromCode(QStringLiteral("en")));
 }
