@@ -48,7 +48,9 @@ AssetDetailPresenter::AssetDetailPresenter(
     , list_(asset_.isDebtLoan())
     , reader_(std::make_unique<BackgroundReader>(
           db ? *db : DBProvider::instance().database(), nullptr, kReaderCacheKib))
-{ }
+{
+    attachSharedLimit();
+}
 
 AssetDetailPresenter::~AssetDetailPresenter() = default;
 
@@ -59,6 +61,23 @@ std::unique_ptr<AbsRangeBillList> AssetDetailPresenter::makeList() const
     if (asset_.isDebtLoan())
         return std::make_unique<RangeBillListDebt>(asset_);
     return std::make_unique<RangeBillListMonth>(asset_);
+}
+
+void AssetDetailPresenter::attachSharedLimit()
+{
+    if (asset_.type != Asset::kTypeCredit || !asset_.creditInfo)
+        return;
+    const std::optional<QList<Asset>> group = AssetDao(db_).loadSharedLimitAsset(asset_, userId_);
+    // Only a group whose main card is stored: without it the card shows its own limit.
+    const qint64 mainId = asset_.creditInfo->shareid.value_or(asset_.assetId);
+    if (!group || group->isEmpty() || group->front().assetId != mainId)
+        return;
+    for (const Asset &card : *group) {
+        if (card.assetId == asset_.assetId && card.creditInfo) {
+            asset_.creditInfo->shareAsset = card.creditInfo->shareAsset;
+            asset_.creditInfo->shareMoney = card.creditInfo->shareMoney;
+        }
+    }
 }
 
 AssetDetailHeader AssetDetailPresenter::header() const
@@ -88,8 +107,9 @@ AssetDetailHeader AssetDetailPresenter::header() const
     }
 
     const CreditInfo credit = asset_.creditInfo.value_or(CreditInfo());
-    // A shared limit is the main card's, but only a record that passed through the account list
-    // knows its main card; any other record shows its own limit under "Limit".
+    // A shared limit is the main card's, known when the main card is stored (`attachSharedLimit`)
+    // or the record came marked from the account list; any other record shows its own limit
+    // under "Limit".
     h.limitShared = credit.shareAsset || credit.shareMoney.has_value();
     double limit = credit.limit.value_or(-1);
     if (credit.shareAsset) {
@@ -258,6 +278,7 @@ bool AssetDetailPresenter::onChangeAsset(const std::optional<Asset> &asset)
     Asset next = *asset;
     next.installmentList = std::move(asset_.installmentList);
     asset_ = std::move(next);
+    attachSharedLimit();
     bump();
     requestRefresh();
     return true;

@@ -119,6 +119,9 @@ private:
     void bump() { revision.set(revision.get() + 1); }
     // A list of the account's kind: its grouping rule and the list of a group's bills.
     std::unique_ptr<AbsRangeBillList> makeList() const;
+    // Marks a credit card of a stored shared-limit group as the account list does (its main
+    // card, the group's used amount): a record read by its id names its main card by id only.
+    void attachSharedLimit();
     // Reads what is wanted: the groups when a load is due, and the bills of the open groups
     // that are not held.
     void startRead();

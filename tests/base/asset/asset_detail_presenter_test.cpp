@@ -2,6 +2,7 @@
 #include "base/asset/asset_detail_presenter.h"
 
 #include "base/config/user_api_configs.h"
+#include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
 #include "base/intl/s.h"
 #include "base/records/bill_list/bill_group_credit.h"
@@ -147,6 +148,45 @@ TEST_F(AssetDetailPresenterTest, CreditHeaderLimitStatementAndRepayment)
     EXPECT_EQ(later.creditInfo->getNextPayDate(), QDate(2025, 2, 15));
     EXPECT_EQ(h(later).payDateText, DateTimeExtension::formattedMonthDate(QDate(2025, 2, 15)));
     EXPECT_TRUE(h(later).payDateSet);
+}
+
+// A page opened by the account's id reads the stored record, which names its main card only by
+// id: the header finds the group itself and shows the shared limit as the account list does,
+// for a card sharing another's limit and for the main card alike, and again after an edit.
+TEST_F(AssetDetailPresenterTest, StoredCardsOfASharedLimitShowTheSharedLimit)
+{
+    Asset main = makeCard(7, kUser);
+    main.creditInfo->limit = 5000;
+    main.money = -100;
+    Asset sharing = makeCard(1, kUser);
+    sharing.creditInfo->limit.reset();
+    sharing.creditInfo->shareid = 7;
+    sharing.money = -50;
+    Asset alone = makeCard(3, kUser);
+    alone.creditInfo->limit = 800;
+    for (const Asset &card : { main, sharing, alone })
+        ASSERT_TRUE(AssetDao(dbp()).insertOrReplace(card));
+
+    const auto sharingPage = open(sharing);
+    EXPECT_TRUE(sharingPage->header().limitShared);
+    EXPECT_EQ(sharingPage->header().limitTitle, QStringLiteral("Limit(shared)"));
+    ASSERT_TRUE(sharingPage->header().limitText.has_value());
+    EXPECT_TRUE(sharingPage->header().limitText->contains(QStringLiteral("5000.00")));
+
+    const AssetDetailHeader mainHeader = open(main)->header();
+    EXPECT_TRUE(mainHeader.limitShared);
+    ASSERT_TRUE(mainHeader.limitText.has_value());
+    EXPECT_TRUE(mainHeader.limitText->contains(QStringLiteral("5000.00")));
+
+    const AssetDetailHeader aloneHeader = open(alone)->header();
+    EXPECT_FALSE(aloneHeader.limitShared);
+    EXPECT_TRUE(aloneHeader.limitText->contains(QStringLiteral("800.00")));
+
+    // An edit of the sharing card comes as the stored record again.
+    sharing.remark = QStringLiteral("edited");
+    ASSERT_TRUE(sharingPage->onChangeAsset(sharing));
+    EXPECT_TRUE(sharingPage->header().limitShared);
+    EXPECT_TRUE(sharingPage->header().limitText->contains(QStringLiteral("5000.00")));
 }
 
 TEST_F(AssetDetailPresenterTest, ShortcutsFollowTheBalanceRecordSwitch)
