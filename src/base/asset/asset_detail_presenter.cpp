@@ -112,13 +112,16 @@ AssetDetailHeader AssetDetailPresenter::header() const
     // under "Limit".
     h.limitShared = credit.shareAsset || credit.shareMoney.has_value();
     double limit = credit.limit.value_or(-1);
+    QString limitSign = sign;
     if (credit.shareAsset) {
+        // The main card's limit, in the main card's currency.
         const auto &main = credit.shareAsset->creditInfo;
         limit = main ? main->limit.value_or(-1) : -1;
+        limitSign = CurrencyHelper::getAssetSign(credit.shareAsset.get());
     }
     h.limitTitle = h.limitShared ? s.account_credit_limit_shared() : s.account_credit_limit_short();
     if (limit >= 0)
-        h.limitText = formatMoney(limit, -1, sign);
+        h.limitText = formatMoney(limit, -1, limitSign);
     if (credit.statedate && *credit.statedate > 0)
         h.statementText = QStringLiteral("%1").arg(*credit.statedate, 2, 10, QLatin1Char('0'));
     h.payDateSet = !credit.paydate2.isEmpty();

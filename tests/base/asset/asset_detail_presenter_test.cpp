@@ -11,6 +11,7 @@
 
 #include "support/account_records_fixture.h"
 #include "support/fake_clock.h"
+#include "support/fake_money_settings.h"
 #include "support/fake_timers.h"
 #include "support/temp_settings.h"
 
@@ -155,9 +156,12 @@ TEST_F(AssetDetailPresenterTest, CreditHeaderLimitStatementAndRepayment)
 // for a card sharing another's limit and for the main card alike, and again after an edit.
 TEST_F(AssetDetailPresenterTest, StoredCardsOfASharedLimitShowTheSharedLimit)
 {
+    FakeMoneySettings money;
+    money.multiCurrency = true;
     Asset main = makeCard(7, kUser);
     main.creditInfo->limit = 5000;
     main.money = -100;
+    main.currency = QStringLiteral("USD");
     Asset sharing = makeCard(1, kUser);
     sharing.creditInfo->limit.reset();
     sharing.creditInfo->shareid = 7;
@@ -171,7 +175,8 @@ TEST_F(AssetDetailPresenterTest, StoredCardsOfASharedLimitShowTheSharedLimit)
     EXPECT_TRUE(sharingPage->header().limitShared);
     EXPECT_EQ(sharingPage->header().limitTitle, QStringLiteral("Limit(shared)"));
     ASSERT_TRUE(sharingPage->header().limitText.has_value());
-    EXPECT_TRUE(sharingPage->header().limitText->contains(QStringLiteral("5000.00")));
+    // In the main card's currency, whatever the sharing card's own.
+    EXPECT_EQ(*sharingPage->header().limitText, QStringLiteral("$5000.00"));
 
     const AssetDetailHeader mainHeader = open(main)->header();
     EXPECT_TRUE(mainHeader.limitShared);
