@@ -1,6 +1,8 @@
 #include "base/asset/asset_detail_presenter.h"
 
+#include "base/asset/asset_stat.h"
 #include "base/config/user_api_configs.h"
+#include "base/currency/currency_convertor.h"
 #include "base/currency/currency_helper.h"
 #include "base/database/account_runs_dao.h"
 #include "base/database/asset_dao.h"
@@ -67,7 +69,7 @@ void AssetDetailPresenter::attachSharedLimit()
 {
     if (asset_.type != Asset::kTypeCredit || !asset_.creditInfo)
         return;
-    const std::optional<QList<Asset>> group = AssetDao(db_).loadSharedLimitAsset(asset_, userId_);
+    const std::optional<QList<Asset>> group = sharedLimitGroup();
     // Only a group whose main card is stored: without it the card shows its own limit.
     const qint64 mainId = asset_.creditInfo->shareid.value_or(asset_.assetId);
     if (!group || group->isEmpty() || group->front().assetId != mainId)
@@ -303,5 +305,13 @@ void AssetDetailPresenter::showingRowsUntil(qsizetype row)
 
 QList<Asset> AssetDetailPresenter::sharedLimitCards() const
 {
-    return AssetDao(db_).loadSharedLimitAsset(asset_, userId_).value_or(QList<Asset> {});
+    return sharedLimitGroup().value_or(QList<Asset> {});
+}
+
+std::optional<QList<Asset>> AssetDetailPresenter::sharedLimitGroup() const
+{
+    std::optional<QList<Asset>> group = AssetDao(db_).loadSharedLimitAsset(asset_, userId_);
+    if (group && !group->isEmpty())
+        AssetStat::sumSharedLimitGroup(*group, CurrencyConvertor::loadCurrencyMap(*group, db_));
+    return group;
 }

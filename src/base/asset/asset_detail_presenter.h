@@ -86,7 +86,8 @@ public:
 
     AssetDetailHeader header() const;
     // The cards that share the card's credit limit, from the database: the main card first,
-    // each with the group's used amount (`AssetDao::loadSharedLimitAsset`); empty for none.
+    // each with the group's used amount in the main card's currency
+    // (`AssetDao::loadSharedLimitAsset`); empty for none.
     QList<Asset> sharedLimitCards() const;
     // "Trend" only while the per-user switch "assetrecord" is on, then "Statistics" and "Edit".
     static QList<AssetDetailShortcut> shortcuts();
@@ -122,6 +123,9 @@ private:
     // Marks a credit card of a stored shared-limit group as the account list does (its main
     // card, the group's used amount): a record read by its id names its main card by id only.
     void attachSharedLimit();
+    // The stored group of cards sharing a limit with the account, its used amount summed in
+    // the main card's currency at the stored prices, as the account list sums it.
+    std::optional<QList<Asset>> sharedLimitGroup() const;
     // Reads what is wanted: the groups when a load is due, and the bills of the open groups
     // that are not held.
     void startRead();

@@ -4,12 +4,14 @@
 #include "base/config/user_api_configs.h"
 #include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
+#include "base/database/currency_dao.h"
 #include "base/intl/s.h"
 #include "base/records/bill_list/bill_group_credit.h"
 #include "base/records/bill_list/range_bill_list_month.h"
 #include "base/utils/date_time_extension.h"
 
 #include "support/account_records_fixture.h"
+#include "support/currency_fixture.h"
 #include "support/fake_clock.h"
 #include "support/fake_money_settings.h"
 #include "support/fake_timers.h"
@@ -165,11 +167,15 @@ TEST_F(AssetDetailPresenterTest, StoredCardsOfASharedLimitShowTheSharedLimit)
     Asset sharing = makeCard(1, kUser);
     sharing.creditInfo->limit.reset();
     sharing.creditInfo->shareid = 7;
-    sharing.money = -50;
+    sharing.money = -720; // CNY: 100 USD
+    sharing.currency = QStringLiteral("CNY");
     Asset alone = makeCard(3, kUser);
     alone.creditInfo->limit = 800;
     for (const Asset &card : { main, sharing, alone })
         ASSERT_TRUE(AssetDao(dbp()).insertOrReplace(card));
+    CurrencyDao(dbp()).saveAll(
+        QList<Currency> { currency_fixture::currency(QStringLiteral("CNY"), 1),
+            currency_fixture::currency(QStringLiteral("USD"), 7.2) });
 
     const auto sharingPage = open(sharing);
     EXPECT_TRUE(sharingPage->header().limitShared);
@@ -182,6 +188,18 @@ TEST_F(AssetDetailPresenterTest, StoredCardsOfASharedLimitShowTheSharedLimit)
     EXPECT_TRUE(mainHeader.limitShared);
     ASSERT_TRUE(mainHeader.limitText.has_value());
     EXPECT_TRUE(mainHeader.limitText->contains(QStringLiteral("5000.00")));
+
+    // The list of the group sums what the cards use in the main card's currency, as the account
+    // list does: 100 USD and 720 CNY.
+    const QList<Asset> group = sharingPage->sharedLimitCards();
+    ASSERT_EQ(group.size(), 2);
+    EXPECT_EQ(group[0].assetId, 7);
+    for (const Asset &card : group) {
+        ASSERT_TRUE(card.creditInfo->shareMoney.has_value());
+        EXPECT_DOUBLE_EQ(*card.creditInfo->shareMoney, -200) << card.assetId;
+    }
+    ASSERT_TRUE(group[1].creditInfo->shareAsset);
+    EXPECT_DOUBLE_EQ(*group[1].creditInfo->shareAsset->creditInfo->shareMoney, -200);
 
     const AssetDetailHeader aloneHeader = open(alone)->header();
     EXPECT_FALSE(aloneHeader.limitShared);
