@@ -8,11 +8,14 @@
 #include "support/kit_fixture.h"
 #include "support/recording_toasts.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -193,6 +196,43 @@ TEST_F(DialogsTest, TheConfirmationCodeGuardsTheOperationUntilTheExactCodeIsType
     second->cancelButton()->click();
     EXPECT_EQ(confirmed, 1);
     EXPECT_EQ(nav->depth(), 1);
+}
+
+// The hint of an empty field stands where its text would: centred in a dialog's field, at the
+// right of a row's right-aligned field (the text edit drew it at the top left).
+TEST_F(DialogsTest, AnEmptyFieldShowsItsHintWhereItsTextStands)
+{
+    struct Case
+    {
+        Qt::Alignment alignment;
+        const char *where;
+    };
+    for (const Case &c :
+        { Case { Qt::AlignHCenter, "centre" }, Case { Qt::AlignRight, "right" } }) {
+        DialogTextField field(QString(), QStringLiteral("9000.00"), {}, 0, KeyboardType::Decimal);
+        field.setAlignment(c.alignment);
+        field.resize(300, field.sizeHint().height());
+        const QImage image = field.grab().toImage().copy(field.viewport()->geometry());
+        const QRgb background = image.pixel(1, 1);
+        int left = image.width();
+        int right = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) != background) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        ASSERT_GE(right, 0) << c.where << ": no hint drawn";
+        if (c.alignment == Qt::AlignHCenter)
+            EXPECT_NEAR((left + right) / 2.0, image.width() / 2.0, 6) << c.where;
+        else
+            EXPECT_GT(left, image.width() / 2) << c.where;
+        EXPECT_EQ(field.hint(), QStringLiteral("9000.00"));
+        field.setText(QStringLiteral("12"));
+        EXPECT_FALSE(field.grab().toImage().copy(field.viewport()->geometry()) == image) << c.where;
+    }
 }
 
 TEST_F(DialogsTest, TheTextDialogFiltersInputAndCanStayOpenOnDone)
