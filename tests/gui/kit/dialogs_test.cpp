@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -232,6 +233,33 @@ TEST_F(DialogsTest, AnEmptyFieldShowsItsHintWhereItsTextStands)
         EXPECT_EQ(field.hint(), QStringLiteral("9000.00"));
         field.setText(QStringLiteral("12"));
         EXPECT_FALSE(field.grab().toImage().copy(field.viewport()->geometry()) == image) << c.where;
+    }
+}
+
+// Escape in the text dialog is its Cancel, also when a tap outside may not close it (the
+// default): the typing is dropped and nothing is confirmed.
+TEST_F(DialogsTest, EscapeInTheTextDialogCancelsIt)
+{
+    for (const bool dismissible : { false, true }) {
+        QStringList confirmed;
+        std::optional<QVariant> result;
+        TextFieldDialogArgs args;
+        args.barrierDismissible = dismissible;
+        args.onConfirm = [&](const QString &text) { confirmed << text; };
+        args.title = QStringLiteral("Budget");
+        auto *dialog = new TextFieldAlertDialog(std::move(args));
+        whenDone(
+            showSheet(home, dialog, { .barrierDismissible = dismissible, .showAsDialog = true }),
+            home, [&](const QVariant &value) { result = value; });
+        ASSERT_EQ(top<TextFieldAlertDialog>(), dialog);
+        dialog->field()->setFocus();
+        QTest::keyClicks(dialog->field(), QStringLiteral("100"));
+        QTest::keyClick(dialog->field(), Qt::Key_Escape);
+        EXPECT_EQ(nav->depth(), 1) << dismissible;
+        EXPECT_TRUE(confirmed.isEmpty()) << dismissible;
+        spinUntil([&] { return result.has_value(); });
+        ASSERT_TRUE(result.has_value()) << dismissible;
+        EXPECT_FALSE(result->toBool()) << dismissible;
     }
 }
 
