@@ -50,9 +50,7 @@ AssetDetailPresenter::AssetDetailPresenter(
     , list_(asset_.isDebtLoan())
     , reader_(std::make_unique<BackgroundReader>(
           db ? *db : DBProvider::instance().database(), nullptr, kReaderCacheKib))
-{
-    attachSharedLimit();
-}
+{ }
 
 AssetDetailPresenter::~AssetDetailPresenter() = default;
 
@@ -65,19 +63,19 @@ std::unique_ptr<AbsRangeBillList> AssetDetailPresenter::makeList() const
     return std::make_unique<RangeBillListMonth>(asset_);
 }
 
-void AssetDetailPresenter::attachSharedLimit()
+void AssetDetailPresenter::markSharedLimit(Asset &asset, Database *db, const QString &userId)
 {
-    if (asset_.type != Asset::kTypeCredit || !asset_.creditInfo)
+    if (asset.type != Asset::kTypeCredit || !asset.creditInfo)
         return;
-    const std::optional<QList<Asset>> group = sharedLimitGroup();
+    const std::optional<QList<Asset>> group = sharedLimitGroup(asset, db, userId);
     // Only a group whose main card is stored: without it the card shows its own limit.
-    const qint64 mainId = asset_.creditInfo->shareid.value_or(asset_.assetId);
+    const qint64 mainId = asset.creditInfo->shareid.value_or(asset.assetId);
     if (!group || group->isEmpty() || group->front().assetId != mainId)
         return;
     for (const Asset &card : *group) {
-        if (card.assetId == asset_.assetId && card.creditInfo) {
-            asset_.creditInfo->shareAsset = card.creditInfo->shareAsset;
-            asset_.creditInfo->shareMoney = card.creditInfo->shareMoney;
+        if (card.assetId == asset.assetId && card.creditInfo) {
+            asset.creditInfo->shareAsset = card.creditInfo->shareAsset;
+            asset.creditInfo->shareMoney = card.creditInfo->shareMoney;
         }
     }
 }
@@ -109,9 +107,8 @@ AssetDetailHeader AssetDetailPresenter::header() const
     }
 
     const CreditInfo credit = asset_.creditInfo.value_or(CreditInfo());
-    // A shared limit is the main card's, known when the main card is stored (`attachSharedLimit`)
-    // or the record came marked from the account list; any other record shows its own limit
-    // under "Limit".
+    // A shared limit is the main card's, known when the record came marked (`markSharedLimit`,
+    // the account list); any other record shows its own limit under "Limit".
     h.limitShared = credit.shareAsset || credit.shareMoney.has_value();
     double limit = credit.limit.value_or(-1);
     QString limitSign = sign;
@@ -283,7 +280,7 @@ bool AssetDetailPresenter::onChangeAsset(const std::optional<Asset> &asset)
     Asset next = *asset;
     next.installmentList = std::move(asset_.installmentList);
     asset_ = std::move(next);
-    attachSharedLimit();
+    markSharedLimit(asset_, db_, userId_);
     bump();
     requestRefresh();
     return true;
@@ -305,13 +302,14 @@ void AssetDetailPresenter::showingRowsUntil(qsizetype row)
 
 QList<Asset> AssetDetailPresenter::sharedLimitCards() const
 {
-    return sharedLimitGroup().value_or(QList<Asset> {});
+    return sharedLimitGroup(asset_, db_, userId_).value_or(QList<Asset> {});
 }
 
-std::optional<QList<Asset>> AssetDetailPresenter::sharedLimitGroup() const
+std::optional<QList<Asset>> AssetDetailPresenter::sharedLimitGroup(
+    const Asset &asset, Database *db, const QString &userId)
 {
-    std::optional<QList<Asset>> group = AssetDao(db_).loadSharedLimitAsset(asset_, userId_);
+    std::optional<QList<Asset>> group = AssetDao(db).loadSharedLimitAsset(asset, userId);
     if (group && !group->isEmpty())
-        AssetStat::sumSharedLimitGroup(*group, CurrencyConvertor::loadCurrencyMap(*group, db_));
+        AssetStat::sumSharedLimitGroup(*group, CurrencyConvertor::loadCurrencyMap(*group, db));
     return group;
 }

@@ -154,7 +154,7 @@ TEST_F(AssetDetailPresenterTest, CreditHeaderLimitStatementAndRepayment)
 }
 
 // A page opened by the account's id reads the stored record, which names its main card only by
-// id: the header finds the group itself and shows the shared limit as the account list does,
+// id: marked from the stored group, the header shows the shared limit as the account list does,
 // for a card sharing another's limit and for the main card alike, and again after an edit.
 TEST_F(AssetDetailPresenterTest, StoredCardsOfASharedLimitShowTheSharedLimit)
 {
@@ -177,14 +177,19 @@ TEST_F(AssetDetailPresenterTest, StoredCardsOfASharedLimitShowTheSharedLimit)
         QList<Currency> { currency_fixture::currency(QStringLiteral("CNY"), 1),
             currency_fixture::currency(QStringLiteral("USD"), 7.2) });
 
-    const auto sharingPage = open(sharing);
+    // Marked as the page's opener marks the record it reads.
+    const auto marked = [this](Asset card) {
+        AssetDetailPresenter::markSharedLimit(card, dbp(), kUser);
+        return card;
+    };
+    const auto sharingPage = open(marked(sharing));
     EXPECT_TRUE(sharingPage->header().limitShared);
     EXPECT_EQ(sharingPage->header().limitTitle, QStringLiteral("Limit(shared)"));
     ASSERT_TRUE(sharingPage->header().limitText.has_value());
     // In the main card's currency, whatever the sharing card's own.
     EXPECT_EQ(*sharingPage->header().limitText, QStringLiteral("$5000.00"));
 
-    const AssetDetailHeader mainHeader = open(main)->header();
+    const AssetDetailHeader mainHeader = open(marked(main))->header();
     EXPECT_TRUE(mainHeader.limitShared);
     ASSERT_TRUE(mainHeader.limitText.has_value());
     EXPECT_TRUE(mainHeader.limitText->contains(QStringLiteral("5000.00")));
@@ -201,7 +206,7 @@ TEST_F(AssetDetailPresenterTest, StoredCardsOfASharedLimitShowTheSharedLimit)
     ASSERT_TRUE(group[1].creditInfo->shareAsset);
     EXPECT_DOUBLE_EQ(*group[1].creditInfo->shareAsset->creditInfo->shareMoney, -200);
 
-    const AssetDetailHeader aloneHeader = open(alone)->header();
+    const AssetDetailHeader aloneHeader = open(marked(alone))->header();
     EXPECT_FALSE(aloneHeader.limitShared);
     EXPECT_TRUE(aloneHeader.limitText->contains(QStringLiteral("800.00")));
 
