@@ -1,6 +1,8 @@
 #include "base/asset/asset_detail_presenter.h"
 
+#include "base/asset/asset_stat.h"
 #include "base/config/user_api_configs.h"
+#include "base/currency/currency_convertor.h"
 #include "base/currency/currency_helper.h"
 #include "base/database/account_runs_dao.h"
 #include "base/database/asset_dao.h"
@@ -61,6 +63,23 @@ std::unique_ptr<AbsRangeBillList> AssetDetailPresenter::makeList() const
     return std::make_unique<RangeBillListMonth>(asset_);
 }
 
+void AssetDetailPresenter::markSharedLimit(Asset &asset, Database *db, const QString &userId)
+{
+    if (asset.type != Asset::kTypeCredit || !asset.creditInfo)
+        return;
+    const std::optional<QList<Asset>> group = sharedLimitGroup(asset, db, userId);
+    // Only a group whose main card is stored: without it the card shows its own limit.
+    const qint64 mainId = asset.creditInfo->shareid.value_or(asset.assetId);
+    if (!group || group->isEmpty() || group->front().assetId != mainId)
+        return;
+    for (const Asset &card : *group) {
+        if (card.assetId == asset.assetId && card.creditInfo) {
+            asset.creditInfo->shareAsset = card.creditInfo->shareAsset;
+            asset.creditInfo->shareMoney = card.creditInfo->shareMoney;
+        }
+    }
+}
+
 AssetDetailHeader AssetDetailPresenter::header() const
 {
     const S &s = S::current();
@@ -88,17 +107,20 @@ AssetDetailHeader AssetDetailPresenter::header() const
     }
 
     const CreditInfo credit = asset_.creditInfo.value_or(CreditInfo());
-    // A shared limit is the main card's, but only a record that passed through the account list
-    // knows its main card; any other record shows its own limit under "Limit".
+    // A shared limit is the main card's, known when the record came marked (`markSharedLimit`,
+    // the account list); any other record shows its own limit under "Limit".
     h.limitShared = credit.shareAsset || credit.shareMoney.has_value();
     double limit = credit.limit.value_or(-1);
+    QString limitSign = sign;
     if (credit.shareAsset) {
+        // The main card's limit, in the main card's currency.
         const auto &main = credit.shareAsset->creditInfo;
         limit = main ? main->limit.value_or(-1) : -1;
+        limitSign = CurrencyHelper::getAssetSign(credit.shareAsset.get());
     }
     h.limitTitle = h.limitShared ? s.account_credit_limit_shared() : s.account_credit_limit_short();
     if (limit >= 0)
-        h.limitText = formatMoney(limit, -1, sign);
+        h.limitText = formatMoney(limit, -1, limitSign);
     if (credit.statedate && *credit.statedate > 0)
         h.statementText = QStringLiteral("%1").arg(*credit.statedate, 2, 10, QLatin1Char('0'));
     h.payDateSet = !credit.paydate2.isEmpty();
@@ -258,6 +280,7 @@ bool AssetDetailPresenter::onChangeAsset(const std::optional<Asset> &asset)
     Asset next = *asset;
     next.installmentList = std::move(asset_.installmentList);
     asset_ = std::move(next);
+    markSharedLimit(asset_, db_, userId_);
     bump();
     requestRefresh();
     return true;
@@ -279,5 +302,14 @@ void AssetDetailPresenter::showingRowsUntil(qsizetype row)
 
 QList<Asset> AssetDetailPresenter::sharedLimitCards() const
 {
-    return AssetDao(db_).loadSharedLimitAsset(asset_, userId_).value_or(QList<Asset> {});
+    return sharedLimitGroup(asset_, db_, userId_).value_or(QList<Asset> {});
+}
+
+std::optional<QList<Asset>> AssetDetailPresenter::sharedLimitGroup(
+    const Asset &asset, Database *db, const QString &userId)
+{
+    std::optional<QList<Asset>> group = AssetDao(db).loadSharedLimitAsset(asset, userId);
+    if (group && !group->isEmpty())
+        AssetStat::sumSharedLimitGroup(*group, CurrencyConvertor::loadCurrencyMap(*group, db));
+    return group;
 }

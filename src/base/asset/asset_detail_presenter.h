@@ -86,7 +86,8 @@ public:
 
     AssetDetailHeader header() const;
     // The cards that share the card's credit limit, from the database: the main card first,
-    // each with the group's used amount (`AssetDao::loadSharedLimitAsset`); empty for none.
+    // each with the group's used amount in the main card's currency
+    // (`AssetDao::loadSharedLimitAsset`); empty for none.
     QList<Asset> sharedLimitCards() const;
     // "Trend" only while the per-user switch "assetrecord" is on, then "Statistics" and "Edit".
     static QList<AssetDetailShortcut> shortcuts();
@@ -100,6 +101,10 @@ public:
     // which inherits the installment list of the old copy; then schedules a load. Whether it
     // was taken.
     bool onChangeAsset(const std::optional<Asset> &asset);
+    // Marks a credit card of a stored shared-limit group as the account list does (its main
+    // card, the group's used amount): a record read by its id names its main card by id only.
+    // The page's opener marks the record it reads; an edit's copy is marked on arrival.
+    static void markSharedLimit(Asset &asset, Database *db, const QString &userId);
     // Collapses an open group, or opens a collapsed one and reads its bills.
     void toggleGroup(const AbsBillGroup &group);
     // The rows of the list up to `row` are shown: reads the next bills of the open groups that
@@ -119,6 +124,10 @@ private:
     void bump() { revision.set(revision.get() + 1); }
     // A list of the account's kind: its grouping rule and the list of a group's bills.
     std::unique_ptr<AbsRangeBillList> makeList() const;
+    // The stored group of cards sharing a limit with `asset`, its used amount summed in the
+    // main card's currency at the stored prices, as the account list sums it.
+    static std::optional<QList<Asset>> sharedLimitGroup(
+        const Asset &asset, Database *db, const QString &userId);
     // Reads what is wanted: the groups when a load is due, and the bills of the open groups
     // that are not held.
     void startRead();

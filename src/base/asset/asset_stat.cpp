@@ -25,6 +25,23 @@ double usablePrice(const CurrencyPriceMap &prices, const QString &code)
     return (*row)->baseprice > 0 ? (*row)->baseprice : 0;
 }
 
+// What `card` uses of a limit, in the currency of the limit's card `main` when both
+// currencies have a price.
+double usedInCurrencyOf(
+    const Asset &card, const Asset &main, const CurrencyPriceMap *prices, const QString &base)
+{
+    double net = card.getMoneyWithInstalment();
+    if (!prices || prices->isEmpty())
+        return net;
+    const QString from = currencyOf(card, base);
+    const QString to = currencyOf(main, base);
+    const double fromPrice = usablePrice(*prices, from);
+    const double toPrice = usablePrice(*prices, to);
+    if (from != to && fromPrice > 0 && toPrice > 0)
+        net = Decimal::multiple(net, fromPrice / toPrice);
+    return net;
+}
+
 } // namespace
 
 QString AssetStat::visibleKey(int type)
@@ -186,15 +203,8 @@ void AssetStat::processSharedLimit(const QList<Asset> &cards)
         const qint64 key = sharesLimit ? *credit->shareid : card.assetId;
         if (sharesLimit)
             sharing.append(i);
-        const auto main = byId.constFind(key);
-        if (main != byId.cend() && priceMap && !priceMap->isEmpty()) {
-            const QString from = currencyOf(card, base);
-            const QString to = currencyOf(cards[*main], base);
-            const double fromPrice = usablePrice(*priceMap, from);
-            const double toPrice = usablePrice(*priceMap, to);
-            if (from != to && fromPrice > 0 && toPrice > 0)
-                net = Decimal::multiple(net, fromPrice / toPrice);
-        }
+        if (const auto main = byId.constFind(key); main != byId.cend())
+            net = usedInCurrencyOf(card, cards[*main], prices(), base);
         used[key] = Decimal::add(used.value(key), net);
         if (!sharedMains.contains(key))
             sharedMains.append(key);
@@ -309,4 +319,23 @@ bool AssetStat::hasMultipleCurrency() const
 double AssetStat::groupMoneyInBase(const AssetItem &header) const
 {
     return header.currencySet ? header.currencySet->getMoneyInBase(prices()) : 0;
+}
+
+void AssetStat::sumSharedLimitGroup(QList<Asset> &group, const CurrencyPriceMap &prices)
+{
+    if (group.isEmpty() || !group.front().creditInfo || group.front().creditInfo->shareid)
+        return;
+    const QString base = UserApiConfigs::getBaseCurrency();
+    double used = 0;
+    for (const Asset &card : std::as_const(group))
+        used = Decimal::add(used, usedInCurrencyOf(card, group.front(), &prices, base));
+    for (Asset &card : group) {
+        if (card.creditInfo)
+            card.creditInfo->shareMoney = used;
+    }
+    const auto main = std::make_shared<const Asset>(group.front());
+    for (qsizetype i = 1; i < group.size(); ++i) {
+        if (group[i].creditInfo)
+            group[i].creditInfo->shareAsset = main;
+    }
 }

@@ -86,6 +86,12 @@ public:
     // The per-user key of a group's fold state.
     static QString visibleKey(int type);
 
+    // Sums a stored shared-limit group (`AssetDao::loadSharedLimitAsset`: its main card first,
+    // when stored) in the main card's currency through `prices`, as the list does, and gives
+    // each card that sum in `shareMoney` and each sharing card the main card with it. A group
+    // without its main card is left as it is.
+    static void sumSharedLimitGroup(QList<Asset> &group, const CurrencyPriceMap &prices);
+
 private:
     const CurrencyPriceMap *prices() const { return priceMap ? &*priceMap : nullptr; }
     double inBase(const AssetCurrencySet &set) const;

@@ -313,7 +313,7 @@ QWidget *AssetListPage::buildTopHeader()
                     return;
                 const AssetStat &st = presenter_->stat();
                 const S &t = S::current();
-                const QString message = t.title_total_debt() + QStringLiteral(": ")
+                const QString message = t.asset_total_borrowed() + QStringLiteral(": ")
                     + formatMoney(st.debtLeft(), -1, sign) + QStringLiteral("\n")
                     + t.credit_card_title() + QStringLiteral(": ")
                     + formatMoney(st.getTotalCredit(), -1, sign);
@@ -377,7 +377,7 @@ QWidget *AssetListPage::buildDebtLoanCard()
             openPage(DebtLoanHomeArgs { .stype = stype, .status = 0 });
         });
     };
-    row->addWidget(half(s.title_total_debt(), stat.debtLeft(), Asset::kSubTypeDebt), 1);
+    row->addWidget(half(s.asset_total_borrowed(), stat.debtLeft(), Asset::kSubTypeDebt), 1);
     auto *divider = new QWidget;
     divider->setFixedWidth(1);
     divider->setAutoFillBackground(true);
@@ -386,7 +386,7 @@ QWidget *AssetListPage::buildDebtLoanCard()
     divider->setPalette(palette);
     row->addWidget(divider);
     row->addSpacing(16);
-    row->addWidget(half(s.title_total_loan(), stat.loanLeft(), Asset::kSubTypeLoan), 1);
+    row->addWidget(half(s.asset_total_lent(), stat.loanLeft(), Asset::kSubTypeLoan), 1);
     return card;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -17,10 +18,10 @@ DialogTextField::DialogTextField(const QString &text, const QString &hint,
     , formatters_(std::move(formatters))
     , maxLength_(maxLength)
     , keyboard_(keyboard)
+    , hint_(hint)
 {
     if (maxLength_ > 0)
         formatters_.append(std::make_shared<LengthLimitingTextInputFormatter>(maxLength_));
-    setPlaceholderText(hint);
     setTabChangesFocus(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -135,6 +136,21 @@ void DialogTextField::setAlignment(Qt::Alignment alignment)
     QTextOption option = document()->defaultTextOption();
     option.setAlignment(alignment);
     document()->setDefaultTextOption(option);
+}
+
+void DialogTextField::paintEvent(QPaintEvent *event)
+{
+    QPlainTextEdit::paintEvent(event);
+    if (hint_.isEmpty() || !document()->isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setFont(font());
+    painter.setPen(palette().placeholderText().color());
+    const int margin = static_cast<int>(document()->documentMargin());
+    const QRect area = viewport()->rect().adjusted(margin, margin, -margin, 0);
+    const Qt::Alignment horizontal
+        = document()->defaultTextOption().alignment() & Qt::AlignHorizontal_Mask;
+    painter.drawText(area, int(Qt::AlignTop | horizontal) | Qt::TextWordWrap, hint_);
 }
 
 void DialogTextField::resizeEvent(QResizeEvent *event)

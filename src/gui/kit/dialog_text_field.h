@@ -11,10 +11,10 @@ class QLabel;
 enum class KeyboardType { Text, Multiline, Number, Decimal };
 
 // The field of the text dialogs: one to six lines high (it grows with its text), centred text,
-// a hint while empty, and the keyboard's "done" action on Enter (Shift+Enter starts a new line
-// when the keyboard is multi-line). Every edit runs through the input formatters, then through a
-// length limit of `maxLength` characters when it is above 0, whose counter ("3/20") shows
-// under the field.
+// a hint while empty (placed as the text is aligned), and the keyboard's "done" action on Enter
+// (Shift+Enter starts a new line when the keyboard is multi-line). Every edit runs through the
+// input formatters, then through a length limit of `maxLength` characters when it is above 0, whose
+// counter ("3/20") shows under the field.
 class DialogTextField : public QPlainTextEdit
 {
     Q_OBJECT
@@ -23,6 +23,8 @@ public:
         int maxLength, KeyboardType keyboard, QWidget *parent = nullptr);
 
     QString text() const { return toPlainText(); }
+    // The hint shown while the field is empty.
+    const QString &hint() const { return hint_; }
     // Replaces the text (the formatters do not judge text set by the program).
     void setText(const QString &text);
     // At most `lines` lines high (values below 1 count as 1; 6 by default).
@@ -42,6 +44,9 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Draws the hint where the text starts: the text edit's own hint stays at the top left
+    // whatever the text's alignment, so it is not used.
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void onEdited();
@@ -55,4 +60,5 @@ private:
     TextEditValue last_;
     bool applying_ = false;
     QLabel *counter_ = nullptr;
+    QString hint_;
 };

@@ -9,6 +9,7 @@
 #include "gui/theme/app_theme.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -86,6 +87,18 @@ void TextFieldAlertDialog::showEvent(QShowEvent *event)
         if (field)
             field->setFocus(Qt::OtherFocusReason);
     });
+}
+
+void TextFieldAlertDialog::keyPressEvent(QKeyEvent *event)
+{
+    // As Cancel: the dialog's host lets Escape close only the dialogs a tap outside may close,
+    // which would leave this one without a key to leave it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        closeRoute(this, false);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QCoro::Task<> showTextFieldAlertDialog(QWidget *context, TextFieldDialogArgs args)

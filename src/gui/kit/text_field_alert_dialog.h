@@ -37,9 +37,9 @@ struct TextFieldDialogArgs
 };
 
 // The content of the dialog that asks for one line of text: an optional bold title, an optional
-// message, the field, and a Cancel / Confirm row. Cancel closes the dialog; Confirm and the
-// field's "done" close it (unless `keepDialogIfConfirm`) and then hand the field's text to
-// `onConfirm`.
+// message, the field, and a Cancel / Confirm row. Cancel and Escape close the dialog (Escape
+// also when a tap outside may not); Confirm and the field's "done" close it (unless
+// `keepDialogIfConfirm`) and then hand the field's text to `onConfirm`.
 class TextFieldAlertDialog : public QWidget
 {
     Q_OBJECT
@@ -56,6 +56,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     TextFieldDialogArgs args_;
 
 private:

@@ -1,6 +1,7 @@
 #include "gui/shell/asset_pages.h"
 
 #include "base/account/account_manager.h"
+#include "base/asset/asset_detail_presenter.h"
 #include "base/asset/asset_lookup.h"
 #include "base/asset/asset_page_args.h"
 #include "base/book/user_session.h"
@@ -31,6 +32,8 @@ void registerAssetPages()
         if (!asset) // deleted meanwhile (a late link): nothing to show
             return new PlaceholderPage([] { return S::current().asset_detail_title(); },
                 [] { return S::current().not_support(); }, Icons::kWallet);
+        AssetDetailPresenter::markSharedLimit(
+            *asset, nullptr, AccountManager::accountManager().signedInUserId());
         return new AssetDetailPage(std::move(*asset), UserSession::app());
     };
     PageCatalog::registerOpener<AssetDetailPageArgs>(

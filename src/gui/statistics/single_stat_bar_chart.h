@@ -60,6 +60,8 @@ public:
         const AbsRangeBillList *list);
 
     int kind() const { return kind_; }
+    // Whether the period has a chart (a month or a plain year); the page hides the widget else.
+    bool hasChart() const { return chart_ != SingleStatChart::None; }
     SingleStatBarChartView *chartView() const { return view_; }
     SwitchButton *kindSwitch() const { return switch_; }
 

@@ -323,6 +323,8 @@ void SingleStatPage::show(const std::optional<SingleStatResult> &result)
     if (hasRows) {
         header_->setData(subject, result->period, result->list);
         chart_->setData(subject.singleCategoryType(), result->period, result->list.get());
+        // Without a chart the pie takes the whole row of the wide layout.
+        chart_->setVisible(chart_->hasChart());
         pie_->setData(subject, result->list);
         tagsStat_->setVisible(result->list->tagStats().size() > 0);
         list_->billModel()->setList(*result->list);

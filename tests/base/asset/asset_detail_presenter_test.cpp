@@ -2,14 +2,18 @@
 #include "base/asset/asset_detail_presenter.h"
 
 #include "base/config/user_api_configs.h"
+#include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
+#include "base/database/currency_dao.h"
 #include "base/intl/s.h"
 #include "base/records/bill_list/bill_group_credit.h"
 #include "base/records/bill_list/range_bill_list_month.h"
 #include "base/utils/date_time_extension.h"
 
 #include "support/account_records_fixture.h"
+#include "support/currency_fixture.h"
 #include "support/fake_clock.h"
+#include "support/fake_money_settings.h"
 #include "support/fake_timers.h"
 #include "support/temp_settings.h"
 
@@ -147,6 +151,70 @@ TEST_F(AssetDetailPresenterTest, CreditHeaderLimitStatementAndRepayment)
     EXPECT_EQ(later.creditInfo->getNextPayDate(), QDate(2025, 2, 15));
     EXPECT_EQ(h(later).payDateText, DateTimeExtension::formattedMonthDate(QDate(2025, 2, 15)));
     EXPECT_TRUE(h(later).payDateSet);
+}
+
+// A page opened by the account's id reads the stored record, which names its main card only by
+// id: marked from the stored group, the header shows the shared limit as the account list does,
+// for a card sharing another's limit and for the main card alike, and again after an edit.
+TEST_F(AssetDetailPresenterTest, StoredCardsOfASharedLimitShowTheSharedLimit)
+{
+    FakeMoneySettings money;
+    money.multiCurrency = true;
+    Asset main = makeCard(7, kUser);
+    main.creditInfo->limit = 5000;
+    main.money = -100;
+    main.currency = QStringLiteral("USD");
+    Asset sharing = makeCard(1, kUser);
+    sharing.creditInfo->limit.reset();
+    sharing.creditInfo->shareid = 7;
+    sharing.money = -720; // CNY: 100 USD
+    sharing.currency = QStringLiteral("CNY");
+    Asset alone = makeCard(3, kUser);
+    alone.creditInfo->limit = 800;
+    for (const Asset &card : { main, sharing, alone })
+        ASSERT_TRUE(AssetDao(dbp()).insertOrReplace(card));
+    CurrencyDao(dbp()).saveAll(
+        QList<Currency> { currency_fixture::currency(QStringLiteral("CNY"), 1),
+            currency_fixture::currency(QStringLiteral("USD"), 7.2) });
+
+    // Marked as the page's opener marks the record it reads.
+    const auto marked = [this](Asset card) {
+        AssetDetailPresenter::markSharedLimit(card, dbp(), kUser);
+        return card;
+    };
+    const auto sharingPage = open(marked(sharing));
+    EXPECT_TRUE(sharingPage->header().limitShared);
+    EXPECT_EQ(sharingPage->header().limitTitle, QStringLiteral("Limit(shared)"));
+    ASSERT_TRUE(sharingPage->header().limitText.has_value());
+    // In the main card's currency, whatever the sharing card's own.
+    EXPECT_EQ(*sharingPage->header().limitText, QStringLiteral("$5000.00"));
+
+    const AssetDetailHeader mainHeader = open(marked(main))->header();
+    EXPECT_TRUE(mainHeader.limitShared);
+    ASSERT_TRUE(mainHeader.limitText.has_value());
+    EXPECT_TRUE(mainHeader.limitText->contains(QStringLiteral("5000.00")));
+
+    // The list of the group sums what the cards use in the main card's currency, as the account
+    // list does: 100 USD and 720 CNY.
+    const QList<Asset> group = sharingPage->sharedLimitCards();
+    ASSERT_EQ(group.size(), 2);
+    EXPECT_EQ(group[0].assetId, 7);
+    for (const Asset &card : group) {
+        ASSERT_TRUE(card.creditInfo->shareMoney.has_value());
+        EXPECT_DOUBLE_EQ(*card.creditInfo->shareMoney, -200) << card.assetId;
+    }
+    ASSERT_TRUE(group[1].creditInfo->shareAsset);
+    EXPECT_DOUBLE_EQ(*group[1].creditInfo->shareAsset->creditInfo->shareMoney, -200);
+
+    const AssetDetailHeader aloneHeader = open(marked(alone))->header();
+    EXPECT_FALSE(aloneHeader.limitShared);
+    EXPECT_TRUE(aloneHeader.limitText->contains(QStringLiteral("800.00")));
+
+    // An edit of the sharing card comes as the stored record again.
+    sharing.remark = QStringLiteral("edited");
+    ASSERT_TRUE(sharingPage->onChangeAsset(sharing));
+    EXPECT_TRUE(sharingPage->header().limitShared);
+    EXPECT_TRUE(sharingPage->header().limitText->contains(QStringLiteral("5000.00")));
 }
 
 TEST_F(AssetDetailPresenterTest, ShortcutsFollowTheBalanceRecordSwitch)

@@ -144,6 +144,23 @@ TEST_F(AssetListPageTest, ShowsTheStoredAccountsFoldsGroupsAndOffersTheRowMenu)
     EXPECT_TRUE(plain.menuTexts().isEmpty());
 }
 
+// The liabilities and the borrowed money are told apart: the header's "Total debt" (cards and
+// borrowings) stood over a card whose "Total Debt" was the borrowed money alone.
+TEST_F(AssetListPageTest, TheBorrowedAndLentCardIsNotCalledDebt)
+{
+    storeSample(false);
+    AssetListPage *page = open();
+    QStringList titles;
+    for (const QLabel *label : page->findChildren<QLabel *>()) {
+        if (label->isVisibleTo(page))
+            titles << label->text();
+    }
+    EXPECT_EQ(titles.count(QStringLiteral("Total debt")), 1) << titles.join(u'|').toStdString();
+    EXPECT_EQ(titles.filter(QStringLiteral("Total debt"), Qt::CaseInsensitive).size(), 1);
+    EXPECT_TRUE(titles.contains(QStringLiteral("Total Borrowed")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Total Lent")));
+}
+
 TEST_F(AssetListPageTest, TheGracePeriodEntryOpensTheListAndGoesWhenTheFeatureIsOff)
 {
     FakeClock clock(QDateTime(QDate(2024, 3, 10), QTime(9, 0)).toMSecsSinceEpoch());

@@ -8,11 +8,15 @@
 #include "support/kit_fixture.h"
 #include "support/recording_toasts.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -193,6 +197,70 @@ TEST_F(DialogsTest, TheConfirmationCodeGuardsTheOperationUntilTheExactCodeIsType
     second->cancelButton()->click();
     EXPECT_EQ(confirmed, 1);
     EXPECT_EQ(nav->depth(), 1);
+}
+
+// The hint of an empty field stands where its text would: centred in a dialog's field, at the
+// right of a row's right-aligned field (the text edit drew it at the top left).
+TEST_F(DialogsTest, AnEmptyFieldShowsItsHintWhereItsTextStands)
+{
+    struct Case
+    {
+        Qt::Alignment alignment;
+        const char *where;
+    };
+    for (const Case &c :
+        { Case { Qt::AlignHCenter, "centre" }, Case { Qt::AlignRight, "right" } }) {
+        DialogTextField field(QString(), QStringLiteral("9000.00"), {}, 0, KeyboardType::Decimal);
+        field.setAlignment(c.alignment);
+        field.resize(300, field.sizeHint().height());
+        const QImage image = field.grab().toImage().copy(field.viewport()->geometry());
+        const QRgb background = image.pixel(1, 1);
+        int left = image.width();
+        int right = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) != background) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        ASSERT_GE(right, 0) << c.where << ": no hint drawn";
+        if (c.alignment == Qt::AlignHCenter)
+            EXPECT_NEAR((left + right) / 2.0, image.width() / 2.0, 6) << c.where;
+        else
+            EXPECT_GT(left, image.width() / 2) << c.where;
+        EXPECT_EQ(field.hint(), QStringLiteral("9000.00"));
+        field.setText(QStringLiteral("12"));
+        EXPECT_FALSE(field.grab().toImage().copy(field.viewport()->geometry()) == image) << c.where;
+    }
+}
+
+// Escape in the text dialog is its Cancel, also when a tap outside may not close it (the
+// default): the typing is dropped and nothing is confirmed.
+TEST_F(DialogsTest, EscapeInTheTextDialogCancelsIt)
+{
+    for (const bool dismissible : { false, true }) {
+        QStringList confirmed;
+        std::optional<QVariant> result;
+        TextFieldDialogArgs args;
+        args.barrierDismissible = dismissible;
+        args.onConfirm = [&](const QString &text) { confirmed << text; };
+        args.title = QStringLiteral("Budget");
+        auto *dialog = new TextFieldAlertDialog(std::move(args));
+        whenDone(
+            showSheet(home, dialog, { .barrierDismissible = dismissible, .showAsDialog = true }),
+            home, [&](const QVariant &value) { result = value; });
+        ASSERT_EQ(top<TextFieldAlertDialog>(), dialog);
+        dialog->field()->setFocus();
+        QTest::keyClicks(dialog->field(), QStringLiteral("100"));
+        QTest::keyClick(dialog->field(), Qt::Key_Escape);
+        EXPECT_EQ(nav->depth(), 1) << dismissible;
+        EXPECT_TRUE(confirmed.isEmpty()) << dismissible;
+        spinUntil([&] { return result.has_value(); });
+        ASSERT_TRUE(result.has_value()) << dismissible;
+        EXPECT_FALSE(result->toBool()) << dismissible;
+    }
 }
 
 TEST_F(DialogsTest, TheTextDialogFiltersInputAndCanStayOpenOnDone)

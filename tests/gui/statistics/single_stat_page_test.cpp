@@ -9,6 +9,7 @@
 #include "base/statistics/bill_change_events.h"
 #include "base/statistics/category_date_provider.h"
 #include "base/statistics/single_stat_figures.h"
+#include "base/utils/responsive.h"
 #include "gui/bill_list/bill_list_by_filter_sheets.h"
 #include "gui/bill_list/bill_list_model.h"
 #include "gui/bill_list/bill_list_stat_summary_widget.h"
@@ -17,6 +18,7 @@
 #include "gui/kit/choice_chip.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/responsive_view.h"
 #include "gui/kit/switch_button.h"
 #include "gui/pickers/month_slider.h"
 #include "gui/shell/page_catalog.h"
@@ -182,6 +184,34 @@ TEST_F(SingleStatPageTest, ChipsAndThePanelChangeThePeriodAndReload)
     QTest::mouseClick(
         page->dimLayer(), Qt::LeftButton, {}, QPoint(10, page->dimLayer()->height() - 10));
     EXPECT_FALSE(panel->isOpen());
+}
+
+// A period without a time chart (all time, two years, a custom range) leaves the charts' row to
+// the pie: the empty chart took half of the row beside it on a wide window.
+TEST_F(SingleStatPageTest, APeriodWithoutATimeChartLeavesTheRowToThePie)
+{
+    foodBills();
+    SingleStatPage *page = openPage(SingleStatSubject::ofCategory(food()));
+    ASSERT_TRUE(Responsive::isDesktop(windowSizeOf(page)));
+    EXPECT_TRUE(page->timeChart()->isVisibleTo(page));
+    const int halfRow = page->categoryPie()->width();
+
+    DateFilter range;
+    range.setTimeRangeFilter(QDateTime(QDate(2024, 3, 1), QTime(0, 0)),
+        QDateTime(QDate(2024, 5, 31), QTime(23, 59, 59)));
+    for (const DateFilter &period : { DateFilter(), range }) {
+        categoryDateProvider().set(period);
+        spinUntil([page, period] { return page->presenter()->result.get()->period == period; });
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(page->timeChart()->isVisibleTo(page)) << int(period.kind());
+        EXPECT_TRUE(page->categoryPie()->isVisibleTo(page));
+        EXPECT_GT(page->categoryPie()->width(), halfRow * 3 / 2) << int(period.kind());
+    }
+
+    categoryDateProvider().set(DateFilter::create(2024, 5));
+    spinUntil(
+        [page] { return page->presenter()->result.get()->period == DateFilter::create(2024, 5); });
+    EXPECT_TRUE(page->timeChart()->isVisibleTo(page));
 }
 
 TEST_F(SingleStatPageTest, BillEventsReloadAndTheLastPageLeavesThisYear)
