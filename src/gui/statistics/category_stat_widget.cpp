@@ -88,6 +88,8 @@ double CategoryStatWidget::barRatio() const
 
 void CategoryStatWidget::paintEvent(QPaintEvent *)
 {
+    if (!paintsCard_)
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     CardBackground bg = last_ ? buildCardBgRoundBottom()

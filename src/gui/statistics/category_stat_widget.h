@@ -27,6 +27,13 @@ public:
     QString amountText() const;
     double barRatio() const;
     QColor color() const { return color_; }
+    // Whether the row paints the statistics card's background (on by default); a row in a sheet
+    // or dialog leaves its route's background to show.
+    void setPaintsCard(bool on)
+    {
+        paintsCard_ = on;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -36,6 +43,7 @@ private:
     CategoryStat entry_;
     int index_;
     bool last_;
+    bool paintsCard_ = true;
     TapAction onTap_;
     QColor color_;
     QLabel *badge_;

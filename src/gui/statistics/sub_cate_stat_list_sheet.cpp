@@ -108,9 +108,12 @@ void SubCateStatListSheet::onGetData(const List &list)
     const double total = entry_.getValue();
     const QList<CategoryStat> &shown = items();
     for (int i = 0; i < shown.size(); ++i) {
-        rowsLayout_->addWidget(
-            new CategoryStatWidget(shown[i], getType(), bill_sheets::subCategoryAmount(shown[i]),
-                total, i + index_, false, onTap_, currency_, rowsBox_));
+        auto *row
+            = new CategoryStatWidget(shown[i], getType(), bill_sheets::subCategoryAmount(shown[i]),
+                total, i + index_, false, onTap_, currency_, rowsBox_);
+        // On the sheet's own background: the card colour drew a darker band in the dark theme.
+        row->setPaintsCard(false);
+        rowsLayout_->addWidget(row);
     }
     rowsLayout_->addStretch(1);
 }

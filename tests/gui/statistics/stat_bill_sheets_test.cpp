@@ -128,6 +128,15 @@ TEST_F(StatBillSheetsTest, ACategoryWithSubCategoriesOpensItsSubSheetAndThenOneS
     EXPECT_TRUE(rows[0]->titleText().contains(QStringLiteral("Food")));
     EXPECT_TRUE(rows[1]->titleText().contains(QStringLiteral("Lunch")));
     EXPECT_EQ(rows[0]->color(), food->color()); // continues the page's colours
+    // In the dark theme the rows lie on the sheet's own background (the card colour drew a
+    // darker band across it).
+    AppTheme::instance().apply(AppTheme::build(true));
+    QCoreApplication::processEvents();
+    const QImage shot = nav->grab().toImage();
+    const QPoint corner = rows[1]->mapTo(nav, QPoint(2, 2)) * shot.devicePixelRatio();
+    const QPoint above = subs->mapTo(nav, QPoint(subs->width() / 2, 2)) * shot.devicePixelRatio();
+    EXPECT_EQ(shot.pixelColor(corner), shot.pixelColor(above));
+    AppTheme::instance().apply(AppTheme::build(false));
 
     QTest::mouseClick(rows[1], Qt::LeftButton, {}, rows[1]->rect().center());
     auto *lunch = waitForSheet<BillListByCategorySheet>();
