@@ -248,7 +248,7 @@ void AssetDetailPresenter::show(Read read)
     reading_ = false;
     // Read for a user who has signed out since, or for whom another signed in: never shown, and
     // nothing is read after it.
-    if (asker_ && !asker_->mayStore("account detail"))
+    if (!forPageUser("account detail"))
         return;
     const auto make = [this] { return makeList(); };
     if (read.layout && read.extends) {
@@ -275,7 +275,8 @@ void AssetDetailPresenter::show(Read read)
 
 bool AssetDetailPresenter::onChangeAsset(const std::optional<Asset> &asset)
 {
-    if (!asset || asset->assetId != asset_.assetId)
+    // A copy announced after the page's user left is another session's, never this page's.
+    if (!asset || asset->assetId != asset_.assetId || !forPageUser("account detail copy"))
         return false;
     Asset next = *asset;
     next.installmentList = std::move(asset_.installmentList);
@@ -302,6 +303,8 @@ void AssetDetailPresenter::showingRowsUntil(qsizetype row)
 
 QList<Asset> AssetDetailPresenter::sharedLimitCards() const
 {
+    if (!forPageUser("shared limit cards"))
+        return {};
     return sharedLimitGroup(asset_, db_, userId_).value_or(QList<Asset> {});
 }
 

@@ -85,7 +85,8 @@ public:
     bool isCredit() const { return asset_.type == Asset::kTypeCredit; }
 
     AssetDetailHeader header() const;
-    // The cards that share the card's credit limit, from the database: the main card first,
+    // The cards that share the card's credit limit, from the database (none once the page's user
+    // has signed out or another has signed in): the main card first,
     // each with the group's used amount in the main card's currency
     // (`AssetDao::loadSharedLimitAsset`); empty for none.
     QList<Asset> sharedLimitCards() const;
@@ -122,6 +123,9 @@ public:
 private:
     struct Read;
     void bump() { revision.set(revision.get() + 1); }
+    // Whether what was read for the page's user may be taken or shown: the user signed in when
+    // the page opened still is (always, without an asker). Logs `what` as dropped otherwise.
+    bool forPageUser(const char *what) const { return !asker_ || asker_->mayStore(what); }
     // A list of the account's kind: its grouping rule and the list of a group's bills.
     std::unique_ptr<AbsRangeBillList> makeList() const;
     // The stored group of cards sharing a limit with `asset`, its used amount summed in the

@@ -438,6 +438,24 @@ TEST_F(AssetDetailPresenterTest, AnswersReadForAUserWhoHasGoneAreNotShown)
     settle(*later);
     EXPECT_EQ(later->billList().bills().size(), AssetDetailPresenter::kFirstBills);
     EXPECT_EQ(later->revision.get(), revision);
+
+    // Nor are the page user's cards read, or a copy of the account taken, for whoever comes
+    // next: a card of the first user sharing a limit is listed only while that user stays.
+    Asset main = makeCard(7, kUser);
+    Asset sharing = makeCard(1, kUser);
+    sharing.creditInfo->shareid = 7;
+    for (const Asset &card : { main, sharing })
+        ASSERT_TRUE(AssetDao(dbp()).insertOrReplace(card));
+    now.userId = kUser;
+    auto card = open(sharing);
+    card->setAskedBy(askedBy());
+    EXPECT_EQ(card->sharedLimitCards().size(), 2);
+    now.userId = QStringLiteral("u2");
+    EXPECT_TRUE(card->sharedLimitCards().isEmpty());
+    Asset renamed = sharing;
+    renamed.name = QStringLiteral("renamed");
+    EXPECT_FALSE(card->onChangeAsset(renamed));
+    EXPECT_EQ(card->asset().name, sharing.name);
 }
 
 TEST_F(AssetDetailPresenterTest, AFirstLoadShowsTheNewestGroupsThenTheOlderOnes)
