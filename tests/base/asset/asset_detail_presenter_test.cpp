@@ -1,5 +1,6 @@
 #include "base/asset/asset_detail_group.h"
 #include "base/asset/asset_detail_presenter.h"
+#include "base/database/bill_factory.h"
 
 #include "base/config/user_api_configs.h"
 #include "base/database/asset_dao.h"
@@ -351,14 +352,6 @@ QList<Bill> longMonth(int count)
     return bills;
 }
 
-QList<qint64> idsOf(const QList<Bill> &bills)
-{
-    QList<qint64> ids;
-    for (const Bill &b : bills)
-        ids << b.id;
-    return ids;
-}
-
 TEST_F(AssetDetailPresenterTest, ALongOpenGroupIsReadAPartAtATimeAsItsRowsAreShown)
 {
     constexpr int kBills = AssetDetailPresenter::kFirstBills + AssetDetailPresenter::kNextBills + 7;
@@ -377,7 +370,7 @@ TEST_F(AssetDetailPresenterTest, ALongOpenGroupIsReadAPartAtATimeAsItsRowsAreSho
     // Its newest bills first, in the order of the whole read; the last row held does not close
     // the group.
     constexpr qsizetype kFirst = AssetDetailPresenter::kFirstBills;
-    EXPECT_EQ(idsOf(list.bills()), idsOf(whole.mid(0, kFirst)));
+    EXPECT_EQ(billtest::ids(list.bills()), billtest::ids(whole.mid(0, kFirst)));
     EXPECT_EQ(list.rowCount(), 1 + kFirst + 1);
     EXPECT_FALSE(list.endsGroup(kFirst));
     ASSERT_NE(list.billAt(kFirst), nullptr);
@@ -388,12 +381,12 @@ TEST_F(AssetDetailPresenterTest, ALongOpenGroupIsReadAPartAtATimeAsItsRowsAreSho
     presenter->showingRowsUntil(kFirst - AssetDetailPresenter::kRowsAhead);
     settle(*presenter);
     constexpr qsizetype kSecond = kFirst + AssetDetailPresenter::kNextBills;
-    EXPECT_EQ(idsOf(list.bills()), idsOf(whole.mid(0, kSecond)));
+    EXPECT_EQ(billtest::ids(list.bills()), billtest::ids(whole.mid(0, kSecond)));
     EXPECT_FALSE(list.endsGroup(kSecond));
     // Then the rest: every bill once, as the whole read has them, the last closing the group.
     presenter->showingRowsUntil(list.rowCount());
     settle(*presenter);
-    EXPECT_EQ(idsOf(list.bills()), idsOf(whole));
+    EXPECT_EQ(billtest::ids(list.bills()), billtest::ids(whole));
     EXPECT_EQ(list.rowCount(), 1 + kBills + 1);
     EXPECT_TRUE(list.endsGroup(kBills));
     const int loads = presenter->loadCount();
@@ -406,7 +399,7 @@ TEST_F(AssetDetailPresenterTest, ALongOpenGroupIsReadAPartAtATimeAsItsRowsAreSho
     EXPECT_EQ(list.bills().size(), 0);
     presenter->toggleGroup(*list.parts()[0].group);
     settle(*presenter);
-    EXPECT_EQ(idsOf(list.bills()), idsOf(whole.mid(0, kFirst)));
+    EXPECT_EQ(billtest::ids(list.bills()), billtest::ids(whole.mid(0, kFirst)));
     EXPECT_EQ(presenter->loadCount(), loads);
 }
 
@@ -481,7 +474,7 @@ TEST_F(AssetDetailPresenterTest, AFirstLoadShowsTheNewestGroupsThenTheOlderOnes)
     const auto watch = [](AssetDetailPresenter &presenter, std::vector<Shown> &shown) {
         QObject::connect(&presenter.revision, &StateHolderBase::changed, [&presenter, &shown] {
             const AssetDetailList &list = presenter.billList();
-            shown.push_back({ list.parts().size(), presenter.loading(), idsOf(list.bills()),
+            shown.push_back({ list.parts().size(), presenter.loading(), billtest::ids(list.bills()),
                 list.parts().empty() ? nullptr : list.parts()[0].bills.get() });
         });
     };

@@ -1,4 +1,5 @@
 #include "base/bill/bill_preview.h"
+#include "base/database/bill_factory.h"
 #include "base/database/category_dao.h"
 #include "base/intl/s.h"
 
@@ -11,14 +12,6 @@
 using namespace balance;
 
 namespace {
-
-QList<qint64> previewIds(const QList<Bill> &bills)
-{
-    QList<qint64> ids;
-    for (const Bill &b : bills)
-        ids << b.id;
-    return ids;
-}
 
 QList<qint64> previewAccountIds(const QList<Asset> &accounts)
 {
@@ -121,7 +114,7 @@ TEST_F(BalanceTest, PreviewLoadsLinkedBillsInOrder)
     CategoryDao(dbp()).insertOrReplace(food);
 
     const QList<Bill> linked = BillPreview::loadLinkedBills(dbp(), expense);
-    EXPECT_EQ(previewIds(linked), (QList<qint64> { 22, 21, 12, 11 }));
+    EXPECT_EQ(billtest::ids(linked), (QList<qint64> { 22, 21, 12, 11 }));
     ASSERT_TRUE(linked.at(2).category.has_value());
     EXPECT_EQ(linked.at(2).category->name, QStringLiteral("Food"));
 
