@@ -124,7 +124,17 @@ QWidget *buildAssetRecordGuidePage(int index)
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The texts stand in a column of a readable width, centred under the picture: on a wide
+    // window they would otherwise run from the left edge while the picture stands in the middle.
+    auto *outer = new QWidget;
+    auto *centring = new QHBoxLayout(outer);
+    centring->setContentsMargins(0, 0, 0, 0);
     auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("assetRecordGuideColumn"));
+    content->setMaximumWidth(kAssetRecordGuideWidth);
+    centring->addStretch(1);
+    centring->addWidget(content, 100);
+    centring->addStretch(1);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(40, 32, 40, 24);
     column->setSpacing(12);
@@ -166,7 +176,7 @@ QWidget *buildAssetRecordGuidePage(int index)
         column->addWidget(guideText(s.asset_line_wiki_2()));
     }
     column->addStretch();
-    scroll->setWidget(content);
+    scroll->setWidget(outer);
     return scroll;
 }
 

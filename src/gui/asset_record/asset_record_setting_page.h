@@ -55,6 +55,9 @@ private:
     int index_ = 0;
 };
 
+// The widest the guide's column of picture and texts grows, margins included.
+inline constexpr int kAssetRecordGuideWidth = 720;
+
 // One page of the guide: the picture (150 high, centred), the title (24, bold) and the texts
-// of page `index`, in a scrolling column with wide side margins.
+// of page `index`, in a scrolling column with wide side margins, centred on a wide window.
 QWidget *buildAssetRecordGuidePage(int index);

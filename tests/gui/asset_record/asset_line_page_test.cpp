@@ -38,6 +38,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 constexpr qint64 kLineAccount = 7;
@@ -206,6 +208,27 @@ TEST_F(AssetLinePageTest, GuideClosesOrStartsTheInitialisation)
     flushDeletes();
     EXPECT_EQ(nav->depth(), 1);
     EXPECT_TRUE(AssetRecordInitPresenter::isInitialised());
+}
+
+// On a wide window the guide's texts stand in a column centred under its picture, not from the
+// window's left edge.
+TEST_F(AssetLinePageTest, GuideTextsStandInACentredColumn)
+{
+    for (const int width : { 480, 1580 }) {
+        std::unique_ptr<QWidget> page(buildAssetRecordGuidePage(0));
+        page->resize(width, 900);
+        page->show();
+        QCoreApplication::processEvents();
+        auto *column = page->findChild<QWidget *>(QStringLiteral("assetRecordGuideColumn"));
+        ASSERT_NE(column, nullptr);
+        const QRect inPage(column->mapTo(page.get(), QPoint(0, 0)), column->size());
+        EXPECT_LE(inPage.width(), kAssetRecordGuideWidth) << width;
+        EXPECT_NEAR(inPage.center().x(), page->width() / 2, 12) << width;
+        if (width < kAssetRecordGuideWidth) {
+            EXPECT_GE(inPage.width(), width - 12)
+                << "a narrow window gives the column nearly its whole width";
+        }
+    }
 }
 
 TEST_F(AssetLinePageTest, InitFailureCanGoBack)
