@@ -90,22 +90,14 @@ void EmptyListHintWidget::setTexts(const QString &title, const QString &hint)
     }
     const bool hasHint = !hint.isNull() || !hasTitle;
     if (hasHint && !hint_) {
-        hint_ = new ThemedLabel(QString(), [this] {
-            const ThemeData &theme = AppTheme::current();
-            TextStyle style = titleText_.isNull() ? theme.bodyMedium : theme.bodySmall;
-            style.color = theme.hintColor;
-            return style;
-        });
+        hint_ = new ThemedLabel(QString(), [this] { return hintStyle(); });
         hint_->setAlignment(Qt::AlignCenter);
         hint_->setWordWrap(true);
         column_->insertWidget(title_ ? 2 : 0, hint_);
     }
     if (hint_) {
         hint_->setVisible(hasHint);
-        const ThemeData &theme = AppTheme::current();
-        TextStyle style = hasTitle ? theme.bodySmall : theme.bodyMedium;
-        style.color = theme.hintColor;
-        styleText(hint_, style);
+        styleText(hint_, hintStyle());
     }
     applyTexts();
 }
@@ -163,6 +155,24 @@ void EmptyListHintWidget::showReason(const EmptyReason &reason, const EmptyReaso
     }
     }
     show();
+}
+
+TextStyle EmptyListHintWidget::hintStyle() const
+{
+    const ThemeData &theme = AppTheme::current();
+    TextStyle style = titleText_.isNull() ? theme.bodyMedium : theme.bodySmall;
+    style.color = theme.hintColor;
+    return style;
+}
+
+void EmptyListHintWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A hint restyled before the view joined its window (a title added after the view was made)
+    // comes back in its first size once the application's style sheet polishes it: its size is
+    // set again here, where it holds.
+    if (hint_)
+        styleText(hint_, hintStyle());
 }
 
 void EmptyListHintWidget::applyTexts()

@@ -10,6 +10,7 @@
 class NXSecondaryButton;
 class QLabel;
 class QVBoxLayout;
+struct TextStyle;
 
 // What a page says for each reason it may be empty (EmptyReason). Fields in alphabetical order.
 // A failure always reads "Load Error!" with the failure's message under it and a "Retry" button
@@ -68,9 +69,12 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void applyTexts();
+    // The hint's size and colour: the small body size under a title, else the body size.
+    TextStyle hintStyle() const;
 
     QString titleText_;
     QString hintText_;

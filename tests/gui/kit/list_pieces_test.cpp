@@ -22,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QBuffer>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -29,6 +30,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVariantAnimation>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -137,6 +139,32 @@ TEST_F(ListPiecesTest, TheEmptyHintShowsNoDataOrItsTitleAndHint)
     EXPECT_EQ(both.picture().height(), 400);
     EmptyListHintWidget hintOnly(QString(), QStringLiteral("No data found"));
     EXPECT_EQ(hintOnly.hintLabel()->font().pixelSize(), AppTheme::current().bodyMedium.pixelSize);
+}
+
+// A page may fill the view before it puts it into the window (the account list does): the hint
+// keeps the small size of a hint under a title once it is shown under the application's style
+// sheet, as a view filled in place does.
+TEST_F(ListPiecesTest, TheEmptyHintKeepsItsSizeWhenFilledBeforeItJoinsTheWindow)
+{
+    const EmptyReasonTexts texts { .signedOutHint = QStringLiteral("They come from the service"),
+        .signedOutTitle = QStringLiteral("Log in to see them") };
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *inPlace = new EmptyListHintWidget;
+    column->addWidget(inPlace);
+    window.resize(400, 800);
+    window.show();
+    QCoreApplication::processEvents();
+    inPlace->showReason(EmptyReason::signedOutReason(), texts);
+    auto *filledFirst = new EmptyListHintWidget;
+    filledFirst->showReason(EmptyReason::signedOutReason(), texts);
+    column->addWidget(filledFirst);
+    QCoreApplication::processEvents();
+    const int small = AppTheme::current().bodySmall.pixelSize;
+    for (EmptyListHintWidget *view : { inPlace, filledFirst }) {
+        EXPECT_EQ(view->hintLabel()->font().pixelSize(), small);
+        EXPECT_EQ(QFontInfo(view->hintLabel()->font()).pixelSize(), small);
+    }
 }
 
 TEST_F(ListPiecesTest, TheEmptyHintSaysWhyWithTheActionThatHelps)
