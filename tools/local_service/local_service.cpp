@@ -138,6 +138,13 @@ bool LocalService::start()
     imports_ = std::make_unique<FakeImportService>(
         *service_, [this](const QString &key) { return storedFile(key); }, sync_.get(),
         categories_.get());
+    subBills_ = std::make_unique<FakeSubBillService>(
+        *service_, *sync_, [this](const QString &userId, qint64 assetId) -> std::optional<Json> {
+            const AccountEntry *entry = findAccount(userId, assetId);
+            if (!entry)
+                return std::nullopt;
+            return withBalance(*entry, billEffects(userId)).toJson(QLatin1String(kBaseCurrency));
+        });
     registerAreas();
 
     if (!loadOrSeed()) {

@@ -15,6 +15,7 @@
 #include "support/fake_installment_service.h"
 #include "support/fake_repeat_task_service.h"
 #include "support/fake_service.h"
+#include "support/fake_sub_bill_service.h"
 #include "support/fake_sync_service.h"
 
 #include <QList>
@@ -45,10 +46,11 @@ struct DemoData;
 // "bill/syncall", "tag/...") and month-end balances (FakeAssetLineService: "assetline/..."), the
 // card wallet (FakeCardService: "usercard/..."), imports of bill files (FakeImportService:
 // "import/platforms", "submitfile", "confirmresult", "packs", "deletepack"; a confirmed import's
-// bills come with the next pull) and the object store that receives the files
-// ("common/uploadtoken", then a multipart POST to "upload/"; a token serves its user for an hour,
-// files up to 10 MB are kept in memory, the last 16). Any other path is refused with a message
-// that names it.
+// bills come with the next pull), refunds and reimbursements (FakeSubBillService: "bill/refund2",
+// "baoxiao/baoxiao", "cancelbaoxiao", "upgradev2"; what they make comes with the next pull) and
+// the object store that receives the files ("common/uploadtoken", then a multipart POST to
+// "upload/"; a token serves its user for an hour, files up to 10 MB are kept in memory, the last
+// 16). Any other path is refused with a message that names it.
 //
 // Sign-in: one demo user, whose password is given for the run (never stored; the application
 // sends its MD5 digest), and the users registered here. Verification codes ("getverifycode")
@@ -270,6 +272,8 @@ private:
     // The card wallet ("usercard/mycards", "submit", "delete", "reorder").
     std::unique_ptr<FakeCardService> cards_;
     std::unique_ptr<FakeImportService> imports_;
+    // Refunds and reimbursements: bills made from the user's bills held by `sync_`.
+    std::unique_ptr<FakeSubBillService> subBills_;
     // Upload tokens handed out (memory only): the token, its user and until when (ms).
     struct UploadToken
     {
