@@ -22,6 +22,7 @@
 #include "base/import_pack/import_list_presenter.h"
 #include "base/import_pack/import_presenter.h"
 #include "base/import_pack/import_preview_presenter.h"
+#include "base/intl/display_language.h"
 #include "base/kv/kv.h"
 #include "base/network/api/account_api.h"
 #include "base/network/api/asset_api.h"
@@ -442,6 +443,55 @@ TEST_F(LocalServiceTest, RefusesAWrongPasswordAStaleTokenAndPathsItDoesNotOffer)
     const ApiResult<User> apple = FakeApi::await(AccountAPI::bindApple(kDemoUser, Json::object()));
     EXPECT_EQ(apple.ec, 404);
     EXPECT_TRUE(apple.em.contains(QStringLiteral("account/bindapple"))) << apple.em.toStdString();
+    api_.signOut();
+    FakeApi::waitForRequestsToEnd();
+    EXPECT_TRUE(service.stop());
+}
+
+TEST_F(LocalServiceTest, NamesTheInitialBookAsAFreshStartInTheAskersLanguageDoes)
+{
+    ServiceProcess service(serviceFolder());
+    const QUrl host = service.start();
+    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
+    auto db = newDevice(host, QStringLiteral("device.db"));
+    ASSERT_TRUE(signIn(db.get()).signedIn);
+    const QByteArray token = AccountManager::accountManager().token()->toUtf8();
+
+    // The language of the asker's system when the application offers it, else Chinese.
+    const struct
+    {
+        const char *clang;
+        const char *name;
+    } cases[] = { { "en", "Initial Book" }, { "zh", "初始账本" }, { "fr", "初始账本" },
+        { "C", "初始账本" }, { nullptr, "初始账本" } };
+    for (const auto &c : cases) {
+        QNetworkRequest request(host.resolved(QUrl(QStringLiteral("book/list"))));
+        request.setHeader(
+            QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
+        request.setRawHeader("utoken", token);
+        if (c.clang)
+            request.setRawHeader("Clang", c.clang);
+        QNetworkAccessManager network;
+        std::unique_ptr<QNetworkReply> reply(
+            network.post(request, QByteArray("uid=") + kDemoUser.toUtf8() + "&t=1"));
+        const QDeadlineTimer deadline(10000);
+        while (!reply->isFinished() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        const Json answer = Json::parse(reply->readAll().toStdString(), nullptr, false);
+        ASSERT_TRUE(answer.is_object()) << c.clang;
+        QString initial;
+        for (const Json &book : answer["data"]["list"]) {
+            if (book.value("bookid", 0) == -1)
+                initial = QString::fromStdString(book.value("name", std::string()));
+        }
+        EXPECT_EQ(initial, QString::fromUtf8(c.name)) << (c.clang ? c.clang : "no Clang");
+    }
+
+    // The application's own sign-in stores it under the name of its first start.
+    const bool english
+        = DisplayLanguage::choose(QString(), QLocale::system()).language() == QLocale::English;
+    EXPECT_EQ(BookDao(db.get()).findByUserAndId(-1, kDemoUser)->name,
+        english ? QStringLiteral("Initial Book") : QStringLiteral("初始账本"));
     api_.signOut();
     FakeApi::waitForRequestsToEnd();
     EXPECT_TRUE(service.stop());

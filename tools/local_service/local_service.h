@@ -177,7 +177,9 @@ private:
     // matches or it is older than 10 minutes.
     bool takeCode(const QString &account, const QString &code, std::initializer_list<int> types);
     DemoUser *findAccount(const QString &account);
-    Json signInAnswer(DemoUser &user);
+    // `english`: the initial book is named as a fresh start in English names it (else in
+    // Chinese; see namesInEnglish).
+    Json signInAnswer(DemoUser &user, bool english);
     FakeService::Reply clientInit(const FakeService::Request &request);
     FakeService::Reply updateConfig(const FakeService::Request &request);
     FakeService::Reply updateUser(const FakeService::Request &request);
@@ -233,11 +235,15 @@ private:
     std::optional<QByteArray> storedFile(const QString &key) const;
 
     Json bookJson(const BookEntry &entry) const;
-    // The user's initial book as the service first lists it.
-    BookEntry initialBookOf(const QString &userId) const;
+    // The user's initial book as the service first lists it, named as the application names it
+    // on a fresh start in English (`english`) or in Chinese.
+    BookEntry initialBookOf(const QString &userId, bool english) const;
+    // Whether the asking application starts in English: the language of its system ("Clang")
+    // when the application offers it, else Chinese, as its first start chooses.
+    static bool namesInEnglish(const FakeService::Request &request);
     // The books `userId` owns or shares, of list `kind` ("t"): 1 the shown ones, 0 the hidden
-    // ones, any other all.
-    Json booksOf(const QString &userId, qint64 kind) const;
+    // ones, any other all; the initial book named as `initialBookOf` does.
+    Json booksOf(const QString &userId, qint64 kind, bool english) const;
     // An account with its balance: the opening plus what the user's live bills move
     // (`effects`, from billEffects).
     Asset withBalance(const AccountEntry &entry, const std::map<qint64, double> &effects) const;
