@@ -25,6 +25,18 @@ Reply badRequest(const QString &what)
     return Reply::error(400, what);
 }
 
+// A bill of the service's form; none when there is none or it cannot be read.
+std::optional<Bill> readBill(const std::optional<Json> &json)
+{
+    if (!json)
+        return std::nullopt;
+    try {
+        return Bill::fromJson(*json);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
 // A source bill of `userId` held by the service, or the refusal to give instead.
 struct SourceLookup
 {
@@ -99,6 +111,36 @@ FakeSubBillService::FakeSubBillService(
     service.on(QString::fromLatin1(kReimburse), [this](const Request &r) { return reimburse(r); });
     service.on(QString::fromLatin1(kCancel), [this](const Request &r) { return cancel(r); });
     service.on(QString::fromLatin1(kUpgrade), [this](const Request &r) { return upgrade(r); });
+    sync_.onPushedDeletion(
+        [this](const Json &bill, const QString &userId) { followDeletion(bill, userId); });
+}
+
+void FakeSubBillService::followDeletion(const Json &json, const QString &userId)
+{
+    const std::optional<Bill> deleted = readBill(json);
+    if (!deleted || !deleted->extra || deleted->userid != userId)
+        return;
+    if (deleted->type == Bill::kTypeRefund || deleted->type == Bill::kTypeBaoxiaoRecord) {
+        const bool refund = deleted->type == Bill::kTypeRefund;
+        std::optional<Bill> source
+            = readBill(sync_.bill(refund ? deleted->extra->refundsid : deleted->extra->bxsid));
+        if (!source || !source->extra)
+            return;
+        std::optional<BillAmountList> &list = refund ? source->extra->rfds : source->extra->bxs;
+        if (!list || list->removeIf([&deleted](const auto &entry) {
+                return entry.first == deleted->id;
+            }) == 0)
+            return;
+        source->updatetime = Clock::nowSeconds();
+        sync_.putBill(source->toJson());
+        return;
+    }
+    // A deleted bill takes its refunds and reimbursement records along.
+    for (const std::optional<BillAmountList> &list :
+        { deleted->extra->rfds, deleted->extra->bxs }) {
+        for (const auto &[id, amount] : list.value_or(BillAmountList()))
+            sync_.deleteBill(id);
+    }
 }
 
 Reply FakeSubBillService::refund(const Request &request)

@@ -30,6 +30,10 @@ class FakeSyncService;
 //   form ("baoxiaoed" 1) gets a record of the reimbursed amount on its old receiving account
 //   ("targetid") at its old reimbursement time and loses the first form. Answer: {"v": 1}.
 //
+// A pushed deletion ("bill/syncall") is followed as the server follows it: a deleted refund or
+// record leaves its source's "rfds" or "bxs", a deleted bill's refunds and records are deleted
+// with it.
+//
 // Sources are the caller's live bills the service holds: a missing or deleted one is refused
 // with code 404, another user's with 403, one of a kind that cannot be refunded (not 0 or 5) or
 // reimbursed (not 5) with 400; a refused request changes nothing.
@@ -47,7 +51,8 @@ public:
     // when he has no such account.
     using AccountOf = std::function<std::optional<Json>(const QString &userId, qint64 assetId)>;
 
-    // Registers the four paths on `service`; `service` and `sync` must outlive this object.
+    // Registers the four paths on `service` and follows the deletions pushed to `sync`; `service`
+    // and `sync` must outlive this object.
     // Without `accountOf` no account is checked or answered.
     FakeSubBillService(FakeService &service, FakeSyncService &sync, AccountOf accountOf = {});
 
@@ -56,6 +61,7 @@ private:
     FakeService::Reply reimburse(const FakeService::Request &request);
     FakeService::Reply cancel(const FakeService::Request &request);
     FakeService::Reply upgrade(const FakeService::Request &request);
+    void followDeletion(const Json &bill, const QString &userId);
 
     FakeSyncService &sync_;
     AccountOf accountOf_;

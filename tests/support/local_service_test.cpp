@@ -5,6 +5,7 @@
 #include "support/qt_printers.h"
 
 #include "base/account/account_manager.h"
+#include "base/asset/asset_data_helper.h"
 #include "base/book/book_manage_service.h"
 #include "base/book/book_manager.h"
 #include "base/book/book_submit_presenter.h"
@@ -18,6 +19,7 @@
 #include "base/database/category_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
+#include "base/database/transaction.h"
 #include "base/image/object_store_client.h"
 #include "base/import_pack/import_list_presenter.h"
 #include "base/import_pack/import_presenter.h"
@@ -643,6 +645,76 @@ TEST_F(LocalServiceTest, RecordsRefundsAndReimbursementsThatTheNextSyncBringsBac
     const ApiResult<qint64> upgrade = FakeApi::await(BaoxiaoAPI::upgradeV2(kDemoUser));
     ASSERT_TRUE(upgrade.isSuccess()) << upgrade.em.toStdString();
     EXPECT_EQ(upgrade.data, 1);
+    api_.signOut();
+    FakeApi::waitForRequestsToEnd();
+    EXPECT_TRUE(service.stop());
+}
+
+// Deleting a refund leaves its source with nothing to show for it, deleting a reimbursed bill
+// takes its record along; the device does its half, the service the other (its bills and the
+// balances it answers), so the next device sees the same.
+TEST_F(LocalServiceTest, FollowsADeletedRefundAndADeletedReimbursedBill)
+{
+    const qint64 bankCard = 402;
+    const qint64 expense = 4646464601;
+    const qint64 reimbursable = 4646464602;
+    ServiceProcess service(serviceFolder());
+    const QUrl host = service.start();
+    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
+    auto db = newDevice(host, QStringLiteral("first.db"));
+    ASSERT_TRUE(signIn(db.get()).signedIn);
+    ASSERT_TRUE(FakeApi::await(newSyncer(db.get())->startSync()));
+    AssetDao(db.get()).savePreviewList(kDemoUser,
+        FakeApi::await(AssetAPI::list(kDemoUser, Asset::kStatusShown))
+            .data.value_or(QList<Asset>()),
+        Asset::kStatusShown);
+    BillDao bills(db.get());
+    for (const auto &[id, type] : { std::pair { expense, Bill::kTypeSpend },
+             std::pair { reimbursable, Bill::kTypeBaoxiao } }) {
+        Bill bill = Bill::newInstance(
+            kDemoUser, type, QStringLiteral("Paid"), 80, Clock::nowSeconds() - 3600, std::nullopt);
+        bill.id = id;
+        bill.assetid = 401;
+        bills.insertOrReplace(bill);
+    }
+    ASSERT_TRUE(FakeApi::await(newSyncer(db.get())->startPush()));
+    RefundSubmitPresenter refund(
+        bills.findById(expense), std::nullopt, kDemoUser, UserSession::app(), db.get());
+    refund.loadDelayed();
+    ASSERT_TRUE(FakeApi::await(refund.save(20, refund.buildRequest(20, {}, std::nullopt))));
+    const double bankBefore = serverAccount(bankCard)->money;
+    ASSERT_TRUE(
+        FakeApi::await(BxPresenter(kDemoUser, UserSession::app(), db.get())
+                           .doBaoxiao(serverAccount(bankCard), { *bills.findById(reimbursable) },
+                               80, Clock::nowSeconds(), std::nullopt)));
+    const qint64 refundId = bills.findById(expense)->extra->rfds->first().first;
+    const qint64 recordId = bills.findById(reimbursable)->extra->bxs->first().first;
+    EXPECT_DOUBLE_EQ(serverAccount(bankCard)->money, bankBefore + 80);
+
+    // As the bill's delete action does it, then pushed.
+    for (const qint64 id : { refundId, reimbursable }) {
+        Bill gone = *bills.findById(id);
+        Transaction tx(*db);
+        gone.status = Bill::kStatusDeleted;
+        bills.update(gone);
+        AssetDataHelper(db.get()).deleteSingleBill(gone, kDemoUser);
+        tx.commit();
+    }
+    EXPECT_DOUBLE_EQ(bills.findById(expense)->getTotalRefundMoney(), 0);
+    ASSERT_TRUE(FakeApi::await(newSyncer(db.get())->startPush()));
+    EXPECT_DOUBLE_EQ(serverAccount(bankCard)->money, bankBefore);
+
+    api_.signOut();
+    auto second = newDevice(host, QStringLiteral("second.db"));
+    ASSERT_TRUE(signIn(second.get()).signedIn);
+    ASSERT_TRUE(FakeApi::await(newSyncer(second.get())->startSync()));
+    BillDao secondBills(second.get());
+    ASSERT_TRUE(secondBills.findById(expense).has_value());
+    EXPECT_DOUBLE_EQ(secondBills.findById(expense)->getTotalRefundMoney(), 0);
+    EXPECT_FALSE(secondBills.findById(expense)->hasRefunded());
+    EXPECT_FALSE(secondBills.findById(refundId).has_value());
+    EXPECT_FALSE(secondBills.findById(reimbursable).has_value());
+    EXPECT_FALSE(secondBills.findById(recordId).has_value());
     api_.signOut();
     FakeApi::waitForRequestsToEnd();
     EXPECT_TRUE(service.stop());
