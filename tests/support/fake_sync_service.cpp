@@ -486,8 +486,12 @@ FakeService::Reply FakeSyncService::push(const FakeService::Request &request)
                 break;
             const qint64 id = idValue.get<qint64>();
             const auto existing = bills_.constFind(id);
-            if (existing != bills_.constEnd() && !existing->deleted && existing->userId == userId)
-                store(id, existing->bill, true);
+            if (existing != bills_.constEnd() && !existing->deleted && existing->userId == userId) {
+                const Json bill = existing->bill;
+                store(id, bill, true);
+                if (pushedDeletion_)
+                    pushedDeletion_(bill, userId);
+            }
             delIds.append(id);
         }
     }

@@ -124,6 +124,13 @@ public:
     // a client's database "while the request travels").
     void onArrival(const QString &path, std::function<void(const FakeService::Request &)> hook);
 
+    // Runs `hook` after a deletion pushed by `userId` was applied, with the deleted bill's server
+    // form (what the service does in consequence: FakeSubBillService); none: nothing more.
+    void onPushedDeletion(std::function<void(const Json &bill, const QString &userId)> hook)
+    {
+        pushedDeletion_ = std::move(hook);
+    }
+
     int calls(const QString &path) const { return calls_.value(path); }
     // Time spent answering calls so far (what benchmarks subtract to see the client's share).
     qint64 busyNs() const { return busyNs_; }
@@ -190,5 +197,6 @@ private:
     QHash<QString, Fault> always_;
     QHash<QString, std::function<void(const FakeService::Request &)>> arrival_;
     QHash<QString, int> calls_;
+    std::function<void(const Json &, const QString &)> pushedDeletion_;
     qint64 busyNs_ = 0;
 };

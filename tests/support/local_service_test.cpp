@@ -5,6 +5,7 @@
 #include "support/qt_printers.h"
 
 #include "base/account/account_manager.h"
+#include "base/asset/asset_data_helper.h"
 #include "base/book/book_manage_service.h"
 #include "base/book/book_manager.h"
 #include "base/book/book_submit_presenter.h"
@@ -18,25 +19,31 @@
 #include "base/database/category_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
+#include "base/database/transaction.h"
 #include "base/image/object_store_client.h"
 #include "base/import_pack/import_list_presenter.h"
 #include "base/import_pack/import_presenter.h"
 #include "base/import_pack/import_preview_presenter.h"
+#include "base/intl/display_language.h"
 #include "base/kv/kv.h"
 #include "base/network/api/account_api.h"
 #include "base/network/api/asset_api.h"
 #include "base/network/api/baoxiao_api.h"
+#include "base/network/api/bill_api.h"
 #include "base/network/api/book_api.h"
 #include "base/network/api/card_api.h"
 #include "base/network/api/category_api.h"
 #include "base/network/api/currency_api.h"
 #include "base/network/api/installment_api.h"
+#include "base/network/parser/baoxiao_result_parser.h"
 #include "base/records/asset.h"
 #include "base/records/asset_delete_check.h"
 #include "base/records/card.h"
 #include "base/records/currency.h"
 #include "base/records/filter/sort_filter.h"
 #include "base/records/login_record.h"
+#include "base/refund/refund_submit_presenter.h"
+#include "base/reimburse/bx_presenter.h"
 #include "base/sync/data_syncer_v2.h"
 #include "base/sync/sync_state.h"
 #include "base/user_info/account_form_service.h"
@@ -435,10 +442,279 @@ TEST_F(LocalServiceTest, RefusesAWrongPasswordAStaleTokenAndPathsItDoesNotOffer)
     const ApiResult<QList<Currency>> currencies = FakeApi::await(CurrencyAPI::list(kDemoUser));
     ASSERT_TRUE(currencies.isSuccess());
     EXPECT_GE(currencies.data->size(), 5);
+    const ApiResult<User> apple = FakeApi::await(AccountAPI::bindApple(kDemoUser, Json::object()));
+    EXPECT_EQ(apple.ec, 404);
+    EXPECT_TRUE(apple.em.contains(QStringLiteral("account/bindapple"))) << apple.em.toStdString();
+    api_.signOut();
+    FakeApi::waitForRequestsToEnd();
+    EXPECT_TRUE(service.stop());
+}
+
+TEST_F(LocalServiceTest, NamesTheInitialBookAsAFreshStartInTheAskersLanguageDoes)
+{
+    ServiceProcess service(serviceFolder());
+    const QUrl host = service.start();
+    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
+    auto db = newDevice(host, QStringLiteral("device.db"));
+    ASSERT_TRUE(signIn(db.get()).signedIn);
+    const QByteArray token = AccountManager::accountManager().token()->toUtf8();
+
+    // The language of the asker's system when the application offers it, else Chinese.
+    const struct
+    {
+        const char *clang;
+        const char *name;
+    } cases[] = { { "en", "Initial Book" }, { "zh", "初始账本" }, { "fr", "初始账本" },
+        { "C", "初始账本" }, { nullptr, "初始账本" } };
+    for (const auto &c : cases) {
+        QNetworkRequest request(host.resolved(QUrl(QStringLiteral("book/list"))));
+        request.setHeader(
+            QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
+        request.setRawHeader("utoken", token);
+        if (c.clang)
+            request.setRawHeader("Clang", c.clang);
+        QNetworkAccessManager network;
+        std::unique_ptr<QNetworkReply> reply(
+            network.post(request, QByteArray("uid=") + kDemoUser.toUtf8() + "&t=1"));
+        const QDeadlineTimer deadline(10000);
+        while (!reply->isFinished() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        const Json answer = Json::parse(reply->readAll().toStdString(), nullptr, false);
+        ASSERT_TRUE(answer.is_object()) << c.clang;
+        QString initial;
+        for (const Json &book : answer["data"]["list"]) {
+            if (book.value("bookid", 0) == -1)
+                initial = QString::fromStdString(book.value("name", std::string()));
+        }
+        EXPECT_EQ(initial, QString::fromUtf8(c.name)) << (c.clang ? c.clang : "no Clang");
+    }
+
+    // The application's own sign-in stores it under the name of its first start.
+    const bool english
+        = DisplayLanguage::choose(QString(), QLocale::system()).language() == QLocale::English;
+    EXPECT_EQ(BookDao(db.get()).findByUserAndId(-1, kDemoUser)->name,
+        english ? QStringLiteral("Initial Book") : QStringLiteral("初始账本"));
+    api_.signOut();
+    FakeApi::waitForRequestsToEnd();
+    EXPECT_TRUE(service.stop());
+}
+
+TEST_F(LocalServiceTest, RecordsRefundsAndReimbursementsThatTheNextSyncBringsBack)
+{
+    const qint64 cash = 401;
+    const qint64 bankCard = 402;
+    const qint64 expense = 4545454501;
+    const QList<qint64> reimbursable { 4545454502, 4545454503 };
+    qint64 refundId = -1;
+    qint64 packId = -1;
+    double bankAfter = 0;
+    {
+        ServiceProcess service(serviceFolder());
+        const QUrl host = service.start();
+        ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
+        auto db = newDevice(host, QStringLiteral("first.db"));
+        ASSERT_TRUE(signIn(db.get()).signedIn);
+        ASSERT_TRUE(FakeApi::await(newSyncer(db.get())->startSync()));
+        BillDao bills(db.get());
+        const auto made = [&bills](qint64 id, int type, double money, const QString &remark) {
+            Bill bill = Bill::newInstance(
+                kDemoUser, type, remark, money, Clock::nowSeconds() - 3600, std::nullopt);
+            bill.id = id;
+            bill.assetid = 401;
+            bills.insertOrReplace(bill);
+        };
+        made(expense, Bill::kTypeSpend, 100, QStringLiteral("Shoes"));
+        made(reimbursable[0], Bill::kTypeBaoxiao, 60, QStringLiteral("Taxi"));
+        made(reimbursable[1], Bill::kTypeBaoxiao, 40, QStringLiteral("Lunch"));
+        ASSERT_TRUE(FakeApi::await(newSyncer(db.get())->startPush()));
+        // The accounts as the account list stores them.
+        AssetDao(db.get()).savePreviewList(kDemoUser,
+            FakeApi::await(AssetAPI::list(kDemoUser, Asset::kStatusShown))
+                .data.value_or(QList<Asset>()),
+            Asset::kStatusShown);
+
+        // Part of the expense refunded into the cash: the service's answer is stored at once.
+        const double cashBefore = serverAccount(cash)->money;
+        RefundSubmitPresenter refund(
+            bills.findById(expense), std::nullopt, kDemoUser, UserSession::app(), db.get());
+        refund.loadDelayed();
+        ASSERT_TRUE(refund.asset.get().has_value());
+        ASSERT_EQ(refund.asset.get()->assetId, cash);
+        ASSERT_TRUE(FakeApi::await(
+            refund.save(30, refund.buildRequest(30, QStringLiteral("Too small"), std::nullopt))));
+        const Bill source = *bills.findById(expense);
+        ASSERT_TRUE(source.extra && source.extra->rfds);
+        ASSERT_EQ(source.extra->rfds->size(), 1);
+        refundId = source.extra->rfds->first().first;
+        EXPECT_DOUBLE_EQ(source.extra->rfds->first().second, 30);
+        const std::optional<Bill> stored = bills.findById(refundId);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->type, Bill::kTypeRefund);
+        EXPECT_EQ(stored->extra->refundsid, expense);
+        EXPECT_EQ(stored->status, Bill::kStatusSynced);
+        EXPECT_EQ(stored->remark, QStringLiteral("Too small"));
+        EXPECT_DOUBLE_EQ(serverAccount(cash)->money, cashBefore + 30);
+
+        // Refusals: a bill the service does not hold, another member's bill, nothing changed.
+        const Json anyRefund { { "money", 5 }, { "time", Clock::nowSeconds() } };
+        const ApiResult<QList<Bill>> missing
+            = FakeApi::await(BillAPI::refund(kDemoUser, 4545454599, anyRefund));
+        EXPECT_EQ(missing.ec, 404) << missing.em.toStdString();
+        const std::vector<Bill> all = bills.listAll();
+        const auto others = std::find_if(all.begin(), all.end(),
+            [](const Bill &b) { return b.userid == QStringLiteral("10002"); });
+        ASSERT_NE(others, all.end());
+        const ApiResult<QList<Bill>> foreign
+            = FakeApi::await(BillAPI::refund(kDemoUser, others->id, anyRefund));
+        EXPECT_EQ(foreign.ec, 403) << foreign.em.toStdString();
+        const ApiResult<BaoxiaoResult> foreignReimbursement
+            = FakeApi::await(BaoxiaoAPI::baoxiao(kDemoUser, bankCard, Clock::nowSeconds(),
+                Json { { std::to_string(others->id), Json { { "money", 5 } } } }));
+        EXPECT_EQ(foreignReimbursement.ec, 403);
+        EXPECT_EQ(FakeApi::await(BaoxiaoAPI::baoxiao(kDemoUser, bankCard, Clock::nowSeconds(),
+                                     Json { { "4545454599", Json { { "money", 5 } } } }))
+                      .ec,
+            404);
+        EXPECT_DOUBLE_EQ(serverAccount(cash)->money, cashBefore + 30);
+
+        // Both reimbursable expenses reimbursed into the bank card in one pack.
+        const double bankBefore = serverAccount(bankCard)->money;
+        QList<Bill> selection;
+        for (qint64 id : reimbursable)
+            selection << *bills.findById(id);
+        ASSERT_TRUE(FakeApi::await(BxPresenter(kDemoUser, UserSession::app(), db.get())
+                                       .doBaoxiao(serverAccount(bankCard), selection, 100,
+                                           Clock::nowSeconds(), std::nullopt)));
+        bankAfter = serverAccount(bankCard)->money;
+        EXPECT_DOUBLE_EQ(bankAfter, bankBefore + 100);
+        EXPECT_DOUBLE_EQ(AssetDao(db.get()).findById(bankCard)->money, bankAfter);
+        for (qint64 id : reimbursable) {
+            const Bill reimbursed = *bills.findById(id);
+            ASSERT_TRUE(reimbursed.hasBaoxiaoEdV2()) << id;
+            const auto [recordId, part] = reimbursed.extra->bxs->first();
+            EXPECT_DOUBLE_EQ(part, id == reimbursable[0] ? 60 : 40);
+            const std::optional<Bill> record = bills.findById(recordId);
+            ASSERT_TRUE(record.has_value());
+            EXPECT_EQ(record->type, Bill::kTypeBaoxiaoRecord);
+            EXPECT_EQ(record->extra->bxsid, id);
+            EXPECT_EQ(record->assetid, bankCard);
+            EXPECT_GT(record->packId, 0);
+            EXPECT_TRUE(packId == -1 || packId == record->packId);
+            packId = record->packId;
+        }
+        api_.signOut();
+        FakeApi::waitForRequestsToEnd();
+        EXPECT_TRUE(service.stop());
+    }
+
+    // After a restart another device's synchronisation brings all of it.
+    ServiceProcess service(serviceFolder());
+    const QUrl host = service.start();
+    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
+    auto db = newDevice(host, QStringLiteral("second.db"));
+    ASSERT_TRUE(signIn(db.get()).signedIn);
+    ASSERT_TRUE(FakeApi::await(newSyncer(db.get())->startSync()));
+    BillDao bills(db.get());
+    const std::optional<Bill> source = bills.findById(expense);
+    ASSERT_TRUE(source.has_value());
+    EXPECT_DOUBLE_EQ(source->getTotalRefundMoney(), 30);
+    const std::optional<Bill> refund = bills.findById(refundId);
+    ASSERT_TRUE(refund.has_value());
+    EXPECT_EQ(refund->extra->refundsid, expense);
+    EXPECT_DOUBLE_EQ(refund->money, 30);
+    QList<Bill> selection;
+    for (qint64 id : reimbursable) {
+        const std::optional<Bill> reimbursed = bills.findById(id);
+        ASSERT_TRUE(reimbursed && reimbursed->hasBaoxiaoEdV2()) << id;
+        const std::optional<Bill> record = bills.findById(reimbursed->extra->bxs->first().first);
+        ASSERT_TRUE(record.has_value());
+        EXPECT_EQ(record->packId, packId);
+        selection << *reimbursed;
+    }
+    EXPECT_DOUBLE_EQ(serverAccount(bankCard)->money, bankAfter);
+
+    // Cancelled: the records go, on the service too, and the bank card loses the money again.
+    const qint64 recordId = selection.first().extra->bxs->first().first;
+    ASSERT_TRUE(FakeApi::await(
+        BxPresenter(kDemoUser, UserSession::app(), db.get()).cancelBaoXiao(selection)));
+    EXPECT_DOUBLE_EQ(serverAccount(bankCard)->money, bankAfter - 100);
+    ASSERT_TRUE(FakeApi::await(newSyncer(db.get())->startSync()));
+    EXPECT_FALSE(bills.findById(recordId).has_value());
+    EXPECT_FALSE(bills.findById(reimbursable[0])->hasBaoxiaoEdV2());
+    // The move of reimbursements to records answers that it is done.
     const ApiResult<qint64> upgrade = FakeApi::await(BaoxiaoAPI::upgradeV2(kDemoUser));
-    EXPECT_EQ(upgrade.ec, 404);
-    EXPECT_TRUE(upgrade.em.contains(QStringLiteral("baoxiao/upgradev2")))
-        << upgrade.em.toStdString();
+    ASSERT_TRUE(upgrade.isSuccess()) << upgrade.em.toStdString();
+    EXPECT_EQ(upgrade.data, 1);
+    api_.signOut();
+    FakeApi::waitForRequestsToEnd();
+    EXPECT_TRUE(service.stop());
+}
+
+// Deleting a refund leaves its source with nothing to show for it, deleting a reimbursed bill
+// takes its record along; the device does its half, the service the other (its bills and the
+// balances it answers), so the next device sees the same.
+TEST_F(LocalServiceTest, FollowsADeletedRefundAndADeletedReimbursedBill)
+{
+    const qint64 bankCard = 402;
+    const qint64 expense = 4646464601;
+    const qint64 reimbursable = 4646464602;
+    ServiceProcess service(serviceFolder());
+    const QUrl host = service.start();
+    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
+    auto db = newDevice(host, QStringLiteral("first.db"));
+    ASSERT_TRUE(signIn(db.get()).signedIn);
+    ASSERT_TRUE(FakeApi::await(newSyncer(db.get())->startSync()));
+    AssetDao(db.get()).savePreviewList(kDemoUser,
+        FakeApi::await(AssetAPI::list(kDemoUser, Asset::kStatusShown))
+            .data.value_or(QList<Asset>()),
+        Asset::kStatusShown);
+    BillDao bills(db.get());
+    for (const auto &[id, type] : { std::pair { expense, Bill::kTypeSpend },
+             std::pair { reimbursable, Bill::kTypeBaoxiao } }) {
+        Bill bill = Bill::newInstance(
+            kDemoUser, type, QStringLiteral("Paid"), 80, Clock::nowSeconds() - 3600, std::nullopt);
+        bill.id = id;
+        bill.assetid = 401;
+        bills.insertOrReplace(bill);
+    }
+    ASSERT_TRUE(FakeApi::await(newSyncer(db.get())->startPush()));
+    RefundSubmitPresenter refund(
+        bills.findById(expense), std::nullopt, kDemoUser, UserSession::app(), db.get());
+    refund.loadDelayed();
+    ASSERT_TRUE(FakeApi::await(refund.save(20, refund.buildRequest(20, {}, std::nullopt))));
+    const double bankBefore = serverAccount(bankCard)->money;
+    ASSERT_TRUE(
+        FakeApi::await(BxPresenter(kDemoUser, UserSession::app(), db.get())
+                           .doBaoxiao(serverAccount(bankCard), { *bills.findById(reimbursable) },
+                               80, Clock::nowSeconds(), std::nullopt)));
+    const qint64 refundId = bills.findById(expense)->extra->rfds->first().first;
+    const qint64 recordId = bills.findById(reimbursable)->extra->bxs->first().first;
+    EXPECT_DOUBLE_EQ(serverAccount(bankCard)->money, bankBefore + 80);
+
+    // As the bill's delete action does it, then pushed.
+    for (const qint64 id : { refundId, reimbursable }) {
+        Bill gone = *bills.findById(id);
+        Transaction tx(*db);
+        gone.status = Bill::kStatusDeleted;
+        bills.update(gone);
+        AssetDataHelper(db.get()).deleteSingleBill(gone, kDemoUser);
+        tx.commit();
+    }
+    EXPECT_DOUBLE_EQ(bills.findById(expense)->getTotalRefundMoney(), 0);
+    ASSERT_TRUE(FakeApi::await(newSyncer(db.get())->startPush()));
+    EXPECT_DOUBLE_EQ(serverAccount(bankCard)->money, bankBefore);
+
+    api_.signOut();
+    auto second = newDevice(host, QStringLiteral("second.db"));
+    ASSERT_TRUE(signIn(second.get()).signedIn);
+    ASSERT_TRUE(FakeApi::await(newSyncer(second.get())->startSync()));
+    BillDao secondBills(second.get());
+    ASSERT_TRUE(secondBills.findById(expense).has_value());
+    EXPECT_DOUBLE_EQ(secondBills.findById(expense)->getTotalRefundMoney(), 0);
+    EXPECT_FALSE(secondBills.findById(expense)->hasRefunded());
+    EXPECT_FALSE(secondBills.findById(refundId).has_value());
+    EXPECT_FALSE(secondBills.findById(reimbursable).has_value());
+    EXPECT_FALSE(secondBills.findById(recordId).has_value());
     api_.signOut();
     FakeApi::waitForRequestsToEnd();
     EXPECT_TRUE(service.stop());

@@ -2,6 +2,7 @@
 
 #include "demo_data.h"
 
+#include "base/intl/message_catalog.h"
 #include "base/records/book_config.h"
 #include "base/records/json_utils.h"
 #include "base/utils/app_config.h"
@@ -21,6 +22,7 @@
 #include <QHostAddress>
 #include <QImage>
 #include <QLinearGradient>
+#include <QLocale>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -138,6 +140,13 @@ bool LocalService::start()
     imports_ = std::make_unique<FakeImportService>(
         *service_, [this](const QString &key) { return storedFile(key); }, sync_.get(),
         categories_.get());
+    subBills_ = std::make_unique<FakeSubBillService>(
+        *service_, *sync_, [this](const QString &userId, qint64 assetId) -> std::optional<Json> {
+            const AccountEntry *entry = findAccount(userId, assetId);
+            if (!entry)
+                return std::nullopt;
+            return withBalance(*entry, billEffects(userId)).toJson(QLatin1String(kBaseCurrency));
+        });
     registerAreas();
 
     if (!loadOrSeed()) {
@@ -522,7 +531,7 @@ Reply LocalService::login(const Request &request)
     if (!user || !passwordMatches(*user, digest))
         return Reply::error(1001, QStringLiteral("The account or the password is wrong."));
     recordLogin(*user, request);
-    return Reply::ok(signInAnswer(*user));
+    return Reply::ok(signInAnswer(*user, namesInEnglish(request)));
 }
 
 bool LocalService::passwordMatches(const DemoUser &user, const QString &digest) const
@@ -596,7 +605,7 @@ LocalService::DemoUser *LocalService::findAccount(const QString &account)
     return user;
 }
 
-Json LocalService::signInAnswer(DemoUser &user)
+Json LocalService::signInAnswer(DemoUser &user, bool english)
 {
     // 32 random bytes; only their digest is kept.
     QByteArray bytes(32, Qt::Uninitialized);
@@ -611,7 +620,7 @@ Json LocalService::signInAnswer(DemoUser &user)
     data["user"] = user.user.toJson();
     data["token"] = token.toStdString();
     data["userconfigs"] = user.configs;
-    data["books"] = booksOf(user.user.id, -1);
+    data["books"] = booksOf(user.user.id, -1, english);
     data["is_new"] = 0;
     return data;
 }
@@ -681,7 +690,7 @@ Reply LocalService::registerAccount(const Request &request)
     users_.append(entry);
     giveStarterCategories(user.id);
     recordLogin(users_.last(), request);
-    return Reply::ok(signInAnswer(users_.last()));
+    return Reply::ok(signInAnswer(users_.last(), namesInEnglish(request)));
 }
 
 void LocalService::giveStarterCategories(const QString &userId)
@@ -800,9 +809,21 @@ Json LocalService::bookJson(const BookEntry &entry) const
     return book;
 }
 
-LocalService::BookEntry LocalService::initialBookOf(const QString &userId) const
+bool LocalService::namesInEnglish(const Request &request)
 {
-    BookEntry entry { Book::newDefaultBook(userId, QString(), QStringLiteral("Initial Book")), {} };
+    const QString code = QString::fromLatin1(request.header("Clang"));
+    return !code.isEmpty() && QLocale::codeToLanguage(code) == QLocale::English;
+}
+
+LocalService::BookEntry LocalService::initialBookOf(const QString &userId, bool english) const
+{
+    // The name of the application's own catalogue, as its fresh start shows it.
+    static const MessageRow &row
+        = MessageCatalog::rows()[MessageCatalog::indexOf("book_default_name")];
+    const std::string_view name = english ? row.english : row.chinese;
+    BookEntry entry { Book::newDefaultBook(userId, QString(),
+                          QString::fromUtf8(name.data(), qsizetype(name.size()))),
+        {} };
     entry.book.cover = QStringLiteral("covers/1.png");
     for (const DemoUser &owner : users_) {
         if (owner.user.id == userId)
@@ -811,7 +832,7 @@ LocalService::BookEntry LocalService::initialBookOf(const QString &userId) const
     return entry;
 }
 
-Json LocalService::booksOf(const QString &userId, qint64 kind) const
+Json LocalService::booksOf(const QString &userId, qint64 kind, bool english) const
 {
     // The kinds of list: 1 the shown books, 0 the hidden ones, any other all of them.
     const auto listed = [kind](const Book &book) {
@@ -824,8 +845,8 @@ Json LocalService::booksOf(const QString &userId, qint64 kind) const
         = std::any_of(books_.begin(), books_.end(), [&userId](const BookEntry &entry) {
               return entry.book.bookId == -1 && entry.book.userid == userId;
           });
-    if (!initialStored && !userId.isEmpty() && listed(initialBookOf(userId).book))
-        list.push_back(bookJson(initialBookOf(userId)));
+    if (!initialStored && !userId.isEmpty() && listed(initialBookOf(userId, english).book))
+        list.push_back(bookJson(initialBookOf(userId, english)));
     for (const BookEntry &entry : books_) {
         const bool member = std::any_of(entry.members.begin(), entry.members.end(),
             [&userId](const BookMember &m) { return m.id == userId; });
@@ -842,7 +863,8 @@ Json LocalService::booksOf(const QString &userId, qint64 kind) const
 
 Reply LocalService::bookList(const Request &request) const
 {
-    return Reply::ok(listOf(booksOf(fieldText(request, "uid"), fakeFieldId(request, "t"))));
+    return Reply::ok(listOf(
+        booksOf(fieldText(request, "uid"), fakeFieldId(request, "t"), namesInEnglish(request))));
 }
 
 Reply LocalService::bookMembers(const Request &request) const
@@ -863,7 +885,7 @@ Reply LocalService::bookMembers(const Request &request) const
     }
     // The initial book as the lists give it until its owner edits it.
     if (bookId == -1 && !userId.isEmpty())
-        return membersOf(initialBookOf(userId));
+        return membersOf(initialBookOf(userId, namesInEnglish(request)));
     return Reply::error(404, QStringLiteral("No such book"));
 }
 
@@ -1305,7 +1327,7 @@ Reply LocalService::bookSubmit(const Request &request)
             && std::none_of(books_.begin(), books_.end(), [&userId](const BookEntry &entry) {
                    return entry.book.bookId == -1 && entry.book.userid == userId;
                }))
-            books_.append(initialBookOf(userId));
+            books_.append(initialBookOf(userId, namesInEnglish(request)));
         for (BookEntry &entry : books_) {
             if (entry.book.bookId != id->get<qint64>() || (initial && entry.book.userid != userId))
                 continue;

@@ -15,6 +15,7 @@
 #include "support/fake_installment_service.h"
 #include "support/fake_repeat_task_service.h"
 #include "support/fake_service.h"
+#include "support/fake_sub_bill_service.h"
 #include "support/fake_sync_service.h"
 
 #include <QList>
@@ -45,10 +46,11 @@ struct DemoData;
 // "bill/syncall", "tag/...") and month-end balances (FakeAssetLineService: "assetline/..."), the
 // card wallet (FakeCardService: "usercard/..."), imports of bill files (FakeImportService:
 // "import/platforms", "submitfile", "confirmresult", "packs", "deletepack"; a confirmed import's
-// bills come with the next pull) and the object store that receives the files
-// ("common/uploadtoken", then a multipart POST to "upload/"; a token serves its user for an hour,
-// files up to 10 MB are kept in memory, the last 16). Any other path is refused with a message
-// that names it.
+// bills come with the next pull), refunds and reimbursements (FakeSubBillService: "bill/refund2",
+// "baoxiao/baoxiao", "cancelbaoxiao", "upgradev2"; what they make comes with the next pull) and
+// the object store that receives the files ("common/uploadtoken", then a multipart POST to
+// "upload/"; a token serves its user for an hour, files up to 10 MB are kept in memory, the last
+// 16). Any other path is refused with a message that names it.
 //
 // Sign-in: one demo user, whose password is given for the run (never stored; the application
 // sends its MD5 digest), and the users registered here. Verification codes ("getverifycode")
@@ -175,7 +177,9 @@ private:
     // matches or it is older than 10 minutes.
     bool takeCode(const QString &account, const QString &code, std::initializer_list<int> types);
     DemoUser *findAccount(const QString &account);
-    Json signInAnswer(DemoUser &user);
+    // `english`: the initial book is named as a fresh start in English names it (else in
+    // Chinese; see namesInEnglish).
+    Json signInAnswer(DemoUser &user, bool english);
     FakeService::Reply clientInit(const FakeService::Request &request);
     FakeService::Reply updateConfig(const FakeService::Request &request);
     FakeService::Reply updateUser(const FakeService::Request &request);
@@ -231,11 +235,15 @@ private:
     std::optional<QByteArray> storedFile(const QString &key) const;
 
     Json bookJson(const BookEntry &entry) const;
-    // The user's initial book as the service first lists it.
-    BookEntry initialBookOf(const QString &userId) const;
+    // The user's initial book as the service first lists it, named as the application names it
+    // on a fresh start in English (`english`) or in Chinese.
+    BookEntry initialBookOf(const QString &userId, bool english) const;
+    // Whether the asking application starts in English: the language of its system ("Clang")
+    // when the application offers it, else Chinese, as its first start chooses.
+    static bool namesInEnglish(const FakeService::Request &request);
     // The books `userId` owns or shares, of list `kind` ("t"): 1 the shown ones, 0 the hidden
-    // ones, any other all.
-    Json booksOf(const QString &userId, qint64 kind) const;
+    // ones, any other all; the initial book named as `initialBookOf` does.
+    Json booksOf(const QString &userId, qint64 kind, bool english) const;
     // An account with its balance: the opening plus what the user's live bills move
     // (`effects`, from billEffects).
     Asset withBalance(const AccountEntry &entry, const std::map<qint64, double> &effects) const;
@@ -270,6 +278,8 @@ private:
     // The card wallet ("usercard/mycards", "submit", "delete", "reorder").
     std::unique_ptr<FakeCardService> cards_;
     std::unique_ptr<FakeImportService> imports_;
+    // Refunds and reimbursements: bills made from the user's bills held by `sync_`.
+    std::unique_ptr<FakeSubBillService> subBills_;
     // Upload tokens handed out (memory only): the token, its user and until when (ms).
     struct UploadToken
     {

@@ -83,7 +83,8 @@ void RefundSubmitPresenter::loadDelayed()
             asset.set(found);
     }
     if (refund_ && !sourceBill.get() && refund_->extra && refund_->extra->refundsid > 0) {
-        if (std::optional<Bill> found = BillDao(db_).findById(refund_->extra->refundsid))
+        // With its category, as the source row names it (the preview opens an edit without it).
+        if (std::optional<Bill> found = BillDao(db_).findById(refund_->extra->refundsid, true))
             sourceBill.set(found);
     }
 }

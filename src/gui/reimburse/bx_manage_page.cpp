@@ -119,6 +119,7 @@ BxManagePage::BxManagePage(UserSession &session, int index, Database *db,
     placeholderLayout->addWidget(empty_, 0, Qt::AlignHCenter);
     placeholderLayout->addStretch(2);
     placeholder_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    list_->installEventFilter(this);
 
     panel_ = new BaoxiaoActionPanel(
         presenter_->selection, [this] { onCancel(); }, userId_, session_, db_);
@@ -258,8 +259,15 @@ void BxManagePage::placePanel()
 void BxManagePage::resizeEvent(QResizeEvent *event)
 {
     BasePage::resizeEvent(event);
-    placeholder_->setGeometry(list_->geometry());
     placePanel();
+}
+
+bool BxManagePage::eventFilter(QObject *watched, QEvent *event)
+{
+    // The list's own geometry: when the page is resized its layout has not yet placed the list.
+    if (watched == list_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placeholder_->setGeometry(list_->geometry());
+    return BasePage::eventFilter(watched, event);
 }
 
 void BxManagePage::onBillCheck(const BaoxiaoListRow &row)

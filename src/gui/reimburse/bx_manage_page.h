@@ -60,6 +60,8 @@ protected:
     void applyTheme() override;
     EventMap initEventBus() override;
     void resizeEvent(QResizeEvent *event) override;
+    // Keeps the placeholder over the list wherever the layout puts the list.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showContent();

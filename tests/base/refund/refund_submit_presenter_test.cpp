@@ -5,6 +5,7 @@
 #include "base/refund/refund_submit_presenter.h"
 
 #include "base/book/user_session.h"
+#include "base/database/category_dao.h"
 #include "support/balance_fixture.h"
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
@@ -240,6 +241,27 @@ TEST_F(RefundTest, EditMovesTheRefundBetweenAccounts)
     EXPECT_EQ(announcedIds(events), (QList<qint64> { 2, 1 }));
     EXPECT_EQ(billEvents.names(), (QStringList { kEventBillEdit, kEventBillMainRefreshLocal }));
     expectLedgerHolds();
+}
+
+TEST_F(RefundTest, EditOpenedWithoutItsSourceShowsTheSourceWithItsCategory)
+{
+    Category clothes;
+    clothes.id = 7;
+    clothes.name = QStringLiteral("Clothes");
+    clothes.bookId = -1;
+    clothes.userid = kUser;
+    CategoryDao(dbp()).saveAll(std::vector<Category> { clothes });
+    Bill shoes = source;
+    shoes.cateid = 7;
+    shoes.remark = QStringLiteral("shoes");
+    store({ shoes });
+    ASSERT_TRUE(save(*open(storedBill(source.id)), QStringLiteral("30")));
+
+    // As the refund's preview opens it: the refund alone.
+    auto edit = open(std::nullopt, *storedBill(nextId));
+    ASSERT_TRUE(edit->sourceBill.get().has_value());
+    ASSERT_TRUE(edit->sourceBill.get()->category.has_value());
+    EXPECT_EQ(edit->sourceBill.get()->category->name, QStringLiteral("Clothes"));
 }
 
 TEST_F(RefundTest, ReplyWithOneBillAndFailure)

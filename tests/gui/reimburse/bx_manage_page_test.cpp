@@ -6,6 +6,7 @@
 #include "base/kv/kv.h"
 #include "base/reimburse/bx_manage_presenter.h"
 #include "base/reimburse/bx_upgrade_presenter.h"
+#include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/process_button.h"
 #include "gui/reimburse/baoxiao_action_panel.h"
 #include "gui/reimburse/baoxiao_list_delegate.h"
@@ -140,6 +141,24 @@ TEST_F(BxManagePageTest, UpgradeCardUntilUpgradedAndASecondPressIsIgnored)
     // The list is loaded directly, without waiting for the synchronisation's event.
     ASSERT_TRUE(spinUntil([page] { return page->presenter()->isLoaded(); }));
     EXPECT_FALSE(page->upgradeCard()->isVisible());
+}
+
+// The empty hint lies over the middle of the list at every size of the window.
+TEST_F(BxManagePageTest, EmptyHintStaysInTheMiddleOfTheListAsTheWindowChangesSize)
+{
+    BxManagePage *page = openPage();
+    ASSERT_TRUE(spinUntil([page] { return page->presenter()->isLoaded(); }));
+    auto *hint = page->findChild<EmptyListHintWidget *>();
+    ASSERT_NE(hint, nullptr);
+    BaoxiaoListView *list = page->listView();
+    for (const QSize size : { QSize(1200, 760), QSize(1580, 980), QSize(700, 600) }) {
+        nav->resize(size);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(hint->isVisible());
+        EXPECT_NEAR(hint->mapTo(page, hint->rect().center()).x(),
+            list->mapTo(page, list->rect().center()).x(), 2)
+            << size.width();
+    }
 }
 
 TEST_F(BxManagePageTest, ScreenshotsInBothThemesAndLanguages)
