@@ -180,8 +180,11 @@ void BillEditorModel::onConfigOpenAsset()
     if (!id)
         return;
     const std::optional<Asset> asset = AssetDao(env_.db).findById(*id);
-    if (!asset)
+    if (!asset) {
+        // Not stored here yet: the bill keeps it rather than losing it on save.
+        keepUnknownAccount_ = editBill_ && editBill_->assetid == *id;
         return;
+    }
     initAsset_ = asset;
     assetChosen_ = true;
     onSetAsset(type, asset, true);
@@ -219,9 +222,17 @@ void BillEditorModel::onSetAsset(int type, const std::optional<Asset> &asset, bo
     }
 }
 
+std::optional<QString> BillEditorModel::keptAccountName() const
+{
+    if (!keepUnknownAccount_ || !editBill_)
+        return std::nullopt;
+    return editBill_->descinfo;
+}
+
 void BillEditorModel::onChooseAsset(int type, const std::optional<Asset> &asset)
 {
     assetChosen_ = true;
+    keepUnknownAccount_ = false;
     onSetAsset(type, asset);
 }
 
@@ -369,7 +380,9 @@ bool BillEditorModel::saveSpendOrIncome(int type, bool again)
     bill.category = category;
     bill.bookId = category->bookId.value_or(-1);
     const std::optional<Asset> account = outAsset.getAsset(type);
-    bill.setAsset(account ? &*account : nullptr);
+    // An account this device does not hold stays as the bill had it (id and name).
+    if (account || !keepUnknownAccount_)
+        bill.setAsset(account ? &*account : nullptr);
     bill.setTagList(billTags.get());
     if (!write(
             bill, [&] { BillBalanceService(env_.db).handleAssetForSpendOrIncome(bill, edited); }))

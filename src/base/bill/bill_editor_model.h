@@ -142,6 +142,10 @@ public:
     qint64 firstCategoryId() const { return editBill_ ? editBill_->cateid.value_or(-1) : -1; }
     const std::optional<Asset> &initAsset() const { return initAsset_; }
     bool assetChosen() const { return assetChosen_; }
+    // The name of the edited bill's account while that account is not stored on this device (a
+    // device that has not listed its accounts yet): the bill keeps its account when saved unless
+    // the user chooses another or none.
+    std::optional<QString> keptAccountName() const;
     qint64 startBookId() const { return startBookId_; }
     const BillEditorArgs &args() const { return args_; }
     const BillEditorEnv &env() const { return env_; }
@@ -253,6 +257,8 @@ private:
     qint64 startBookId_ = -1;
     std::optional<Asset> initAsset_;
     bool assetChosen_ = false;
+    // The edited bill names an account this device does not hold: see `keptAccountName`.
+    bool keepUnknownAccount_ = false;
     bool closing_ = false;
     // The conversion as last confirmed in the currency dialog, read from the opened bill or left
     // by a change of account. `currencyValue` holds it carried over to the amount, fee or coupon

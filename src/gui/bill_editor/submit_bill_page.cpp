@@ -788,6 +788,11 @@ void SubmitBillPage::refreshChips()
                 + (asset->currency.isEmpty() ? UserApiConfigs::getBaseCurrency() : asset->currency);
         assetChip_->setLabel(label);
         assetChip_->setSemanticLabel(s.a11_current_asset() + QLatin1Char(' ') + label);
+    } else if (const std::optional<QString> kept = model_->keptAccountName()) {
+        // The bill's own account, not yet stored on this device: named as the bill names it.
+        const QString label = kept->isEmpty() ? s.asset_none() : *kept;
+        assetChip_->setLabel(label);
+        assetChip_->setSemanticLabel(s.a11_current_asset() + QLatin1Char(' ') + label);
     } else {
         assetChip_->setLabel(s.asset_none());
         assetChip_->setSemanticLabel(QString());

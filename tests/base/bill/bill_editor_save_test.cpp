@@ -310,6 +310,53 @@ TEST_F(EditorTest, EditsFollowTheTypeRules)
     }
 }
 
+// A bill whose account this device does not hold yet (its accounts never listed here) keeps that
+// account when edited: the chip names it as the bill does, and only choosing another account or
+// none changes it.
+TEST_F(EditorTest, AnEditedBillKeepsAnAccountThisDeviceDoesNotHold)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<qint64> chosen; // none: not touched; -1: "no account" chosen
+        qint64 savedAccount;
+        const char *savedName;
+    } cases[] = {
+        { "untouched", std::nullopt, 42, "Far card" },
+        { "another chosen", 1, 1, "" },
+        { "none chosen", -1, -1, "" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("DELETE FROM user_bill");
+        store({ ledgerAccount(1, 100) });
+        Bill old = onAccount(10, Bill::kTypeSpend, 30, 42);
+        old.descinfo = QStringLiteral("Far card");
+        old.cateid = 7;
+        old.bookId = -1;
+        store({ old });
+        BillEditorModel &m = open({ .editBill = old });
+        EXPECT_FALSE(m.outAsset.getAsset(0));
+        EXPECT_EQ(m.keptAccountName(), std::optional<QString>(QStringLiteral("Far card")));
+        m.chooseCategory(0).select(category(7, 0));
+        if (c.chosen) {
+            m.onChooseAsset(0,
+                *c.chosen > 0 ? std::optional<Asset>(ledgerAccount(*c.chosen, 0)) : std::nullopt);
+            EXPECT_FALSE(m.keptAccountName());
+        }
+        type("5");
+        ASSERT_TRUE(m.onSave(false)) << toasts.messages().join(' ').toStdString();
+        const QList<Bill> bills = storedBills();
+        ASSERT_EQ(bills.size(), 1);
+        EXPECT_EQ(bills[0].assetid, c.savedAccount);
+        if (*c.savedName) {
+            EXPECT_EQ(bills[0].descinfo, QString::fromUtf8(c.savedName));
+        }
+    }
+    // A new bill opened on an account that is not stored has no account to keep.
+    EXPECT_FALSE(open({ .initType = 0, .initAssetId = 42 }).keptAccountName());
+}
+
 // An edited bill larger than one may type keeps its total; a new total must be typable.
 TEST_F(EditorTest, AnEditedBillAboveTheLargestAmountKeepsItsTotal)
 {
