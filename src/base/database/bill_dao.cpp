@@ -1,6 +1,7 @@
 #include "base/database/bill_dao.h"
 
 #include "base/database/account_day_sums.h"
+#include "base/database/bill_page_merge.h"
 #include "base/database/bill_row_reader.h"
 #include "base/database/category_dao.h"
 #include "base/database/database.h"
@@ -862,27 +863,10 @@ BillListPage BillDao::readPage(
     // Each part gives its first bills after the place and one more; merged in the list's
     // order, the first `size` of them are the page and the next one tells what follows.
     const auto before = [order](const Bill &a, const Bill &b) { return listedBefore(a, b, order); };
-    QList<Bill> merged;
-    for (const Where &part : list.parts) {
-        QList<Bill> bills = readPartAfter(part, list.test, order, after, size + 1, true);
-        if (merged.isEmpty()) {
-            merged = std::move(bills);
-        } else if (!bills.isEmpty()) {
-            QList<Bill> both;
-            both.reserve(merged.size() + bills.size());
-            std::merge(std::make_move_iterator(merged.begin()),
-                std::make_move_iterator(merged.end()), std::make_move_iterator(bills.begin()),
-                std::make_move_iterator(bills.end()), std::back_inserter(both), before);
-            merged = std::move(both);
-        }
-        if (merged.size() > size + 1)
-            merged.resize(size + 1);
-    }
-    if (merged.size() > size) {
-        page.next = std::move(merged[size]);
-        merged.resize(size);
-    }
-    page.bills = std::move(merged);
+    BillPageMerge merge(size);
+    for (const Where &part : list.parts)
+        merge.add(readPartAfter(part, list.test, order, after, size + 1, true), before);
+    merge.takePage(page.bills, page.next);
     return page;
 }
 
