@@ -1,11 +1,10 @@
 #include "base/asset/asset_list_presenter.h"
 
+#include "base/asset/asset_visibility.h"
 #include "base/book/user_session.h"
 #include "base/config/user_api_configs.h"
 #include "base/database/asset_dao.h"
 #include "base/eventbus/app_state_source.h"
-#include "base/eventbus/event_bus.h"
-#include "base/eventbus/event_names.h"
 #include "base/network/api/asset_api.h"
 #include "base/network/api/background_refresh.h"
 #include "base/network/api/user_api.h"
@@ -133,11 +132,7 @@ void AssetListPresenter::hideAsset(Asset asset)
 {
     if (!userId_)
         return;
-    // Only the status is written: the row the list shows may be older than the table.
-    asset.toggleVisible();
-    AssetDao(db_).updateFields(asset.assetId, Json { { "status", asset.status } });
-    EventBus::eventBus().sendEvent(kEventAssetRefreshLocal);
-    whenDone(AssetAPI::visible(*userId_, asset.assetId), this, [](const ApiResult<void> &) {});
+    asset_visibility::toggle(db_, *userId_, std::move(asset), this);
 }
 
 void AssetListPresenter::hideBalanceSheet()

@@ -1,14 +1,12 @@
 #include "base/asset/hide_asset_list_presenter.h"
 
+#include "base/asset/asset_visibility.h"
 #include "base/book/user_session.h"
 #include "base/currency/currency_convertor.h"
 #include "base/database/asset_dao.h"
-#include "base/eventbus/event_bus.h"
-#include "base/eventbus/event_names.h"
 #include "base/kv/refresh_stamp.h"
 #include "base/network/api/asset_api.h"
 #include "base/network/api/background_refresh.h"
-#include "base/utils/when_done.h"
 
 HideAssetListPresenter::HideAssetListPresenter(
     Database *db, UserSession &session, std::optional<QString> userId, QObject *parent)
@@ -73,9 +71,5 @@ void HideAssetListPresenter::showAgain(Asset asset)
 {
     if (!userId_)
         return;
-    // Only the status is written: the row the list shows may be older than the table.
-    asset.toggleVisible();
-    AssetDao(db_).updateFields(asset.assetId, Json { { "status", asset.status } });
-    EventBus::eventBus().sendEvent(kEventAssetRefreshLocal);
-    whenDone(AssetAPI::visible(*userId_, asset.assetId), this, [](const ApiResult<void> &) {});
+    asset_visibility::toggle(db_, *userId_, std::move(asset), this);
 }

@@ -311,6 +311,19 @@ double BillEditorModel::getFeeOrCoupon() const
     return coupon > 0 ? -coupon : 0;
 }
 
+bool BillEditorModel::feeOrCouponWithinTotal(double feeOrCoupon, double total)
+{
+    if (feeOrCoupon > 0 && feeOrCoupon > total) {
+        toast(S::current().bill_fee_can_not_than_total_money());
+        return false;
+    }
+    if (feeOrCoupon < 0 && std::abs(feeOrCoupon) > total) {
+        toast(S::current().bill_coupon_can_not_than_total_money());
+        return false;
+    }
+    return true;
+}
+
 bool BillEditorModel::checkCurrency(int type)
 {
     const std::optional<Asset> account = outAsset.getAsset(type);
@@ -366,14 +379,8 @@ bool BillEditorModel::saveSpendOrIncome(int type, bool again)
         : std::nullopt;
     const double total = valueOf(money);
     const double feeOrCoupon = getFeeOrCoupon();
-    if (feeOrCoupon > 0 && feeOrCoupon > total) {
-        toast(S::current().bill_fee_can_not_than_total_money());
+    if (!feeOrCouponWithinTotal(feeOrCoupon, total))
         return false;
-    }
-    if (feeOrCoupon < 0 && std::abs(feeOrCoupon) > total) {
-        toast(S::current().bill_coupon_can_not_than_total_money());
-        return false;
-    }
     Bill bill = editBill_ ? *editBill_ : Bill();
     handleBillData(bill, feeOrCoupon, total, getCurrencyExtra(type), type);
     bill.cateid = category->id;
@@ -411,14 +418,8 @@ bool BillEditorModel::saveTransfer(int type, bool again)
         return false;
     const double total = valueOf(money);
     const double feeOrCoupon = getFeeOrCoupon();
-    if (feeOrCoupon > 0 && feeOrCoupon > total) {
-        toast(S::current().bill_fee_can_not_than_total_money());
+    if (!feeOrCouponWithinTotal(feeOrCoupon, total))
         return false;
-    }
-    if (feeOrCoupon < 0 && std::abs(feeOrCoupon) > total) {
-        toast(S::current().bill_coupon_can_not_than_total_money());
-        return false;
-    }
     const std::optional<EditedBillValues> edited = isEdit()
         ? std::optional<EditedBillValues>(EditedBillValues::of(*editBill_))
         : std::nullopt;

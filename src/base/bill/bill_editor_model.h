@@ -235,6 +235,9 @@ private:
     bool saveSpendOrIncome(int type, bool again);
     bool saveTransfer(int type, bool again);
     bool checkCurrency(int type);
+    // False, with the toast that says which, when the fee (> 0) or the coupon (< 0) is more
+    // than the total.
+    static bool feeOrCouponWithinTotal(double feeOrCoupon, double total);
     std::optional<CurrencyExtra> getCurrencyExtra(int type) const;
     void handleBillData(Bill &bill, double feeOrCoupon, double total,
         const std::optional<CurrencyExtra> &record, int type);

@@ -1,6 +1,7 @@
 #include "base/database/bill_dao.h"
 
 #include "base/database/account_day_sums.h"
+#include "base/database/bill_page_merge.h"
 #include "base/database/bill_row_reader.h"
 #include "base/database/category_dao.h"
 #include "base/database/database.h"
@@ -402,6 +403,31 @@ Where afterPlace(const Where &where, BillListOrder order, const std::optional<Bi
     args.emplace_back(after->id);
     return Where::sql(std::move(terms), std::move(args));
 }
+
+// One run of a part read in steps: how many rows it read, and the place of the last one (what
+// `afterPlace` starts the next run after), whether the test kept that row or not.
+struct RunPlace
+{
+    qint64 read = 0;
+    Bill last;
+
+    // Options that count and place every row read and keep those `test` keeps (every row
+    // without a test). They refer to this run and to `test`.
+    BillLoadOptions options(const std::function<bool(const Bill &)> &test)
+    {
+        BillLoadOptions load;
+        load.filter = [this, &test](const Bill &bill) {
+            ++read;
+            last.money = bill.money;
+            last.time = bill.time;
+            last.packId = bill.packId;
+            last.id = bill.id;
+            return !test || test(bill);
+        };
+        return load;
+    }
+};
+
 } // namespace
 
 std::vector<OrderByCol> BillDao::billOrderCols(bool asc)
@@ -814,24 +840,15 @@ QList<Bill> BillDao::readPartAfter(const Where &part, const BillFilter &test, Bi
     std::optional<Bill> from = after;
     qint64 run = std::clamp<qint64>(wanted, 1, kListRunMax);
     for (;;) {
-        qint64 read = 0;
-        Bill last;
-        BillLoadOptions load;
-        load.filter = [&](const Bill &bill) {
-            ++read;
-            last.money = bill.money;
-            last.time = bill.time;
-            last.packId = bill.packId;
-            last.id = bill.id;
-            return !test || test(bill);
-        };
-        kept.append(loadList(afterPlace(part, order, from), cols, run, loadCategory, load));
+        RunPlace place;
+        kept.append(
+            loadList(afterPlace(part, order, from), cols, run, loadCategory, place.options(test)));
         // A run that read no row ends the part; one that read fewer rows than asked is followed
         // by one more (cheap on the index), as a row the reader could not take leaves a
         // shorter run without ending the part.
-        if (kept.size() >= wanted || read == 0)
+        if (kept.size() >= wanted || place.read == 0)
             break;
-        from = std::move(last);
+        from = std::move(place.last);
         run = std::min<qint64>(run * 2, kListRunMax);
     }
     return kept;
@@ -846,27 +863,10 @@ BillListPage BillDao::readPage(
     // Each part gives its first bills after the place and one more; merged in the list's
     // order, the first `size` of them are the page and the next one tells what follows.
     const auto before = [order](const Bill &a, const Bill &b) { return listedBefore(a, b, order); };
-    QList<Bill> merged;
-    for (const Where &part : list.parts) {
-        QList<Bill> bills = readPartAfter(part, list.test, order, after, size + 1, true);
-        if (merged.isEmpty()) {
-            merged = std::move(bills);
-        } else if (!bills.isEmpty()) {
-            QList<Bill> both;
-            both.reserve(merged.size() + bills.size());
-            std::merge(std::make_move_iterator(merged.begin()),
-                std::make_move_iterator(merged.end()), std::make_move_iterator(bills.begin()),
-                std::make_move_iterator(bills.end()), std::back_inserter(both), before);
-            merged = std::move(both);
-        }
-        if (merged.size() > size + 1)
-            merged.resize(size + 1);
-    }
-    if (merged.size() > size) {
-        page.next = std::move(merged[size]);
-        merged.resize(size);
-    }
-    page.bills = std::move(merged);
+    BillPageMerge merge(size);
+    for (const Where &part : list.parts)
+        merge.add(readPartAfter(part, list.test, order, after, size + 1, true), before);
+    merge.takePage(page.bills, page.next);
     return page;
 }
 
@@ -884,22 +884,13 @@ qint64 BillDao::countList(const BillListParts &list)
         // The test needs the bills: the part is read in steps and only the number kept stays.
         std::optional<Bill> from;
         for (;;) {
-            qint64 read = 0;
-            Bill last;
-            BillLoadOptions load;
-            load.filter = [&](const Bill &bill) {
-                ++read;
-                last.time = bill.time;
-                last.packId = bill.packId;
-                last.id = bill.id;
-                return list.test(bill);
-            };
+            RunPlace place;
             count += loadList(afterPlace(part, BillListOrder::Time, from), billOrderCols(),
-                kListRunMax, false, load)
+                kListRunMax, false, place.options(list.test))
                          .size();
-            if (read == 0)
+            if (place.read == 0)
                 break;
-            from = std::move(last);
+            from = std::move(place.last);
         }
     }
     return count;

@@ -2,6 +2,7 @@
 
 #include "base/config/user_api_configs.h"
 #include "base/database/bill_column_cache.h"
+#include "base/database/bill_page_merge.h"
 #include "base/database/category_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_error.h"
@@ -395,27 +396,10 @@ BillSearchPage BillSearchDao::searchPage(const QString &userId, const BookFilter
     const auto before = [newestFirst = query.newestFirst](const Bill &a, const Bill &b) {
         return BillOrderKey::before(BillOrderKey::of(a), BillOrderKey::of(b), newestFirst);
     };
-    QList<Bill> merged;
-    for (qint64 bookId : books.ids()) {
-        QList<Bill> part = searchInner(userId, bookId, query, &bounds);
-        if (merged.isEmpty()) {
-            merged = std::move(part);
-            continue;
-        }
-        QList<Bill> both;
-        both.reserve(merged.size() + part.size());
-        std::merge(std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end()),
-            std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()),
-            std::back_inserter(both), before);
-        merged = std::move(both);
-        if (merged.size() > size + 1)
-            merged.resize(size + 1);
-    }
-    if (merged.size() > size) {
-        page.next = std::move(merged[size]);
-        merged.resize(size);
-    }
-    page.bills = std::move(merged);
+    BillPageMerge merge(size);
+    for (qint64 bookId : books.ids())
+        merge.add(searchInner(userId, bookId, query, &bounds), before);
+    merge.takePage(page.bills, page.next);
     return page;
 }
 

@@ -25,31 +25,40 @@ bool sheetTotalSet(double total)
     return std::isnan(total) || total != 0;
 }
 
+// What a sheet reads of the chosen books, the same for the whole read and the page read: the
+// books of the filters, their settings, and the list's options (`keep` as the sheet's
+// condition, the filters' currency).
+struct SheetBooksRead
+{
+    SheetBooksRead(const SheetFilters &filters, std::function<bool(const Bill &)> keep)
+    {
+        filters.fillBooks(books);
+        config = books.getBookConfig();
+        options.dbFilter = std::move(keep);
+        options.currencyFilter = filters.currency ? &*filters.currency : nullptr;
+    }
+    const BookConfig *bookConfig() const { return config ? &*config : nullptr; }
+
+    BookFilter books;
+    std::optional<BookConfig> config;
+    BillListOptions options;
+};
+
 // The period list of the chosen books with `keep` as the sheet's condition.
 QList<Bill> sheetListByTime(Database *db, const QString &userId, const SheetFilters &filters,
     std::function<bool(const Bill &)> keep)
 {
-    BookFilter books;
-    filters.fillBooks(books);
-    const std::optional<BookConfig> config = books.getBookConfig();
-    BillListOptions options;
-    options.dbFilter = std::move(keep);
-    options.currencyFilter = filters.currency ? &*filters.currency : nullptr;
+    const SheetBooksRead read(filters, std::move(keep));
     return BillDao(db).listByTime(
-        userId, books, filters.date, config ? &*config : nullptr, options);
+        userId, read.books, filters.date, read.bookConfig(), read.options);
 }
 
 BillListParts sheetPartsByTime(Database *db, const QString &userId, const SheetFilters &filters,
     std::function<bool(const Bill &)> keep)
 {
-    BookFilter books;
-    filters.fillBooks(books);
-    const std::optional<BookConfig> config = books.getBookConfig();
-    BillListOptions options;
-    options.dbFilter = std::move(keep);
-    options.currencyFilter = filters.currency ? &*filters.currency : nullptr;
+    const SheetBooksRead read(filters, std::move(keep));
     return BillDao(db).partsByTime(
-        userId, books, filters.date, config ? &*config : nullptr, options);
+        userId, read.books, filters.date, read.bookConfig(), read.options);
 }
 
 // Each part of `list` with one more condition.
@@ -87,25 +96,12 @@ std::function<bool(const Bill &)> flagTest(FlagMode mode)
     return [](const Bill &bill) { return bill.isNotCount(); };
 }
 
-// The flagged bills of one category: the books, their settings and the list's options, the same
-// for the whole read and the page read.
-struct FlaggedInCategory
+// The category a flagged sheet of one category reads: the filter's single category, -1 for none.
+qint64 flaggedCategoryId(const CategoryFilter &category)
 {
-    FlaggedInCategory(const SheetFilters &filters, FlagMode mode, const CategoryFilter &category)
-    {
-        filters.fillBooks(books);
-        config = books.getBookConfig();
-        const std::optional<Category> single = category.getSingle();
-        categoryId = single && single->id ? *single->id : -1;
-        options.dbFilter = flagTest(mode);
-        options.currencyFilter = filters.currency ? &*filters.currency : nullptr;
-    }
-
-    BookFilter books;
-    std::optional<BookConfig> config;
-    qint64 categoryId = -1;
-    BillListOptions options;
-};
+    const std::optional<Category> single = category.getSingle();
+    return single && single->id ? *single->id : -1;
+}
 
 } // namespace
 
@@ -205,9 +201,9 @@ QList<Bill> loadFlagged(Database *db, const QString &userId, const SheetFilters 
 {
     if (!category)
         return sheetListByTime(db, userId, filters, flagTest(mode));
-    const FlaggedInCategory q(filters, mode, *category);
-    return BillDao(db).listByCategory(userId, q.books.firstId(), q.categoryId, filters.date,
-        q.config ? &*q.config : nullptr, true, q.options);
+    const SheetBooksRead read(filters, flagTest(mode));
+    return BillDao(db).listByCategory(userId, read.books.firstId(), flaggedCategoryId(*category),
+        filters.date, read.bookConfig(), true, read.options);
 }
 
 QList<Bill> loadRefundDiff(Database *db, const QString &userId, const SheetFilters &filters)
@@ -282,9 +278,9 @@ BillListParts flaggedParts(Database *db, const QString &userId, const SheetFilte
 {
     if (!category)
         return sheetPartsByTime(db, userId, filters, flagTest(mode));
-    const FlaggedInCategory q(filters, mode, *category);
-    return BillDao(db).partsByCategory(userId, q.books.firstId(), q.categoryId, filters.date,
-        q.config ? &*q.config : nullptr, true, q.options);
+    const SheetBooksRead read(filters, flagTest(mode));
+    return BillDao(db).partsByCategory(userId, read.books.firstId(), flaggedCategoryId(*category),
+        filters.date, read.bookConfig(), true, read.options);
 }
 
 BillListParts refundDiffParts(Database *db, const QString &userId, const SheetFilters &filters)

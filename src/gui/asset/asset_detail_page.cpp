@@ -25,6 +25,7 @@
 #include "gui/kit/divider_line.h"
 #include "gui/kit/header_item_widget.h"
 #include "gui/kit/network_image_cache.h"
+#include "gui/kit/tappable.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -46,52 +47,9 @@ constexpr int kDetailCreditGroupHeight = 64;
 constexpr int kDetailSpacerHeight = 64;
 constexpr int kDetailMarginH = 16;
 
-// A label that runs `onTap` when clicked.
-class DetailTapLabel : public QLabel
-{
-public:
-    DetailTapLabel(const QString &text, std::function<void()> onTap)
-        : QLabel(text)
-        , onTap_(std::move(onTap))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            onTap_();
-    }
-
-private:
-    std::function<void()> onTap_;
-};
-
-// A header figure that runs `onTap` when clicked (none: inert).
-class DetailTapHeaderItem : public HeaderItemWidget
-{
-public:
-    DetailTapHeaderItem(const QString &title, const QString &value, const TextStyle &style,
-        std::function<void()> onTap)
-        : HeaderItemWidget(title, value, style, true)
-        , onTap_(std::move(onTap))
-    {
-        if (onTap_)
-            setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (onTap_ && event->button() == Qt::LeftButton
-            && rect().contains(event->position().toPoint()))
-            onTap_();
-    }
-
-private:
-    std::function<void()> onTap_;
-};
+// A label, and a header figure, that run their `onTap` when clicked (none: inert).
+using DetailTapLabel = LeftClickTappable<QLabel>;
+using DetailTapHeaderItem = LeftClickTappable<HeaderItemWidget>;
 
 // The list view of the page: hands taps on rows to the page with their position in the row.
 class DetailListView : public QListView
@@ -486,9 +444,9 @@ QWidget *AssetDetailPage::buildHeader()
     column->addWidget(money);
 
     if (!h.installmentText.isEmpty()) {
-        auto *link = new DetailTapLabel(s.asset_detail_has_installment_prefix() + h.installmentText
-                + s.asset_detail_has_installment_suffix(),
-            [] { openPage(RepeatTaskTabPageArgs { .index = 0 }); });
+        auto *link = new DetailTapLabel([] { openPage(RepeatTaskTabPageArgs { .index = 0 }); },
+            s.asset_detail_has_installment_prefix() + h.installmentText
+                + s.asset_detail_has_installment_suffix());
         TextStyle linkStyle = theme.bodySmall;
         QFont font = linkStyle.font();
         font.setUnderline(true);
@@ -508,7 +466,7 @@ QWidget *AssetDetailPage::buildHeader()
             if (!value)
                 style = theme.bodySmall;
             auto *widget = new DetailTapHeaderItem(
-                title, value.value_or(s.common_not_set()), style, std::move(onTap));
+                std::move(onTap), title, value.value_or(s.common_not_set()), style, true);
             row->addWidget(widget, 1);
             return widget;
         };

@@ -34,6 +34,7 @@
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/refresh_button.h"
 #include "gui/kit/simple_dialog_option.h"
+#include "gui/kit/tappable.h"
 #include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
@@ -58,28 +59,7 @@ QString baseSign()
 }
 
 // A card-coloured block that runs `onTap` when clicked.
-class TapCard : public CardFrame
-{
-public:
-    TapCard(CardBackground bg, std::function<void()> onTap)
-        : CardFrame(std::move(bg))
-        , onTap_(std::move(onTap))
-    {
-        if (onTap_)
-            setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (onTap_ && event->button() == Qt::LeftButton
-            && rect().contains(event->position().toPoint()))
-            onTap_();
-    }
-
-private:
-    std::function<void()> onTap_;
-};
+using TapCard = LeftClickTappable<CardFrame>;
 
 QLabel *label(const QString &text, TextStyleFn style)
 {
@@ -104,7 +84,7 @@ TextStyle money(int size)
 // A title over a value, the halves of the totals card.
 QWidget *headerItem(const QString &title, const QString &value, std::function<void()> onTap)
 {
-    auto *item = new TapCard(buildCardBg({ .bgColor = Qt::transparent }), std::move(onTap));
+    auto *item = new TapCard(std::move(onTap), buildCardBg({ .bgColor = Qt::transparent }));
     auto *column = new QVBoxLayout(item);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
@@ -334,7 +314,7 @@ QWidget *AssetListPage::buildBalanceSheetCard()
     const S &s = S::current();
     const double ratio = sheet.getDebtRatio();
     auto *card
-        = new TapCard(buildCardBg({ .cornerSize = 12 }), [] { openPage(AssetTrendPageArgs {}); });
+        = new TapCard([] { openPage(AssetTrendPageArgs {}); }, buildCardBg({ .cornerSize = 12 }));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(20, 14, 20, 14);
     column->setSpacing(8);
@@ -400,8 +380,8 @@ QWidget *AssetListPage::buildGroupHeader(int index)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     const bool roundAll = folded;
-    auto *header = new TapCard(roundAll ? buildCardBg() : buildCardBgRoundTop(),
-        [this, index] { presenter_->toggleGroup(index); });
+    auto *header = new TapCard([this, index] { presenter_->toggleGroup(index); },
+        roundAll ? buildCardBg() : buildCardBgRoundTop());
     auto *line = new QHBoxLayout(header);
     line->setContentsMargins(16, 12, 12, 12);
     line->addWidget(label(RecordTexts::assetTypeName(item.type), [] { return money(15); }), 1);
@@ -420,7 +400,7 @@ QWidget *AssetListPage::buildGroupHeader(int index)
         const GracePeriodEntryText entry = grace_->entryText();
         if (entry.shown) {
             auto *row
-                = new TapCard(buildCardBg({ .cornerSize = 0 }), [this] { openGracePeriods(); });
+                = new TapCard([this] { openGracePeriods(); }, buildCardBg({ .cornerSize = 0 }));
             row->setObjectName(QStringLiteral("gracePeriodEntry"));
             auto *l = new QHBoxLayout(row);
             l->setContentsMargins(16, 8, 12, 8);
@@ -441,8 +421,8 @@ QWidget *AssetListPage::buildGroupHeader(int index)
             column->addWidget(row);
         }
         if (stat.installMoney() > 0) {
-            auto *row = new TapCard(buildCardBg({ .cornerSize = 0 }),
-                [] { openPage(RepeatTaskTabPageArgs { .index = 0 }); });
+            auto *row = new TapCard([] { openPage(RepeatTaskTabPageArgs { .index = 0 }); },
+                buildCardBg({ .cornerSize = 0 }));
             auto *l = new QHBoxLayout(row);
             l->setContentsMargins(16, 8, 12, 8);
             l->addWidget(label(S::current().installment_list_title(), caption));

@@ -12,6 +12,7 @@
 #include "gui/kit/decoration.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/sheet_option_colored_item_widget.h"
+#include "gui/kit/tappable.h"
 #include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
@@ -31,25 +32,17 @@
 namespace {
 
 // A card-coloured block that runs `onTap` on a click, lighter under the pointer.
-class PickerTapBox : public QWidget
+class PickerTapBox : public LeftClickTappable<QWidget>
 {
 public:
     explicit PickerTapBox(std::function<void()> onTap, bool divider = false)
-        : onTap_(std::move(onTap))
+        : LeftClickTappable(std::move(onTap))
         , divider_(divider)
     {
         setAttribute(Qt::WA_Hover);
-        if (onTap_)
-            setCursor(Qt::PointingHandCursor);
     }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (onTap_ && event->button() == Qt::LeftButton
-            && rect().contains(event->position().toPoint()))
-            onTap_();
-    }
     void enterEvent(QEnterEvent *) override { update(); }
     void leaveEvent(QEvent *) override { update(); }
     void paintEvent(QPaintEvent *) override
@@ -57,14 +50,13 @@ protected:
         const ThemeData &theme = AppTheme::current();
         QPainter painter(this);
         painter.fillRect(rect(),
-            underMouse() && onTap_ ? theme.cardColor.darker(isDarkTheme() ? 80 : 103)
-                                   : theme.cardColor);
+            underMouse() && hasTap() ? theme.cardColor.darker(isDarkTheme() ? 80 : 103)
+                                     : theme.cardColor);
         if (divider_)
             painter.fillRect(QRectF(16, 0, width() - 16, 0.5), theme.dividerColor);
     }
 
 private:
-    std::function<void()> onTap_;
     bool divider_;
 };
 

@@ -12,6 +12,7 @@
 #include "gui/kit/card_frame.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/search_widget_in_list.h"
+#include "gui/kit/tappable.h"
 #include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
@@ -28,23 +29,16 @@
 namespace {
 
 // A transparent box that runs `onTap` on a click, shaded under the pointer.
-class TypeTapBox : public QWidget
+class TypeTapBox : public LeftClickTappable<QWidget>
 {
 public:
     explicit TypeTapBox(std::function<void()> onTap)
-        : onTap_(std::move(onTap))
+        : LeftClickTappable(std::move(onTap))
     {
         setAttribute(Qt::WA_Hover);
-        setCursor(Qt::PointingHandCursor);
     }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (onTap_ && event->button() == Qt::LeftButton
-            && rect().contains(event->position().toPoint()))
-            onTap_();
-    }
     void enterEvent(QEnterEvent *) override { update(); }
     void leaveEvent(QEvent *) override { update(); }
     void paintEvent(QPaintEvent *) override
@@ -59,9 +53,6 @@ protected:
         painter.setBrush(shade);
         painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 8, 8);
     }
-
-private:
-    std::function<void()> onTap_;
 };
 
 QLabel *typeLabel(const QString &text, TextStyleFn style)

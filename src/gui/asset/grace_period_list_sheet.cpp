@@ -12,6 +12,7 @@
 #include "gui/kit/nx_switch_widget.h"
 #include "gui/kit/sheet_option_colored_item_widget.h"
 #include "gui/kit/sheet_title_widget.h"
+#include "gui/kit/tappable.h"
 #include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
@@ -25,24 +26,15 @@
 namespace {
 
 // A widget that runs `onTap` on a left click inside it.
-class GraceTapRow : public QWidget
+class GraceTapRow : public LeftClickTappable<QWidget>
 {
 public:
     explicit GraceTapRow(std::function<void()> onTap, bool divider = true)
-        : onTap_(std::move(onTap))
+        : LeftClickTappable(std::move(onTap))
         , divider_(divider)
-    {
-        if (onTap_)
-            setCursor(Qt::PointingHandCursor);
-    }
+    { }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (onTap_ && event->button() == Qt::LeftButton
-            && rect().contains(event->position().toPoint()))
-            onTap_();
-    }
     void paintEvent(QPaintEvent *) override
     {
         if (!divider_)
@@ -53,7 +45,6 @@ protected:
     }
 
 private:
-    std::function<void()> onTap_;
     bool divider_;
 };
 

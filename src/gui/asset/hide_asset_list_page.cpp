@@ -17,6 +17,7 @@
 #include "gui/kit/card_frame.h"
 #include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/refresh_button.h"
+#include "gui/kit/tappable.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -38,26 +39,7 @@ std::optional<QString> hiddenPageUser(const UserSession &session)
 }
 
 // A card row that runs `onTap` when clicked.
-class HiddenTapCard : public CardFrame
-{
-public:
-    HiddenTapCard(CardBackground background, std::function<void()> onTap)
-        : CardFrame(std::move(background))
-        , onTap_(std::move(onTap))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            onTap_();
-    }
-
-private:
-    std::function<void()> onTap_;
-};
+using HiddenTapCard = LeftClickTappable<CardFrame>;
 
 } // namespace
 
@@ -139,7 +121,7 @@ void HideAssetListPage::rebuild()
         list->addStretch(1);
         list->addWidget(new EmptyListHintWidget(S::current().asset_hide_empty()));
         auto *guide = new HiddenTapCard(
-            buildCardBg({ .bgColor = QColor(Qt::transparent) }), [] { openGuide(); });
+            [] { openGuide(); }, buildCardBg({ .bgColor = QColor(Qt::transparent) }));
         auto *guideLayout = new QHBoxLayout(guide);
         auto *text = new QLabel(S::current().asset_hide_guide());
         text->setObjectName(QStringLiteral("hiddenGuide"));
@@ -193,8 +175,8 @@ QWidget *HideAssetListPage::buildGroupHeader(int index)
     const AssetStat &stat = presenter_->stat();
     const AssetItem &item = stat.itemList[index];
     const bool folded = !item.visible;
-    auto *header = new HiddenTapCard(folded ? buildCardBg() : buildCardBgRoundTop(),
-        [this, index] { presenter_->toggleGroup(index); });
+    auto *header = new HiddenTapCard([this, index] { presenter_->toggleGroup(index); },
+        folded ? buildCardBg() : buildCardBgRoundTop());
     header->setObjectName(QStringLiteral("hiddenGroupHeader"));
     auto *line = new QHBoxLayout(header);
     line->setContentsMargins(16, 12, 12, 12);

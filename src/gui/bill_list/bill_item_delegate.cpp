@@ -87,6 +87,18 @@ void paintRowThumbnail(QPainter *painter, const QRect &box, const QString &url)
     painter->restore();
 }
 
+// The card of a row in `rect`: its top corners rounded on the first row of a group or list, its
+// bottom ones on the last.
+QPainterPath rowCardShape(const QRect &rect, const BillListRowData &row)
+{
+    CornerRadii radii;
+    if (row.roundTop)
+        radii.topLeft = radii.topRight = Dimens::kRadius;
+    if (row.roundBottom)
+        radii.bottomLeft = radii.bottomRight = Dimens::kRadius;
+    return roundedPath(rect, radii);
+}
+
 } // namespace
 
 BillItemDelegate::BillItemDelegate(QObject *parent)
@@ -191,12 +203,7 @@ void BillItemDelegate::paintSide(
     const bool dark = theme.isDark();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    CornerRadii radii;
-    if (row.roundTop)
-        radii.topLeft = radii.topRight = Dimens::kRadius;
-    if (row.roundBottom)
-        radii.bottomLeft = radii.bottomRight = Dimens::kRadius;
-    painter->setClipPath(roundedPath(rect, radii));
+    painter->setClipPath(rowCardShape(rect, row));
     painter->fillRect(rect, theme.cardColor);
     painter->fillRect(QRect(rect.left() + kPaddingH, rect.top(), rect.width() - 2 * kPaddingH, 1),
         theme.dividerColor);
@@ -381,12 +388,7 @@ void BillItemDelegate::paintBill(QPainter *painter, const QRect &rect, const Bil
     const bool dark = theme.isDark();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    CornerRadii radii;
-    if (row.roundTop)
-        radii.topLeft = radii.topRight = Dimens::kRadius;
-    if (row.roundBottom)
-        radii.bottomLeft = radii.bottomRight = Dimens::kRadius;
-    const QPainterPath shape = roundedPath(rect, radii);
+    const QPainterPath shape = rowCardShape(rect, row);
     painter->setClipPath(shape);
     painter->fillRect(rect, theme.cardColor);
     if (hovered)

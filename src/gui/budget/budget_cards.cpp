@@ -21,7 +21,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace {
@@ -309,13 +308,8 @@ void HomeBudgetWidgetPC::refresh()
 void HomeBudgetWidgetPC::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    const QRectF box(rect());
-    path.addRoundedRect(box, 12, 12);
-    path.addRect(box.adjusted(0, 12, 0, 0));
-    p.fillPath(path, AppTheme::current().cardColor);
+    buildCardBg({ .bgColor = AppTheme::current().cardColor, .cornerSize = 12, .onlyTop = true })
+        .paint(&p, rect());
 }
 
 void HomeBudgetWidgetPC::changeEvent(QEvent *event)

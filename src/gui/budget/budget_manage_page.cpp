@@ -83,15 +83,11 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.setFillRule(Qt::WindingFill);
-        const double r = 12;
-        const QRectF box(rect());
-        path.addRoundedRect(box, r, r);
-        if (!roundBottom_)
-            path.addRect(box.adjusted(0, r, 0, 0));
-        p.fillPath(path, AppTheme::current().cardColor);
+        p.setRenderHint(QPainter::Antialiasing); // the divider is a fraction of a pixel high
+        buildCardBg({ .bgColor = AppTheme::current().cardColor,
+                        .cornerSize = 12,
+                        .onlyTop = !roundBottom_ })
+            .paint(&p, rect());
         if (!roundBottom_)
             p.fillRect(QRectF(0, height() - 0.75, width(), 0.75), AppTheme::current().dividerColor);
     }
@@ -113,14 +109,9 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.setFillRule(Qt::WindingFill);
-        const double r = 12;
-        const QRectF box(rect());
-        path.addRoundedRect(box, r, r);
-        path.addRect(box.adjusted(0, 0, 0, -r));
-        p.fillPath(path, AppTheme::current().cardColor);
+        buildCardBg(
+            { .bgColor = AppTheme::current().cardColor, .cornerSize = 12, .onlyBottom = true })
+            .paint(&p, rect());
     }
 };
 

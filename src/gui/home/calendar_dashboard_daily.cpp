@@ -9,6 +9,7 @@
 #include "base/utils/date_utils.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/money/money_text.h"
+#include "gui/home/calendar_card_grid.h"
 #include "gui/home/dash_board_calendar_header_view.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/responsive_view.h"
@@ -32,22 +33,14 @@ constexpr int kDailyValueSize = 9;
 } // namespace
 
 // The weekday heads and the day cells, painted; taps and double clicks land on a day.
-class CalendarDailyGrid : public QWidget
+class CalendarDailyGrid : public CalendarCardGrid
 {
 public:
     explicit CalendarDailyGrid(CalendarDashBoardDaily *card)
         : card_(card)
     {
         setObjectName(QStringLiteral("calendarDailyGrid"));
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        setFixedHeight(heightForWidth(420));
-    }
-    // Its height follows its width (the cells keep their ratio): fixed anew at every width.
-    void fitHeight()
-    {
-        const int wanted = heightForWidth(width());
-        if (height() != wanted)
-            setFixedHeight(wanted);
+        fitHintHeight();
     }
 
     int rows() const { return (card_->cellCount() + 6) / 7; }
@@ -61,7 +54,6 @@ public:
     {
         return qCeil(kDailyHeadHeight + rows() * (cellHeight(width) + kDailySpacing) + kDailySide);
     }
-    QSize sizeHint() const override { return { 420, heightForWidth(420) }; }
 
     QRectF cellRect(int index) const
     {
@@ -155,11 +147,6 @@ protected:
             card_->callDoubleTap(day);
         else
             card_->doubleTapDay(day);
-    }
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        fitHeight();
     }
 
 private:

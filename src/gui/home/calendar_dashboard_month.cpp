@@ -4,6 +4,7 @@
 #include "base/records/bill_list/abs_bill_group.h"
 #include "base/utils/clock.h"
 #include "base/utils/date_time_extension.h"
+#include "gui/home/calendar_card_grid.h"
 #include "gui/home/dash_board_calendar_header_view.h"
 #include "gui/kit/decoration.h"
 #include "gui/theme/app_theme.h"
@@ -22,22 +23,14 @@ constexpr double kMonthRatio = 0.9;
 } // namespace
 
 // The twelve month cells, painted.
-class CalendarMonthGrid : public QWidget
+class CalendarMonthGrid : public CalendarCardGrid
 {
 public:
     explicit CalendarMonthGrid(CalendarDashBoardMonth *card)
         : card_(card)
     {
         setObjectName(QStringLiteral("calendarMonthGrid"));
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        setFixedHeight(heightForWidth(420));
-    }
-    // Its height follows its width (the cells keep their ratio): fixed anew at every width.
-    void fitHeight()
-    {
-        const int wanted = heightForWidth(width());
-        if (height() != wanted)
-            setFixedHeight(wanted);
+        fitHintHeight();
     }
     double cellWidth(int width) const
     {
@@ -47,7 +40,6 @@ public:
     {
         return qCeil(2 * (cellWidth(width) / kMonthRatio) + kMonthSpacing + kMonthSide);
     }
-    QSize sizeHint() const override { return { 420, heightForWidth(420) }; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -88,11 +80,6 @@ protected:
                 y += smallMetrics.height();
             }
         }
-    }
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        fitHeight();
     }
 
 private:

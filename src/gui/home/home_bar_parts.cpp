@@ -1,11 +1,15 @@
 #include "gui/home/home_bar_parts.h"
 
+#include "base/book/user_session.h"
 #include "base/home/check_month.h"
+#include "base/home/main_bill_list_state.h"
 #include "base/intl/s.h"
+#include "base/records/bill.h"
 #include "gui/home/app_bar_chose_month_widget.h"
 #include "gui/home/home_actions.h"
 #include "gui/home/main_bill_list_for_mobile.h"
 #include "gui/kit/app_bar.h"
+#include "gui/kit/fab_button.h"
 #include "gui/theme/icons.h"
 
 #include <QLayout>
@@ -73,4 +77,25 @@ QStringList homeBarTooltips(const QList<QWidget *> &actions)
     for (QWidget *action : actions)
         tips << action->toolTip();
     return tips;
+}
+
+FabButton *buildHomeAddBill(QWidget *parent)
+{
+    auto *fab = new FabButton([] { HomeActions::openBillEditor(); },
+        [] { HomeActions::openBillEditor(Bill::kTypeIncome); }, S::current().add_bill(), parent);
+    fab->setObjectName(QStringLiteral("homeAddBill"));
+    fab->setAccessibleName(S::current().a11y_add_bill_btn());
+    return fab;
+}
+
+void retranslateHomeAddBill(FabButton *fab)
+{
+    fab->setToolTip(S::current().add_bill());
+    fab->setAccessibleName(S::current().a11y_add_bill_btn());
+}
+
+bool homeAddBillShown(const UserSession &session, MainBillListForMobile *list)
+{
+    const MainBillListState &state = list->state();
+    return session.signedIn() || (state.loaded.get() && !state.isEmpty());
 }

@@ -6,12 +6,14 @@
 #include <functional>
 
 class AppBarChoseMonthWidget;
+class FabButton;
 class MainBillListForMobile;
 class NXAppBar;
 class QWidget;
+class UserSession;
 
-// The parts the phone and tablet homes build their app bars from, over the bill list whose
-// period the bar shows.
+// The parts the phone and tablet homes build their app bars and add buttons from, over the bill
+// list whose period the bar shows.
 
 // The calendar and statistics actions, each opening on the month of `list`'s period.
 QList<QWidget *> homePeriodBarActions(MainBillListForMobile *list);
@@ -31,3 +33,12 @@ void replaceHomeBar(QWidget *holder, QWidget *&current, QWidget *bar);
 
 // The tooltips of `actions`, in order.
 QStringList homeBarTooltips(const QList<QWidget *> &actions);
+
+// The round add button over a home (`parent`): a tap opens the bill editor, a long press the
+// editor on income. `retranslateHomeAddBill` sets its texts again in the display language.
+FabButton *buildHomeAddBill(QWidget *parent);
+void retranslateHomeAddBill(FabButton *fab);
+
+// Whether a home's add button may show: for a signed-in user, else once `list` has loaded and
+// shows bills.
+bool homeAddBillShown(const UserSession &session, MainBillListForMobile *list);

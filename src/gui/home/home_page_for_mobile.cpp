@@ -10,12 +10,10 @@
 #include "base/home/main_bill_list_state.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
-#include "base/records/bill.h"
 #include "base/utils/when_done.h"
 #include "gui/asset/asset_list_page.h"
 #include "gui/asset/choose_asset_type_sheet_widget.h"
 #include "gui/home/app_bar_chose_month_widget.h"
-#include "gui/home/home_actions.h"
 #include "gui/home/home_bar_parts.h"
 #include "gui/home/home_page_tab_bar.h"
 #include "gui/kit/app_bar.h"
@@ -87,8 +85,7 @@ HomePageForMobile::HomePageForMobile(MainBillListForMobile::Options list, UserSe
     , pages_(new QStackedWidget)
     , barHolder_(new QWidget)
     , tabBar_(new HomePageTabBar(0, [this](int index) { onTabTapped(index); }))
-    , fab_(new FabButton([] { HomeActions::openBillEditor(); },
-          [] { HomeActions::openBillEditor(Bill::kTypeIncome); }, S::current().add_bill(), this))
+    , fab_(buildHomeAddBill(this))
     , scrim_(new MobileDrawerScrim)
     , drawer_(new MobileDrawerPanel)
     , drawerAnim_(new QVariantAnimation(this))
@@ -105,8 +102,6 @@ HomePageForMobile::HomePageForMobile(MainBillListForMobile::Options list, UserSe
     layout->addWidget(pages_, 1);
     layout->addWidget(tabBar_);
 
-    fab_->setObjectName(QStringLiteral("homeAddBill"));
-    fab_->setAccessibleName(S::current().a11y_add_bill_btn());
     scrim_->setParent(this);
     scrim_->hide();
     static_cast<MobileDrawerScrim *>(scrim_)->onTap = [this] { closeDrawer(); };
@@ -181,8 +176,7 @@ void HomePageForMobile::onDispose()
 void HomePageForMobile::retranslate()
 {
     buildBar();
-    fab_->setToolTip(S::current().add_bill());
-    fab_->setAccessibleName(S::current().a11y_add_bill_btn());
+    retranslateHomeAddBill(fab_);
 }
 
 void HomePageForMobile::buildBar()
@@ -248,10 +242,7 @@ void HomePageForMobile::applyAssetSwitch()
 void HomePageForMobile::updateFab()
 {
     // The tab bar's add button stands in for it while the asset feature is on.
-    const bool signedIn = session_.signedIn();
-    const MainBillListState &state = list_->state();
-    const bool listShown = state.loaded.get() && !state.isEmpty();
-    fab_->setVisible(!assetOn_ && (signedIn || listShown));
+    fab_->setVisible(!assetOn_ && homeAddBillShown(session_, list_));
     placeOverlays();
 }
 

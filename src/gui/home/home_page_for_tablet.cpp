@@ -2,10 +2,7 @@
 
 #include "base/home/check_month.h"
 #include "base/home/main_bill_list_state.h"
-#include "base/intl/s.h"
-#include "base/records/bill.h"
 #include "gui/home/app_bar_chose_month_widget.h"
-#include "gui/home/home_actions.h"
 #include "gui/home/home_bar_parts.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/fab_button.h"
@@ -33,8 +30,7 @@ HomePageForTablet::HomePageForTablet(
     , session_(session)
     , list_(new MainBillListForMobile(session, std::move(list), nullptr))
     , barHolder_(new QWidget)
-    , fab_(new FabButton([] { HomeActions::openBillEditor(); },
-          [] { HomeActions::openBillEditor(Bill::kTypeIncome); }, S::current().add_bill(), this))
+    , fab_(buildHomeAddBill(this))
 {
     setObjectName(QStringLiteral("homePageForTablet"));
     setFocusPolicy(Qt::StrongFocus);
@@ -45,8 +41,6 @@ HomePageForTablet::HomePageForTablet(
     barLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(barHolder_);
     layout->addWidget(list_, 1);
-    fab_->setObjectName(QStringLiteral("homeAddBill"));
-    fab_->setAccessibleName(S::current().a11y_add_bill_btn());
 
     list_->homeTime().watch(this, [this](const DateFilter &period) {
         if (chooser_)
@@ -72,8 +66,7 @@ void HomePageForTablet::onDispose()
 void HomePageForTablet::retranslate()
 {
     buildBar();
-    fab_->setToolTip(S::current().add_bill());
-    fab_->setAccessibleName(S::current().a11y_add_bill_btn());
+    retranslateHomeAddBill(fab_);
 }
 
 void HomePageForTablet::buildBar()
@@ -102,8 +95,7 @@ void HomePageForTablet::scrollToTop()
 
 void HomePageForTablet::updateFab()
 {
-    const MainBillListState &state = list_->state();
-    const bool shown = session_.signedIn() || (state.loaded.get() && !state.isEmpty());
+    const bool shown = homeAddBillShown(session_, list_);
     fab_->setVisible(shown);
     const QSize hint = fab_->sizeHint();
     fab_->setGeometry((width() - hint.width()) / 2, height() - hint.height() - kFabBottom,

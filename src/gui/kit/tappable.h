@@ -27,3 +27,33 @@ protected:
 private:
     std::function<void()> onTap_;
 };
+
+// A widget of class `Base` that runs `onTap` when a left-button press is released over it; a
+// release of another button, or one dragged off the widget, does nothing. It shows the
+// pointing-hand cursor while it has an `onTap` (none: an inert widget). The arguments after
+// `onTap` go to `Base`'s constructor.
+template<typename Base> class LeftClickTappable : public Base
+{
+public:
+    template<typename... BaseArgs>
+    explicit LeftClickTappable(std::function<void()> onTap, BaseArgs &&...baseArgs)
+        : Base(std::forward<BaseArgs>(baseArgs)...)
+        , onTap_(std::move(onTap))
+    {
+        if (onTap_)
+            this->setCursor(Qt::PointingHandCursor);
+    }
+
+    bool hasTap() const { return bool(onTap_); }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (onTap_ && event->button() == Qt::LeftButton
+            && this->rect().contains(event->position().toPoint()))
+            onTap_();
+    }
+
+private:
+    std::function<void()> onTap_;
+};

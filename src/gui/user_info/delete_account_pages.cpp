@@ -44,6 +44,23 @@ QLabel *wrapped(const QString &objectName)
     return label;
 }
 
+// Starts the deletion (`startDeletion()` gives its task) with `confirm` busy: `page` closes once
+// the account is deleted; a refusal or a failure leaves it open with the button ready again.
+template<typename StartDeletion>
+void runDeletion(BasePage *page, ProcessButton *confirm, StartDeletion startDeletion)
+{
+    confirm->setLoading(true);
+    whenDone(
+        startDeletion(), page,
+        [page, confirm](bool deleted) {
+            if (deleted)
+                page->closePage();
+            else
+                confirm->setLoading(false);
+        },
+        [confirm](const TaskFailure &) { confirm->setLoading(false); });
+}
+
 } // namespace
 
 // ---- the risks ---------------------------------------------------------------------------------
@@ -160,16 +177,9 @@ void DeleteAccountByPwd::gotoDelete()
     const std::optional<User> &user = session_.user();
     if (!enabled_ || confirm_->isLoading() || !user)
         return;
-    confirm_->setLoading(true);
-    whenDone(
-        AccountDeletion::deleteByPassword(session_, user->id, password_->text()), this,
-        [this](bool deleted) {
-            if (deleted)
-                closePage();
-            else
-                confirm_->setLoading(false);
-        },
-        [this](const TaskFailure &) { confirm_->setLoading(false); });
+    runDeletion(this, confirm_, [this, &user] {
+        return AccountDeletion::deleteByPassword(session_, user->id, password_->text());
+    });
 }
 
 // ---- the provider
@@ -264,14 +274,7 @@ void DeleteAccountByAuth::doDeleteAccount(
 {
     if (confirm_->isLoading())
         return;
-    confirm_->setLoading(true);
-    whenDone(
-        AccountDeletion::deleteByAuth(session_, platform, platformUserId, token, webAuth), this,
-        [this](bool deleted) {
-            if (deleted)
-                closePage();
-            else
-                confirm_->setLoading(false);
-        },
-        [this](const TaskFailure &) { confirm_->setLoading(false); });
+    runDeletion(this, confirm_, [&] {
+        return AccountDeletion::deleteByAuth(session_, platform, platformUserId, token, webAuth);
+    });
 }

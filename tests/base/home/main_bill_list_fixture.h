@@ -3,6 +3,7 @@
 #include "base/book/user_session.h"
 #include "base/database/background_reader.h"
 #include "base/database/bill_dao.h"
+#include "base/database/bill_factory.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/eventbus/event_bus.h"
@@ -41,16 +42,10 @@ inline constexpr qint64 kBook = 7;
 inline Bill makeBill(
     qint64 id, qint64 time, double money = 10, qint64 book = kBook, int type = Bill::kTypeSpend)
 {
-    Bill b;
-    b.id = id;
+    Bill b = billtest::bill(id, time, type);
     b.userid = kUser;
     b.bookId = book;
-    b.type = type;
     b.money = money;
-    b.status = Bill::kStatusSynced;
-    b.time = time;
-    b.createtime = time;
-    b.updatetime = time;
     return b;
 }
 

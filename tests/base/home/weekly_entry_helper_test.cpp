@@ -1,4 +1,5 @@
 #include "base/database/bill_dao.h"
+#include "base/database/bill_factory.h"
 #include "base/home/check_month.h"
 #include "base/home/weekly_entry_helper.h"
 #include "base/kv/kv.h"
@@ -26,16 +27,10 @@ QString weeklyText(const std::pair<QDateTime, QDateTime> &range)
 
 Bill weeklyBill(qint64 id, int type, double money, qint64 time, qint64 bookId = kWeeklyBook)
 {
-    Bill b;
-    b.id = id;
+    Bill b = billtest::bill(id, time, type);
     b.userid = kWeeklyUser;
     b.bookId = bookId;
-    b.type = type;
     b.money = money;
-    b.status = Bill::kStatusSynced;
-    b.time = time;
-    b.createtime = time;
-    b.updatetime = time;
     return b;
 }
 

@@ -1,6 +1,7 @@
 #include "base/bill/submit_bill_args.h"
 #include "base/book/user_session.h"
 #include "base/database/bill_dao.h"
+#include "base/database/bill_factory.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/eventbus/event_bus.h"
@@ -58,16 +59,10 @@ constexpr qint64 kBook = 7;
 
 Bill desktopBill(qint64 id, qint64 time, double money, int type = Bill::kTypeSpend)
 {
-    Bill b;
-    b.id = id;
+    Bill b = billtest::bill(id, time, type);
     b.userid = kUser;
     b.bookId = kBook;
-    b.type = type;
     b.money = money;
-    b.status = Bill::kStatusSynced;
-    b.time = time;
-    b.createtime = time;
-    b.updatetime = time;
     return b;
 }
 

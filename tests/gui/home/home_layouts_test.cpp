@@ -8,6 +8,7 @@
 #include "base/book/user_session.h"
 #include "base/config/user_api_configs.h"
 #include "base/database/bill_dao.h"
+#include "base/database/bill_factory.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/eventbus/event_bus.h"
@@ -62,16 +63,10 @@ constexpr qint64 kLayoutBook = 7;
 
 Bill homeBill(qint64 id, qint64 time, double money, int type = Bill::kTypeSpend)
 {
-    Bill b;
-    b.id = id;
+    Bill b = billtest::bill(id, time, type);
     b.userid = kLayoutUser;
     b.bookId = kLayoutBook;
-    b.type = type;
     b.money = money;
-    b.status = Bill::kStatusSynced;
-    b.time = time;
-    b.createtime = time;
-    b.updatetime = time;
     return b;
 }
 

@@ -5,6 +5,7 @@
 #include "base/bill/submit_bill_args.h"
 #include "base/book/user_session.h"
 #include "base/database/bill_dao.h"
+#include "base/database/bill_factory.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/home/check_month.h"
@@ -54,16 +55,10 @@ void clickCard(QWidget *card, QPoint point, bool twice)
 
 Bill pcBill(qint64 id, qint64 time, double money, int type = Bill::kTypeSpend)
 {
-    Bill b;
-    b.id = id;
+    Bill b = billtest::bill(id, time, type);
     b.userid = QStringLiteral("u1");
     b.bookId = kPcBook;
-    b.type = type;
     b.money = money;
-    b.status = Bill::kStatusSynced;
-    b.time = time;
-    b.createtime = time;
-    b.updatetime = time;
     return b;
 }
 

@@ -4,6 +4,7 @@
 #include "base/book/book_manager.h"
 #include "base/book/user_session.h"
 #include "base/database/bill_dao.h"
+#include "base/database/bill_factory.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/home/weekly_entry_helper.h"
@@ -33,16 +34,10 @@ constexpr qint64 kCardBook = 7;
 
 Bill cardBill(qint64 id, int type, double money, qint64 time)
 {
-    Bill b;
-    b.id = id;
+    Bill b = billtest::bill(id, time, type);
     b.userid = QStringLiteral("u1");
     b.bookId = kCardBook;
-    b.type = type;
     b.money = money;
-    b.status = Bill::kStatusSynced;
-    b.time = time;
-    b.createtime = time;
-    b.updatetime = time;
     return b;
 }
 
