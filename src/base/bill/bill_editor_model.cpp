@@ -99,6 +99,7 @@ BillEditorModel::BillEditorModel(BillEditorArgs args, BillEditorEnv env, BillEdi
           0, [this](bool again, double) { return onSave(again); },
           [this](double, const QString &text) { onKeypadChanged(text); })
 {
+    keypad_.setClearedText(moneyText(0));
     if (!env_.startPush) {
         env_.startPush = [] {
             DataSyncerV2 &syncer = dataSyncerV2();
@@ -518,9 +519,10 @@ void BillEditorModel::resetAllState()
     editBill_.reset();
     isCopy_ = false;
     keypad_.setCanSaveAgain(true);
-    money.set(QStringLiteral("0"));
-    feeValue.set(QStringLiteral("0"));
-    couponValue.set(QStringLiteral("0"));
+    // The texts of a new editor (`openEditor`): the empty-amount hint.
+    money.set(moneyText(0));
+    feeValue.set(moneyText(0));
+    couponValue.set(moneyText(0));
     const QDateTime current
         = date.value().isValid() ? date.value() : QDateTime::fromMSecsSinceEpoch(Clock::nowMs());
     date.setValue(current.addSecs(1));

@@ -187,7 +187,7 @@ bool CalculatePanelState::onSaveKey(bool again)
         return false;
     if (!again)
         closing_ = true;
-    inputText_ = QStringLiteral("0");
+    inputText_ = clearedText_;
     return true;
 }
 

@@ -77,6 +77,10 @@ public:
     // amount of an opened bill, a confirmed currency conversion); the editor is not told.
     void setInputText(const QString &text) { inputText_ = text; }
 
+    // The text after an accepted save ("0" unless set): the editor gives its empty-amount hint,
+    // so that the entry after save-and-record-another reads as a new editor's.
+    void setClearedText(const QString &text) { clearedText_ = text; }
+
     // Whether save-and-record-another is enabled (only for a new bill).
     bool canSaveAgain() const { return canSaveAgain_; }
     void setCanSaveAgain(bool enabled) { canSaveAgain_ = enabled; }
@@ -97,6 +101,7 @@ private:
     bool accept();
 
     QString inputText_;
+    QString clearedText_ { QStringLiteral("0") };
     SaveHandler onSave_;
     ChangeHandler onChanged_;
     ClickThrottle saveAgainThrottle_ { kSaveAgainIntervalMs };

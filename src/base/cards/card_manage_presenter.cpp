@@ -1,6 +1,8 @@
 #include "base/cards/card_manage_presenter.h"
 
 #include "base/book/user_session.h"
+#include "base/cards/card_number_format.h"
+#include "base/cards/submit_card_presenter.h"
 #include "base/database/card_dao.h"
 #include "base/intl/s.h"
 #include "base/kv/kv.h"
@@ -188,4 +190,15 @@ QString CardManagePresenter::shareText(const Card &card, bool numberOnly)
     add(s.card_holder(), card.owner);
     add(s.remark(), card.remark);
     return text;
+}
+
+QString CardManagePresenter::numberText(const Card &card)
+{
+    if (card.type == SubmitCardPresenter::kOtherType)
+        return card.cardno;
+    for (const QChar c : card.cardno) {
+        if (c != u' ' && (c < u'0' || c > u'9'))
+            return card.cardno;
+    }
+    return CardNumberFormat::group(card.cardno);
 }

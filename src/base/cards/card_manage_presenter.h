@@ -76,6 +76,10 @@ public:
 
     // What "Copy Card Number" (`numberOnly`) or "Copy All" puts on the clipboard.
     static QString shareText(const Card &card, bool numberOnly);
+    // The number as a wallet card shows it: of a card type whose numbers are digits, a number of
+    // digits (and blanks) in groups of four ("6222 0212 3456 7890 123"), as the card editor
+    // writes it; any other as stored.
+    static QString numberText(const Card &card);
 
 private:
     void doRefresh(bool force);

@@ -42,9 +42,12 @@ ProxySettingsState::Errors ProxySettingsState::check() const
     else if (!DomainIPTextInputFormatter().checkValue(address))
         errors.address = s.proxy_domain_wrong();
     bool isNumber = false;
-    const int number = port.trimmed().toInt(&isNumber);
-    if (!isNumber || number < 1 || number > 65535)
+    const QString typedPort = port.trimmed();
+    const int number = typedPort.toInt(&isNumber);
+    if (typedPort.isEmpty())
         errors.port = s.proxy_port_empty();
+    else if (!isNumber || number < 1 || number > 65535)
+        errors.port = s.proxy_port_range();
     if (!errors.address.isEmpty())
         errors.focus = Field::Address;
     else if (!errors.port.isEmpty())

@@ -23,7 +23,8 @@ class QNetworkReply;
 //
 // Saving runs the checks (the address: a host name or four groups of digits, as typed; the port:
 // digits from 1 to 65535, since a proxy port has 16 bits and a larger number would silently
-// become another port), then stores "host:port" or removes the proxy, which drops the API client
+// become another port; an empty port asks for one, any other refused one names the range), then
+// stores "host:port" or removes the proxy, which drops the API client
 // so that the next request takes the new route.
 class ProxySettingsState : public QObject
 {

@@ -5,6 +5,8 @@
 #include "base/texts/record_texts.h"
 #include "base/utils/money/nx_money_formatter.h"
 
+#include <utility>
+
 namespace {
 
 double moreFilterAmount(const QString &text)
@@ -114,8 +116,10 @@ void MoreFilterState::reset()
 
 MoreFilterChoice MoreFilterState::confirm()
 {
-    const MoneyFilter &money = choice.money;
-    if (money.min >= 0 && money.max > 0 && money.min > money.max)
-        clearMoney();
+    MoneyFilter &money = choice.money;
+    if (money.min >= 0 && money.max > 0 && money.min > money.max) {
+        std::swap(money.min, money.max);
+        std::swap(minText, maxText);
+    }
     return choice;
 }

@@ -51,7 +51,7 @@ public:
     // Reset: amounts, type, source, images and both switches back to their defaults; the
     // accounts and tags stay. Nothing is reported.
     void reset();
-    // Confirm: an inverted range (min >= 0, max > 0, min > max) is opened and its fields
-    // emptied; copies of the working values to hand to the page.
+    // Confirm: an inverted range (min >= 0, max > 0, min > max) has its two ends and fields
+    // swapped, as the period's are; copies of the working values to hand to the page.
     MoreFilterChoice confirm();
 };

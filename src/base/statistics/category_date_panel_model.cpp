@@ -1,6 +1,7 @@
 #include "base/statistics/category_date_panel_model.h"
 
 #include "base/intl/s.h"
+#include "base/texts/record_texts.h"
 #include "base/utils/date_utils.h"
 
 #include <QDateTime>
@@ -36,8 +37,7 @@ QList<CategoryDatePanelModel::Preset> CategoryDatePanelModel::presets(
             !none && current.isThisYear() },
         { s.date_filter_last_year(), DateFilter::newYearFilter(year - 1),
             !none && current.isLastYear() },
-        { QString::number(year - 1) + u'-' + QString::number(year), panelTwoYears(),
-            !none && current.isThis2Year() },
+        { RecordTexts::twoYearsTitle(year), panelTwoYears(), !none && current.isThis2Year() },
         { s.all(), DateFilter(), !none && current.isAll() },
     };
 }

@@ -21,9 +21,9 @@ public:
         bool selected = false;
     };
 
-    // This month, last month, this year, last year, the two-year range ("2025-2026") and all
-    // time, in that order; one is selected only while no custom range is pending and `current`
-    // is that preset.
+    // This month, last month, this year, last year, the two-year range ("2025 ~ 2026", as the
+    // statistics page names it) and all time, in that order; one is selected only while no
+    // custom range is pending and `current` is that preset.
     QList<Preset> presets(const DateFilter &current, const QDate &today) const;
     // Drops the pending custom range and gives the filter of preset `index`.
     DateFilter choosePreset(int index, const QDate &today);

@@ -2,7 +2,7 @@
 
 #include "base/intl/s.h"
 #include "base/statistics/stat_filter_column.h"
-#include "base/utils/date_time_extension.h"
+#include "base/texts/record_texts.h"
 #include "base/utils/date_utils.h"
 
 namespace {
@@ -67,9 +67,8 @@ QList<StatPeriodPreset> StatFilterTimePanelState::presets(const QDate &today)
         { s.date_filter_last_month(), DateFilter::newLastMonthFilter(), periodIsLastMonth },
         { s.date_filter_this_year(), DateFilter::newYearFilter(year), periodIsThisYear },
         { s.date_filter_last_year(), DateFilter::newYearFilter(year - 1), periodIsLastYear },
-        { DateTimeExtension::formattedYear(QDate(year - 1, 1, 1)) + QStringLiteral(" ~ ")
-                + DateTimeExtension::formattedYear(QDate(year, 1, 1)),
-            DateFilter::newMonthFilter().convertThis2Year(), periodIsThis2Year },
+        { RecordTexts::twoYearsTitle(year), DateFilter::newMonthFilter().convertThis2Year(),
+            periodIsThis2Year },
     };
 }
 

@@ -210,6 +210,11 @@ QString RecordTexts::dateFilterTitle(const DateFilter &filter, bool isShort)
     const int year = now.year();
     if (isShort)
         return QStringLiteral("%1~%2").arg(year - 1).arg(year);
+    return twoYearsTitle(year);
+}
+
+QString RecordTexts::twoYearsTitle(int year)
+{
     return DateTimeExtension::formattedYear(QDate(year - 1, 1, 1)) + QStringLiteral(" ~ ")
         + DateTimeExtension::formattedYear(QDate(year, 1, 1));
 }

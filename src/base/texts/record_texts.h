@@ -50,4 +50,7 @@ public:
     // statistics pages.
     static QString dateFilterTitle(const DateFilter &filter, bool isShort = false);
     static QString dateFilterTitleForStat(const DateFilter &filter);
+    // The last two years up to `year` as the period choices name them: "2025 ~ 2026" in English,
+    // "2025年 ~ 2026年" in Chinese.
+    static QString twoYearsTitle(int year);
 };

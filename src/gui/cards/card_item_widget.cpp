@@ -1,5 +1,6 @@
 #include "gui/cards/card_item_widget.h"
 
+#include "base/cards/card_manage_presenter.h"
 #include "base/texts/record_texts.h"
 #include "gui/theme/app_theme.h"
 
@@ -41,7 +42,7 @@ void CardItemWidget::retranslate()
     bank_->setText(card_.bank);
     detail_->setText(
         QStringList { RecordTexts::cardName(card_.type), card_.owner, card_.remark }.join(u' '));
-    number_->setText(card_.cardno);
+    number_->setText(CardManagePresenter::numberText(card_));
     setAccessibleName(card_.bank);
 }
 

@@ -9,8 +9,8 @@
 class QLabel;
 
 // One card of the wallet: a surface in the card colour with rounded corners, padded 16 x 12,
-// holding the bank, then the type, holder and remark joined by blanks, then the number as
-// stored in a large font. A tap runs `onTap`.
+// holding the bank, then the type, holder and remark joined by blanks, then the number in a
+// large font (`CardManagePresenter::numberText`: in groups of four). A tap runs `onTap`.
 class CardItemWidget : public QWidget
 {
     Q_OBJECT

@@ -74,7 +74,9 @@ void NXSimpleDialogOption::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const ThemeData &theme = AppTheme::current();
-    if (isDown() || underMouse())
+    // The focus (reached by Tab) shows as the hover does: nothing else marks the choice the keys
+    // are on.
+    if (isDown() || underMouse() || hasFocus())
         p.fillRect(rect(), withOpacity(theme.hintColor, isDown() ? 0.14 : 0.07));
     const TextStyle style = textStyle();
     p.setFont(style.font());

@@ -22,8 +22,8 @@ public:
 };
 
 // One choice: its text centred in `style` (default: the theme's accent colour), 4 of space at
-// the sides and 12 above and below; a press runs `onPressed`; with `withDivider` a 0.5 line in
-// the divider colour along the bottom.
+// the sides and 12 above and below, lit while hovered or focused; a press runs `onPressed`; with
+// `withDivider` a 0.5 line in the divider colour along the bottom.
 class NXSimpleDialogOption : public QAbstractButton
 {
     Q_OBJECT

@@ -4,22 +4,37 @@
 #include "gui/navigation/leave_guard.h"
 #include "gui/navigation/overlay_route_host.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QTextEdit>
 #include <QVariantAnimation>
 
 namespace {
 
+// Whether a control is given the keys as its sheet or dialog opens: one that is typed into (a
+// text field) or moved in (a list). A button, chip or row is not: it would draw its focus ring
+// for a sheet opened by the mouse, and Return would press it; Tab reaches it from the host.
+bool takesKeysOnOpen(const QWidget *w)
+{
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QTextEdit *>(w)
+        || qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QAbstractSpinBox *>(w)
+        || qobject_cast<const QAbstractItemView *>(w);
+}
+
 // Where the keys go in a sheet or dialog just shown: the child it chose itself (when it showed),
 // else the content itself when it takes focus by Tab (a sheet that handles its own keys and
 // whose buttons Return should not press before the user tabs to one), or else the first child
-// in its focus chain that takes focus by Tab (a text field, a button), never a label that takes
-// focus only by a click.
+// in its focus chain that takes focus by Tab and is typed or moved in (`takesKeysOnOpen`);
+// none: the host keeps them (Escape reaches it, Tab goes to the first control).
 QWidget *firstFocus(QWidget *content)
 {
     if (QWidget *chosen = content->focusWidget(); chosen && content->isAncestorOf(chosen))
@@ -29,7 +44,8 @@ QWidget *firstFocus(QWidget *content)
     for (QWidget *w = content->nextInFocusChain(); w && w != content; w = w->nextInFocusChain()) {
         if (!content->isAncestorOf(w))
             break;
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(content) && w->isEnabled())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(content) && w->isEnabled()
+            && takesKeysOnOpen(w))
             return w;
     }
     return nullptr;
@@ -162,11 +178,15 @@ std::shared_ptr<RouteResult> Navigator::addRoute(
     routes_.append(route);
     route.host->show();
     restack();
-    if (!covered_)
-        focusRoute(route);
     animateIn(route);
+    const QPointer<QWidget> started(content);
     if (RouteAware *aware = routeAware(content))
         aware->routeStarted();
+    // The keys once the content has started, as it shows its fields (a field given them and then
+    // hidden by the start passed them on to the next control, a button with its focus ring);
+    // only while it is still on top (its start may have opened another route).
+    if (!covered_ && started && !routes_.isEmpty() && routes_.last().content == started)
+        focusRoute(routes_.last());
     Q_EMIT routesChanged();
     return route.result;
 }

@@ -403,11 +403,14 @@ void MoreFilterPanel::tagsChosen(const QList<Tag> &tags)
 void MoreFilterPanel::onConfirm()
 {
     MoreFilterChoice choice = state_.confirm();
-    if (min_ && max_ && state_.minText.isEmpty() && state_.maxText.isEmpty()) {
+    // The fields show what was confirmed (an inverted range comes back in order).
+    if (min_ && max_) {
         const QSignalBlocker minBlock(min_.data());
         const QSignalBlocker maxBlock(max_.data());
-        min_->clear();
-        max_->clear();
+        if (min_->text() != state_.minText)
+            min_->setText(state_.minText);
+        if (max_->text() != state_.maxText)
+            max_->setText(state_.maxText);
     }
     hideKeyboard();
     refreshMarks();

@@ -95,7 +95,7 @@ QWidget *CategoryDateFilterPanel::buildContent()
     confirm_->setVisible(model_.hasCustom());
     row->addWidget(start_);
     row->addWidget(
-        new ThemedLabel(QStringLiteral("-"), [] { return AppTheme::current().bodyMedium; }));
+        new ThemedLabel(QStringLiteral(" ~ "), [] { return AppTheme::current().bodyMedium; }));
     row->addWidget(end_);
     row->addStretch(1);
     row->addWidget(confirm_);

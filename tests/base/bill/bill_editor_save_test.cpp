@@ -426,15 +426,22 @@ TEST_F(EditorTest, SaveAndRecordAnotherKeepsTheChoicesAndClearsTheEntry)
     store({ ledgerAccount(1, 100) });
     openLedger();
     BillEditorModel &m = open({ .initAssetId = 1 });
+    // What a new editor shows of the amounts: the empty-amount hint.
+    const QStringList fresh { m.money.get(), m.keypad().inputText(), m.feeValue.get(),
+        m.couponValue.get() };
+    EXPECT_EQ(fresh, QStringList(4, QStringLiteral("0.00")));
     m.chooseCategory(0).select(category(7));
     m.billFlag.setValue(BillExtra::kFlagNotBudget);
     m.remark.set(QStringLiteral("  lunch "));
     m.images.set({ QStringLiteral("k1") });
     m.billTags.set({ Tag() });
+    m.feeValue.set(QStringLiteral("1"));
     type("12a");
     EXPECT_EQ(toasts.messages().last(), BillEditorModel::savedText());
-    EXPECT_EQ(m.money.get(), "0");
-    EXPECT_EQ(m.keypad().inputText(), "0");
+    // The entry after it reads as a new editor's.
+    EXPECT_EQ((QStringList {
+                  m.money.get(), m.keypad().inputText(), m.feeValue.get(), m.couponValue.get() }),
+        fresh);
     EXPECT_TRUE(m.remark.get().isEmpty());
     EXPECT_TRUE(m.images.get().isEmpty());
     EXPECT_TRUE(m.billTags.get().isEmpty());

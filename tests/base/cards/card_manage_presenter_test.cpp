@@ -3,6 +3,7 @@
 // the order, deleting, the sort guide and the copied texts.
 
 #include "base/cards/card_manage_presenter.h"
+#include "base/cards/submit_card_presenter.h"
 
 #include "base/book/user_session.h"
 #include "base/database/card_dao.h"
@@ -271,6 +272,34 @@ TEST_F(CardManagePresenterTest, CopiesTheNumberWithoutBlanksOrEveryFieldThatIsGi
     c.remark = QStringLiteral("salary");
     EXPECT_EQ(CardManagePresenter::shareText(c, false),
         QStringLiteral("Card Number: 622200001234\r\nBank: Bank A\r\nRemark: salary"));
+}
+
+// The wallet shows a number of digits in groups of four, as the editor writes it; a number
+// with other characters, or of the type "other", as stored.
+TEST(CardNumberText, GroupsDigitNumbersInFoursAndLeavesOthersAsStored)
+{
+    struct Case
+    {
+        int type;
+        const char *stored;
+        const char *shown;
+    };
+    const Case cases[] = {
+        { 0, "6222020012345", "6222 0200 1234 5" },
+        { 1, "4392260011112222", "4392 2600 1111 2222" },
+        { 3, "666800123456", "6668 0012 3456" },
+        { 2, "6222 0200 12", "6222 0200 12" }, // stored with blanks: grouped alike
+        { 0, "1234", "1234" },
+        { 0, "", "" },
+        { 0, "62-22", "62-22" },
+        { SubmitCardPresenter::kOtherType, "ABCD12345678", "ABCD12345678" },
+        { SubmitCardPresenter::kOtherType, "12345678", "12345678" },
+    };
+    for (const Case &c : cases) {
+        const Card stored(1, kUser, c.type, QString::fromUtf8(c.stored));
+        EXPECT_EQ(CardManagePresenter::numberText(stored).toStdString(), c.shown)
+            << c.type << " " << c.stored;
+    }
 }
 
 } // namespace card_manage_presenter_test

@@ -80,9 +80,11 @@ TEST_F(ProxySettingsStateTest, ChecksTheAddressAsTypedAndThePortRange)
         { " 10.0.0.1", "8080", s.proxy_domain_wrong(), "", Field::Address },
         { "10.0.0", "8080", s.proxy_domain_wrong(), "", Field::Address },
         { "proxy.example", "", "", s.proxy_port_empty(), Field::Port },
-        { "proxy.example", "0", "", s.proxy_port_empty(), Field::Port },
+        { "proxy.example", "0", "", s.proxy_port_range(), Field::Port },
         { "proxy.example", "65535", "", "", Field::None },
-        { "proxy.example", "70000", "", s.proxy_port_empty(), Field::Port },
+        { "proxy.example", "70000", "", s.proxy_port_range(), Field::Port },
+        { "proxy.example", "80a", "", s.proxy_port_range(), Field::Port },
+        { "proxy.example", " ", "", s.proxy_port_empty(), Field::Port },
         { "a b", "", s.proxy_domain_wrong(), s.proxy_port_empty(), Field::Address },
     };
     ProxySettingsState form;
@@ -96,6 +98,16 @@ TEST_F(ProxySettingsStateTest, ChecksTheAddressAsTypedAndThePortRange)
         EXPECT_EQ(errors.port, c.portError);
         EXPECT_EQ(errors.focus, c.focus);
     }
+    // The refusal of a typed port names the range in both languages.
+    const QLocale previous = S::locale();
+    form.port = QStringLiteral("70000");
+    for (const QLocale::Language language : { QLocale::English, QLocale::Chinese }) {
+        S::load(QLocale(language));
+        const QString error = form.check().port;
+        EXPECT_TRUE(error.contains(QStringLiteral("1 ")) && error.contains(QStringLiteral("65535")))
+            << error.toStdString();
+    }
+    S::load(previous);
     // Without a proxy nothing is checked.
     form.toggleProtocol();
     EXPECT_TRUE(form.check().ok());

@@ -188,13 +188,16 @@ TEST(MoreFilterState, AmountsTypesResetAndConfirm)
     ASSERT_TRUE(state.choice.tags);
     EXPECT_EQ(state.choice.tags->tags().size(), 1);
 
-    // An inverted range is emptied at Confirm; a sound one goes through.
+    // An inverted range is put in order at Confirm, fields and all, as the period is; a sound
+    // one goes through.
     state.setMinText(QStringLiteral("100"));
-    state.setMaxText(QStringLiteral("50"));
+    state.setMaxText(QStringLiteral("50.5"));
     MoreFilterChoice inverted = state.confirm();
-    EXPECT_DOUBLE_EQ(inverted.money.min, -1);
-    EXPECT_DOUBLE_EQ(inverted.money.max, -1);
-    EXPECT_TRUE(state.minText.isEmpty() && state.maxText.isEmpty());
+    EXPECT_DOUBLE_EQ(inverted.money.min, 50.5);
+    EXPECT_DOUBLE_EQ(inverted.money.max, 100);
+    EXPECT_EQ(state.minText, QStringLiteral("50.5"));
+    EXPECT_EQ(state.maxText, QStringLiteral("100"));
+    EXPECT_DOUBLE_EQ(state.choice.money.min, 50.5);
     state.setMinText(QStringLiteral("50"));
     state.setMaxText(QStringLiteral("100"));
     EXPECT_DOUBLE_EQ(state.confirm().money.max, 100);

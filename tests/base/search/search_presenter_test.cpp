@@ -233,12 +233,12 @@ TEST_F(SearchPresenterTest, EveryFilterNarrowsTheSearch)
                 s.setMaxText(QStringLiteral("0"));
             },
             {}, { 5 } },
-        { "min 100 max 50 is dropped",
+        { "min 40 max 20 is put in order",
             [](MoreFilterState &s) {
-                s.setMinText(QStringLiteral("100"));
-                s.setMaxText(QStringLiteral("50"));
+                s.setMinText(QStringLiteral("40"));
+                s.setMaxText(QStringLiteral("20"));
             },
-            {}, { 35, 34, 33, 32, 31, 30, 20, 6, 5, 4, 3, 2, 1 } },
+            {}, { 4, 3, 2 } },
         { "income", [](MoreFilterState &s) { s.chooseType(Bill::kTypeIncome); }, {}, { 20 } },
         { "loan debt", [](MoreFilterState &s) { s.chooseType(SearchFilters::kDebtMarker); }, {},
             { 35, 34, 33, 32, 31, 30 } },

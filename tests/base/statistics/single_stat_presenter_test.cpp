@@ -9,6 +9,7 @@
 #include "base/statistics/single_stat_figures.h"
 #include "base/statistics/single_stat_presenter.h"
 #include "base/statistics/single_stat_subject.h"
+#include "base/statistics/stat_filter_time_panel_state.h"
 
 #include "stat_fixture.h"
 #include "support/fake_clock.h"
@@ -443,7 +444,7 @@ TEST(CategoryDatePanelModel, PresetsCustomRangesAndConfirm)
     EXPECT_EQ(labels,
         (QStringList { QStringLiteral("Current month"), QStringLiteral("Last month"),
             QStringLiteral("Current year"), QStringLiteral("Last year"),
-            QStringLiteral("2025-2026"), QStringLiteral("All") }));
+            QStringLiteral("2025 ~ 2026"), QStringLiteral("All") }));
     EXPECT_EQ(selected, (QList<bool> { false, false, false, true, false, false }));
     EXPECT_TRUE(presets[4].filter.isThis2Year());
     EXPECT_TRUE(presets[5].filter.isAll());
@@ -473,6 +474,22 @@ TEST(CategoryDatePanelModel, PresetsCustomRangesAndConfirm)
     EXPECT_EQ(model.choosePreset(0, today), DateFilter::create(2026, 6));
     EXPECT_FALSE(model.hasCustom());
     EXPECT_FALSE(model.confirm());
+}
+
+// The two-year choice reads the same on the single statistics panel as on the statistics page,
+// in both languages.
+TEST(CategoryDatePanelModel, TwoYearsReadAsOnTheStatisticsPage)
+{
+    const QLocale previous = S::locale();
+    const QDate today(2026, 6, 15);
+    for (const QLocale::Language language : { QLocale::English, QLocale::Chinese }) {
+        S::load(QLocale(language));
+        SCOPED_TRACE(QLocale::languageToCode(language).toStdString());
+        const QString statPage = StatFilterTimePanelState::presets(today).value(5).label;
+        EXPECT_EQ(CategoryDatePanelModel().presets(DateFilter(), today).value(4).label, statPage);
+        EXPECT_TRUE(statPage.contains(QStringLiteral(" ~ "))) << statPage.toStdString();
+    }
+    S::load(previous);
 }
 
 TEST_F(SingleStatTest, PageArgumentsOfEveryCallerGiveTheSubject)

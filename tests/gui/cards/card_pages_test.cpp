@@ -158,7 +158,7 @@ TEST_F(CardPagesTest, ASavedCardClosesTheEditorAndTheWalletShowsIt)
     ASSERT_TRUE(spinUntil([this, wallet] { return nav->top() == wallet; }));
     ASSERT_TRUE(spinUntil([wallet] { return wallet->cardWidgets().size() == 1; }));
     EXPECT_EQ(
-        wallet->cardWidgets().first()->numberLabel()->text(), QStringLiteral("6222020012345"));
+        wallet->cardWidgets().first()->numberLabel()->text(), QStringLiteral("6222 0200 1234 5"));
 }
 
 TEST_F(CardPagesTest, Screenshots)

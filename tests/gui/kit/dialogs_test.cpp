@@ -8,6 +8,7 @@
 #include "support/kit_fixture.h"
 #include "support/recording_toasts.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -391,4 +392,25 @@ TEST_F(DialogsTest, AChoiceDialogRunsTheChosenOptionAndItsCancelCloses)
     EXPECT_EQ(nav->depth(), 2); // the page decides whether a choice closes
     cancel->click();
     EXPECT_EQ(nav->depth(), 1);
+}
+
+// A dialog of choices opened gives no option the keys (no mark a click did not ask for); Tab
+// reaches the first option, which then shows that it has them.
+TEST_F(DialogsTest, AChoiceDialogMarksTheOptionTabReaches)
+{
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->addWidget(new NXSimpleDialogTitle(QStringLiteral("Theme")));
+    auto *first = new NXSimpleDialogOption(QStringLiteral("Light"), [] {});
+    layout->addWidget(first);
+    layout->addWidget(new NXSimpleDialogOptionCancel);
+    showSheet(home, content, { .showAsDialog = true });
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_FALSE(first->hasFocus());
+    const QImage unmarked = first->grab().toImage();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(first->hasFocus());
+    EXPECT_NE(first->grab().toImage(), unmarked);
 }

@@ -200,7 +200,7 @@ TEST_F(LabsPageTest, TheProxyDialogRefusesAPortOutOfRangeThenSaves)
     settle();
     EXPECT_EQ(nav->top(), proxy);
     EXPECT_TRUE(proxy->portError()->isVisibleTo(proxy));
-    EXPECT_EQ(proxy->portError()->text(), S::current().proxy_port_empty());
+    EXPECT_EQ(proxy->portError()->text(), S::current().proxy_port_range());
     EXPECT_EQ(ServerHostConfig::getServerProxy(), "10.0.0.2:8080");
 
     proxy->portField()->setText(QStringLiteral("3128"));

@@ -7,13 +7,17 @@
 
 #include "support/kit_fixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCoro/QCoroTimer>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +49,26 @@ protected:
 
 private:
     QString name_;
+};
+
+// A form whose start hides its field (the fields of a choice that is off), a button after it.
+class FieldHidingPage : public BasePage
+{
+public:
+    FieldHidingPage()
+        : field(new QLineEdit(this))
+        , button(new QPushButton(QStringLiteral("cancel"), this))
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(field);
+        layout->addWidget(button);
+    }
+
+    QLineEdit *field;
+    QPushButton *button;
+
+protected:
+    void onStart() override { field->hide(); }
 };
 
 QCoro::Task<int> slowLoad()
@@ -247,6 +271,59 @@ TEST_F(NavigatorTest, TheKeysGoBackToTheOverlayBelowOneThatCloses)
     ASSERT_EQ(nav->top(), below);
     ASSERT_EQ(nav->focusWidget(), below);
     QTest::keyClick(nav->focusWidget(), Qt::Key_Escape);
+    flushDeletes();
+    EXPECT_EQ(nav->top(), home);
+}
+
+// A sheet or dialog opening gives the keys to its first field or list, never to a button before
+// it: a close button drew its focus ring on a dialog opened by the mouse, and Return pressed it.
+// With nothing to type or move in, the host holds the keys: Escape closes, Tab reaches the first
+// button.
+TEST_F(NavigatorTest, AnOpenedSheetGivesTheKeysToAFieldOrAListNeverToAButton)
+{
+    nav->resize(1100, 700);
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    enum class Second { Field, List, Button };
+    for (const Second second : { Second::Field, Second::List, Second::Button }) {
+        SCOPED_TRACE(int(second));
+        auto *content = new QWidget;
+        auto *layout = new QVBoxLayout(content);
+        auto *close = new QPushButton(QStringLiteral("close"));
+        layout->addWidget(new QLabel(QStringLiteral("title")));
+        layout->addWidget(close);
+        QWidget *other = second == Second::Field ? static_cast<QWidget *>(new QLineEdit)
+            : second == Second::List             ? static_cast<QWidget *>(new QListWidget)
+                                                 : new QPushButton(QStringLiteral("other"));
+        layout->addWidget(other);
+        showSheet(home, content, { .showAsDialog = true });
+        ASSERT_EQ(nav->top(), content);
+        EXPECT_FALSE(close->hasFocus());
+        if (second != Second::Button) {
+            EXPECT_TRUE(other->hasFocus());
+        } else {
+            EXPECT_FALSE(other->hasFocus());
+            QWidget *holder = QApplication::focusWidget();
+            ASSERT_NE(holder, nullptr);
+            EXPECT_FALSE(content->isAncestorOf(holder)) << "the host holds the keys";
+            QTest::keyClick(holder, Qt::Key_Tab);
+            EXPECT_TRUE(close->hasFocus());
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        flushDeletes();
+        EXPECT_EQ(nav->top(), home);
+    }
+
+    // The keys are given once the content has started: a field its start hides never had them,
+    // so they did not pass on to the button after it.
+    auto *form = new FieldHidingPage;
+    showSheet(home, form, { .showAsDialog = true });
+    ASSERT_EQ(nav->top(), form);
+    EXPECT_FALSE(form->field->isVisible());
+    EXPECT_FALSE(form->button->hasFocus());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_FALSE(form->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     flushDeletes();
     EXPECT_EQ(nav->top(), home);
 }

@@ -445,18 +445,20 @@ TEST_F(SearchPageTest, FilterPanelHandsItsChoicesOnOnlyAtConfirm)
     EXPECT_TRUE(panel->minField()->text().isEmpty());
     EXPECT_FALSE(panel->clearMoneyButton()->isVisibleTo(panel));
 
-    // An inverted range is emptied at Confirm; the type goes through and marks the entry.
-    QTest::keyClicks(panel->minField(), QStringLiteral("100"));
-    QTest::keyClicks(panel->maxField(), QStringLiteral("50"));
+    // An inverted range is put in order at Confirm, in the fields too; the type goes through
+    // and marks the entry.
+    QTest::keyClicks(panel->minField(), QStringLiteral("2000"));
+    QTest::keyClicks(panel->maxField(), QStringLiteral("1000"));
     QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
     EXPECT_FALSE(panel->isOpen());
-    EXPECT_TRUE(panel->minField()->text().isEmpty());
-    EXPECT_TRUE(panel->maxField()->text().isEmpty());
+    EXPECT_EQ(panel->minField()->text(), QStringLiteral("1000"));
+    EXPECT_EQ(panel->maxField()->text(), QStringLiteral("2000"));
     ASSERT_TRUE(spinUntil([page] { return page->presenter()->answersTaken() == 2; }));
     EXPECT_EQ(shownIds(page), (QList<qint64> { 2 }));
     EXPECT_TRUE(page->filterEntry()->isActive());
     ASSERT_TRUE(page->presenter()->filters.money);
-    EXPECT_DOUBLE_EQ(page->presenter()->filters.money->min, -1);
+    EXPECT_DOUBLE_EQ(page->presenter()->filters.money->min, 1000);
+    EXPECT_DOUBLE_EQ(page->presenter()->filters.money->max, 2000);
 
     // The account chooser's Confirm without a tap keeps the accounts chosen before.
     Asset cash(QStringLiteral("u1"));

@@ -2,6 +2,7 @@
 
 #include "base/intl/s.h"
 #include "base/records/bill_list/range_bill_list_credit.h"
+#include "base/utils/date_time_extension.h"
 #include "base/utils/date_utils.h"
 #include "base/utils/local_zone.h"
 #include "base/utils/money/money_text.h"
@@ -12,9 +13,15 @@
 
 QString BillGroupCredit::getTitle() const
 {
-    if (title_.isNull())
-        title_ = twoDigits(RangeBillListCredit::getStartCreditMonth(time, statedate, statein))
-            + S::current().common_month();
+    if (!title_.isNull())
+        return title_;
+    const int month = RangeBillListCredit::getStartCreditMonth(time, statedate, statein);
+    // English names the month as its other month titles do ("Mar"); a bare "03" read as a
+    // number. Chinese keeps "03月".
+    if (month >= 1 && S::locale().language() != QLocale::Chinese)
+        title_ = DateTimeExtension::formattedMonthShort(QDate(2000, month, 1));
+    else
+        title_ = twoDigits(month) + S::current().common_month();
     return title_;
 }
 

@@ -18,7 +18,8 @@ public:
     bool statein; // the statement day closes the cycle that it ends
     mutable QString dateRange; // the view's cache of getDateRange
 
-    // The two-digit statement month and "月" (nothing in English), computed once.
+    // The statement month, computed once: in Chinese two digits and "月" ("03月"), in English
+    // the month's short name ("Mar"); a group without a time reads "-01月" ("-01").
     QString getTitle() const override;
     // "Inflow:" and the money that entered the card in the cycle, " Outflow:" and the money
     // that left it.
