@@ -41,10 +41,18 @@ Book BookManager::getDefaultBook()
         qWarning() << "=====stored current book is not an id:" << e.what();
     }
     try {
-        const std::optional<Book> book = BookDao(db_).findByUserAndId(storedId, userId);
+        BookDao books(db_);
+        const std::optional<Book> book = books.findByUserAndId(storedId, userId);
         // A hidden book cannot be chosen: hiding the current book leaves it.
         if (book && book->canUser(userId) && book->isVisible())
             return *book;
+        // Else his default book as the service listed it (his name, cover and month start),
+        // as when it is the stored choice.
+        if (storedId != -1) {
+            const std::optional<Book> initial = books.findByUserAndId(-1, userId);
+            if (initial && initial->canUser(userId))
+                return *initial;
+        }
     } catch (const DbError &e) {
         qWarning() << "=====BookManager: cannot read the stored book" << storedId << e.what();
     }

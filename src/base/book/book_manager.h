@@ -15,7 +15,8 @@ class Database;
 // The signed-in user's last choice is kept per user in the setting "key_current_bookid" and
 // restored by `init` (at start, after sign-in and after sign-out; `install` makes the user
 // manager call it). A stored book that no longer exists, that the user may no longer use, or
-// that is hidden gives the local default book (id -1), which is never read from the database.
+// that is hidden gives the default book (id -1): the user's stored row of it when the service
+// listed it (with the name, cover and settings he gave it), else the local default book.
 // There is always a current book once `init` has run; the readers run it on first use.
 //
 // A switch is announced with "book.switch"; a deleted book with "book.delete" (payload: a list

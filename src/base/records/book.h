@@ -49,11 +49,14 @@ public:
     // Server and table form: "config" is always one JSON text ("null" without a range).
     Json toJson() const override;
 
+    // The fixed Chinese name of the local default book (id -1), which it keeps until its owner
+    // renames it.
+    static QString defaultName() { return QStringLiteral("初始账本"); }
     // The local default book of `signedInUserId` ("" when signed out), by default with the
     // fixed Chinese name and no type name (RecordTexts::defaultBook gives the display
     // language's).
     static Book newDefaultBook(const QString &signedInUserId, const QString &resourceHost,
-        const QString &name = QStringLiteral("初始账本"), const QString &typeName = QString());
+        const QString &name = defaultName(), const QString &typeName = QString());
 
     bool isVisible() const { return visible == 1; }
     bool canUser(const QString &userId) const;

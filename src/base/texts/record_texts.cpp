@@ -150,7 +150,10 @@ Book RecordTexts::defaultBook(const QString &signedInUserId, const QString &reso
 
 QString RecordTexts::bookName(const Book &book)
 {
-    return book.bookId == -1 || book.name.isEmpty() ? S::current().book_default_name() : book.name;
+    const bool defaultName = book.name.isEmpty()
+        || (book.bookId == -1
+            && (book.name == Book::defaultName() || book.name == S::english("book_default_name")));
+    return defaultName ? S::current().book_default_name() : book.name;
 }
 
 QString RecordTexts::imageFilterTitle(int value)

@@ -13,6 +13,7 @@
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -28,6 +29,9 @@ QPushButton *headerButton(const QString &objectName)
     button->setObjectName(objectName);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
+    // Return is the panel's Confirm wherever the keys are (keyPressEvent), also on Cancel,
+    // which takes the focus first: a button within a dialog would otherwise click itself.
+    button->setAutoDefault(false);
     return button;
 }
 
@@ -135,6 +139,18 @@ NXChoiceChip *DatePickerWidget::quickChip(int daysBack) const
 QString DatePickerWidget::titleText() const
 {
     return state_.titleText(options_.title);
+}
+
+void DatePickerWidget::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && !event->isAutoRepeat()) {
+        event->accept();
+        if (onConfirm_)
+            onConfirm_(state_.currentValue());
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void DatePickerWidget::chooseQuick(int daysBack)

@@ -43,6 +43,8 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    // Return and Enter that no child took confirm the day (and time) shown.
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -139,6 +139,9 @@ BillTagsSelectWidget::BillTagsSelectWidget(QList<Tag> initialTags, std::function
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->viewport()->setAutoFillBackground(false);
+    // The list takes the height left under the search (its groups' height when there is room):
+    // with no tag found it asks for none, so the rows above it keep theirs.
+    scroll_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     groupsBox_->setAutoFillBackground(false);
     layout->addWidget(scroll_, 1);
 
@@ -263,16 +266,24 @@ void BillTagsSelectWidget::rebuildGroups()
     updateGeometry();
 }
 
+int BillTagsSelectWidget::headHeight() const
+{
+    // The margins, the title row, the search row and, while shown, the add-tag row, as laid out.
+    QLayout *column = layout();
+    const QMargins margins = column->contentsMargins();
+    return margins.top() + margins.bottom() + column->itemAt(0)->sizeHint().height()
+        + column->itemAt(1)->sizeHint().height()
+        + (addRow_->isVisible() ? addRow_->sizeHint().height() : 0);
+}
+
 QSize BillTagsSelectWidget::sizeHint() const
 {
-    const int groups = groupsBox_->sizeHint().height();
-    const int head = 8 + 40 + search_->sizeHint().height() + (addRow_->isVisible() ? 36 : 0);
-    return { 420, head + groups };
+    return { 420, headHeight() + groupsBox_->sizeHint().height() };
 }
 
 QSize BillTagsSelectWidget::minimumSizeHint() const
 {
-    return { 280, 8 + 40 + search_->sizeHint().height() };
+    return { 280, headHeight() };
 }
 
 void BillTagsSelectWidget::retranslate()

@@ -56,6 +56,8 @@ protected:
 
 private:
     void rebuildGroups();
+    // The height of everything above the groups' list.
+    int headHeight() const;
     void updateAddRow();
     void onKeyword(const QString &text);
     void submitTag();

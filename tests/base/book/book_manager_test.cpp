@@ -198,6 +198,47 @@ TEST_F(BookManagerTest, DeletingTheCurrentBookSwitchesToTheDefaultFirst)
     EXPECT_TRUE(events_.isEmpty());
 }
 
+// Leaving a book (deleted, hidden, or a stored choice no longer usable) gives the user's own
+// stored default book, with the name and settings he gave it, as a start with it chosen does;
+// another user's stored default book is never taken for his.
+TEST_F(BookManagerTest, LeavingABookGivesTheUsersStoredDefaultBook)
+{
+    Book theirs = makeBook(-1, "u2");
+    theirs.name = QStringLiteral("Theirs");
+    dao().insertOrReplace(theirs);
+    signIn(QStringLiteral("u1"));
+    manager().switchBook(*dao().findById(1), false);
+    dao().deleteById(1);
+    manager().deleteBook(1);
+    EXPECT_EQ(manager().getCurrentBookId(), -1);
+    EXPECT_EQ(manager().currentBook().userid, QStringLiteral("u1"));
+    EXPECT_EQ(manager().currentBook().name, QStringLiteral("初始账本"));
+
+    Book home = makeBook(-1, "u1");
+    home.name = QStringLiteral("Home");
+    home.config = BookConfig();
+    home.config->setRangeValue(QStringLiteral("m15"));
+    dao().insertOrReplace(home);
+    for (const qint64 left : { 2, 3 }) {
+        SCOPED_TRACE(left);
+        if (left == 2) {
+            manager().switchBook(*dao().findById(2), false);
+            Book hidden = *dao().findById(2);
+            hidden.visible = 0;
+            dao().insertOrReplace(hidden);
+            manager().hideBook(2);
+        } else {
+            // Another user's book as the stored choice, read at sign-in.
+            KV::saveUserInt(QLatin1String(BookManager::kKeyCurrentBookId), 3);
+            manager().init();
+        }
+        EXPECT_EQ(manager().getCurrentBookId(), -1);
+        EXPECT_EQ(manager().currentBook().name, QStringLiteral("Home"));
+        ASSERT_TRUE(manager().currentBook().config);
+        EXPECT_EQ(manager().currentBook().config->range, QStringLiteral("m15"));
+    }
+}
+
 TEST_F(BookManagerTest, HidingTheCurrentBookLeavesIt)
 {
     signIn(QStringLiteral("u1"));

@@ -204,6 +204,35 @@ TEST(RecordTexts, BookNameOfTheDefaultBookFollowsTheLanguage)
     EXPECT_EQ(RecordTexts::bookName(local), QStringLiteral("初始账本"));
 }
 
+// The default book bears a default name of either language until its owner renames it; then
+// every view shows his name, in both languages.
+TEST(RecordTexts, BookNameOfARenamedDefaultBookIsItsOwn)
+{
+    struct Case
+    {
+        const char *name;
+        const char *english;
+        const char *chinese;
+    };
+    const Case cases[] = {
+        { "初始账本", "Initial Book", "初始账本" },
+        { "Initial Book", "Initial Book", "初始账本" },
+        { "", "Initial Book", "初始账本" },
+        { "家庭日常", "家庭日常", "家庭日常" },
+        { "Initial Book 2", "Initial Book 2", "Initial Book 2" },
+    };
+    for (const Case &c : cases) {
+        Book book = Book::newDefaultBook(QStringLiteral("u1"), QString());
+        book.name = QString::fromUtf8(c.name);
+        {
+            const ScopedLanguage english("en");
+            EXPECT_EQ(RecordTexts::bookName(book), QString::fromUtf8(c.english)) << c.name;
+        }
+        const ScopedLanguage chinese("zh");
+        EXPECT_EQ(RecordTexts::bookName(book), QString::fromUtf8(c.chinese)) << c.name;
+    }
+}
+
 TEST(RecordTexts, SourceAndImageFilterTitles)
 {
     const QLocale saved = S::locale();

@@ -429,6 +429,36 @@ TEST_F(PickersTest, PeriodSwitches)
     EXPECT_TRUE(title->segmentButton(1)->isMarked());
 }
 
+// Return and Enter confirm the day shown, wherever the keys are in the panel (its Cancel
+// button takes the focus first); Escape leaves it through the sheet.
+TEST_F(PickersTest, DatePickerPanelConfirmsTheDayShownOnReturn)
+{
+    for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter }) {
+        std::optional<QDateTime> confirmed;
+        bool cancelled = false;
+        auto *picker = show(new DatePickerWidget(
+            { .initial = local(2026, 7, 1) }, [&](const QDateTime &d) { confirmed = d; },
+            [&] { cancelled = true; }));
+        picker->activateWindow();
+        QCoreApplication::processEvents();
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        ASSERT_TRUE(picker->isAncestorOf(focused));
+        QTest::keyClick(focused, key);
+        EXPECT_FALSE(cancelled) << key;
+        ASSERT_TRUE(confirmed) << key;
+        EXPECT_EQ(*confirmed, local(2026, 7, 1)) << key;
+
+        confirmed.reset();
+        picker->calendar()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), key);
+        ASSERT_TRUE(confirmed) << key;
+        EXPECT_EQ(*confirmed, local(2026, 7, 2)) << key;
+        nav.pop();
+    }
+}
+
 TEST_F(PickersTest, YearMonthChooserClosesItsSheetThenReports)
 {
     std::optional<DateFilter> chosen;

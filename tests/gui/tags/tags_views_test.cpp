@@ -9,6 +9,7 @@
 #include "gui/kit/decoration.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/refresh_button.h"
+#include "gui/kit/search_widget_in_list.h"
 #include "gui/kit/tag_widget.h"
 #include "gui/kit/text_field_alert_dialog.h"
 #include "gui/tags/archive_tag_page.h"
@@ -209,6 +210,30 @@ TEST_F(TagViewsTest, TheSelectorShowsNormalTagsTogglesThemAndFitsANarrowWindow)
     // "Manage" opens the management page over the selector.
     selector->manageButton()->click();
     ASSERT_TRUE(spinUntil([this] { return top<TagManagePage>() != nullptr; }));
+}
+
+// A name that finds no tag leaves the search field, the add-tag row and the title their full
+// height: the dialog shrinks to them instead of squeezing them around an empty list.
+TEST_F(TagViewsTest, TheSelectorKeepsItsSearchFieldWholeWhenNothingIsFound)
+{
+    someTags();
+    billTagsProvider().set({});
+    BillTagsSelectWidget::show(home, {}, UserSession::app(), {}, db.get());
+    auto *selector = top<BillTagsSelectWidget>();
+    ASSERT_NE(selector, nullptr);
+    ASSERT_TRUE(spinUntil([selector] { return selector->chips().size() == 6; }));
+    QTest::keyClicks(selector->search()->field(), QStringLiteral("Gym"));
+    ASSERT_TRUE(spinUntil(
+        [selector] { return selector->chips().isEmpty() && selector->addTagRow()->isVisible(); }));
+    spinFor(50);
+    for (QWidget *part :
+        { static_cast<QWidget *>(selector->search()), static_cast<QWidget *>(selector->addTagRow()),
+            static_cast<QWidget *>(selector->manageButton()) }) {
+        SCOPED_TRACE(part->metaObject()->className());
+        EXPECT_GE(part->height(), part->sizeHint().height());
+    }
+    EXPECT_GE(
+        selector->search()->field()->height(), selector->search()->field()->sizeHint().height());
 }
 
 TEST_F(TagViewsTest, TheTabsSlideBetweenTheListsAndAPullLoadsTheWholeList)
