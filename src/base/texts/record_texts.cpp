@@ -150,7 +150,13 @@ Book RecordTexts::defaultBook(const QString &signedInUserId, const QString &reso
 
 QString RecordTexts::bookName(const Book &book)
 {
-    return book.bookId == -1 || book.name.isEmpty() ? S::current().book_default_name() : book.name;
+    // The initial book keeps the default name it was made with in one language or the other
+    // (by this device signed out, or by the service in the asking system's language) until its
+    // owner renames it.
+    const bool defaultNamed = book.bookId == -1
+        && (book.name == Book::newDefaultBook(QString(), QString()).name
+            || book.name == S::english("book_default_name"));
+    return defaultNamed || book.name.isEmpty() ? S::current().book_default_name() : book.name;
 }
 
 QString RecordTexts::imageFilterTitle(int value)

@@ -37,9 +37,10 @@ public:
     // The local default book of `signedInUserId` ("" when signed out) with the name and type
     // name of the display language (Book::newDefaultBook gives the fixed Chinese name).
     static Book defaultBook(const QString &signedInUserId, const QString &resourceHost);
-    // The name a view shows for `book`: for the local default book (id -1, never stored, named
-    // in Chinese by Book::newDefaultBook) and for a book without a name, the display language's
-    // default name; else the book's own name, as its owner typed it.
+    // The name a view shows for `book`: for the initial book (id -1) while it carries the
+    // default name in Chinese or English (the local one of Book::newDefaultBook, or the one the
+    // service gave) and for a book without a name, the display language's default name; else
+    // the book's own name, as its owner typed it (a renamed initial book included).
     static QString bookName(const Book &book);
 
     // Bill filters: "With images", "No images" or "All"; the source's name ("All" for any other

@@ -2,6 +2,7 @@
 
 #include "base/bookmanage/book_tile_rules.h"
 #include "base/config/server_host_config.h"
+#include "base/texts/record_texts.h"
 #include "gui/bookmanage/book_labels.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/network_image_wrapper.h"
@@ -71,7 +72,8 @@ void paintRow(QPainter *p, const QRect &rect, const ListRowPaintState &state, co
     p->setFont(titleFont);
     p->setPen(theme.bodyMedium.color);
     p->drawText(QRectF(text.left(), top, text.width(), tm.height()),
-        Qt::AlignLeft | Qt::AlignVCenter, tm.elidedText(book.name, Qt::ElideRight, text.width()));
+        Qt::AlignLeft | Qt::AlignVCenter,
+        tm.elidedText(RecordTexts::bookName(book), Qt::ElideRight, text.width()));
     if (labels) {
         BookLabelWrapper::paint(
             p, QRectF(text.left(), top + tm.height() + 4, text.width(), labelHeight), book);
@@ -102,5 +104,5 @@ ListSheetRow BookItemForChooseWidget::row(const Book &book, bool selected, bool 
                 QPainter *p, const QRect &rect, const ListRowPaintState &state) {
                 paintRow(p, rect, state, book, selected, singleChoice);
             },
-        .title = book.name };
+        .title = RecordTexts::bookName(book) };
 }

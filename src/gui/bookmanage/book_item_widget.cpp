@@ -3,6 +3,7 @@
 #include "base/bookmanage/book_tile_rules.h"
 #include "base/config/server_host_config.h"
 #include "base/intl/s.h"
+#include "base/texts/record_texts.h"
 #include "base/utils/toast.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/icon_button.h"
@@ -66,7 +67,7 @@ BookItemWidget::BookItemWidget(
 void BookItemWidget::setBook(Book book)
 {
     book_ = std::move(book);
-    setAccessibleName(book_.name);
+    setAccessibleName(RecordTexts::bookName(book_));
     cover_ = QImage();
     loadCover();
     updateMore();
@@ -225,7 +226,8 @@ void BookItemWidget::paintEvent(QPaintEvent *)
     painter.setPen(text);
     const QRectF name = nameRect();
     painter.drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetricsF(nameFont).elidedText(book_.name, Qt::ElideRight, name.width()));
+        QFontMetricsF(nameFont).elidedText(
+            RecordTexts::bookName(book_), Qt::ElideRight, name.width()));
 
     if (const QRectF members = memberRowRect(); !members.isEmpty()) {
         QFont countFont = theme.bodySmall.font();

@@ -204,6 +204,33 @@ TEST(RecordTexts, BookNameOfTheDefaultBookFollowsTheLanguage)
     EXPECT_EQ(RecordTexts::bookName(local), QStringLiteral("初始账本"));
 }
 
+// The initial book (id -1) as the service stores it: its default name, in whichever language
+// the service gave it, follows the display language; once its owner renames it, every view
+// shows the new name.
+TEST(RecordTexts, BookNameOfTheInitialBookKeepsItsOwnersName)
+{
+    const struct
+    {
+        const char *name;
+        const char *language;
+        const char *stored;
+        const char *shown;
+    } cases[] = {
+        { "Chinese default in English", "en", "初始账本", "Initial Book" },
+        { "English default in Chinese", "zh", "Initial Book", "初始账本" },
+        { "English default in English", "en", "Initial Book", "Initial Book" },
+        { "renamed, in English", "en", "Home", "Home" },
+        { "renamed, in Chinese", "zh", "Home", "Home" },
+        { "renamed to a name close to the default", "en", "Initial Book 2", "Initial Book 2" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScopedLanguage language(c.language);
+        Book book(-1, QStringLiteral("u1"), QString::fromUtf8(c.stored));
+        EXPECT_EQ(RecordTexts::bookName(book), QString::fromUtf8(c.shown));
+    }
+}
+
 TEST(RecordTexts, SourceAndImageFilterTitles)
 {
     const QLocale saved = S::locale();
