@@ -29,8 +29,8 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 
