@@ -108,6 +108,14 @@ QCoro::Task<> showTextFieldAlertDialog(QWidget *context, TextFieldDialogArgs arg
         { .barrierDismissible = dismissible, .showAsDialog = true });
 }
 
+QString ConfirmCodeDialog::confirmCodeMessage(const QString &msgPrefix, const QString &code)
+{
+    // The English sentence ends on its colon: a blank keeps the code apart from it.
+    const QString sentence = S::current().clear_book_confirm_msg();
+    const bool spaced = sentence.isEmpty() || sentence.back().isSpace();
+    return msgPrefix + sentence + (spaced ? QString() : QStringLiteral(" ")) + code;
+}
+
 ConfirmCodeDialog::ConfirmCodeDialog(std::function<void()> onConfirmed, const QString &msgPrefix,
     const QString &title, QWidget *parent)
     : ConfirmCodeDialog(QString::number(QRandomGenerator::global()->bounded(1000, 10000)),
@@ -122,7 +130,7 @@ ConfirmCodeDialog::ConfirmCodeDialog(QString code, std::function<void()> onConfi
             .confirmColor = AppTheme::current().colorScheme.error,
             .keepDialogIfConfirm = true,
             .keyboardType = KeyboardType::Number,
-            .message = msgPrefix + S::current().clear_book_confirm_msg() + code,
+            .message = confirmCodeMessage(msgPrefix, code),
             .title = title.isNull() ? S::current().common_warning() : title,
         },
         parent)

@@ -81,6 +81,8 @@ public:
         const QString &title, QWidget *parent = nullptr);
 
     const QString &code() const { return code_; }
+    // The dialog's message: `msgPrefix`, the warning sentence and, apart from it, the code.
+    static QString confirmCodeMessage(const QString &msgPrefix, const QString &code);
 
 private:
     ConfirmCodeDialog(QString code, std::function<void()> onConfirmed, const QString &msgPrefix,

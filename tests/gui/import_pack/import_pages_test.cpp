@@ -285,8 +285,9 @@ TEST_F(ImportPagesTest, DeletingAPackAfterBothConfirmationsRemovesItsLocalBills)
     ASSERT_TRUE(spinUntil([this] { return top<ConfirmCodeDialog>() != nullptr; }));
     EXPECT_EQ(api.service.requestCount(QStringLiteral("import/deletepack")), 0);
     ConfirmCodeDialog *code = top<ConfirmCodeDialog>();
-    // The warning sentence once, then the code.
-    EXPECT_EQ(code->messageLabel()->text(), S::current().clear_book_confirm_msg() + code->code());
+    // The warning sentence once, then, apart from its colon, the code.
+    EXPECT_EQ(code->messageLabel()->text(),
+        S::current().clear_book_confirm_msg() + QStringLiteral(" ") + code->code());
     code->field()->setText(code->code());
     code->submit();
     ASSERT_TRUE(spinUntil([list] { return list->rows().isEmpty(); }));

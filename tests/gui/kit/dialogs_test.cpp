@@ -7,6 +7,7 @@
 #include "base/utils/when_done.h"
 #include "support/kit_fixture.h"
 #include "support/recording_toasts.h"
+#include "support/texts_language_scope.h"
 
 #include <QApplication>
 #include <QImage>
@@ -164,6 +165,14 @@ TEST_F(DialogsTest, TheConfirmationCodeGuardsTheOperationUntilTheExactCodeIsType
     EXPECT_GE(code.toInt(), 1000);
     EXPECT_TRUE(dialog->messageLabel()->text().startsWith(QStringLiteral("Clear book. This is")));
     EXPECT_TRUE(dialog->messageLabel()->text().endsWith(code));
+    // The code stands apart from the sentence in both languages (the English one ends on its
+    // colon, the Chinese one on a blank), never run into it.
+    EXPECT_TRUE(dialog->messageLabel()->text().endsWith(QStringLiteral("below: ") + code));
+    {
+        TextsLanguageScope chinese(QLocale(QLocale::Chinese, QLocale::China));
+        EXPECT_EQ(ConfirmCodeDialog::confirmCodeMessage(QString(), QStringLiteral("1284")),
+            QStringLiteral("这是一个危险操作，请在下方输入此确认码: 1284"));
+    }
 
     // A wrong code: toast, field emptied, the dialog stays for another try at the same code.
     dialog->field()->setText(
