@@ -581,6 +581,14 @@ QString BillEditorModel::feeChipLabel() const
     return S::current().fee() + QLatin1Char('(') + moneyText(fee) + QLatin1Char(')');
 }
 
+QString BillEditorModel::couponChipLabel() const
+{
+    const double coupon = valueOf(couponValue);
+    if (couponCheck.get() || !(coupon > 0))
+        return S::current().coupon();
+    return S::current().coupon() + QLatin1Char('(') + moneyText(coupon) + QLatin1Char(')');
+}
+
 void BillEditorModel::onFeeChipClick()
 {
     feeCheck.set(!feeCheck.get());

@@ -191,6 +191,8 @@ public:
     bool couponChipVisible() const;
     // The label of the fee chip: "Fee", or "Fee(5.00)" while closed with a fee.
     QString feeChipLabel() const;
+    // "Coupon", or with a coupon set and its panel closed "Coupon(<amount>)", written as the fee.
+    QString couponChipLabel() const;
 
     // The signed fee (> 0) or coupon (< 0) of the entry: the fee only for transfers and
     // repayments, the coupon for every type but income; the fee wins when both are set.

@@ -836,10 +836,7 @@ void SubmitBillPage::refreshChips()
     feeChip_->setSemanticLabel(s.fee());
 
     couponChip_->setVisible(model_->couponChipVisible());
-    const double coupon = CalculatePanelState::calculateValue(model_->couponValue.get());
-    couponChip_->setLabel(model_->couponCheck.get() || !(coupon > 0)
-            ? s.coupon()
-            : s.coupon() + QLatin1Char('(') + QString::number(coupon, 'f', 2) + QLatin1Char(')'));
+    couponChip_->setLabel(model_->couponChipLabel());
     couponChip_->setActive(
         model_->couponCheck.get() ? getBillColor(Bill::kTypeIncome, dark) : QColor(),
         s.coupon_panel_close_tips());
