@@ -11,6 +11,7 @@ namespace asset_visibility {
 void toggle(Database *db, const QString &userId, Asset asset, const QObject *context)
 {
     asset.toggleVisible();
+    // Only the status is written: the row a list shows may be older than the table.
     AssetDao(db).updateFields(asset.assetId, Json { { "status", asset.status } });
     EventBus::eventBus().sendEvent(kEventAssetRefreshLocal);
     whenDone(AssetAPI::visible(userId, asset.assetId), context, [](const ApiResult<void> &) {});
