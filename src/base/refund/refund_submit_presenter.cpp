@@ -10,6 +10,7 @@
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
+#include "base/network/api/asset_api.h"
 #include "base/network/api/bill_api.h"
 #include "base/utils/clock.h"
 #include "base/utils/decimal.h"
@@ -17,6 +18,7 @@
 #include "base/utils/money/money_settings.h"
 #include "base/utils/money/nx_money_formatter.h"
 #include "base/utils/toast.h"
+#include "base/utils/when_done.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -81,12 +83,34 @@ void RefundSubmitPresenter::loadDelayed()
     if (assetId > 0) {
         if (std::optional<Asset> found = AssetDao(db_).findById(assetId))
             asset.set(found);
+        else
+            fetchAccount(assetId);
     }
     if (refund_ && !sourceBill.get() && refund_->extra && refund_->extra->refundsid > 0) {
         // With its category, as the source row names it (the preview opens an edit without it).
         if (std::optional<Bill> found = BillDao(db_).findById(refund_->extra->refundsid, true))
             sourceBill.set(found);
     }
+}
+
+void RefundSubmitPresenter::fetchAccount(qint64 assetId)
+{
+    // Without it a refund saved (an edit too) would leave the bill's account out.
+    const AskedBy asker = session_.askerFor(userId_);
+    Database *db = db_;
+    whenDone(AssetAPI::list(userId_, Asset::kStatusShown), this,
+        [this, asker, db, assetId](const ApiResult<QList<Asset>> &answer) {
+            if (!answer.isSuccess() || !asker.mayStore("refund account"))
+                return;
+            AssetDao dao(db);
+            dao.savePreviewList(
+                asker.userId(), answer.data.value_or(QList<Asset>()), Asset::kStatusShown);
+            if (accountChosen_ || asset.get())
+                return;
+            const std::optional<Asset> found = dao.findById(assetId);
+            if (found && found->userid == asker.userId())
+                asset.set(found);
+        });
 }
 
 double RefundSubmitPresenter::refundableMoney() const
@@ -108,6 +132,7 @@ double RefundSubmitPresenter::refundAmount(const QString &amountText) const
 
 void RefundSubmitPresenter::setAsset(const std::optional<Asset> &account)
 {
+    accountChosen_ = true;
     const qint64 oldId = asset.get() ? asset.get()->assetId : -1;
     const qint64 newId = account ? account->assetId : -1;
     asset.set(account);

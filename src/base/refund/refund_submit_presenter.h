@@ -59,7 +59,10 @@ public:
     QStringList initialImages() const;
 
     // The delayed loads of the opening: the source bill's (or the refund's) account becomes the
-    // chosen one, and an edit's source bill is read by its "refundsid".
+    // chosen one, and an edit's source bill is read by its "refundsid". An account this device
+    // does not hold yet (its accounts never listed here) is looked for in the user's accounts
+    // listed by the service, stored as the account picker stores them, and chosen once found,
+    // unless the user chose one meanwhile or is no longer signed in.
     void loadDelayed();
 
     // The source bill's money less what was refunded already; 0 when nothing is left or the
@@ -95,9 +98,11 @@ public:
 
 private:
     void storeResult(const QList<Bill> &bills, double amount);
+    void fetchAccount(qint64 assetId);
 
     std::optional<Bill> refund_;
     QString userId_;
     UserSession &session_;
     Database *db_;
+    bool accountChosen_ = false; // by the user, through `setAsset`
 };

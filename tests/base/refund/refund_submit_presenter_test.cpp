@@ -5,6 +5,7 @@
 #include "base/refund/refund_submit_presenter.h"
 
 #include "base/book/user_session.h"
+#include "base/database/asset_dao.h"
 #include "base/database/category_dao.h"
 #include "support/balance_fixture.h"
 #include "support/fake_api.h"
@@ -241,6 +242,49 @@ TEST_F(RefundTest, EditMovesTheRefundBetweenAccounts)
     EXPECT_EQ(announcedIds(events), (QList<qint64> { 2, 1 }));
     EXPECT_EQ(billEvents.names(), (QStringList { kEventBillEdit, kEventBillMainRefreshLocal }));
     expectLedgerHolds();
+}
+
+// On a device that has not listed its accounts yet the bill's account is not stored: it is found
+// among the accounts the service lists, so the refund (an edit too) keeps it; a choice the user
+// made meanwhile stands, and an answer for a user who signed out is neither stored nor shown.
+TEST_F(RefundTest, AnAccountNotStoredHereIsFoundAmongTheServicesAccounts)
+{
+    Asset far = ledgerAccount(9, 0);
+    far.name = QStringLiteral("Far card");
+    // The service lists the accounts stored here and the one that is not.
+    Json list = Json::array({ far.toJson(QStringLiteral("CNY")) });
+    for (const qint64 id : { 1, 2, 3 })
+        list.push_back(storedAccount(id)->toJson(QStringLiteral("CNY")));
+    api.service.on(QStringLiteral("asset/list"), [list](const FakeService::Request &) {
+        return FakeService::Reply::ok(Json { { "list", list } });
+    });
+    Bill onFar = onAccount(11, Bill::kTypeSpend, 80, 9);
+    store({ onFar });
+    const auto holds = [this] { return AssetDao(dbp()).findById(9).has_value(); };
+
+    // The user chooses before the answer: his choice stands (the list is stored all the same).
+    auto chosen = open(onFar);
+    chosen->setAsset(storedAccount(2));
+    FakeApi::waitForRequestsToEnd();
+    EXPECT_EQ(chosen->asset.get()->assetId, 2);
+    ASSERT_TRUE(holds());
+
+    // Signed out while the list is on its way: nothing stored, nothing shown.
+    db().exec("DELETE FROM user_asset WHERE id=9");
+    auto gone = open(onFar);
+    api.signOut();
+    FakeApi::waitForRequestsToEnd();
+    EXPECT_FALSE(gone->asset.get());
+    EXPECT_FALSE(holds());
+
+    api.signIn(kUser, QStringLiteral("token-1"));
+    auto fresh = open(onFar);
+    EXPECT_FALSE(fresh->asset.get());
+    FakeApi::waitForRequestsToEnd();
+    ASSERT_TRUE(fresh->asset.get());
+    EXPECT_EQ(fresh->asset.get()->name, QStringLiteral("Far card"));
+    ASSERT_TRUE(save(*fresh, QStringLiteral("30")));
+    EXPECT_EQ(lastRequest()["assetid"], 9);
 }
 
 TEST_F(RefundTest, EditOpenedWithoutItsSourceShowsTheSourceWithItsCategory)
