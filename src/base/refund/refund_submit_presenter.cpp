@@ -2,6 +2,7 @@
 
 #include "base/asset/asset_cache.h"
 #include "base/asset/asset_data_helper.h"
+#include "base/asset/asset_picker_loader.h"
 #include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
@@ -10,7 +11,6 @@
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
-#include "base/network/api/asset_api.h"
 #include "base/network/api/bill_api.h"
 #include "base/utils/clock.h"
 #include "base/utils/decimal.h"
@@ -95,20 +95,16 @@ void RefundSubmitPresenter::loadDelayed()
 
 void RefundSubmitPresenter::fetchAccount(qint64 assetId)
 {
-    // Without it a refund saved (an edit too) would leave the bill's account out.
-    const AskedBy asker = session_.askerFor(userId_);
-    Database *db = db_;
-    whenDone(AssetAPI::list(userId_, Asset::kStatusShown), this,
-        [this, asker, db, assetId](const ApiResult<QList<Asset>> &answer) {
-            if (!answer.isSuccess() || !asker.mayStore("refund account"))
+    // Without it a refund saved (an edit too) would leave the bill's account out. The account
+    // picker's load lists, stores and stamps the user's accounts, for its asker only.
+    const AssetPickerLoader loader(db_, userId_, session_, AssetPickerFilter {});
+    whenDone(loader.loadRemote(), this,
+        [this, assetId](const std::optional<QList<ChooseAssetItem>> &listed) {
+            if (!listed || accountChosen_ || asset.get()
+                || !session_.askerFor(userId_).mayStore("refund account"))
                 return;
-            AssetDao dao(db);
-            dao.savePreviewList(
-                asker.userId(), answer.data.value_or(QList<Asset>()), Asset::kStatusShown);
-            if (accountChosen_ || asset.get())
-                return;
-            const std::optional<Asset> found = dao.findById(assetId);
-            if (found && found->userid == asker.userId())
+            const std::optional<Asset> found = AssetDao(db_).findById(assetId);
+            if (found && found->userid == userId_)
                 asset.set(found);
         });
 }
