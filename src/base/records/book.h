@@ -50,7 +50,8 @@ public:
     Json toJson() const override;
 
     // The fixed Chinese name of the local default book (id -1), which it keeps until its owner
-    // renames it.
+    // renames it: a stored record name, never shown as such (views name the book through
+    // RecordTexts::bookName, which gives the display language's "book_default_name").
     static QString defaultName() { return QStringLiteral("初始账本"); }
     // The local default book of `signedInUserId` ("" when signed out), by default with the
     // fixed Chinese name and no type name (RecordTexts::defaultBook gives the display
