@@ -202,7 +202,10 @@ BENCHMARK(BM_UnSyncBareRowsFloor)->Unit(benchmark::kMillisecond);
 // The page's read grouped by day (what the page builds before it shows) beside the floor above,
 // in turn in every iteration (which goes first alternates), so the ratio holds on a shared
 // machine. Counters: `floor_cpu_ms`, `page_cpu_ms`, `ratio_cpu`, `ratio_wall`; `bills` the
-// bills read, `floor_rows` the rows the floor stepped. Goal: within 1.3x of the floor.
+// bills read, `floor_rows` the rows the floor stepped. Goal: within 1.3x of the floor in the
+// time the page's data take (`ratio_wall`): the page's read turns rows into bills on a second
+// thread while the first steps (row_pipeline), so its CPU (both threads, `ratio_cpu`) is more
+// than its wall time.
 void BM_UnSyncPageBesideFloor(benchmark::State &state)
 {
     Database &db = labsResetDatabase();

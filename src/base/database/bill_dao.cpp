@@ -4,8 +4,10 @@
 #include "base/database/bill_page_merge.h"
 #include "base/database/bill_row_reader.h"
 #include "base/database/category_dao.h"
+#include "base/database/copied_rows.h"
 #include "base/database/database.h"
 #include "base/database/db_error.h"
+#include "base/database/row_pipeline.h"
 #include "base/database/tag_dao.h"
 #include "base/database/transaction.h"
 #include "base/records/book_config.h"
@@ -504,7 +506,7 @@ std::vector<Bill> BillDao::queryBills(
 template<typename Bills>
 void BillDao::readBills(Bills &out, const Where &where, const std::vector<OrderByCol> &order,
     std::optional<qint64> limit, std::string_view indexedBy,
-    const std::vector<std::string> &columns)
+    const std::vector<std::string> &columns, qint64 expectedRows)
 {
     std::string sql = "SELECT ";
     for (const std::string &column : columns)
@@ -520,29 +522,68 @@ void BillDao::readBills(Bills &out, const Where &where, const std::vector<OrderB
     }
     Statement st = database().prepare(sql);
     st.bindAll(args);
-    std::optional<BillRowReader> reader;
+    if (!st.step())
+        return;
+    BillRowReader reader(st, !columns.empty());
     std::optional<Statement> wholeRow;
-    while (st.step()) {
-        if (!reader)
-            reader.emplace(st, !columns.empty());
-        // Filled where it stays.
-        Bill &bill = out.emplace_back();
-        if (reader->read(st, bill))
-            continue;
-        if (reader->needsWholeRow()) {
-            // A row of some columns with a value of an unexpected kind: read whole, as a read of
-            // every column reads it.
-            if (!wholeRow)
-                wholeRow.emplace(database().prepare("SELECT * FROM user_bill WHERE id=?"));
-            else
-                wholeRow->reset(true);
-            wholeRow->bindInt64(1, st.columnInt64(0)); // the id: the first column of such a read
-            bill = Bill();
-            if (wholeRow->step() && BillRowReader(*wholeRow).read(*wholeRow, bill))
-                continue;
+    // A row of some columns with a value of an unexpected kind: read whole, as a read of every
+    // column reads it. False when the whole row gives no bill either.
+    const auto readWhole = [&](qint64 id, Bill &bill) {
+        if (!wholeRow)
+            wholeRow.emplace(database().prepare("SELECT * FROM user_bill WHERE id=?"));
+        else
+            wholeRow->reset(true);
+        wholeRow->bindInt64(1, id);
+        bill = Bill();
+        return wholeRow->step() && BillRowReader(*wholeRow).read(*wholeRow, bill);
+    };
+    if (!columns.empty() && row_pipeline::pays(expectedRows)) {
+        // Many rows of some columns: their values are turned into bills on a second thread
+        // while this one steps the statement. The rows to be read whole keep their places
+        // (`whole`) and are read here once the statement is done.
+        std::vector<std::pair<qsizetype, qint64>> whole; // the bill's place, its id
+        row_pipeline::run(st, [&](const CopiedRows &rows) {
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                const CopiedRows::Row row = rows.row(i);
+                Bill &bill = out.emplace_back(); // filled where it stays
+                if (reader.read(row, bill))
+                    continue;
+                if (reader.needsWholeRow())
+                    whole.emplace_back(qsizetype(out.size()) - 1, row.columnInt64(0));
+                else
+                    out.pop_back();
+            }
+        });
+        std::vector<qsizetype> gone; // in order
+        for (const auto &[place, id] : whole) {
+            if (!readWhole(id, out[place]))
+                gone.push_back(place);
         }
-        out.pop_back();
+        if (!gone.empty()) {
+            // Rare: the rows that gave no bill leave the list, the others keep their order.
+            qsizetype kept = 0;
+            size_t next = 0;
+            for (qsizetype i = 0; i < qsizetype(out.size()); ++i) {
+                if (next < gone.size() && gone[next] == i) {
+                    ++next;
+                    continue;
+                }
+                if (kept != i)
+                    out[kept] = std::move(out[i]);
+                ++kept;
+            }
+            out.resize(kept);
+        }
+        return;
     }
+    do {
+        Bill &bill = out.emplace_back(); // filled where it stays
+        if (reader.read(st, bill))
+            continue;
+        if (reader.needsWholeRow() && readWhole(st.columnInt64(0), bill))
+            continue;
+        out.pop_back();
+    } while (st.step());
 }
 
 std::optional<Bill> BillDao::findById(qint64 id, bool withCategory, bool withTags)
@@ -605,12 +646,21 @@ QList<Bill> BillDao::loadShownColumns(std::string_view index, const Where &where
     const Where &counted, const std::vector<OrderByCol> &order, qint64 limit,
     const std::vector<std::string> &columns, bool loadCategory, const BillLoadOptions &options)
 {
-    Statement count = database().prepare("SELECT count(*) FROM user_bill" + whereClause(counted));
-    count.bindAll(counted.args());
     QList<Bill> bills;
-    if (count.step())
-        bills.reserve(qsizetype(std::min(count.columnInt64(0), limit)));
-    readBills(bills, where, order, limit, index, columns);
+    qint64 expected = limit;
+    if (!row_pipeline::pays(limit)) {
+        // Read on this thread alone: counted first, so that each bill is read into its place
+        // and never moved. (Read in two, the list grows on the second thread, beside the
+        // stepping, and a count would only lengthen the read.)
+        Statement count
+            = database().prepare("SELECT count(*) FROM user_bill" + whereClause(counted));
+        count.bindAll(counted.args());
+        if (count.step()) {
+            expected = std::min(count.columnInt64(0), limit);
+            bills.reserve(qsizetype(expected));
+        }
+    }
+    readBills(bills, where, order, limit, index, columns, expected);
     loadBillsInPlace(bills, loadCategory, options);
     return bills;
 }

@@ -122,9 +122,10 @@ public:
     // The bills of a list that shows only some columns of each bill: at most `limit` of the
     // query in the given order, through the named index, with only `columns` read (columns of
     // user_bill, "id" first; the other fields keep a default bill's values), filled as loadList
-    // fills them. `counted` gives the list's size beforehand (an upper bound, counted on an index
-    // alone), so each bill is read into its place in the list. A row with a value of a kind the
-    // row reader does not read is read whole, as loadList would read it.
+    // fills them. Where the read is not split over two threads (row_pipeline), `counted` gives
+    // the list's size beforehand (an upper bound, counted on an index alone), so each bill is
+    // read into its place in the list. A row with a value of a kind the row reader does not read
+    // is read whole, as loadList would read it.
     QList<Bill> loadShownColumns(std::string_view index, const Where &where, const Where &counted,
         const std::vector<OrderByCol> &order, qint64 limit, const std::vector<std::string> &columns,
         bool loadCategory, const BillLoadOptions &options = {});
@@ -279,8 +280,10 @@ private:
     QList<Bill> loadCountedList(const Where &where, const Where &counted,
         const std::vector<OrderByCol> &order, bool loadCategory, const BillLoadOptions &options);
     // Reads the rows of the query as bills into `out`; `columns` empty: every column.
+    // `expectedRows`: about how many rows come (0: unknown); a read of many rows of some
+    // columns turns them into bills on a second thread while this one steps (row_pipeline).
     template<typename Bills>
     void readBills(Bills &out, const Where &where, const std::vector<OrderByCol> &order,
         std::optional<qint64> limit, std::string_view indexedBy = {},
-        const std::vector<std::string> &columns = {});
+        const std::vector<std::string> &columns = {}, qint64 expectedRows = 0);
 };

@@ -29,8 +29,20 @@ bool BillRowReader::read(const Statement &st, Bill &b)
     return true;
 }
 
+bool BillRowReader::read(const CopiedRows::Row &row, Bill &b)
+{
+    needsWholeRow_ = false;
+    if ((complete_ || partial_) && readColumns(row, b))
+        return true;
+    // What the statement's reader would hand to Bill::fromDbJson, or to the caller for its whole
+    // row, goes to the caller here: the caller reads the whole row, and its read ends the same.
+    needsWholeRow_ = true;
+    return false;
+}
+
 size_t BillRowReader::repeatSlot(Column c)
 {
+    using namespace bill_columns; // the columns by name
     switch (c) {
     case Userid:
         return 0;
@@ -47,13 +59,14 @@ size_t BillRowReader::repeatSlot(Column c)
     }
 }
 
-int BillRowReader::type(const Statement &, Column c) const
+template<typename Row> int BillRowReader::type(const Row &, Column c) const
 {
     return types_[c];
 }
 
+template<typename Row>
 bool BillRowReader::integer(
-    const Statement &st, Column c, qint64 &out, std::optional<qint64> nullValue) const
+    const Row &st, Column c, qint64 &out, std::optional<qint64> nullValue) const
 {
     switch (type(st, c)) {
     case kAbsent:
@@ -71,8 +84,9 @@ bool BillRowReader::integer(
     }
 }
 
-bool BillRowReader::text(const Statement &st, Column c, QString &out)
+template<typename Row> bool BillRowReader::text(const Row &st, Column c, QString &out)
 {
+    using namespace bill_columns; // the columns by name
     switch (type(st, c)) {
     case kAbsent:
         return true;
@@ -92,8 +106,9 @@ bool BillRowReader::text(const Statement &st, Column c, QString &out)
     }
 }
 
-bool BillRowReader::readColumns(const Statement &st, Bill &b)
+template<typename Row> bool BillRowReader::readColumns(const Row &st, Bill &b)
 {
+    using namespace bill_columns; // the columns by name
     // Each column's kind is asked once per row.
     for (int c = 0; c < kColumnCount; ++c)
         types_[c] = index_[c] < 0 ? kAbsent : st.columnType(index_[c]);
@@ -139,8 +154,9 @@ bool BillRowReader::readColumns(const Statement &st, Bill &b)
     return readExtra(st, b) && readImages(st, b);
 }
 
-bool BillRowReader::readExtra(const Statement &st, Bill &b)
+template<typename Row> bool BillRowReader::readExtra(const Row &st, Bill &b)
 {
+    using namespace bill_columns; // the columns by name
     if (type(st, Extra) == kNull || type(st, Extra) == kAbsent)
         return true;
     if (type(st, Extra) != kText)
@@ -152,8 +168,9 @@ bool BillRowReader::readExtra(const Statement &st, Bill &b)
     return true;
 }
 
-bool BillRowReader::readImages(const Statement &st, Bill &b)
+template<typename Row> bool BillRowReader::readImages(const Row &st, Bill &b)
 {
+    using namespace bill_columns; // the columns by name
     if (type(st, Images) == kAbsent)
         return true;
     // A NULL column or the text of an empty list or of null is an empty list.

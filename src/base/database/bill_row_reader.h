@@ -2,6 +2,7 @@
 
 #include "base/database/bill_column_cache.h"
 #include "base/database/bill_columns.h"
+#include "base/database/copied_rows.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -34,33 +35,38 @@ public:
 
     // Reads the current row into `b` (a default bill); false when the row gives no bill.
     bool read(const Statement &st, Bill &b);
+    // The same for a row copied out of the statement the reader was made for (CopiedRows, read
+    // on any thread): a row this reader does not read as it reads a statement's row is left to
+    // its whole row (`needsWholeRow`), which the caller reads from the database.
+    bool read(const CopiedRows::Row &row, Bill &b);
     // After `read` gave false on a statement of some of the columns: whether the row has a value
     // of a kind this reader does not read, which its whole row decides.
     bool needsWholeRow() const { return needsWholeRow_; }
 
 private:
     using Column = bill_columns::Column;
-    using enum bill_columns::Column;
 
     // The column's slot among the cache's repeated texts.
     static size_t repeatSlot(Column c);
-    int type(const Statement &st, Column c) const;
+    // The helpers below read a Statement's current row or a copied row alike.
+    template<typename Row> int type(const Row &st, Column c) const;
     // An integer column; `nullValue` for NULL (none: NULL is not expected). False: another kind.
-    bool integer(const Statement &st, Column c, qint64 &out,
-        std::optional<qint64> nullValue = std::nullopt) const;
+    template<typename Row>
+    bool integer(
+        const Row &st, Column c, qint64 &out, std::optional<qint64> nullValue = std::nullopt) const;
     // A text column that may be NULL (a null QString).
-    bool text(const Statement &st, Column c, QString &out);
+    template<typename Row> bool text(const Row &st, Column c, QString &out);
     // Fills a default bill; false (the bill then half filled) for a row of unexpected kinds.
-    bool readColumns(const Statement &st, Bill &b);
-    bool readExtra(const Statement &st, Bill &b);
-    bool readImages(const Statement &st, Bill &b);
+    template<typename Row> bool readColumns(const Row &st, Bill &b);
+    template<typename Row> bool readExtra(const Row &st, Bill &b);
+    template<typename Row> bool readImages(const Row &st, Bill &b);
 
     static constexpr int kInteger = bill_columns::kInteger, kFloat = bill_columns::kFloat,
                          kText = bill_columns::kText, kNull = bill_columns::kNull;
     static constexpr int kAbsent = -1; // the type of a column the statement does not select
 
-    int index_[kColumnCount];
-    int types_[kColumnCount]; // of the row being read
+    int index_[bill_columns::kColumnCount];
+    int types_[bill_columns::kColumnCount]; // of the row being read
     bool complete_ = false;
     bool partial_ = false;
     bool needsWholeRow_ = false;

@@ -229,6 +229,13 @@ std::string_view Statement::Cell::text() const
     return text ? std::string_view(text, static_cast<size_t>(size)) : std::string_view();
 }
 
+std::string_view Statement::Cell::blob() const
+{
+    const auto *bytes = static_cast<const char *>(sqlite3_value_blob(value_));
+    const int size = sqlite3_value_bytes(value_);
+    return bytes ? std::string_view(bytes, static_cast<size_t>(size)) : std::string_view();
+}
+
 QString Statement::columnString(int column) const
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, column));

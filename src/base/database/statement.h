@@ -75,6 +75,7 @@ public:
         qint64 int64() const;
         double real() const;
         std::string_view text() const; // UTF-8, without a copy
+        std::string_view blob() const; // a blob's bytes, without a copy
 
     private:
         friend class Statement;
