@@ -1,7 +1,8 @@
 // The labs pages in a window over a database of their own: the rows by sign-in, the frame-rate
 // switch driving the window's overlay at once, the route chooser, the proxy dialog refusing a
 // port out of range and saving, the unsynchronised bills with the count in the title and their
-// reload after a synchronisation, the user log's chips, other users' lines and the copy of a
+// reload after a synchronisation (read off the window's thread, shown to no one who signed out
+// while they were read), the user log's chips, other users' lines and the copy of a
 // line; screenshots of the labs page and the proxy dialog (labs_page_*, with
 // NELVOX_SCREENSHOTS_DIR set).
 
@@ -9,6 +10,7 @@
 
 #include "base/book/user_session.h"
 #include "base/config/server_host_config.h"
+#include "base/database/background_reader.h"
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -239,6 +241,28 @@ TEST_F(LabsPageTest, UnsyncedBillsListTheUsersPendingBillsWithTheCountAndReloadA
         return page->presenter()->list.get() && page->presenter()->loadState().get().isLoaded();
     }));
     settle();
+    EXPECT_EQ(page->appBar()->title(), S::current().title_un_sync_bills());
+    EXPECT_FALSE(page->listView()->isVisibleTo(page));
+    EXPECT_TRUE(page->emptyHint()->isVisibleTo(page));
+}
+
+TEST_F(LabsPageTest, UnsyncedBillsReadWhileTheUserSignsOutAreNotShown)
+{
+    session.setUser(labsUser("u1"));
+    BillDao(db.get()).saveAll(QList<Bill> { labsBill(1, Bill::kStatusChanged, "u1") });
+    auto *page = new UnSyncBillListPage(session, db.get());
+    EXPECT_TRUE(page->presenter()->offThread());
+    nav->push(page);
+    // A turn at a time: the read starts on one, its answer is taken on a later one.
+    for (int i = 0; i < 100 && BackgroundReader::readsUnderWay() == 0; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(BackgroundReader::readsUnderWay(), 1);
+    session.setUser(std::nullopt);
+    ASSERT_TRUE(spinUntil([page] {
+        return page->presenter()->list.get() && page->presenter()->loadState().get().isLoaded();
+    }));
+    settle();
+    EXPECT_TRUE(page->presenter()->list.get()->bills().isEmpty());
     EXPECT_EQ(page->appBar()->title(), S::current().title_un_sync_bills());
     EXPECT_FALSE(page->listView()->isVisibleTo(page));
     EXPECT_TRUE(page->emptyHint()->isVisibleTo(page));
