@@ -74,6 +74,16 @@ Bill UnSyncBillListPresenter::wholeBill(const Bill &shown) const
 void UnSyncBillListPresenter::load()
 {
     list.set(nullptr);
+    read(ReloadBusy::Always);
+}
+
+void UnSyncBillListPresenter::reload()
+{
+    read(ReloadBusy::WhenNotShown);
+}
+
+void UnSyncBillListPresenter::read(ReloadBusy busy)
+{
     loader_.requestReload<ListPtr>({
         .readLater =
             [this] {
@@ -89,6 +99,7 @@ void UnSyncBillListPresenter::load()
                 // Signed out or replaced while the bills were read: they are not shown.
                 list.set(stillTheUser() ? std::move(bills) : groupedByDay({}));
             },
+        .busy = busy,
     });
 }
 

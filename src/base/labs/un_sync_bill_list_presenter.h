@@ -20,8 +20,8 @@ class Database;
 // next push will send: status 2 (added or changed) or 0 (deleted), of the user or of nobody
 // (saved while signed out), no list-only reimbursement packs (type 22), newest first, at most
 // 20,000, grouped by day. The page only shows them and reads them again after each successful
-// synchronisation. The bills are read and grouped off the window's thread (a database file's
-// reader; a ":memory:" database reads on the next turn).
+// synchronisation and after a bill changed. The bills are read and grouped off the window's thread
+// (a database file's reader; a ":memory:" database reads on the next turn).
 class UnSyncBillListPresenter : public QObject
 {
 public:
@@ -40,6 +40,9 @@ public:
 
     // Reads the bills again (started on the next turn of the event loop).
     void load();
+    // The same, keeping the shown bills on screen until the new ones arrive (after a bill was
+    // added, changed or deleted).
+    void reload();
     // Whether the reads run off the window's thread.
     bool offThread() const { return reader_.threaded(); }
     // "Unsynced Bills", with "(N)" once N >= 1 bills are loaded.
@@ -54,6 +57,7 @@ public:
     Bill wholeBill(const Bill &shown) const;
 
 private:
+    void read(ReloadBusy busy);
     // Whether the page's user is still the one signed in.
     bool stillTheUser() const { return !signedInUser_ || signedInUser_() == userId_; }
 

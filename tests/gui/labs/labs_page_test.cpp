@@ -1,8 +1,9 @@
 // The labs pages in a window over a database of their own: the rows by sign-in, the frame-rate
 // switch driving the window's overlay at once, the route chooser, the proxy dialog refusing a
 // port out of range and saving, the unsynchronised bills with the count in the title and their
-// reload after a synchronisation (read off the window's thread, shown to no one who signed out
-// while they were read), the user log's chips, other users' lines and the copy of a
+// reload after a synchronisation and a changed bill (read off the window's thread, shown to no
+// one who signed out while they were read; a waiting deletion opens without actions), the user
+// log's chips, other users' lines and the copy of a
 // line; screenshots of the labs page and the proxy dialog (labs_page_*, with
 // NELVOX_SCREENSHOTS_DIR set).
 
@@ -17,6 +18,7 @@
 #include "base/database/user_log_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/kv/kv.h"
 #include "base/labs/labs_presenter.h"
@@ -266,6 +268,51 @@ TEST_F(LabsPageTest, UnsyncedBillsReadWhileTheUserSignsOutAreNotShown)
     EXPECT_EQ(page->appBar()->title(), S::current().title_un_sync_bills());
     EXPECT_FALSE(page->listView()->isVisibleTo(page));
     EXPECT_TRUE(page->emptyHint()->isVisibleTo(page));
+}
+
+TEST_F(LabsPageTest, UnsyncedBillsFollowAChangedBillAndAWaitingDeletionOpensWithoutActions)
+{
+    session.setUser(labsUser("u1"));
+    BillDao(db.get()).saveAll(QList<Bill> {
+        labsBill(1, Bill::kStatusChanged, "u1"), labsBill(2, Bill::kStatusDeleted, "u1") });
+    auto *page = open(new UnSyncBillListPage(session, db.get()));
+    const auto loaded = [page] { return page->presenter()->loadState().get().isLoaded(); };
+    ASSERT_TRUE(spinUntil(loaded));
+    settle();
+
+    // A bill changed (in the editor opened from this page, say): read again, the shown bills
+    // staying on screen until the new ones arrive.
+    Bill changed = labsBill(1, Bill::kStatusChanged, "u1");
+    changed.money = 99;
+    BillDao(db.get()).saveAll(QList<Bill> { changed });
+    const RangeBillListDay *before = page->presenter()->list.get().get();
+    BillEvents::sendEdited(changed);
+    EXPECT_EQ(page->presenter()->list.get().get(), before);
+    EXPECT_TRUE(loaded());
+    ASSERT_TRUE(
+        spinUntil([page, before] { return page->presenter()->list.get().get() != before; }));
+    settle();
+    ASSERT_EQ(page->presenter()->list.get()->bills().size(), 2);
+    EXPECT_EQ(page->presenter()->list.get()->bills().last().money, 99);
+    EXPECT_TRUE(page->listView()->isVisibleTo(page));
+
+    // The bill waiting to be deleted opens without its actions (an edit would bring it back).
+    BillListModel *model = page->listView()->billModel();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const BillListRowData *row = model->rowAt(r);
+        if (!row || row->kind != BillListRowData::Kind::Bill)
+            continue;
+        const qint64 id = row->content.bill.id;
+        SCOPED_TRACE(id);
+        emit page->listView()->clicked(model->index(r));
+        settle();
+        auto *sheet = top<BillPreviewSheet>();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->bill().id, id);
+        EXPECT_EQ(sheet->actionViews().isEmpty(), id == 2);
+        nav->pop();
+        settle();
+    }
 }
 
 TEST_F(LabsPageTest, AnUnsyncedBillOpensReadWholeThoughItsRowReadsOnlyWhatItShows)
