@@ -8,12 +8,15 @@
 UnSyncBillListPresenter::UnSyncBillListPresenter(
     Database *db, QString userId, QObject *parent, std::function<QString()> signedInUser)
     : QObject(parent)
-    , db_(db)
+    , db_(db ? *db : DBProvider::instance().database())
     , userId_(std::move(userId))
     , signedInUser_(std::move(signedInUser))
+    , reader_(db_)
 { }
 
 namespace {
+
+using ListPtr = std::shared_ptr<const RangeBillListDay>;
 
 // The bills the page lists: the user's (or nobody's) waiting bills, no list-only packs.
 Where unSyncWhere(const QString &userId)
@@ -21,6 +24,14 @@ Where unSyncWhere(const QString &userId)
     return Where::sql(
         { "userid=? OR userid=''", std::string(Schema::kUnsyncedBillCondition), "type!=?" },
         { userId, Bill::kTypeBaoxiaoPack });
+}
+
+// The bills grouped by day, as the page shows them.
+ListPtr groupedByDay(QList<Bill> bills)
+{
+    auto grouped = std::make_shared<RangeBillListDay>(true);
+    grouped->refresh(std::move(bills));
+    return grouped;
 }
 
 } // namespace
@@ -49,7 +60,6 @@ Bill UnSyncBillListPresenter::wholeBill(const Bill &shown) const
 {
     if (!stillTheUser())
         return shown;
-    Database &db = db_ ? *db_ : DBProvider::instance().database();
     // Read as the page read its bills before it read only the shown columns, and only a bill
     // the page may list (the user's or nobody's).
     std::vector<std::string> conditions = { "id=?" };
@@ -57,25 +67,39 @@ Bill UnSyncBillListPresenter::wholeBill(const Bill &shown) const
     conditions.emplace_back("userid=? OR userid=''");
     args.emplace_back(userId_);
     const QList<Bill> read
-        = BillDao(&db).loadList(Where::sql(conditions, args), {}, std::nullopt, true);
+        = BillDao(&db_).loadList(Where::sql(conditions, args), {}, std::nullopt, true);
     return read.isEmpty() ? shown : read.first();
 }
 
 void UnSyncBillListPresenter::load()
 {
     list.set(nullptr);
-    loader_.requestReload<std::shared_ptr<const RangeBillListDay>>({
-        .read =
+    read(ReloadBusy::Always);
+}
+
+void UnSyncBillListPresenter::reload()
+{
+    read(ReloadBusy::WhenNotShown);
+}
+
+void UnSyncBillListPresenter::read(ReloadBusy busy)
+{
+    loader_.requestReload<ListPtr>({
+        .readLater =
             [this] {
-                Database &db = db_ ? *db_ : DBProvider::instance().database();
-                auto grouped = std::make_shared<RangeBillListDay>(true);
-                // Another user signed in (or nobody) since the page opened: none of the page
-                // user's bills is shown.
-                grouped->refresh(stillTheUser() ? readUnSync(db, userId_) : QList<Bill>());
-                return std::shared_ptr<const RangeBillListDay>(std::move(grouped));
+                // Who is signed in is asked here, on the window's thread: another user (or
+                // nobody) since the page opened reads none of the page user's bills.
+                return reader_.read<ListPtr>(
+                    [userId = userId_, forUser = stillTheUser()](Database &db) {
+                        return groupedByDay(forUser ? readUnSync(db, userId) : QList<Bill>());
+                    });
             },
-        .show
-        = [this](std::shared_ptr<const RangeBillListDay> bills) { list.set(std::move(bills)); },
+        .show =
+            [this](ListPtr bills) {
+                // Signed out or replaced while the bills were read: they are not shown.
+                list.set(stillTheUser() ? std::move(bills) : groupedByDay({}));
+            },
+        .busy = busy,
     });
 }
 

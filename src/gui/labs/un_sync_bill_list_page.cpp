@@ -28,16 +28,23 @@ UnSyncBillListPage::UnSyncBillListPage(UserSession &session, Database *db, QWidg
     layout->addWidget(empty_, 1);
     list_->hide();
     empty_->hide();
-    // The rows hold only the columns they show: a tap opens the bill read whole.
+    // The rows hold only the columns they show: a tap opens the bill read whole. A bill waiting
+    // to be deleted opens without its actions: an edit would bring it back.
     list_->setOnBillClicked([this, &session](const Bill &bill) {
-        BillListView::openBill(
-            this, presenter_->wholeBill(bill), list_->billModel()->options().editable, session);
+        const Bill whole = presenter_->wholeBill(bill);
+        BillListView::openBill(this, whole,
+            list_->billModel()->options().editable && whole.status != Bill::kStatusDeleted,
+            session);
     });
 }
 
 BaseState::EventMap UnSyncBillListPage::initEventBus()
 {
-    return { onEvent(kEventBillOnSyncSuccess, [this] { presenter_->load(); }) };
+    // A bill added, changed or deleted (from this page's preview too) changes what waits.
+    const auto reload = [this] { presenter_->reload(); };
+    return { onEvent(kEventBillOnSyncSuccess, [this] { presenter_->load(); }),
+        onEvent(kEventBillAdd, reload), onEvent(kEventBillEdit, reload),
+        onEvent(kEventBillDelete, reload) };
 }
 
 void UnSyncBillListPage::onStart()

@@ -10,7 +10,9 @@ class UnSyncBillListPresenter;
 class UserSession;
 
 // The bills not yet pushed, grouped by day, as the standard bill rows; the count in the title.
-// Shows only; reads again after each successful synchronisation ("bill.on_sync_success").
+// Shows only; reads again after each successful synchronisation ("bill.on_sync_success") and
+// after a bill was added, changed or deleted (keeping the shown bills until then). A bill
+// waiting to be deleted opens its preview without actions.
 class UnSyncBillListPage : public BasePage
 {
     Q_OBJECT

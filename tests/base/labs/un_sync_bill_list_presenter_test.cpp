@@ -1,20 +1,24 @@
 // The unsynchronised bills page reads only the columns its rows show: each bill and each day's
 // figures come out as the read of whole bills gives them, a row of an unexpected kind is read
-// whole, and the bill behind a row is read whole for its preview (only the user's).
+// whole, and the bill behind a row is read whole for its preview (only the user's). The read
+// runs off the window's thread, and its answer is not shown to a user who changed meanwhile.
 
 #include "base/labs/un_sync_bill_list_presenter.h"
 
+#include "base/database/background_reader.h"
 #include "base/database/bill_dao.h"
 #include "base/database/category_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/database/schema.h"
 #include "base/database/tag_dao.h"
+#include "base/intl/s.h"
 #include "base/records/bill_list/abs_bill_group.h"
 #include "base/records/bill_list/range_bill_list_day.h"
 
 #include "base/database/bill_factory.h"
 #include "support/fake_api.h"
+#include "support/spin_until.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -212,8 +216,7 @@ TEST_F(UnSyncReadTest, AReadForAUserNoLongerSignedInShowsNoBill)
         db.get(), kUnSyncUser, nullptr, [&signedIn] { return signedIn; });
     const auto loaded = [&presenter] {
         presenter.load();
-        for (int i = 0; i < 20 && !presenter.list.get(); ++i)
-            QCoreApplication::processEvents();
+        spinUntil([&presenter] { return presenter.list.get() != nullptr; });
         return presenter.list.get() ? billtest::ids(presenter.list.get()->bills())
                                     : QList<qint64> { -1 };
     };
@@ -230,6 +233,34 @@ TEST_F(UnSyncReadTest, AReadForAUserNoLongerSignedInShowsNoBill)
     }
     signedIn = kUnSyncUser;
     EXPECT_EQ(loaded(), (QList<qint64> { 2, 1 }));
+}
+
+TEST_F(UnSyncReadTest, ReadOffTheThreadAndNotShownWhenTheUserChangedWhileItRan)
+{
+    BillDao(db.get()).saveAll(QList<Bill> { pending(1), pending(2) });
+    QString signedIn = kUnSyncUser;
+    UnSyncBillListPresenter presenter(
+        db.get(), kUnSyncUser, nullptr, [&signedIn] { return signedIn; });
+    EXPECT_TRUE(presenter.offThread()); // a database file
+    presenter.load();
+    ASSERT_TRUE(spinUntil([&presenter] { return presenter.list.get() != nullptr; }));
+    EXPECT_EQ(billtest::ids(presenter.list.get()->bills()), (QList<qint64> { 2, 1 }));
+
+    // Another user signs in (or nobody is signed in) after the read started for the page's user
+    // and before its answer came: the answer is not shown.
+    for (const QString &now : { QStringLiteral("u2"), QString() }) {
+        SCOPED_TRACE(now.toStdString());
+        signedIn = kUnSyncUser;
+        presenter.load();
+        // A turn at a time: the read starts on one, its answer is taken on a later one.
+        for (int i = 0; i < 100 && BackgroundReader::readsUnderWay() == 0; ++i)
+            QCoreApplication::processEvents();
+        ASSERT_EQ(BackgroundReader::readsUnderWay(), 1);
+        signedIn = now;
+        ASSERT_TRUE(spinUntil([&presenter] { return presenter.list.get() != nullptr; }));
+        EXPECT_TRUE(presenter.list.get()->bills().isEmpty());
+        EXPECT_EQ(presenter.title(), S::current().title_un_sync_bills());
+    }
 }
 
 // One column at a time, each in a bill of its own: a value the shown columns' read could put in

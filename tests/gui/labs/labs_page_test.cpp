@@ -1,7 +1,9 @@
 // The labs pages in a window over a database of their own: the rows by sign-in, the frame-rate
 // switch driving the window's overlay at once, the route chooser, the proxy dialog refusing a
 // port out of range and saving, the unsynchronised bills with the count in the title and their
-// reload after a synchronisation, the user log's chips, other users' lines and the copy of a
+// reload after a synchronisation and a changed bill (read off the window's thread, shown to no
+// one who signed out while they were read; a waiting deletion opens without actions), the user
+// log's chips, other users' lines and the copy of a
 // line; screenshots of the labs page and the proxy dialog (labs_page_*, with
 // NELVOX_SCREENSHOTS_DIR set).
 
@@ -9,12 +11,14 @@
 
 #include "base/book/user_session.h"
 #include "base/config/server_host_config.h"
+#include "base/database/background_reader.h"
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/database/user_log_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/kv/kv.h"
 #include "base/labs/labs_presenter.h"
@@ -242,6 +246,73 @@ TEST_F(LabsPageTest, UnsyncedBillsListTheUsersPendingBillsWithTheCountAndReloadA
     EXPECT_EQ(page->appBar()->title(), S::current().title_un_sync_bills());
     EXPECT_FALSE(page->listView()->isVisibleTo(page));
     EXPECT_TRUE(page->emptyHint()->isVisibleTo(page));
+}
+
+TEST_F(LabsPageTest, UnsyncedBillsReadWhileTheUserSignsOutAreNotShown)
+{
+    session.setUser(labsUser("u1"));
+    BillDao(db.get()).saveAll(QList<Bill> { labsBill(1, Bill::kStatusChanged, "u1") });
+    auto *page = new UnSyncBillListPage(session, db.get());
+    EXPECT_TRUE(page->presenter()->offThread());
+    nav->push(page);
+    // A turn at a time: the read starts on one, its answer is taken on a later one.
+    for (int i = 0; i < 100 && BackgroundReader::readsUnderWay() == 0; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(BackgroundReader::readsUnderWay(), 1);
+    session.setUser(std::nullopt);
+    ASSERT_TRUE(spinUntil([page] {
+        return page->presenter()->list.get() && page->presenter()->loadState().get().isLoaded();
+    }));
+    settle();
+    EXPECT_TRUE(page->presenter()->list.get()->bills().isEmpty());
+    EXPECT_EQ(page->appBar()->title(), S::current().title_un_sync_bills());
+    EXPECT_FALSE(page->listView()->isVisibleTo(page));
+    EXPECT_TRUE(page->emptyHint()->isVisibleTo(page));
+}
+
+TEST_F(LabsPageTest, UnsyncedBillsFollowAChangedBillAndAWaitingDeletionOpensWithoutActions)
+{
+    session.setUser(labsUser("u1"));
+    BillDao(db.get()).saveAll(QList<Bill> {
+        labsBill(1, Bill::kStatusChanged, "u1"), labsBill(2, Bill::kStatusDeleted, "u1") });
+    auto *page = open(new UnSyncBillListPage(session, db.get()));
+    const auto loaded = [page] { return page->presenter()->loadState().get().isLoaded(); };
+    ASSERT_TRUE(spinUntil(loaded));
+    settle();
+
+    // A bill changed (in the editor opened from this page, say): read again, the shown bills
+    // staying on screen until the new ones arrive.
+    Bill changed = labsBill(1, Bill::kStatusChanged, "u1");
+    changed.money = 99;
+    BillDao(db.get()).saveAll(QList<Bill> { changed });
+    const RangeBillListDay *before = page->presenter()->list.get().get();
+    BillEvents::sendEdited(changed);
+    EXPECT_EQ(page->presenter()->list.get().get(), before);
+    EXPECT_TRUE(loaded());
+    ASSERT_TRUE(
+        spinUntil([page, before] { return page->presenter()->list.get().get() != before; }));
+    settle();
+    ASSERT_EQ(page->presenter()->list.get()->bills().size(), 2);
+    EXPECT_EQ(page->presenter()->list.get()->bills().last().money, 99);
+    EXPECT_TRUE(page->listView()->isVisibleTo(page));
+
+    // The bill waiting to be deleted opens without its actions (an edit would bring it back).
+    BillListModel *model = page->listView()->billModel();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const BillListRowData *row = model->rowAt(r);
+        if (!row || row->kind != BillListRowData::Kind::Bill)
+            continue;
+        const qint64 id = row->content.bill.id;
+        SCOPED_TRACE(id);
+        emit page->listView()->clicked(model->index(r));
+        settle();
+        auto *sheet = top<BillPreviewSheet>();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->bill().id, id);
+        EXPECT_EQ(sheet->actionViews().isEmpty(), id == 2);
+        nav->pop();
+        settle();
+    }
 }
 
 TEST_F(LabsPageTest, AnUnsyncedBillOpensReadWholeThoughItsRowReadsOnlyWhatItShows)
