@@ -379,11 +379,14 @@ TEST_F(BillListReadTest, BillsOfOneReadShareTheirCategoriesAndExtraDataUntilOneI
     EXPECT_EQ(byId(5).extra->flag, BillExtra::kFlagNotBudget);
     for (const Bill &b : kept) {
         SCOPED_TRACE(b.id);
-        if (b.category && b.category->id == 2)
+        if (b.category && b.category->id == 2) {
             EXPECT_EQ(b.category->name, QStringLiteral("Lunch"));
-        if (b.parentCategory && b.parentCategory->id == 1)
+        }
+        if (b.parentCategory && b.parentCategory->id == 1) {
             EXPECT_EQ(b.parentCategory->name, QStringLiteral("Food"));
-        if (b.id == 4)
+        }
+        if (b.id == 4) {
             EXPECT_EQ(b.extra->flag, BillExtra::kFlagNotBudget);
+        }
     }
 }
