@@ -26,6 +26,7 @@ public:
     void clear();
 
 private:
+    static constexpr int kTextType = 3, kBlobType = 4; // SQLite's SQLITE_TEXT and SQLITE_BLOB
     // A value: its kind and, by kind, the number or where its bytes stand in `bytes_`.
     struct Value
     {
@@ -48,11 +49,12 @@ public:
         // text's leading number, anything else 0.
         qint64 columnInt64(int column) const;
         double columnDouble(int column) const;
-        // The bytes of a text or blob; empty for a number or NULL.
+        // The bytes of a text or blob (an empty text as an empty view that is not null, as the
+        // statement gives it); a null view for a number or NULL.
         std::string_view columnView(int column) const
         {
             const Value &v = value(column);
-            if (v.size == 0)
+            if (v.type != kTextType && v.type != kBlobType)
                 return {};
             return std::string_view(rows_->bytes_.data() + v.offset, v.size);
         }

@@ -50,9 +50,12 @@ TEST_F(DaoTest, CopiedRowReadsAsTheStatementsOwnRow)
         };
         Statement a = fresh();
         EXPECT_EQ(copy.columnType(c), a.columnType(c));
-        if (a.columnType(c) == SQLITE_TEXT || a.columnType(c) == SQLITE_BLOB)
-            EXPECT_EQ(copy.columnView(c), a.columnView(c));
-        else
+        if (a.columnType(c) == SQLITE_TEXT || a.columnType(c) == SQLITE_BLOB) {
+            const std::string_view view = a.columnView(c);
+            EXPECT_EQ(copy.columnView(c), view);
+            // An empty text is a text (an empty QString), not NULL (a null one).
+            EXPECT_EQ(copy.columnView(c).data() == nullptr, view.data() == nullptr);
+        } else
             EXPECT_TRUE(copy.columnView(c).empty());
         Statement b = fresh();
         EXPECT_EQ(copy.columnInt64(c), b.columnInt64(c));
@@ -135,7 +138,10 @@ TEST_F(DaoTest, ShownColumnsReadInTwoThreadsMatchTheReadOnOne)
         Transaction tx(db());
         for (qint64 id = 1; id <= many; ++id) {
             Bill b = billtest::bill(id, 1000000 + id);
-            b.remark = QStringLiteral("bill %1").arg(id);
+            // Remarks: most a text, some empty, some none.
+            b.remark = id % 5 == 0 ? QString()
+                : id % 5 == 1      ? QStringLiteral("")
+                                   : QStringLiteral("bill %1").arg(id);
             b.cateid = id % 3;
             if (id % 7 == 0)
                 b = billtest::withTags(b, { QStringLiteral("t%1").arg(id % 4) });
@@ -156,7 +162,8 @@ TEST_F(DaoTest, ShownColumnsReadInTwoThreadsMatchTheReadOnOne)
         std::vector<std::string> out;
         for (const Bill &b : bills)
             out.push_back(std::to_string(b.id) + " " + std::to_string(b.type) + " "
-                + std::to_string(b.money) + " " + b.remark.toStdString() + " "
+                + std::to_string(b.money) + " "
+                + (b.remark.isNull() ? std::string("<none>") : b.remark.toStdString()) + " "
                 + std::to_string(b.time) + " " + std::to_string(b.cateid.value_or(-9)) + " "
                 + std::to_string(b.tagList ? b.tagList->size() : -1) + " "
                 + (b.images ? b.images->join(u',').toStdString() : std::string("none")));
@@ -170,5 +177,5 @@ TEST_F(DaoTest, ShownColumnsReadInTwoThreadsMatchTheReadOnOne)
     const auto odd
         = std::find_if(split.begin(), split.end(), [&](const Bill &b) { return b.id == many / 2; });
     ASSERT_NE(odd, split.end());
-    EXPECT_EQ(odd->remark, QStringLiteral("bill %1").arg(many / 2));
+    EXPECT_EQ(odd->images, QStringList());
 }
