@@ -7,15 +7,14 @@
 #include "gui/bookmanage/choose_book_sheet.h"
 #include "gui/kit/arrow_indicator_right_widget.h"
 #include "gui/kit/card_frame.h"
+#include "gui/kit/fitting_scroll_area.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -67,10 +66,7 @@ FormScroll buildFormScroll(QWidget *page, QWidget *bar, const QString &contentNa
     form.page->setContentsMargins(0, 0, 0, 0);
     form.page->setSpacing(0);
     form.page->addWidget(bar);
-    auto *scroll = new QScrollArea(page);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scroll = new FittingScrollArea(page);
     auto *content = new QWidget;
     content->setObjectName(contentName);
     form.column = new QVBoxLayout(content);

@@ -34,9 +34,9 @@ QWidget *formValueTrailing(QLabel *value, bool arrow = true);
 // text.
 void setFormRowValue(QLabel *label, const QString &text, const QString &empty);
 
-// The body of a form page: `bar` on top of `page` and under it a vertical scroll area (no frame,
-// no horizontal scrolling) whose content, named `contentName`, is a column with the editors'
-// margins and `spacing` between its items. `page` has no layout yet.
+// The body of a form page: `bar` on top of `page` and under it a `FittingScrollArea` (the page as
+// a dialog is as high as its form while the window allows) whose content, named `contentName`, is
+// a column with the editors' margins and `spacing` between its items. `page` has no layout yet.
 struct FormScroll
 {
     // The page's own layout: the bar, the scroll area, then whatever the page adds below.
