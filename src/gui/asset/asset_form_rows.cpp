@@ -7,15 +7,15 @@
 #include "gui/bookmanage/choose_book_sheet.h"
 #include "gui/kit/arrow_indicator_right_widget.h"
 #include "gui/kit/card_frame.h"
+#include "gui/kit/fitting_scroll_area.h"
+#include "gui/kit/option_item.h"
+#include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPalette>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -53,11 +53,13 @@ QWidget *formValueTrailing(QLabel *value, bool arrow)
 
 void setFormRowValue(QLabel *label, const QString &text, const QString &empty)
 {
-    const ThemeData &theme = AppTheme::current();
     label->setText(text.isEmpty() ? empty : text);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, text.isEmpty() ? theme.hintColor : theme.textSubtitle);
-    label->setPalette(palette);
+    // The label's own style, so that a theme switch or a new polish keeps the colour.
+    bindTextStyle(label, [muted = text.isEmpty()] {
+        TextStyle style = rowValueStyle();
+        style.color = muted ? AppTheme::current().hintColor : AppTheme::current().textSubtitle;
+        return style;
+    });
 }
 
 FormScroll buildFormScroll(QWidget *page, QWidget *bar, const QString &contentName, int spacing)
@@ -67,10 +69,7 @@ FormScroll buildFormScroll(QWidget *page, QWidget *bar, const QString &contentNa
     form.page->setContentsMargins(0, 0, 0, 0);
     form.page->setSpacing(0);
     form.page->addWidget(bar);
-    auto *scroll = new QScrollArea(page);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scroll = new FittingScrollArea(page);
     auto *content = new QWidget;
     content->setObjectName(contentName);
     form.column = new QVBoxLayout(content);

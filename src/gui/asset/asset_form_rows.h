@@ -30,13 +30,13 @@ QWidget *formRowGroup(const QList<QWidget *> &rows);
 // A row's trailing `value`, followed by the arrow of a row that opens a picker when `arrow`.
 QWidget *formValueTrailing(QLabel *value, bool arrow = true);
 
-// Shows `text` in `label` in the subtitle colour, or `empty` in the hint colour when there is no
-// text.
+// Shows `text` in `label` as a row value in the subtitle colour, or `empty` in the hint colour
+// when there is no text; the label keeps that style through theme switches.
 void setFormRowValue(QLabel *label, const QString &text, const QString &empty);
 
-// The body of a form page: `bar` on top of `page` and under it a vertical scroll area (no frame,
-// no horizontal scrolling) whose content, named `contentName`, is a column with the editors'
-// margins and `spacing` between its items. `page` has no layout yet.
+// The body of a form page: `bar` on top of `page` and under it a `FittingScrollArea` (the page as
+// a dialog is as high as its form while the window allows) whose content, named `contentName`, is
+// a column with the editors' margins and `spacing` between its items. `page` has no layout yet.
 struct FormScroll
 {
     // The page's own layout: the bar, the scroll area, then whatever the page adds below.

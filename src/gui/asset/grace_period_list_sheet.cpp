@@ -66,10 +66,11 @@ QWidget *linkText(const QString &text, std::function<void()> onTap)
     auto *row = new GraceTapRow(std::move(onTap), false);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(8, 6, 8, 6);
-    QLabel *label = graceLabel(text, smallStyle);
-    QFont font = label->font();
-    font.setUnderline(true);
-    label->setFont(font);
+    QLabel *label = graceLabel(text, [] {
+        TextStyle style = smallStyle();
+        style.underline = true;
+        return style;
+    });
     layout->addWidget(label);
     row->setAttribute(Qt::WA_NoSystemBackground);
     return row;

@@ -9,6 +9,7 @@
 #include "gui/kit/arrow_indicator_right_widget.h"
 #include "gui/kit/decorated_line_edit.h"
 #include "gui/kit/divider_line.h"
+#include "gui/kit/fitting_scroll_area.h"
 #include "gui/kit/process_button.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/simple_option_list_sheet.h"
@@ -22,7 +23,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -88,9 +88,8 @@ CardSubmitPage::CardSubmitPage(std::optional<Card> initCard, UserSession &sessio
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar_);
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    // As a dialog the editor is as high as its form while the window allows.
+    auto *scroll = new FittingScrollArea(this);
     auto *form = new QWidget;
     auto *formLayout = new QVBoxLayout(form);
     formLayout->setContentsMargins(12, 12, 12, 12);

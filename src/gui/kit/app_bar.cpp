@@ -2,6 +2,7 @@
 
 #include "gui/kit/divider_line.h"
 #include "gui/kit/icon_button.h"
+#include "gui/kit/themed_label.h"
 #include "gui/navigation/leave_guard.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
@@ -116,8 +117,10 @@ NXAppBar::NXAppBar(const QString &title, const AppBarOptions &options, QWidget *
     if (options_.titleWidget) {
         titleLayout->addWidget(options_.titleWidget);
     } else {
-        titleLabel_ = new QLabel(title, titleBox_);
-        titleLabel_->setTextFormat(Qt::PlainText);
+        // Styled as it is made and again whenever it is polished anew: a theme switch polishes
+        // every widget again, which put back the font the title had before it was styled.
+        titleLabel_ = new ThemedLabel(
+            title, [] { return AppTheme::current().appBarTitle; }, titleBox_);
         titleLayout->addWidget(titleLabel_);
     }
     for (QWidget *action : std::as_const(options_.actions))

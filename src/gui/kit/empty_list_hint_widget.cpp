@@ -165,16 +165,6 @@ TextStyle EmptyListHintWidget::hintStyle() const
     return style;
 }
 
-void EmptyListHintWidget::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // A hint restyled before the view joined its window (a title added after the view was made)
-    // comes back in its first size once the application's style sheet polishes it: its size is
-    // set again here, where it holds.
-    if (hint_)
-        styleText(hint_, hintStyle());
-}
-
 void EmptyListHintWidget::applyTexts()
 {
     if (title_)

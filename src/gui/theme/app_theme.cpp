@@ -106,16 +106,40 @@ QFont TextStyle::font() const
     QFont f(FontConfigs::fontFamily());
     f.setPixelSize(pixelSize);
     f.setWeight(weight);
+    f.setUnderline(underline);
     return f;
 }
 
+namespace {
+
+// The font and colour `styleText` last gave a widget, kept on the widget for `restyleText`.
+constexpr const char *kStyledFont = "nelvoxStyledFont";
+constexpr const char *kStyledColor = "nelvoxStyledColor";
+
+void giveTextStyle(QWidget *widget, const QFont &font, const QColor &color)
+{
+    widget->setFont(font);
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::WindowText, color);
+    pal.setColor(QPalette::Text, color);
+    widget->setPalette(pal);
+}
+
+} // namespace
+
 void styleText(QWidget *widget, const TextStyle &style)
 {
-    widget->setFont(style.font());
-    QPalette pal = widget->palette();
-    pal.setColor(QPalette::WindowText, style.color);
-    pal.setColor(QPalette::Text, style.color);
-    widget->setPalette(pal);
+    const QFont font = style.font();
+    giveTextStyle(widget, font, style.color);
+    widget->setProperty(kStyledFont, font);
+    widget->setProperty(kStyledColor, style.color);
+}
+
+void restyleText(QWidget *widget)
+{
+    const QVariant font = widget->property(kStyledFont);
+    if (font.isValid())
+        giveTextStyle(widget, font.value<QFont>(), widget->property(kStyledColor).value<QColor>());
 }
 
 QPalette ThemeData::palette() const

@@ -31,6 +31,7 @@ struct TextStyle
     int pixelSize = 14;
     QFont::Weight weight = QFont::Normal;
     QColor color {};
+    bool underline = false;
 
     QFont font() const;
 };
@@ -81,6 +82,12 @@ struct ThemeData
 // Gives a text view (a label) the font and colour of `style`. Call it again from the view's
 // theme hook (`applyTheme`, or a palette-change event) so the colour follows a theme switch.
 void styleText(QWidget *widget, const TextStyle &style);
+
+// Gives `widget` again the font and colour `styleText` last gave it, if it ever did. The
+// application's style sheet puts back the font and palette a widget had when it was first
+// polished whenever it polishes it anew (as the widget joins a window, or the theme switches):
+// a view calls this right after (on its style-change event) to keep what it was given later.
+void restyleText(QWidget *widget);
 
 // Builds the two themes from one recipe on two colour schemes.
 class ThemeBuilder

@@ -178,6 +178,8 @@ const Sample kSamples[] = {
         &S::category_delete_option_with_category_suffix2, "", "】中" },
     { "register_day_suffix", &S::register_day_suffix, "days", "天" },
     { "register_day_suffix_1", &S::register_day_suffix_1, "day", "天" },
+    // The profile row that shows the account signed up with, never an offer to sign up anew.
+    { "register_new_account", &S::register_new_account, "Signed Up With", "注册方式" },
     { "category_move_to_level1_msg", &S::category_move_to_level1_msg,
         "Are you sure you want to change this category to level 1?", nullptr },
     { "tag_manage_tips", &S::tag_manage_tips,

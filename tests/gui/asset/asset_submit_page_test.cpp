@@ -17,6 +17,7 @@
 #include "gui/asset/asset_diff_page.h"
 #include "gui/asset/asset_submit_page.h"
 #include "gui/asset/choose_date_sheet.h"
+#include "gui/asset/loan_submit_page.h"
 #include "gui/asset/shared_limit_widget.h"
 #include "gui/billflag/bill_flag_dialog.h"
 #include "gui/currency/selected_currency_list_sheet.h"
@@ -42,8 +43,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -353,6 +358,58 @@ TEST_F(AssetSubmitPageTest, TheBalancePagesGuideClosesForGood)
 }
 
 // The accounts tab's type picker and the detail page open the editor by name.
+// On the desktop an account editor is a dialog as high as its form while the window holds it,
+// with no scroll bar; a window too low for the form scrolls it.
+TEST_F(AssetSubmitPageTest, TheEditorDialogsShowTheirWholeFormWhileTheWindowHoldsIt)
+{
+    const auto link = [this](int type, int stype) {
+        return *AssetSubmitPresenter::argsFromLink(
+            { { QStringLiteral("type"), type }, { QStringLiteral("stype"), stype },
+                { QStringLiteral("name"), QStringLiteral("Visa") } },
+            db.get());
+    };
+    const struct
+    {
+        const char *editor;
+        std::function<QWidget *()> open;
+    } editors[] = {
+        { "credit card",
+            [&] { return AssetSubmitPage::show(home, link(2, 22), UserSession::app()); } },
+        { "debit card",
+            [&] { return AssetSubmitPage::show(home, link(1, 12), UserSession::app()); } },
+        { "debt",
+            [&] { return SubmitLoanPage::show(home, Asset::kSubTypeDebt, UserSession::app()); } },
+        { "loan",
+            [&] { return SubmitLoanPage::show(home, Asset::kSubTypeLoan, UserSession::app()); } },
+    };
+    for (const auto &editor : editors) {
+        for (const bool roomy : { true, false }) {
+            SCOPED_TRACE(QStringLiteral("%1, %2 window")
+                             .arg(QLatin1StringView(editor.editor),
+                                 roomy ? QStringLiteral("roomy") : QStringLiteral("low"))
+                             .toStdString());
+            nav->resize(1580, roomy ? 1200 : 640);
+            QWidget *page = editor.open();
+            ASSERT_TRUE(spinUntil([this, page] { return nav->top() == page; }));
+            spinFor(50);
+            auto *scroll = page->findChild<QScrollArea *>();
+            ASSERT_NE(scroll, nullptr);
+            const QWidget *form = scroll->widget();
+            const bool formFits = form->height() <= scroll->viewport()->height();
+            if (roomy) {
+                EXPECT_LT(page->height(), nav->height());
+                EXPECT_TRUE(formFits) << form->height() << " in " << scroll->viewport()->height();
+                EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+            } else {
+                // The scroll bar shows exactly when the form is cut.
+                EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), !formFits);
+            }
+            nav->pop();
+            flushDeletes();
+        }
+    }
+}
+
 TEST_F(AssetSubmitPageTest, RegisteredByName)
 {
     registerAssetPages();

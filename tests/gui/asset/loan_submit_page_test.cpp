@@ -8,12 +8,15 @@
 #include "base/database/db_provider.h"
 #include "base/intl/s.h"
 #include "base/records/bill.h"
+#include "gui/asset/asset_form_rows.h"
 #include "gui/asset/choose_asset_sheet_widget.h"
 #include "gui/asset/loan_submit_page.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/option_edit_item.h"
+#include "gui/kit/option_item.h"
 #include "gui/kit/process_button.h"
 #include "gui/navigation/navigator.h"
+#include "gui/theme/app_theme.h"
 
 #include "support/asset_submit_service.h"
 #include "support/fake_api.h"
@@ -24,6 +27,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +165,37 @@ TEST_F(SubmitLoanPageTest, TheAccountPickerIsTitledForTheWayTheMoneyGoes)
         flushDeletes();
     }
     languageProvider().set(QLocale(QLocale::English));
+}
+
+// A form's row value not chosen yet reads in the hint colour, a chosen one in the value colour,
+// and each keeps its colour when the application's style sheet polishes it anew: as the form
+// joins the window after its rows were shown, and through theme switches.
+TEST(FormRowValues, KeepTheirColoursWhenPolishedAnew)
+{
+    AppTheme::instance().apply(AppTheme::build(false));
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    window.show();
+    auto *form = new QWidget;
+    auto *rows = new QVBoxLayout(form);
+    QLabel *none = buildRowValue(QString());
+    QLabel *chosen = buildRowValue(QString());
+    rows->addWidget(none);
+    rows->addWidget(chosen);
+    form->show(); // polished before the values are set
+    setFormRowValue(none, QString(), QStringLiteral("Please select"));
+    setFormRowValue(chosen, QStringLiteral("2024-05-01"), QStringLiteral("Please select"));
+    form->hide();
+    column->addWidget(form);
+    form->show();
+    for (const bool dark : { false, true, false }) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        AppTheme::instance().apply(AppTheme::build(dark));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(none->text(), QStringLiteral("Please select"));
+        EXPECT_EQ(none->palette().color(QPalette::WindowText), AppTheme::current().hintColor);
+        EXPECT_EQ(chosen->palette().color(QPalette::WindowText), AppTheme::current().textSubtitle);
+    }
 }
 
 TEST_F(SubmitLoanPageTest, RefusalsKeepThePageUsable)

@@ -23,6 +23,8 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -159,6 +161,27 @@ TEST_F(CardPagesTest, ASavedCardClosesTheEditorAndTheWalletShowsIt)
     ASSERT_TRUE(spinUntil([wallet] { return wallet->cardWidgets().size() == 1; }));
     EXPECT_EQ(
         wallet->cardWidgets().first()->numberLabel()->text(), QStringLiteral("6222 0200 1234 5"));
+}
+
+// On the desktop the editor is a dialog as high as its form while the window holds it, with no
+// scroll bar; a window too low for the form scrolls it.
+TEST_F(CardPagesTest, TheEditorDialogShowsItsWholeFormWhileTheWindowHoldsIt)
+{
+    for (const bool roomy : { true, false }) {
+        SCOPED_TRACE(roomy ? "roomy window" : "low window");
+        nav->resize(1580, roomy ? 980 : 360);
+        CardSubmitPage::show(home, session);
+        ASSERT_TRUE(spinUntil([this] { return top<CardSubmitPage>() != nullptr; }));
+        spinFor(50);
+        auto *scroll = top<CardSubmitPage>()->findChild<QScrollArea *>();
+        ASSERT_NE(scroll, nullptr);
+        const bool formFits = scroll->widget()->height() <= scroll->viewport()->height();
+        EXPECT_EQ(formFits, roomy)
+            << scroll->widget()->height() << " in " << scroll->viewport()->height();
+        EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), !formFits);
+        nav->pop();
+        flushDeletes();
+    }
 }
 
 TEST_F(CardPagesTest, Screenshots)

@@ -82,6 +82,24 @@ TEST_F(AppBarTest, TheBackArrowShowsWhenThereIsAPageToGoBackTo)
     EXPECT_EQ(fourth->bar->leadingButton(), nullptr);
 }
 
+// A theme switch polishes every widget again: the title keeps the bar's title style in both
+// themes, in size, weight and colour.
+TEST_F(AppBarTest, TheTitleKeepsItsStyleThroughThemeSwitches)
+{
+    const auto *title = first->bar->findChild<QLabel *>();
+    ASSERT_NE(title, nullptr);
+    ASSERT_EQ(title->text(), QStringLiteral("Title"));
+    for (const bool dark : { true, false, true, false }) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        AppTheme::instance().apply(AppTheme::build(dark));
+        QCoreApplication::processEvents();
+        const TextStyle &style = AppTheme::current().appBarTitle;
+        EXPECT_EQ(title->font().pixelSize(), style.pixelSize);
+        EXPECT_EQ(title->font().weight(), style.weight);
+        EXPECT_EQ(title->palette().color(QPalette::WindowText), style.color);
+    }
+}
+
 TEST_F(AppBarTest, TapsScrollToTheTopAndCallOnTapOnlyWhenAsked)
 {
     int taps = 0;

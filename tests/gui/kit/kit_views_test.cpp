@@ -4,7 +4,9 @@
 #include "gui/kit/decoration.h"
 #include "gui/kit/divider_line.h"
 #include "gui/kit/responsive_view.h"
+#include "gui/kit/themed_label.h"
 #include "gui/kit/toast_overlay.h"
+#include "gui/theme/app_theme.h"
 #include "support/temp_settings.h"
 
 #include <QLabel>
@@ -101,6 +103,60 @@ TEST(ResponsiveView, ShowsTheChildOfTheWindowsBreakpoint)
     footer->hide();
     footer->show();
     EXPECT_EQ(footer->height(), 150);
+}
+
+// A label given a new style after it was first polished (a view filled before it joins the
+// window, its row shown meanwhile) keeps that style when the application's style sheet polishes
+// it again: as it joins a window, moves to another, or the theme switches.
+TEST(ThemedLabel, KeepsItsLatestStyleWhenPolishedAgain)
+{
+    AppTheme::instance().apply(AppTheme::build(false));
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    window.resize(300, 200);
+    window.show();
+    QWidget other;
+    new QVBoxLayout(&other);
+    other.show();
+
+    bool small = false;
+    const auto style = [&small] {
+        TextStyle text = small ? AppTheme::current().bodySmall : AppTheme::current().titleLarge;
+        text.color = small ? AppTheme::current().hintColor : AppTheme::current().textMain;
+        return text;
+    };
+    const auto expectLatest = [&](const QLabel *label) {
+        EXPECT_EQ(label->font().pixelSize(), style().pixelSize);
+        EXPECT_EQ(label->font().weight(), style().weight);
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), style().color);
+    };
+    auto *holder = new QWidget;
+    auto *holderColumn = new QVBoxLayout(holder);
+    auto *label = new ThemedLabel(QStringLiteral("Nothing here yet"), style);
+    holderColumn->addWidget(label);
+    label->show(); // polished here, in its first style
+    small = true;
+    styleText(label, style());
+
+    column->addWidget(holder);
+    QCoreApplication::processEvents();
+    {
+        SCOPED_TRACE("joined the window");
+        expectLatest(label);
+    }
+    other.layout()->addWidget(holder);
+    QCoreApplication::processEvents();
+    {
+        SCOPED_TRACE("moved to another window");
+        expectLatest(label);
+    }
+    AppTheme::instance().apply(AppTheme::build(true));
+    AppTheme::instance().apply(AppTheme::build(false));
+    QCoreApplication::processEvents();
+    {
+        SCOPED_TRACE("after theme switches");
+        expectLatest(label);
+    }
 }
 
 TEST(ViewHelpers, CornersDividersAndColoursFollowTheirRules)
