@@ -1,4 +1,5 @@
 #include "base/cycle/installment_utils.h"
+#include "base/utils/date_utils.h"
 
 #include "support/fake_clock.h"
 #include "support/fake_money_settings.h"
@@ -265,6 +266,59 @@ TEST_F(InstallmentPlanTest, ExecutedPeriodsAreThePeriodsBeforeToday)
     }
     FakeClock clock;
     EXPECT_EQ(getInstallmentExecutedCount(std::nullopt, 12), 0);
+}
+
+// A period that falls on today is due today: the plan sheet shows it past and the next date is
+// the period after it, while the executed periods (what the wizard sends as the plan's booked
+// count) leave it out, so that the server books it with the plan. The three agree: the sheet's
+// past rows are the executed periods plus the one due today, and the next date is the first row
+// still ahead.
+TEST_F(InstallmentPlanTest, APeriodOnTodayIsDueTodayInTheSheetTheCountAndTheNextDate)
+{
+    struct Case
+    {
+        const char *name;
+        qint64 start;
+        int periods;
+        int pastRows; // the sheet's rows at or before now (its hint-coloured numbers)
+        int executed;
+        QDateTime next;
+    };
+    const auto at
+        = [](int y, int m, int d, int h = 0) { return QDateTime(QDate(y, m, d), QTime(h, 0)); };
+    const QDateTime now = at(2024, 5, 15, 15);
+    const std::vector<Case> cases {
+        { "start today", localSeconds(2024, 5, 15), 12, 1, 0, at(2024, 6, 15) },
+        { "start yesterday", localSeconds(2024, 5, 14), 12, 1, 1, at(2024, 6, 14) },
+        { "start tomorrow", localSeconds(2024, 5, 16), 12, 0, 0, at(2024, 5, 16) },
+        { "started months ago on today's day", localSeconds(2024, 1, 15, 9), 12, 5, 4,
+            at(2024, 6, 15) },
+        { "the last period today", localSeconds(2024, 1, 15), 5, 5, 4, at(2024, 6, 15) },
+        { "start later today", localSeconds(2024, 5, 15, 18), 12, 0, 0, at(2024, 5, 15, 18) },
+    };
+    FakeClock clock(now.toMSecsSinceEpoch());
+    for (const Case &c : cases) {
+        const Installment plan = planOf(1200, c.periods, 0, u"first"_s, u"ave"_s, c.start);
+        const QList<Bill> bills = generatePlanBills(plan);
+        int pastRows = 0;
+        int dueToday = 0;
+        for (const Bill &bill : bills) {
+            if (bill.time > clock.wallMs() / 1000)
+                continue; // ahead: the accent colour
+            ++pastRows;
+            dueToday += localDateTime(bill.time).date() == now.date() ? 1 : 0;
+        }
+        const int executed = getInstallmentExecutedCount(c.start, c.periods);
+        const QDateTime next = getInstallmentNextRepeatDate(c.start, now);
+        EXPECT_EQ(pastRows, c.pastRows) << c.name;
+        EXPECT_EQ(executed, c.executed) << c.name;
+        EXPECT_EQ(next, c.next) << c.name;
+        EXPECT_EQ(pastRows, executed + dueToday) << c.name;
+        EXPECT_GT(next, now) << c.name;
+        if (pastRows < bills.size()) {
+            EXPECT_EQ(secondsOf(next), bills[pastRows].time) << c.name;
+        }
+    }
 }
 
 TEST_F(InstallmentPlanTest, TipsSayHowEachPeriodPays)
