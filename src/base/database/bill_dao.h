@@ -280,8 +280,9 @@ private:
     QList<Bill> loadCountedList(const Where &where, const Where &counted,
         const std::vector<OrderByCol> &order, bool loadCategory, const BillLoadOptions &options);
     // Reads the rows of the query as bills into `out`; `columns` empty: every column.
-    // `expectedRows`: about how many rows come (0: unknown); a read of many rows of some
-    // columns turns them into bills on a second thread while this one steps (row_pipeline).
+    // `expectedRows`: how many rows may come (a count or the read's limit; 0: unknown); a read
+    // of that many rows of some columns turns them into bills on a second thread while this one
+    // steps (row_pipeline).
     template<typename Bills>
     void readBills(Bills &out, const Where &where, const std::vector<OrderByCol> &order,
         std::optional<qint64> limit, std::string_view indexedBy = {},
