@@ -205,6 +205,18 @@ protected:
         return std::make_unique<DataSyncerV2>(UserSession::app(), db, quick);
     }
 
+    // A fresh device signed in as the demo user and synchronised once; null (the failure
+    // reported) when either step fails.
+    std::unique_ptr<Database> syncedDevice(const QUrl &host, const QString &name)
+    {
+        auto db = newDevice(host, name);
+        if (!signIn(db.get()).signedIn || !FakeApi::await(newSyncer(db.get())->startSync())) {
+            ADD_FAILURE() << "the device " << name.toStdString() << " did not sign in and sync";
+            return nullptr;
+        }
+        return db;
+    }
+
     static std::optional<Asset> serverAccount(qint64 id)
     {
         const ApiResult<QList<Asset>> answer
@@ -512,9 +524,8 @@ TEST_F(LocalServiceTest, RecordsRefundsAndReimbursementsThatTheNextSyncBringsBac
         ServiceProcess service(serviceFolder());
         const QUrl host = service.start();
         ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-        auto db = newDevice(host, QStringLiteral("first.db"));
-        ASSERT_TRUE(signIn(db.get()).signedIn);
-        ASSERT_TRUE(FakeApi::await(newSyncer(db.get())->startSync()));
+        auto db = syncedDevice(host, QStringLiteral("first.db"));
+        ASSERT_TRUE(db);
         BillDao bills(db.get());
         const auto made = [&bills](qint64 id, int type, double money, const QString &remark) {
             Bill bill = Bill::newInstance(
@@ -611,9 +622,8 @@ TEST_F(LocalServiceTest, RecordsRefundsAndReimbursementsThatTheNextSyncBringsBac
     ServiceProcess service(serviceFolder());
     const QUrl host = service.start();
     ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = newDevice(host, QStringLiteral("second.db"));
-    ASSERT_TRUE(signIn(db.get()).signedIn);
-    ASSERT_TRUE(FakeApi::await(newSyncer(db.get())->startSync()));
+    auto db = syncedDevice(host, QStringLiteral("second.db"));
+    ASSERT_TRUE(db);
     BillDao bills(db.get());
     const std::optional<Bill> source = bills.findById(expense);
     ASSERT_TRUE(source.has_value());
@@ -661,9 +671,8 @@ TEST_F(LocalServiceTest, FollowsADeletedRefundAndADeletedReimbursedBill)
     ServiceProcess service(serviceFolder());
     const QUrl host = service.start();
     ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = newDevice(host, QStringLiteral("first.db"));
-    ASSERT_TRUE(signIn(db.get()).signedIn);
-    ASSERT_TRUE(FakeApi::await(newSyncer(db.get())->startSync()));
+    auto db = syncedDevice(host, QStringLiteral("first.db"));
+    ASSERT_TRUE(db);
     AssetDao(db.get()).savePreviewList(kDemoUser,
         FakeApi::await(AssetAPI::list(kDemoUser, Asset::kStatusShown))
             .data.value_or(QList<Asset>()),
