@@ -12,6 +12,7 @@
 #include "support/dao_fixture.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <stdexcept>
