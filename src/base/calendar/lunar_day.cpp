@@ -38,28 +38,44 @@ icu::Calendar *calendarAt(QDate date)
     return U_FAILURE(status) ? nullptr : calendar;
 }
 
+// ICU numbers the Chinese years from 2637 BCE: the extended year of the lunar year whose new
+// year falls in solar year Y is Y + 2637.
+constexpr int kIcuYearOffset = 2637;
+
+// The lunar date ICU gives for `date`; year 0 when it fails.
+LunarDate icuLunarDate(QDate date)
+{
+    icu::Calendar *calendar = calendarAt(date);
+    if (!calendar)
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
+    LunarDate found;
+    found.year = calendar->get(UCAL_EXTENDED_YEAR, status) - kIcuYearOffset;
+    found.month = calendar->get(UCAL_MONTH, status) + 1;
+    found.day = calendar->get(UCAL_DATE, status);
+    found.leap = calendar->get(UCAL_IS_LEAP_MONTH, status) != 0;
+    return U_FAILURE(status) ? LunarDate {} : found;
+}
+
 } // namespace
 
 namespace LunarDay {
 
+LunarDate lunarDate(QDate date)
+{
+    if (const std::optional<LunarDate> fromTable = LunarTable::lunarDate(date))
+        return *fromTable;
+    return icuLunarDate(date);
+}
+
 int lunarDayNumber(QDate date)
 {
-    icu::Calendar *calendar = calendarAt(date);
-    if (!calendar)
-        return 0;
-    UErrorCode status = U_ZERO_ERROR;
-    const int day = calendar->get(UCAL_DATE, status);
-    return U_FAILURE(status) ? 0 : day;
+    return lunarDate(date).day;
 }
 
 bool isLeapMonth(QDate date)
 {
-    icu::Calendar *calendar = calendarAt(date);
-    if (!calendar)
-        return false;
-    UErrorCode status = U_ZERO_ERROR;
-    const int leap = calendar->get(UCAL_IS_LEAP_MONTH, status);
-    return U_SUCCESS(status) && leap != 0;
+    return lunarDate(date).leap;
 }
 
 QString dayName(int number)

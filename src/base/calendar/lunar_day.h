@@ -1,12 +1,19 @@
 #pragma once
 
+#include "base/calendar/lunar_table.h"
+
 #include <QDate>
 #include <QMap>
 #include <QString>
 
-// The Chinese lunar day of a solar date, from ICU's Chinese calendar.
+// The Chinese lunar day of a solar date. The dates of LunarTable's range (1901 .. 2099) come
+// from that table of the official months; ICU's Chinese calendar answers for the others (it
+// puts a new moon within minutes of midnight in Beijing time on the wrong day now and then,
+// which shifts a whole month by a day, so it is used only where there is no table).
 namespace LunarDay {
 
+// The lunar date of the local date `date`; year 0 when the date is invalid or ICU fails.
+LunarDate lunarDate(QDate date);
 // The lunar day number (1..30) of the local date `date`; 0 when the date is invalid or ICU
 // fails.
 int lunarDayNumber(QDate date);
