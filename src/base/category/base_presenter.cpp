@@ -4,6 +4,8 @@
 #include "base/category/built_in_category_names.h"
 #include "base/database/category_dao.h"
 
+const char *const BasePresenter::kGuestUserId = CategoryDao::kGuestUserId;
+
 BasePresenter::BasePresenter(Database *db, QString userId)
     : db_(db)
     , userId_(std::move(userId))
@@ -16,7 +18,7 @@ QString BasePresenter::signedInUserId()
 
 QString BasePresenter::actingUserId(const QString &userId)
 {
-    return userId.isEmpty() ? QString::fromLatin1(kGuestUserId) : userId;
+    return CategoryDao::defaultBookUserId(userId);
 }
 
 QList<Category> BasePresenter::loadList(qint64 bookId, int type) const

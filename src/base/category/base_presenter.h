@@ -20,8 +20,9 @@ class Database;
 class BasePresenter
 {
 public:
-    // The user whose categories a signed-out run reads and writes locally.
-    static constexpr auto kGuestUserId = "n91178";
+    // The user whose categories a signed-out run reads and writes locally
+    // (CategoryDao::kGuestUserId).
+    static const char *const kGuestUserId;
 
     // `userId`: the signed-in user's id, empty while nobody is signed in. `db` null: the
     // application's database.

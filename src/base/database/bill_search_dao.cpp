@@ -302,8 +302,11 @@ QSet<qint64> BillSearchDao::searchCategoryIds(
     CategoryDao categories(&bills_.database());
     const QString pattern = QStringLiteral("%") + escapedKeyword + QStringLiteral("%");
     const std::string like = "name LIKE ?" + RowDao::escapeValue();
+    // The default book's categories are kept for the guest while nobody is signed in, though
+    // the bills then carry the empty user id.
+    const QString owner = CategoryDao::defaultBookUserId(userId);
     const Where where = bookId == -1
-        ? Where::sql({ like, "userid=?", "bookid=?" }, { pattern, userId, bookId })
+        ? Where::sql({ like, "userid=?", "bookid=?" }, { pattern, owner, bookId })
         : Where::sql({ like, "bookid=?" }, { pattern, bookId });
     QSet<qint64> ids;
     for (const Json &row : categories.listColumns({ "id", "parentid", "level", "type" }, where)) {

@@ -117,8 +117,9 @@ public:
     // The local search: for each chosen book in its order, that book's matching bills (not
     // merged: each book's part in its own order). A bill matches the keyword by its category
     // name (with `includeSubCategories`, a matching first-level category brings its
-    // sub-categories), by its amount or its entered amount when the keyword is a number above
-    // 0, by a tag name (while tags are on), or by its remark (case-insensitive, as
+    // sub-categories; in the default book the categories of `userId`, signed out the guest's:
+    // CategoryDao::defaultBookUserId), by its amount or its entered amount when the keyword is a
+    // number above 0, by a tag name (while tags are on), or by its remark (case-insensitive, as
     // QString::contains with Qt::CaseInsensitive); "%" and "_" in the keyword are plain
     // characters.
     QList<Bill> search(const QString &userId, const BookFilter &books, const BillSearch &query);

@@ -78,6 +78,11 @@ const Category &replacementIn(const QList<Category> &own, qint64 id)
 
 } // namespace
 
+QString CategoryDao::defaultBookUserId(const QString &userId)
+{
+    return userId.isEmpty() ? QString::fromLatin1(kGuestUserId) : userId;
+}
+
 QList<Category> CategoryDao::getListByType(const QString &userId, qint64 bookId, int type)
 {
     const Where where = bookId == -1
@@ -151,10 +156,10 @@ int CategoryDao::saveNewList(
         qCDebug(lcDb) << "categories cleared before saving:" << deleted;
     }
     saveAllRows(rows);
-    // The bills recorded under built-in categories go to the new list before anyone can see
-    // them point at a category that is gone (the list as given: its rows need not carry the
-    // user's id).
-    const int moved = clear && bookId == -1 ? moveBillsOffBuiltIns(list, type) : 0;
+    // The user's bills recorded under built-in categories go to the new list before anyone can
+    // see them point at a category that is gone (the list as given: its rows need not carry
+    // the user's id).
+    const int moved = clear && bookId == -1 ? moveBillsOffBuiltIns(userId, list, type) : 0;
     tx.commit();
     return moved;
 }
@@ -194,10 +199,10 @@ int CategoryDao::renameBuiltIns()
 
 int CategoryDao::moveBillsOffBuiltIns(const QString &userId, int type)
 {
-    return moveBillsOffBuiltIns(getListByType(userId, -1, type), type);
+    return moveBillsOffBuiltIns(userId, getListByType(userId, -1, type), type);
 }
 
-int CategoryDao::moveBillsOffBuiltIns(const QList<Category> &list, int type)
+int CategoryDao::moveBillsOffBuiltIns(const QString &userId, const QList<Category> &list, int type)
 {
     const QList<Category> own = ownCategories(list);
     if (own.isEmpty())
@@ -208,12 +213,14 @@ int CategoryDao::moveBillsOffBuiltIns(const QList<Category> &list, int type)
     int moved = 0;
     for (const qint64 id : BuiltInCategories::idsOfType(type)) {
         const qint64 to = replacementIn(own, id).id.value_or(-1);
+        // The user's bills and those recorded signed out, which his push sends as his.
+        const auto billsOf = [&](const char *status) {
+            return Where::sql({ "cateid=?", "userid=? OR userid=''", status },
+                { id, userId, Bill::kStatusDeleted });
+        };
         // A bill deleted here stays deleted; any other one goes with the next push.
-        moved += bills.updateFieldsBy(
-            Where::sql({ "cateid=?", "status=?" }, { id, Bill::kStatusDeleted }),
-            Json { { "cateid", to } });
-        moved += bills.updateFieldsBy(
-            Where::sql({ "cateid=?", "status IS NOT ?" }, { id, Bill::kStatusDeleted }),
+        moved += bills.updateFieldsBy(billsOf("status=?"), Json { { "cateid", to } });
+        moved += bills.updateFieldsBy(billsOf("status IS NOT ?"),
             Json { { "cateid", to }, { "status", Bill::kStatusChanged }, { "updatetime", now } });
     }
     tx.commit();

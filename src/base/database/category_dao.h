@@ -23,6 +23,13 @@ public:
         return Category::fromJson(row);
     }
 
+    // The user whose categories a signed-out run keeps in its default book (-1): the guest, since
+    // the default book's categories belong to a user.
+    static constexpr auto kGuestUserId = "n91178";
+    // Who owns the default book's categories for `userId` (the signed-in user's id, empty while
+    // nobody is signed in): that user, or signed out the guest.
+    static QString defaultBookUserId(const QString &userId);
+
     // The category tree of one book and bill kind, first-level categories in the order level,
     // sort, id, each holding its sub-categories in the same order. Book -1: the user's own
     // categories; another book: the book's categories of every member. A sub-category whose
@@ -36,7 +43,7 @@ public:
     // sub-categories). With `clearAtFirst` the stored categories of that book (taken from the
     // first category) and kind go first, in the same transaction, so a failure leaves the old
     // list; an empty list names no book and clears nothing. A new list of a default book (-1)
-    // also takes over the bills of the built-in categories of the kind
+    // also takes over `userId`'s bills of the built-in categories of the kind
     // (moveBillsOffBuiltIns), in the same transaction; gives the number of bills moved.
     int saveNewList(
         const QString &userId, const QList<Category> &list, int type, bool clearAtFirst);
@@ -48,15 +55,17 @@ public:
     // Writes the display language's names into the stored built-in rows; gives the number of
     // rows renamed.
     int renameBuiltIns();
-    // Moves the bills of the built-in categories of `type` onto the categories of `list` (first
-    // level ones holding their sub-categories, as the server gives them; built-in entries do
-    // not count): each to the first category of the same name in either language (first-level
-    // ones first, in list order); a sub-category without one to its parent's; else to the
-    // first default category (not editable), else to the first category. Nothing moves when
-    // the list holds no category of its own. A moved bill is marked for the push (status 2, a
-    // new update time) unless it was deleted here (status 0 stays). One transaction; gives
+    // Moves `userId`'s bills of the built-in categories of `type` onto the categories of `list`
+    // (first level ones holding their sub-categories, as the server gives them; built-in
+    // entries do not count): each to the first category of the same name in either language
+    // (first-level ones first, in list order); a sub-category without one to its parent's;
+    // else to the first default category (not editable), else to the first category. Nothing
+    // moves when the list holds no category of its own. The bills moved are those of `userId`
+    // and those recorded signed out (an empty user id), which his push sends as his; other
+    // users' bills on this device keep theirs. A moved bill is marked for the push (status 2,
+    // a new update time) unless it was deleted here (status 0 stays). One transaction; gives
     // the number of bills moved.
-    int moveBillsOffBuiltIns(const QList<Category> &list, int type);
+    int moveBillsOffBuiltIns(const QString &userId, const QList<Category> &list, int type);
     // The same onto `userId`'s stored default book (-1) of the kind.
     int moveBillsOffBuiltIns(const QString &userId, int type);
     // The category of `userId`'s stored default book that takes over the built-in category

@@ -117,16 +117,25 @@ void TagDao::deleteGroup(const QString &userId, const TagGroup &group)
     tx.commit();
 }
 
+// Only "sort" is written, by id: the rows may have changed since the list was read (a sync
+// renamed, archived or deleted one), and a deleted row is not brought back.
 void TagDao::updateGroupOrder(QList<TagGroup> &groups)
 {
-    for (qsizetype i = 0; i < groups.size(); ++i)
+    TagGroupDao groupDao(&database());
+    Transaction tx(database());
+    for (qsizetype i = 0; i < groups.size(); ++i) {
         groups[i].sort = i;
-    TagGroupDao(&database()).saveAll(groups);
+        groupDao.updateFields(groups[i].id, Json { { "sort", qint64(i) } });
+    }
+    tx.commit();
 }
 
 void TagDao::updateTagOrder(QList<Tag> &tags)
 {
-    for (qsizetype i = 0; i < tags.size(); ++i)
+    Transaction tx(database());
+    for (qsizetype i = 0; i < tags.size(); ++i) {
         tags[i].sort = i;
-    saveAll(tags);
+        updateFields(tags[i].id, Json { { "sort", qint64(i) } });
+    }
+    tx.commit();
 }

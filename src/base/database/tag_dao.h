@@ -40,7 +40,9 @@ public:
     bool saveAllTags(const QString &userId, const QList<TagGroup> &groups);
     // Deletes the group and moves the user's tags of it to no group, in one transaction.
     void deleteGroup(const QString &userId, const TagGroup &group);
-    // Sets each group's (tag's) sort to its position (0, 1, 2 ...) and stores the list.
+    // Sets each group's (tag's) sort to its position (0, 1, 2 ...) and stores only that
+    // position, in one transaction: the rest of each stored row stays as it is now (changed by
+    // a sync since the list was read, say), and a row no longer stored is not written again.
     void updateGroupOrder(QList<TagGroup> &groups);
     void updateTagOrder(QList<Tag> &tags);
 

@@ -55,8 +55,9 @@ public:
     static QCoro::Task<ApiResult<void>> deleteGroup(
         Database *db, UserSession &session, QString userId, TagGroup group);
     // "reordergroup" / "reordertag" with the ids of the list in its order. Only a 200 answer
-    // stores the positions 0, 1, 2 ... of exactly that list; the views are told to reload
-    // whatever the answer.
+    // stores the positions 0, 1, 2 ... of exactly that list, and nothing else of its entries
+    // (a name, status or group changed while the list was shown stays; a deleted entry stays
+    // deleted); the views are told to reload whatever the answer.
     static QCoro::Task<ApiResult<void>> reorderGroups(
         Database *db, UserSession &session, QString userId, QList<TagGroup> groups);
     static QCoro::Task<ApiResult<void>> reorderTags(

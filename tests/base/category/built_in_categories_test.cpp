@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <functional>
+
 namespace {
 
 const QRegularExpression kHan(QStringLiteral("\\p{Han}"));
@@ -39,8 +41,13 @@ protected:
     // A bill of the guest (no user) with category `cateId` and `status`.
     void storeGuestBill(qint64 id, qint64 cateId, int status = Bill::kStatusChanged)
     {
+        storeBillOf("", id, cateId, status);
+    }
+    // A bill of `user` in the default book with category `cateId` and `status`.
+    void storeBillOf(const char *user, qint64 id, qint64 cateId, int status = Bill::kStatusChanged)
+    {
         RowDao("user_bill", dbp())
-            .insertOrReplaceRow(Json { { "id", id }, { "userid", "" }, { "money", 10 },
+            .insertOrReplaceRow(Json { { "id", id }, { "userid", user }, { "money", 10 },
                 { "status", status }, { "cateid", cateId }, { "time", 1700000000 + id },
                 { "updatetime", 1700000000 }, { "bookid", -1 } });
     }
@@ -164,6 +171,47 @@ TEST_F(BuiltInCategoriesTest, ANewListTakesOverTheBillsOfTheBuiltInCategories)
     EXPECT_EQ(
         countRows("SELECT count(*) FROM user_bill WHERE updatetime=?", { clock.wallMs() / 1000 }),
         5);
+}
+
+// Several users share this device: a user's new list, and the move at the start of his push,
+// take over his own bills of built-in categories and the signed-out ones (which his push sends
+// as his), never another user's, whose bills keep their category, status and update time.
+TEST_F(BuiltInCategoriesTest, OnlyTheBillsOfTheListsUserAreTakenOver)
+{
+    ASSERT_TRUE(CategoryDao(dbp()).addBuiltInsIfEmpty(QStringLiteral("n91178"), 0));
+    const qint64 breakfast = builtInNamed(0, "Breakfast");
+    const QString owner = QStringLiteral("uA");
+    const QList<Category> ownList { cat(700, "Breakfast", 0, -1, -1, "uA") };
+    const struct
+    {
+        const char *way;
+        std::function<int()> move;
+    } ways[] = {
+        { "the user's list stored", [&] { return presenter(owner).saveList(ownList, 0, true); } },
+        { "the user's push starts",
+            [&] {
+                store(ownList);
+                return CategoryDao(dbp()).moveBillsOffBuiltIns(owner, 0);
+            } },
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.way);
+        db().execute("DELETE FROM category WHERE userid=?", { owner });
+        storeBillOf("uA", 1, breakfast);
+        storeBillOf("", 2, breakfast);
+        storeBillOf("uB", 3, breakfast);
+        storeBillOf("uB", 4, breakfast, Bill::kStatusDeleted);
+        clock.advance(60'000);
+
+        EXPECT_EQ(way.move(), 2);
+        EXPECT_EQ(billText(1), QStringLiteral("700/2"));
+        EXPECT_EQ(billText(2), QStringLiteral("700/2"));
+        EXPECT_EQ(billText(3), QStringLiteral("%1/2").arg(breakfast));
+        EXPECT_EQ(billText(4), QStringLiteral("%1/0").arg(breakfast));
+        EXPECT_EQ(countRows("SELECT count(*) FROM user_bill WHERE userid='uB' AND updatetime=?",
+                      { 1700000000 }),
+            2);
+    }
 }
 
 // The server never hears of a built-in category: every operation naming one is refused with

@@ -2,6 +2,7 @@
 #include "base/database/bill_search_dao.h"
 #include "base/database/category_dao.h"
 #include "base/database/tag_dao.h"
+#include "base/records/built_in_categories.h"
 #include "base/records/filter/assets_filter.h"
 #include "base/records/filter/image_filter.h"
 #include "base/records/filter/keyword_filter.h"
@@ -11,6 +12,7 @@
 #include "base/records/filter/types_filter.h"
 
 #include "bill_list_fixture.h"
+#include "support/texts_language_scope.h"
 
 using namespace billtest;
 
@@ -45,8 +47,13 @@ protected:
     QList<qint64> find(
         const QString &keyword, std::initializer_list<qint64> books = { -1 }, BillSearch query = {})
     {
+        return findFor(kUser, keyword, books, std::move(query));
+    }
+    QList<qint64> findFor(const QString &userId, const QString &keyword,
+        std::initializer_list<qint64> books = { -1 }, BillSearch query = {})
+    {
         query.keyword = keyword;
-        return ids(BillSearchDao(dbp()).search(kUser, booksOf(books), query));
+        return ids(BillSearchDao(dbp()).search(userId, booksOf(books), query));
     }
 };
 
@@ -111,6 +118,46 @@ TEST_F(BillSearchTest, BooksComeOneAfterTheOther)
     EXPECT_EQ(find(QString(), { 9 }, oldest), (QList<qint64> { 21, 20 }));
     // The category search of a shared book is that book's.
     EXPECT_EQ(find(QStringLiteral("food"), { 9 }), (QList<qint64> { 20, 21 }));
+}
+
+// Signed out, the default book's categories are those a signed-out device stores for its guest
+// (the built-in set), while its bills carry the empty user id; signed in, the user's own. A
+// category name finds the bills of whoever searches.
+TEST_F(BillSearchTest, ACategoryNameFindsTheBillsSignedOutAndSignedIn)
+{
+    const TextsLanguageScope english { QLocale(QLocale::English) }; // the names stored and typed
+    ASSERT_TRUE(CategoryDao(dbp()).addBuiltInsIfEmpty(QStringLiteral("n91178"), 0));
+    const auto builtIn = [](const char *english) {
+        for (const qint64 id : BuiltInCategories::idsOfType(0)) {
+            if (BuiltInCategories::names(id).value(0) == QLatin1String(english))
+                return id;
+        }
+        ADD_FAILURE() << "no built-in category " << english;
+        return qint64(-1);
+    };
+    store({
+        withCategory(withRemark(in(bill(31, 3100), -1, ""), "Coffee"), builtIn("Breakfast")),
+        withCategory(withRemark(in(bill(32, 3200), -1, ""), "Coat"), builtIn("Clothing")),
+        withCategory(withRemark(in(bill(33, 3300), -1, ""), "Late lunch"), builtIn("Taxi")),
+    });
+    const struct
+    {
+        const char *user;
+        const char *keyword;
+        QList<qint64> expected;
+    } cases[] = {
+        { "", "Breakfast", { 31 } },
+        { "", "shopping", { 32 } }, // the parent brings its sub-category
+        { "", "taxi", { 33 } },
+        { "", "lunch", { 33 } }, // the remark; "Lunch" is the signed-in user's category
+        { "", "coffee", { 31 } },
+        { "u1", "lunch", { 1 } },
+        { "u1", "food", { 2, 1 } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.user) + "/" + c.keyword);
+        EXPECT_EQ(findFor(QString::fromUtf8(c.user), QString::fromUtf8(c.keyword)), c.expected);
+    }
 }
 
 // The remark test folds case as Qt does, further than SQLite's LIKE: the narrowing in SQL must

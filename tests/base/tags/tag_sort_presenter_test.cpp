@@ -1,6 +1,7 @@
 #include "base/tags/tag_sort_presenter.h"
 
 #include "base/book/user_session.h"
+#include "base/database/tag_group_dao.h"
 #include "tags_fixture.h"
 
 namespace {
@@ -119,6 +120,47 @@ TEST_F(TagSortTest, ARefusedSaveLeavesTheDatabaseAndKeepsTheNewOrder)
         TagSortPresenter::Kind::Tags, QString(), UserSession::app(), dbp(), QStringLiteral("u1"));
     loose.load();
     EXPECT_EQ(ids(loose.tags.get()), QStringList({ "u1" }));
+}
+
+// A sync may change the tags and groups while the sort page is open: a save writes only the
+// order, so a tag renamed, archived or restored keeps its change and a deleted tag or group
+// stays deleted.
+TEST_F(TagSortTest, ASaveWritesOnlyTheOrderOverWhatASyncChangedMeanwhile)
+{
+    TagSortPresenter tagsPage(TagSortPresenter::Kind::Tags, QStringLiteral("g1"),
+        UserSession::app(), dbp(), QStringLiteral("u1"));
+    TagSortPresenter groupsPage(
+        TagSortPresenter::Kind::Groups, QString(), UserSession::app(), dbp(), QStringLiteral("u1"));
+    tagsPage.load();
+    groupsPage.load();
+
+    TagDao tagDao(dbp());
+    Tag one = *tagDao.findById(QStringLiteral("t1"));
+    one.name = QStringLiteral("Uno");
+    one.status = Tag::kStatusArchived;
+    tagDao.insertOrReplace(one);
+    Tag two = *tagDao.findById(QStringLiteral("t2"));
+    two.status = Tag::kStatusNormal;
+    tagDao.insertOrReplace(two);
+    tagDao.deleteById(QStringLiteral("t3"));
+    TagGroupDao groupDao(dbp());
+    TagGroup a = *groupDao.findById(QStringLiteral("g1"));
+    a.name = QStringLiteral("Alpha");
+    groupDao.insertOrReplace(a);
+    groupDao.deleteById(QStringLiteral("g2"));
+
+    ASSERT_TRUE(tagsPage.move(0, 3));
+    EXPECT_TRUE(save(tagsPage));
+    ASSERT_TRUE(groupsPage.move(0, 3));
+    EXPECT_TRUE(save(groupsPage));
+
+    EXPECT_EQ(sorts("SELECT id, sort FROM bill_tags8 ORDER BY id"),
+        QStringList({ "t1:2", "t2:0", "u1:0" }));
+    EXPECT_EQ(
+        sorts("SELECT id, sort FROM bill_tag_groups ORDER BY id"), QStringList({ "g1:2", "g3:1" }));
+    EXPECT_EQ(stored(), QStringList({ "C[]", "Alpha[Two,Uno]", "-[Loose]" }));
+    EXPECT_EQ(tagDao.findById(QStringLiteral("t1"))->status, Tag::kStatusArchived);
+    EXPECT_EQ(tagDao.findById(QStringLiteral("t2"))->status, Tag::kStatusNormal);
 }
 
 } // namespace
