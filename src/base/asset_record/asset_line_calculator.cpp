@@ -104,25 +104,25 @@ QList<AssetSnapshot> AssetLineCalculator::convertSnapshots(const QString &baseCu
         const auto storedAt = storedByMonth.constFind(key);
         const bool isStored = storedAt != storedByMonth.cend();
         running = isStored ? stored[*storedAt].value : Decimal::add(running, diff);
-
-        std::optional<double> valueInBase;
-        if (!inBaseCurrency) {
-            CurrencyMoneyMap money;
-            money.insert(code, running);
-            valueInBase = CurrencyConvertor::convertMoneyToBase(&prices, money);
-        }
         if (index < windowStart)
             continue;
-        if (isStored) {
-            AssetSnapshot snap = stored[*storedAt];
-            snap.valueInBase = valueInBase;
-            snap.diff = diff;
-            result.append(std::move(snap));
-        } else {
-            const qint64 time
-                = LocalZone::secondsOfWall(QDate(year, month, 1).addMonths(1).addDays(-1), 0);
-            result.append(AssetSnapshot::newSnap(asset, time, running, diff, valueInBase));
+
+        AssetSnapshot snap = isStored
+            ? stored[*storedAt]
+            : AssetSnapshot::newSnap(asset,
+                LocalZone::secondsOfWall(QDate(year, month, 1).addMonths(1).addDays(-1), 0),
+                running, diff, std::nullopt);
+        snap.diff = diff;
+        if (!inBaseCurrency) {
+            // The amount in the base currency carries the sign the month shows and the balance
+            // sheet sums: the running value of a debt is the positive amount owed and that of a
+            // loan the negative amount lent, shown (and counted) as a liability below 0 and a
+            // receivable above 0.
+            CurrencyMoneyMap money;
+            money.insert(code, snap.getDisplayValue());
+            snap.valueInBase = CurrencyConvertor::convertMoneyToBase(&prices, money);
         }
+        result.append(std::move(snap));
     }
     return result;
 }

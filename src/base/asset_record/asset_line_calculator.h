@@ -37,8 +37,9 @@ public:
     // The month-end snapshots of `asset` for the months from `start` to `end` (month filters,
     // oldest first) that lie within its line: stored ones (`isCalculated` false) and computed
     // ones, each with the month's net flow as `diff` and, for an account kept in another
-    // currency than `baseCurrency`, its value converted with `prices`. Empty when `start` lies
-    // after `end`. No live snapshot of the current month is added.
+    // currency than `baseCurrency`, its shown value (`getDisplayValue`: a debt below 0, a loan
+    // above 0) converted with `prices`. Empty when `start` lies after `end`. No live snapshot of
+    // the current month is added.
     //
     // Reads the user's stored snapshots of the account up to now (`Clock`) and the account's
     // month figures in one pass over its bills, without reading whole bills.

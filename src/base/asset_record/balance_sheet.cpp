@@ -224,7 +224,8 @@ BalanceSheet BalanceSheet::newSheetFromAssetSnapshot(
 
 double BalanceSheet::getTotalBalance() const
 {
-    return totalAsset - std::abs(totalLiability);
+    // In cents: equal net assets reached through other totals compare equal.
+    return Decimal::sub(totalAsset, std::abs(totalLiability));
 }
 
 double BalanceSheet::getPercent() const
@@ -246,7 +247,7 @@ std::pair<double, double> BalanceSheet::getDiffValue() const
     if (!lastMonthSheet)
         return { 0.0, 0.0 };
     const double previous = lastMonthSheet->getTotalBalance();
-    const double change = getTotalBalance() - previous;
+    const double change = Decimal::sub(getTotalBalance(), previous);
     return { change, previous == 0 ? 0.0 : change / std::abs(previous) };
 }
 

@@ -103,15 +103,16 @@ public:
     static BalanceSheet newSheetFromAssetSnapshot(
         const DateFilter &month, const QList<SnapPtr> &snaps);
 
-    // Net assets: total assets less the size of the liabilities.
+    // Net assets: total assets less the size of the liabilities, to the cent.
     double getTotalBalance() const;
     // Assets over assets plus the size of the liabilities; 0 without assets above 0.
     double getPercent() const;
     // The size of the liabilities over the assets; without assets above 0: 1 when there are
     // liabilities, else 0.
     double getDebtRatio() const;
-    // (change of net assets against lastMonthSheet, that change over the size of the previous
-    // net assets); (0, 0) without a previous sheet, a rate of 0 when they were exactly 0.
+    // (change of net assets against lastMonthSheet, to the cent; that change over the size of
+    // the previous net assets); (0, 0) without a previous sheet, a rate of 0 when they were
+    // exactly 0. Equal net assets give (0, 0) however their totals differ.
     std::pair<double, double> getDiffValue() const;
     bool isSet() const { return !items.isEmpty(); }
 

@@ -3,6 +3,7 @@
 #include "base/intl/s.h"
 #include "base/records/budget/budget_set_v2.h"
 #include "base/records/filter/date_filter.h"
+#include "base/utils/date_utils.h"
 #include "base/utils/money/money_text.h"
 
 #include <algorithm>
@@ -48,7 +49,8 @@ std::optional<double> remainingDailyAverage(
 {
     if (!(progress.limit > 0) || nowSec < startSec || nowSec > endSec)
         return std::nullopt;
-    const qint64 days = (endSec - nowSec) / 86400;
+    // Calendar days, not spans of 86,400 s: a day of 23 or 25 hours at a clock change is one day.
+    const qint64 days = localDateTime(nowSec).date().daysTo(localDateTime(endSec).date());
     if (progress.exceeded)
         return 0.0;
     return progress.left / double(days + 1);

@@ -37,8 +37,9 @@ double wholeBookUsed(const UserBudget &full);
 std::optional<BudgetProgress> wholeBookProgress(const BudgetSetV2 &set);
 
 // The remaining daily average of the phone card: none unless the limit is above 0 and `nowSec`
-// lies within [startSec, endSec]; then 0 once exceeded, else left / (whole days until `endSec`
-// + 1), so on the period's last day the whole remainder is that day's.
+// lies within [startSec, endSec]; then 0 once exceeded, else left / (local calendar days from
+// today to the day of `endSec` + 1), so on the period's last day the whole remainder is that
+// day's, and a day of 23 or 25 hours at a clock change counts as one day.
 std::optional<double> remainingDailyAverage(
     const BudgetProgress &progress, qint64 startSec, qint64 endSec, qint64 nowSec);
 

@@ -5,8 +5,8 @@
 #include "base/database/db_log.h"
 #include "base/database/transaction.h"
 #include "base/records/bill.h"
-#include "base/records/bill_list/bill_stat_item.h"
 #include "base/records/book.h"
+#include "base/records/budget/budget_counting.h"
 #include "base/records/budget/budget_set_v2.h"
 #include "base/records/filter/book_filter.h"
 #include "base/records/filter/date_filter.h"
@@ -49,7 +49,7 @@ UserBudgetDao::PeriodUsage UserBudgetDao::periodUsage(
               .listByTime(userId, books, filter, book.config ? &*book.config : nullptr);
 
     // What the bills used: per category (a sub-category's bill counts for its main category
-    // too), in all, and the amount of bills kept out of budgets.
+    // too), in all, and the amount of expenses kept out of budgets.
     const QString baseCurrency = MoneySettings::current().getBaseCurrency();
     PeriodUsage usage;
     const auto addTo = [&usage](qint64 cateId, double amount) {
@@ -59,13 +59,8 @@ UserBudgetDao::PeriodUsage UserBudgetDao::periodUsage(
         entry.count += 1;
     };
     for (const Bill &bill : bills) {
-        const BillStatItem item = BillStatItem::fromBill2(bill, true, QString(), baseCurrency);
-        double amount = 0;
-        switch (bill.type) {
-        case Bill::kTypeSpend:
-        case Bill::kTypeBaoxiao:
-        case Bill::kTypeInterestSpend:
-            amount = item.statSet.totalSpend();
+        const double amount = budget_counting::spendOf(bill, baseCurrency);
+        if (budget_counting::isBudgetExpense(bill)) {
             if (bill.category && isSubCategory(*bill.category)) {
                 addTo(*bill.category->parentId, amount);
                 if (bill.category->id)
@@ -73,18 +68,12 @@ UserBudgetDao::PeriodUsage UserBudgetDao::periodUsage(
             } else {
                 addTo(bill.cateid.value_or(-1), amount);
             }
-            break;
-        case Bill::kTypeTransfer:
-        case Bill::kTypeCreditRepay:
-            amount = item.statSet.transferFee > 0 ? item.statSet.transferFee : 0;
-            break;
-        default:
-            break;
         }
         if (amount > 0)
             usage.total = Decimal::add(usage.total, amount);
-        if (bill.isNotBudget() && item.statSet.totalFlagBudget() != 0)
-            usage.notInBudget = Decimal::add(usage.notInBudget, item.statSet.totalFlagBudget());
+        const double keptOut = budget_counting::keptOutOf(bill, baseCurrency);
+        if (keptOut != 0)
+            usage.notInBudget = Decimal::add(usage.notInBudget, keptOut);
     }
     return usage;
 }
@@ -207,13 +196,23 @@ void UserBudgetDao::loadFullBudgetStat(
 void UserBudgetDao::loadCateBudgetStat(
     const QString &userId, const Book &book, const DateFilter &filter, UserBudget &budget)
 {
+    // The bills `listByDateFilter` counts for the category: the expenses of the book (of the
+    // default book the user's own there, not those of his other books), each one bill of the
+    // count, their spending summed as there.
+    BillListOptions options;
+    const qint64 bookId = book.bookId;
+    options.dbFilter = [bookId](const Bill &bill) {
+        return budget_counting::isBudgetExpense(bill) && (bookId != -1 || bill.bookId == -1);
+    };
     const QList<Bill> bills = BillDao(&database())
-                                  .listByCategory(userId, book.bookId, budget.cateid.value_or(-1),
-                                      filter, book.config ? &*book.config : nullptr, true);
+                                  .listByCategory(userId, bookId, budget.cateid.value_or(-1),
+                                      filter, book.config ? &*book.config : nullptr, true, options);
     const QString baseCurrency = MoneySettings::current().getBaseCurrency();
     double sum = 0;
-    for (const Bill &bill : bills)
-        sum = Decimal::add(
-            sum, BillStatItem::fromBill2(bill, true, QString(), baseCurrency).statSet.totalSpend());
+    for (const Bill &bill : bills) {
+        const double amount = budget_counting::spendOf(bill, baseCurrency);
+        if (amount > 0)
+            sum = Decimal::add(sum, amount);
+    }
     budget.setUseData(sum, int(bills.size()));
 }

@@ -32,11 +32,12 @@ public:
     }
 
     // The budgets of `book` for the filter's period, the whole-book budget first, each with
-    // what the bills of the period used: a category budget the spending of its category (a
-    // main category's budget includes its sub-categories), the whole-book budget all spending
-    // and transfer fees, the summed limits and usage of the category budgets, and the amount of
-    // bills kept out of budgets. A category budget whose category is not stored is left out.
-    // Of the default book (-1) only the user's budgets count.
+    // what the bills of the period used (the rule of budget_counting.h): a category budget the
+    // spending and the number of the expenses of its category (a main category's budget includes
+    // its sub-categories), the whole-book budget all spending and transfer fees, the summed
+    // limits and usage of the category budgets, and the amount of expenses kept out of budgets
+    // (an income so marked is no expense left out). A category budget whose category is not
+    // stored is left out. Of the default book (-1) only the user's budgets count.
     QList<UserBudget> listByDateFilter(
         const QString &userId, const Book &book, const DateFilter &filter);
     // Replaces the stored budgets of the book and period with `budgets` in one transaction (a
@@ -46,7 +47,9 @@ public:
     bool saveBudgetList(const QString &userId, qint64 bookId, const DateFilter &filter,
         const QList<UserBudget> &budgets);
     // Fills the category budget's used amount and count from the bills of its category and
-    // sub-categories in the filter's period, in `book` (callers pass the current book).
+    // sub-categories in the filter's period, in `book` (callers pass the current book), as
+    // `listByDateFilter` counts them: the same budget shows the same figures before and after
+    // it is saved.
     void loadCateBudgetStat(
         const QString &userId, const Book &book, const DateFilter &filter, UserBudget &budget);
     // Fills a whole-book budget's used amount and the amount kept out of budgets from the bills

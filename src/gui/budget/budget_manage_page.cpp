@@ -9,8 +9,8 @@
 #include "base/user_info/user_info_page_args.h"
 #include "base/utils/money/nx_money_formatter.h"
 #include "base/utils/when_done.h"
-#include "gui/bill_list/bill_list_by_filter_sheets.h"
 #include "gui/budget/budget_dashboard_views.h"
+#include "gui/budget/budget_kept_out_sheet.h"
 #include "gui/budget/budget_views.h"
 #include "gui/category/choose_category_sheet_widget.h"
 #include "gui/kit/app_bar.h"
@@ -470,7 +470,7 @@ void BudgetManagePage::openExcludedBills()
         .notBudgetTotal = excluded,
         .notCountTotal = 0,
         .initialTab = 0 };
-    showSheet(this, new BillListByBillFlag(std::move(args), session_, db_));
+    showSheet(this, new BudgetKeptOutSheet(std::move(args), session_, db_));
 }
 
 void BudgetManagePage::tapFull()

@@ -1,7 +1,11 @@
 #include "base/asset_record/asset_trend_data_loader.h"
 #include "base/database/asset_dao.h"
+#include "base/database/bill_dao.h"
+#include "base/database/currency_dao.h"
 #include "base/records/filter/date_filter.h"
 
+#include "support/balance_fixture.h"
+#include "support/currency_fixture.h"
 #include "support/dao_fixture.h"
 #include "support/fake_clock.h"
 #include "support/local_seconds.h"
@@ -131,4 +135,92 @@ TEST_F(AssetTrendDataLoaderTest, SheetsHoldTheCountedAccountsAndLinkTheMonthBefo
     EXPECT_EQ(accounts(*sheets[3]), (QList<qint64> { 1, 4, 2 }));
     EXPECT_EQ(sheets[3]->getDiffValue(), std::make_pair(400.0, 400.0 / 700));
     EXPECT_EQ(sheets[3]->timeInSec, localSeconds(2024, 1, 31));
+}
+
+namespace {
+
+// February 2024 of a user who borrowed 1,000 into a cash account and lent 200 from it, beside a
+// card at -500 in the base currency (CNY). The cash account, the debt and the loan are kept in
+// `code` (empty: the base currency), worth `price` base units each.
+class ForeignDebtTrendTest : public DaoTest
+{
+protected:
+    QList<BalanceSheetPtr> february(const QString &code, double price)
+    {
+        const auto account = [&code](qint64 id, int type, int stype) {
+            Asset a(kTrendUser);
+            a.assetId = id;
+            a.type = type;
+            a.stype = stype;
+            a.name = QStringLiteral("a%1").arg(id);
+            a.icon = QStringLiteral("icon");
+            a.currency = code;
+            a.createtime = localSeconds(2024, 2, 1);
+            a.incount = 1;
+            a.extra = AssetExtra();
+            a.extra->initmoney = 0;
+            return a;
+        };
+        Asset card = trendAccount(4, Asset::kTypeCredit, localSeconds(2024, 1, 10), -500);
+        AssetDao(dbp()).saveAll(QList<Asset> { account(1, Asset::kTypeMoney, 11),
+            account(2, Asset::kTypeDebtLoan, Asset::kSubTypeDebt),
+            account(3, Asset::kTypeDebtLoan, Asset::kSubTypeLoan), card });
+        Bill borrowed = balance::debtBill(1, Bill::kTypeDebtBorrow, 1000, 2, 1);
+        Bill lent = balance::debtBill(2, Bill::kTypeDebtLend, 200, 3, 1);
+        for (Bill *b : { &borrowed, &lent }) {
+            b->userid = kTrendUser;
+            b->time = b->createtime = b->updatetime = localSeconds(2024, 2, 5 + int(b->id));
+        }
+        BillDao(dbp()).saveAll(QList<Bill> { borrowed, lent });
+        if (!code.isEmpty())
+            CurrencyDao(dbp()).saveAll(QList<Currency> { currency_fixture::currency(code, price),
+                currency_fixture::currency(QStringLiteral("CNY"), 1) });
+        return AssetTrendDataLoader(dbp()).load(kTrendUser, QStringLiteral("CNY"),
+            DateFilter::create(2024, 2), DateFilter::create(2024, 2));
+    }
+
+    TempSettings settings;
+    FakeClock clock { localSeconds(2024, 3, 15, 12) * 1000 };
+};
+
+} // namespace
+
+// A past month's debt counts as a liability below 0 and a loan as a receivable above 0 in
+// whatever currency they are kept: the amount in the base currency takes the sign the row shows.
+TEST_F(ForeignDebtTrendTest, DebtsAndLoansInAnotherCurrencyKeepTheirSides)
+{
+    struct Case
+    {
+        const char *code;
+        double price;
+        double assets;
+        double liabilities;
+    };
+    const Case cases[] = {
+        { "", 1, 1000, -1500 }, // in the base currency: cash 800, loan 200, debt -1000
+        { "USD", 7, 7000, -7500 }, // cash 5,600, loan 1,400, debt -7,000
+        { "JPY", 0.05, 50, -550 }, // cash 40, loan 10, debt -50
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        db().exec("DELETE FROM user_bill");
+        db().exec("DELETE FROM user_asset");
+        db().exec("DELETE FROM currency3");
+        const QList<BalanceSheetPtr> sheets = february(QString::fromLatin1(c.code), c.price);
+        ASSERT_EQ(sheets.size(), 1);
+        const BalanceSheet &sheet = *sheets.front();
+        EXPECT_EQ(sheet.totalAsset, c.assets);
+        EXPECT_EQ(sheet.totalLiability, c.liabilities);
+        EXPECT_EQ(sheet.getTotalBalance(), -500);
+        EXPECT_DOUBLE_EQ(sheet.getDebtRatio(), -c.liabilities / c.assets);
+        // January held the card alone: net assets -500 then too.
+        EXPECT_EQ(sheet.getDiffValue(), std::make_pair(0.0, 0.0));
+        // The "≈" line under a row shows the amount the sheet counts, with the row's sign.
+        for (const BalanceSheetItemWrapper &item : sheet.items) {
+            if (!item.snap || !item.snap->valueInBase)
+                continue;
+            SCOPED_TRACE(item.snap->assetId);
+            EXPECT_DOUBLE_EQ(*item.snap->valueInBase, item.snap->getDisplayValue() * c.price);
+        }
+    }
 }

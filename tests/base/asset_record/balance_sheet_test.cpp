@@ -202,6 +202,44 @@ TEST(BalanceSheet, ChangeAgainstTheMonthBefore)
     }
 }
 
+// Equal net assets reached through other totals are no change: no rate chip, and the line says
+// "Increased" by 0, never "Decreased" by a rounding error.
+TEST(BalanceSheet, EqualNetAssetsThroughOtherTotalsAreNoChange)
+{
+    TempSettings settings;
+    struct Case
+    {
+        double previousAssets;
+        double previousLiabilities;
+        double assets;
+        double liabilities;
+    };
+    for (const Case &c : { Case { 0.7, -0.4, 0.3, 0 }, Case { 20.3, -10.2, 10.1, 0 },
+             Case { 0.1, -0.3, 0.2, -0.4 }, Case { 1000.1, -0.2, 1000.2, -0.3 } }) {
+        SCOPED_TRACE(QStringLiteral("%1/%2 after %3/%4")
+                         .arg(c.assets)
+                         .arg(c.liabilities)
+                         .arg(c.previousAssets)
+                         .arg(c.previousLiabilities)
+                         .toStdString());
+        const auto sheetOf = [](qint64 time, double assets, double liabilities) {
+            auto sheet = std::make_shared<BalanceSheet>(time);
+            sheet->addOrUpdate(sheetSnap({ 1, kSheetCash, 11, assets }));
+            sheet->addOrUpdate(sheetSnap({ 2, kSheetCard, 21, liabilities }));
+            sheet->reGroup();
+            return sheet;
+        };
+        const auto previous = sheetOf(1, c.previousAssets, c.previousLiabilities);
+        const auto sheet = sheetOf(2, c.assets, c.liabilities);
+        sheet->lastMonthSheet = previous;
+        EXPECT_EQ(sheet->getTotalBalance(), previous->getTotalBalance());
+        EXPECT_EQ(sheet->getDiffValue(), std::make_pair(0.0, 0.0));
+        const BalanceSheetChange change = BalanceSheetChange::of(*sheet);
+        EXPECT_FALSE(change.chipShown());
+        EXPECT_TRUE(change.increased());
+    }
+}
+
 // The current month's sheet from the account list: installments subtracted, a debt above 0 and
 // a loan not above 0 count 0, accounts in another currency (debts included) converted.
 TEST(BalanceSheet, CurrentMonthFromTheAccountList)

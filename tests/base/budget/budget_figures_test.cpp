@@ -5,6 +5,7 @@
 #include "base/records/filter/date_filter.h"
 
 #include "support/fake_money_settings.h"
+#include "support/scoped_time_zone.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,41 @@ TEST(BudgetFigures, TheDailyAverageSplitsTheRemainderOverTheDaysLeftCountingToda
     EXPECT_DOUBLE_EQ(dailyAllowance(3000, 1300, QDate(2024, 3, 31)), 1700);
     EXPECT_DOUBLE_EQ(dailyAllowance(3000, 3000, QDate(2024, 3, 15)), 0);
     EXPECT_DOUBLE_EQ(dailyAllowance(3000, 3100, QDate(2024, 3, 15)), 0);
+}
+
+// The days left are calendar days of the local zone: on the days of a clock change a day has 23
+// or 25 hours. The times are Berlin's wall times as Python's zoneinfo gives them in epoch
+// seconds.
+TEST(BudgetFigures, TheDailyAverageCountsCalendarDaysOverAClockChange)
+{
+    ScopedTimeZone berlin("Europe/Berlin");
+    const BudgetProgress left1200 = BudgetProgress::of(1800, 3000);
+    const qint64 marchStart = 1709247600; // 2024-03-01 00:00 CET
+    const qint64 marchEnd = 1711922399; // 2024-03-31 23:59:59 CEST (the day of 23 hours)
+    const qint64 octoberStart = 1727733600; // 2024-10-01 00:00 CEST
+    const qint64 octoberEnd = 1730415599; // 2024-10-31 23:59:59 CET
+    struct Case
+    {
+        const char *name;
+        qint64 start;
+        qint64 end;
+        qint64 now;
+        double average;
+    };
+    const Case cases[] = {
+        { "30 March 23:30, the day before the short one", marchStart, marchEnd, 1711837800, 600 },
+        { "15 March 23:30", marchStart, marchEnd, 1710541800, 1200.0 / 17 },
+        { "31 March 00:30, before the change", marchStart, marchEnd, 1711841400, 1200 },
+        { "27 October 00:30, the long day", octoberStart, octoberEnd, 1729981800, 240 },
+        { "26 October 23:30", octoberStart, octoberEnd, 1729978200, 200 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<double> average
+            = remainingDailyAverage(left1200, c.start, c.end, c.now);
+        ASSERT_TRUE(average.has_value());
+        EXPECT_DOUBLE_EQ(*average, c.average);
+    }
 }
 
 TEST(BudgetFigures, TheCardTextsNameWhatIsLeftOrExceeded)

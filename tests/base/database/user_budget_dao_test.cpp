@@ -259,3 +259,73 @@ TEST_F(UserBudgetDaoTest, CategoryUsageInTheGivenBook)
     dao().loadCateBudgetStat(kUser, other, march_, rent);
     EXPECT_EQ(rent.count, 0);
 }
+
+// A category budget typed in the editor shows what the stored budget shows once saved: the same
+// bills (expenses only, of the budget's own book) and the same spending.
+TEST_F(UserBudgetDaoTest, ATypedCategoryBudgetCountsWhatTheStoredOneCounts)
+{
+    Bill keptOut = bill(16, Bill::kTypeSpend, 9, 3);
+    keptOut.setFlag(BillExtra::kFlagNotBudget);
+    store({
+        bill(10, Bill::kTypeSpend, 100, 3),
+        bill(11, Bill::kTypeRefund, 30, 3), // a refund is no expense of its own
+        bill(12, Bill::kTypeBaoxiaoRecord, 20, 3), // nor is a reimbursement record
+        bill(13, Bill::kTypeIncome, 500, 3), bill(14, Bill::kTypeInterestSpend, 4, 3),
+        bill(15, Bill::kTypeBaoxiao, 60, 3), // not reimbursed yet: counted, nothing used
+        keptOut, // counted, nothing used
+        bill(17, Bill::kTypeSpend, 40, 2), // Lunch, under Food
+        bill(18, Bill::kTypeRefund, 5, 2),
+        bill(19, Bill::kTypeSpend, 1000, 3, 9), // the user's other book
+    });
+    dao().saveAll(QList<UserBudget> {
+        budget(1, -1, UserBudget::kFlagFull, 5000),
+        budget(2, -1, UserBudget::kFlagCategory, 300, 3),
+        budget(3, -1, UserBudget::kFlagCategory, 300, 1),
+        budget(4, -1, UserBudget::kFlagCategory, 100, 2),
+    });
+    const QList<UserBudget> stored = dao().listByDateFilter(kUser, defaultBook_, march_);
+    struct Case
+    {
+        qint64 budget;
+        qint64 category;
+        double used;
+        int count;
+    };
+    for (const Case &c : { Case { 2, 3, 104, 4 }, Case { 3, 1, 40, 1 }, Case { 4, 2, 40, 1 } }) {
+        SCOPED_TRACE(c.budget);
+        const UserBudget *saved = find(stored, c.budget);
+        ASSERT_NE(saved, nullptr);
+        EXPECT_DOUBLE_EQ(saved->used, c.used);
+        EXPECT_EQ(saved->count, c.count);
+        UserBudget typed = budget(0, -1, UserBudget::kFlagCategory, 1, c.category);
+        dao().loadCateBudgetStat(kUser, defaultBook_, march_, typed);
+        EXPECT_DOUBLE_EQ(typed.used, c.used);
+        EXPECT_EQ(typed.count, c.count);
+    }
+}
+
+// The amount "not included in the budget" sums the expenses kept out of budgets, what each
+// would have counted without its mark: an income, a transfer or a refund so marked is none.
+TEST_F(UserBudgetDaoTest, OnlyExpensesAreKeptOutOfTheBudget)
+{
+    const auto marked = [this](Bill b) {
+        b.setFlag(BillExtra::kFlagNotBudget);
+        return b;
+    };
+    Bill transferWithFee = bill(13, Bill::kTypeTransfer, 500, std::nullopt);
+    transferWithFee.setFeeOrCoupon(2);
+    Bill bothMarks = bill(16, Bill::kTypeInterestSpend, 3, 3);
+    bothMarks.setFlag(BillExtra::kFlagNotBudget | BillExtra::kFlagNotCount);
+    store({ marked(bill(10, Bill::kTypeSpend, 7, 3)), marked(bill(11, Bill::kTypeIncome, 1000, 3)),
+        marked(bill(12, Bill::kTypeInterestIncome, 50, 3)), marked(transferWithFee),
+        marked(bill(14, Bill::kTypeRefund, 5, 3)), bill(15, Bill::kTypeSpend, 20, 3), bothMarks });
+    dao().saveAll(QList<UserBudget> { budget(1, -1, UserBudget::kFlagFull, 5000) });
+    const QList<UserBudget> list = dao().listByDateFilter(kUser, defaultBook_, march_);
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_DOUBLE_EQ(list.front().notBudgetTotal, 10);
+    EXPECT_DOUBLE_EQ(list.front().used, 20) << "what is marked is not used";
+
+    UserBudget typed = budget(0, -1, UserBudget::kFlagFull, 100);
+    dao().loadFullBudgetStat(kUser, defaultBook_, march_, typed);
+    EXPECT_DOUBLE_EQ(typed.notBudgetTotal, 10);
+}

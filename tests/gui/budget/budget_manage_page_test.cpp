@@ -2,6 +2,7 @@
 // in both themes and languages (budget_editor_* with NELVOX_SCREENSHOTS_DIR set).
 #include "base/book/book_manager.h"
 #include "base/book/user_session.h"
+#include "base/database/bill_dao.h"
 #include "base/database/category_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -12,6 +13,7 @@
 #include "base/links/page_registry.h"
 #include "base/records/book_config.h"
 #include "base/user_info/user_info_page_args.h"
+#include "gui/bill_list/abs_bill_list_by_filter_sheet.h"
 #include "gui/budget/budget_manage_page.h"
 #include "gui/budget/budget_views.h"
 #include "gui/kit/app_bar.h"
@@ -37,6 +39,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 
@@ -179,6 +182,47 @@ TEST_F(BudgetManagePageTest, ShowsTheTotalAndTheCategoryRowsAndTheSaveBarOnlyWhi
     page->saveButton()->click();
     ASSERT_TRUE(spinUntil([&] { return !page->saveBar()->isVisible(); }));
     EXPECT_EQ(page->categoryRows().size(), 2);
+}
+
+// The total card's excluded line sums the expenses kept out of budgets, and its sheet lists
+// those: an income that carries the mark is neither summed nor listed.
+TEST_F(BudgetManagePageTest, TheExcludedLineAndItsSheetHoldOnlyExpenses)
+{
+    const auto bill = [](qint64 id, int type, double money, bool keptOut) {
+        Bill b;
+        b.id = id;
+        b.userid = kPageUser;
+        b.bookId = kPageBook;
+        b.type = type;
+        b.money = money;
+        b.cateid = 3;
+        b.status = Bill::kStatusSynced;
+        b.time = localSeconds(2024, 3, 10, 12) + id;
+        b.createtime = b.updatetime = b.time;
+        if (keptOut)
+            b.setFlag(BillExtra::kFlagNotBudget);
+        return b;
+    };
+    BillDao(db.get()).saveAll(QList<Bill> { bill(1, Bill::kTypeSpend, 7, true),
+        bill(2, Bill::kTypeIncome, 1000, true), bill(3, Bill::kTypeSpend, 20, false) });
+    BudgetManagePage *page = openEditor();
+    const S &s = S::current();
+    QLabel *excluded = page->fullBudget()->excludedLabel();
+    ASSERT_TRUE(excluded->isVisibleTo(page));
+    EXPECT_EQ(excluded->text(),
+        s.budget_total_flag_str_prefix() + "7.00" + s.budget_total_flag_str_suffix());
+
+    QTest::mouseClick(page->fullBudget(), Qt::LeftButton, {}, excluded->geometry().center());
+    AbsBillListByFilterSheet *sheet = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        sheet = dynamic_cast<AbsBillListByFilterSheet *>(nav->top());
+        return sheet && !sheet->isLoading();
+    }));
+    QList<qint64> shown;
+    for (const Bill &b : sheet->items())
+        shown << b.id;
+    EXPECT_EQ(shown, (QList<qint64> { 1 }));
+    EXPECT_EQ(sheet->billCount(), 1);
 }
 
 // Switching to Chinese re-texts the month and year switch; a rebuild (here the theme's) lays the

@@ -112,6 +112,13 @@ void BudgetSetV2::setup(const DateFilter &filter)
     QList<qsizetype> orphans;
     orphanCateIds_.clear();
 
+    // The group marks are worked out anew from the budgets the set holds now: a parent whose
+    // last sub-category budget went has none left, and the sub-category budgets of a parent
+    // that went are orphans, none of them the last of a group.
+    for (UserBudget &b : budgets_) {
+        b.hasSub = false;
+        b.isLastSub = false;
+    }
     qsizetype full = -1;
     for (qsizetype i = 0; i < budgets_.size(); ++i) {
         const UserBudget &b = budgets_[i];
@@ -125,7 +132,6 @@ void BudgetSetV2::setup(const DateFilter &filter)
         if (!isCategoryBudget(b) || !b.category || !isSub(*b.category))
             continue;
         if (BudgetGroup *group = groups.find(*b.category->parentId)) {
-            b.isLastSub = false;
             if (!group->subs.contains(i))
                 group->subs.append(i);
         } else {

@@ -135,6 +135,45 @@ TEST(BudgetSetV2, EditingLimits)
     EXPECT_EQ(order(empty), (QStringList { "F42" }));
 }
 
+// Deleting a budget in the editor leaves the rows marked as a reload of the remaining budgets
+// marks them: a parent without sub-category budgets left has no group under it, and the
+// sub-category budgets of a deleted parent are orphans, none the last of a group.
+TEST(BudgetSetV2, GroupMarksFollowADeletionAtOnce)
+{
+    const QList<UserBudget> budgets { full(2000), cate(firstLevel(10), 400), cate(sub(11, 10), 100),
+        cate(sub(12, 10), 200), cate(firstLevel(20), 300), cate(sub(21, 20), 50),
+        cate(sub(22, 20), 60) };
+    struct Case
+    {
+        const char *name;
+        QList<qint64> deleted; // in this order
+        QStringList expected;
+    };
+    const Case cases[] = {
+        { "nothing", {},
+            { "F2000", "10:400+", "11:100", "12:200.", "20:300+", "21:50", "22:60." } },
+        { "the last sub", { 12 }, { "F2000", "10:400+", "11:100.", "20:300+", "21:50", "22:60." } },
+        { "every sub of a parent", { 12, 11 },
+            { "F2000", "10:400", "20:300+", "21:50", "22:60." } },
+        { "a parent", { 20 }, { "F2000", "10:400+", "11:100", "12:200.", "21:50", "22:60" } },
+        { "a parent, then a sub of it", { 20, 21 },
+            { "F2000", "10:400+", "11:100", "12:200.", "22:60" } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BudgetSetV2 set(7, QStringLiteral("u1"));
+        set.refresh(budgets, kMarch);
+        for (qint64 id : c.deleted) {
+            for (const UserBudget &b : QList<UserBudget>(set.budgets())) {
+                if (b.cateid == id) {
+                    EXPECT_TRUE(set.addCategory(b, 0, kMarch));
+                }
+            }
+        }
+        EXPECT_EQ(order(set), c.expected);
+    }
+}
+
 TEST(BudgetSetV2, LimitRule)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
