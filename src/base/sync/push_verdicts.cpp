@@ -69,14 +69,19 @@ AppliedVerdicts applyPushVerdicts(Database *db, const SyncSet &sent, const SyncD
     takeSynced(verdicts.updateIds, *kept.updateIds);
     if (verdicts.confIds) {
         for (qint64 id : *verdicts.confIds) {
-            if (!changed.contains(id))
+            const bool sentChanged = changed.contains(id);
+            if (!sentChanged && !deleted.contains(id))
                 continue;
             const std::optional<Bill> now = dao.findById(id);
             if (!now)
                 continue;
+            // The service holds another bill under this id, so this one never reached it: a
+            // bill deleted here (sent as a deletion, or deleted while the pass travelled) has
+            // nothing left to send and its row goes; a deletion whose row is no longer deleted
+            // is left for the next pass.
             if (now->status == Bill::kStatusDeleted)
                 goneHere.append(id);
-            else
+            else if (sentChanged)
                 kept.confIds->append(id);
         }
     }
