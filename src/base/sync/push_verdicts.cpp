@@ -1,6 +1,7 @@
 #include "base/sync/push_verdicts.h"
 
 #include "base/database/bill_sync_dao.h"
+#include "base/database/pull_kept_bill_dao.h"
 #include "base/database/transaction.h"
 #include "base/network/parser/sync_result_parser.h"
 
@@ -94,6 +95,10 @@ AppliedVerdicts applyPushVerdicts(Database *db, const SyncSet &sent, const SyncD
     kept.delIds->append(goneHere);
     applied.removed = int(kept.delIds->size());
     applied.moved = dao.saveSyncResultV1(kept);
+    // The service holds these bills as sent from here, or they are gone: what an earlier pull
+    // kept of them unread is older and must not replace them when it reads one day.
+    PullKeptBillDao(&dao.database())
+        .forget(sent.userId, *kept.newIds + *kept.updateIds + *kept.delIds);
     tx.commit();
     return applied;
 }
