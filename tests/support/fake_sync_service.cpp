@@ -485,6 +485,10 @@ FakeService::Reply FakeSyncService::push(const FakeService::Request &request)
             if (!canApply())
                 break;
             const qint64 id = idValue.get<qint64>();
+            if (reserved_.contains(id)) {
+                confIds.append(id);
+                continue;
+            }
             const auto existing = bills_.constFind(id);
             if (existing != bills_.constEnd() && !existing->deleted && existing->userId == userId) {
                 const Json bill = existing->bill;

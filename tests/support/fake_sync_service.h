@@ -22,7 +22,8 @@
 //   resumes where it stopped), plus "-1" (the service's time in seconds) on the last page;
 // - "bill/syncall": applies the changed and deleted bills of one push and answers with the
 //   verdicts: "new_ids" for a bill it did not know, "update_ids" for one it replaced,
-//   "conf_ids" for an id that belongs to another bill (reserved with `reserveId`), and
+//   "conf_ids" for an id that belongs to another bill (reserved with `reserveId`; a change or a
+//   deletion of it), and
 //   "del_ids" for every deletion and for an edit of a bill already deleted here (a deletion
 //   wins: a deleted bill is never brought back by a late edit from another device);
 // - "tag/list": the whole set of tag groups when it changed after "lasttime" (milliseconds),
@@ -77,7 +78,7 @@ public:
     void putBills(const QList<Json> &bills);
     // A deletion made elsewhere.
     void deleteBill(qint64 id);
-    // An id that belongs to another bill: pushing a new bill with it gives a conflict.
+    // An id that belongs to another bill: pushing a bill or a deletion with it gives a conflict.
     void reserveId(qint64 id) { reserved_.insert(id); }
     // Books of other members that `userId` sees besides those holding his own bills.
     void shareBook(qint64 bookId, const QString &userId);

@@ -14,6 +14,9 @@
 #include "base/network/api/api_client.h"
 #include "base/network/proxy/proxy_http_overrides.h"
 
+#include <QDir>
+#include <QFile>
+
 TempSettings::TempSettings()
 {
     KV::openAt(dir_.path());
@@ -54,6 +57,17 @@ void TempSettings::reopen()
     KV::openAt(dir_.path());
     resetCaches();
     AccountManager::accountManager().init();
+}
+
+void TempSettings::refuseWrites(bool refuse)
+{
+    const QString path = settingsFile();
+    if (refuse) {
+        QFile::remove(path);
+        QDir().mkpath(path);
+    } else {
+        QDir(path).removeRecursively();
+    }
 }
 
 void TempSettings::resetCaches()

@@ -21,6 +21,10 @@ public:
     // Closes the store and opens it again from its files; caches are forgotten and the stored
     // user is read back.
     void reopen();
+    // Makes every later write of the settings file fail, as a file the user may not write does
+    // (a folder takes the file's place, which no save can replace, whoever runs the test); false
+    // lets writes through again. What the file held is gone; the store still holds it in memory.
+    void refuseWrites(bool refuse = true);
 
 private:
     void resetCaches();

@@ -92,10 +92,33 @@ bool AccountManager::afterLogin()
         qWarning() << "=====afterLogin without a user and a token";
         return false;
     }
+    const QString tokenKey = kTokenPrefix + user_->id;
+    // The stored forms as they are (encrypted), put back when the sign-in cannot be stored; a
+    // value of another kind, which nothing writes, is not kept.
+    const auto storedText = [](const QString &key) -> std::optional<QString> {
+        try {
+            return KV::getString(key);
+        } catch (const KvTypeError &) {
+            return std::nullopt;
+        }
+    };
+    const std::optional<QString> userBefore = storedText(kUserKey);
+    const std::optional<QString> tokenBefore = storedText(tokenKey);
+    bool stored = false;
     {
         KV::Batch batch;
-        saveUserInfo(user_);
-        saveToken(token_);
+        const bool userStored = saveUserInfo(user_);
+        const bool tokenStored = saveToken(token_);
+        stored = batch.commit() && userStored && tokenStored;
+    }
+    if (!stored) {
+        // Neither half stays, in memory or in the file: a later write of the store must not
+        // bring back a sign-in that failed, nor leave a user without his token.
+        qWarning() << "=====the sign-in could not be stored; nothing of it is kept";
+        KV::Batch batch;
+        KV::setString(kUserKey, userBefore);
+        KV::setString(tokenKey, tokenBefore);
+        return false;
     }
     if (reloadCurrentBook_)
         reloadCurrentBook_();

@@ -35,8 +35,11 @@ public:
     // the user's first data already carry them. True when both are present. The switches cached
     // from another user's settings are dropped.
     bool onPreLogin(std::optional<User> user, std::optional<QString> token);
-    // Stores the user and token, reloads the current book, then sends "account.change".
-    // False (nothing stored, nothing sent) when not signed in.
+    // Stores the user and token (one write of the settings), reloads the current book, then
+    // sends "account.change". False, with nothing stored and nothing sent, when not signed in or
+    // when the settings cannot be written: both keys are then put back as they were, in memory
+    // and in the file, and memory still holds the user and token of `onPreLogin` (the caller
+    // puts back what it held before).
     bool afterLogin();
     // Signs out: clears the app lock of the leaving user, forgets the token (memory and store),
     // interrupts the synchroniser, forgets the user and the switches cached from his settings,

@@ -117,7 +117,8 @@ qint64 BillSyncDao::getUnSyncCount(const QString &userId)
 }
 
 int BillSyncDao::savePullResult(const std::optional<QList<Bill>> &changes,
-    const std::optional<QList<qint64>> &deletes, const std::optional<QList<Category>> &categories)
+    const std::optional<QList<qint64>> &deletes, const std::optional<QList<Category>> &categories,
+    const std::function<void()> &alsoStore)
 {
     Transaction tx(database());
     // The push queue is small and has its own index: read it once for the whole page.
@@ -172,6 +173,8 @@ int BillSyncDao::savePullResult(const std::optional<QList<Bill>> &changes,
         for (const Category &category : *categories)
             dao.insertOrReplaceRow(category.toDbJson());
     }
+    if (alsoStore)
+        alsoStore();
     tx.commit();
     return done;
 }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -43,10 +44,13 @@ public:
     // Stores one pulled page in one transaction: the changed bills with their categories, the
     // deletions, the categories. A bill changed or deleted here and not yet pushed (status 2
     // or 0) is neither replaced nor deleted by the page: the next push settles it. Gives the
-    // number of bills stored and deleted.
+    // number of bills stored and deleted. `alsoStore`, when given, runs last inside the same
+    // transaction (what else belongs to the page: the bills kept unread), so the page and it
+    // are stored together or not at all, without a savepoint around the page's rows.
     int savePullResult(const std::optional<QList<Bill>> &changes,
         const std::optional<QList<qint64>> &deletes,
-        const std::optional<QList<Category>> &categories);
+        const std::optional<QList<Category>> &categories,
+        const std::function<void()> &alsoStore = {});
 
     // The server's verdicts on one push.
     struct PushVerdicts

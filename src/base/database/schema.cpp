@@ -273,6 +273,18 @@ const std::vector<TableDef> &Schema::tables()
                 { "updatetime", "INTEGER DEFAULT 0" },
             },
             "id" },
+        // Bills of pulled pages that this version could not read, by the user whose pull took
+        // them: "billid" their id (NULL when unreadable), "body" the bill as the service sent it
+        // (JSON text), "error" the reader's reason, "keptat" seconds.
+        { "pull_kept_bill",
+            {
+                { "userid", "TEXT NOT NULL" },
+                { "billid", "INTEGER" },
+                { "body", "TEXT NOT NULL" },
+                { "error", "TEXT" },
+                { "keptat", "INTEGER NOT NULL" },
+            },
+            "" },
     };
     return kTables;
 }

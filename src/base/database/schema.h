@@ -35,14 +35,15 @@ struct IndexDef
     std::string sql;
 };
 
-// The current layout of the database file "nelvoxapp.db": 21 tables at version 940, besides the
+// The current layout of the database file "nelvoxapp.db": 22 tables at version 941, besides the
 // derived ones that are built from the bills (the remark index, the account day sums of
 // account_day_sums.h; version 940 brought the latter, whose triggers need this program's SQL
-// functions, so an earlier version, which lacks them, does not open the file).
+// functions, so an earlier version, which lacks them, does not open the file). Version 941
+// brought "pull_kept_bill", the pulled bills this version could not read (PullKeptBillDao).
 class Schema
 {
 public:
-    static constexpr int kVersion = 940;
+    static constexpr int kVersion = 941;
 
     // The tables in the order in which a new file creates them (user_bill first).
     static const std::vector<TableDef> &tables();

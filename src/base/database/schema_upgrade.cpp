@@ -128,6 +128,7 @@ const std::vector<Step> &steps()
         // Derived from the bills: a failure leaves the file without them (readers walk the
         // bills) and the next opening tries again.
         { 940, [](Database &db, const QString &) { AccountDaySums::ensure(db); } },
+        { 941, [](Database &db, const QString &) { create(db, "pull_kept_bill"); } },
     };
     return kSteps;
 }

@@ -16,7 +16,7 @@ class Database;
 class SchemaUpgrade
 {
 public:
-    // Runs the steps for a file at `oldVersion` (1..939) inside the caller's transaction.
+    // Runs the steps for a file at `oldVersion` (1..940) inside the caller's transaction.
     // `userId` is the signed-in user's id ("" when nobody is signed in), used by the purge of
     // wrongly deleted imported bills.
     static void run(Database &db, int oldVersion, const QString &userId);

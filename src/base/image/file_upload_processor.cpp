@@ -40,12 +40,11 @@ QString tokenSuffix()
     return QString::number(static_cast<int>(CommonAPI::UploadKind::BillImage)) + regionMark();
 }
 
-// Stores the user-log line of a failed upload; a line that cannot be stored is reported, the
-// upload's own outcome stands.
-void logUploadError(const QString &error, Database *db)
+// Stores the user-log line of a failed upload of `userId`; a line that cannot be stored is
+// reported, the upload's own outcome stands.
+void logUploadError(const QString &error, const QString &userId, Database *db)
 {
-    const UserLog line = UserLog::newImageUploadError(
-        regionMark(), error, AccountManager::accountManager().getLoginUserId());
+    const UserLog line = UserLog::newImageUploadError(regionMark(), error, userId);
     try {
         UserLogDao(db).insertLog(line);
     } catch (const std::exception &e) {
@@ -68,6 +67,7 @@ void removeFile(const QString &path)
 QCoro::Task<bool> QiniuFileUploader::startUpload(QString token, Progress onProgress)
 {
     const FileItemPtr item = this->item();
+    const QString owner = userId();
     const FileUploadLogPtr log = FileUploadLogManager::getLog(item->fileKey);
     const std::shared_ptr<ObjectStoreClient> client
         = FileUploadProcessor::instance().storeClient(token);
@@ -91,7 +91,7 @@ QCoro::Task<bool> QiniuFileUploader::startUpload(QString token, Progress onProgr
     if (!result.ok) {
         if (result.tokenRefused)
             FileUploadProcessor::instance().dropToken(token);
-        logUploadError(result.errorText(), FileUploadProcessor::instance().database());
+        logUploadError(result.errorText(), owner, FileUploadProcessor::instance().database());
     }
     co_return result.ok;
 }
@@ -135,11 +135,12 @@ bool FileUploadProcessor::addUploadFiles(const QList<FileItemPtr> &items)
 {
     if (items.isEmpty())
         return false;
+    const QString userId = AccountManager::accountManager().getLoginUserId();
     for (const FileItemPtr &item : items) {
         if (!item)
             continue;
         auto entry = std::make_shared<Entry>();
-        entry->uploader = std::make_shared<QiniuFileUploader>(item);
+        entry->uploader = std::make_shared<QiniuFileUploader>(item, userId);
         uploaders_.append(entry);
     }
     scheduleTask();
@@ -255,7 +256,7 @@ QCoro::Task<> FileUploadProcessor::runSingleTask(EntryPtr entry, QString token, 
         entry->underWay = false;
         removeEntry(entry);
         notify(item);
-        logUploadError(prepared.error, db_);
+        logUploadError(prepared.error, entry->uploader->userId(), db_);
         scheduleTask();
         co_return;
     }

@@ -17,25 +17,29 @@
 
 class Database;
 
-// Uploads the file of one item.
+// Uploads the file of one item for the user who added it.
 class AbsFileUploader
 {
 public:
-    explicit AbsFileUploader(FileItemPtr item)
+    // `userId`: the user signed in when the item was added ("" for nobody); its failure is his.
+    AbsFileUploader(FileItemPtr item, QString userId)
         : item_(std::move(item))
+        , userId_(std::move(userId))
     { }
     virtual ~AbsFileUploader() = default;
 
     const FileItemPtr &item() const { return item_; }
+    const QString &userId() const { return userId_; }
 
     using Progress = std::function<void(const FileItemPtr &item, double fraction)>;
     // Uploads the file at the item's `path` under its `fileKey` with `token`; true on success.
-    // A failure is written to the item's upload log and, as a line "ImageUploadError", to the
-    // user log. Never throws.
+    // A failure is written to the item's upload log and, as a line "ImageUploadError" of
+    // `userId()`, to the user log (whoever is signed in by then). Never throws.
     virtual QCoro::Task<bool> startUpload(QString token, Progress onProgress) = 0;
 
 private:
     FileItemPtr item_;
+    QString userId_;
 };
 
 // The uploader of the cloud object store (`ObjectStoreClient`, one per token).
@@ -71,8 +75,8 @@ public:
 // Each item's task: a new object key, a new upload log under it, the file prepared on a worker
 // thread (`ImageFileProcess`), the upload with a token of the service, status 4 (done; the bytes
 // go into the disk cache under the full-size address) or 3 (failed; the error goes to the upload
-// log and the user log), the temporary file deleted. Failed items are final: the user removes
-// them and adds the picture again.
+// log and to the user log as a line of the user who added the item), the temporary file deleted.
+// Failed items are final: the user removes them and adds the picture again.
 //
 // Upload tokens (purpose 1, bill images) are kept per region in the system settings, encrypted:
 // "qiniu_upload_token_1<mark>" and the time it was received in seconds,
@@ -92,8 +96,8 @@ public:
     // Drops the stored tokens at every sign-out; start-up calls it once.
     static void install();
 
-    // Queues the items (one uploader each, in order) and runs a scheduling pass; false for an
-    // empty list.
+    // Queues the items (one uploader each, in order, for the user signed in now) and runs a
+    // scheduling pass; false for an empty list.
     bool addUploadFiles(const QList<FileItemPtr> &items);
     // One scheduling pass: starts waiting items while fewer than 4 are uploading. A pass asked
     // for while another one waits for its token runs once that one ends.

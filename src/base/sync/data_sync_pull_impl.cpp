@@ -3,6 +3,7 @@
 #include "base/account/account_manager.h"
 #include "base/book/user_session.h"
 #include "base/database/bill_sync_dao.h"
+#include "base/database/pull_kept_bill_dao.h"
 #include "base/database/remark_index_upkeep.h"
 #include "base/intl/s.h"
 #include "base/kv/kv.h"
@@ -11,6 +12,8 @@
 #include "base/network/parser/sync_result_pull.h"
 #include "base/sync/pull_result.h"
 #include "base/sync/sync_state.h"
+#include "base/utils/clock.h"
+#include "base/utils/handled_errors.h"
 #include "base/utils/toast.h"
 
 #include <QCoro/QCoroTimer>
@@ -63,7 +66,8 @@ QCoro::Task<PullResult> DataSyncPullImpl::run(QString userId, QString timesKey)
         int total = 0;
         bool limitReached = false;
         BillSyncDao bills(db_);
-        bool stored = false;
+        // Bills kept unread by earlier pulls go first, so the pages of this run supersede them.
+        bool stored = retryKeptBills(userId, asker);
 
         while (isRunning()) {
             ++requests;
@@ -79,7 +83,7 @@ QCoro::Task<PullResult> DataSyncPullImpl::run(QString userId, QString timesKey)
                 break;
             // Stored before anything of the page is taken: a failure throws and the run ends
             // without storing times, so that this page comes again.
-            bills.savePullResult(page->changes, page->deletes, page->categories);
+            storePage(bills, userId, *page);
             stored = true;
             if (requests >= options_.maxRequests) {
                 limitReached = true;
@@ -117,6 +121,70 @@ QCoro::Task<PullResult> DataSyncPullImpl::run(QString userId, QString timesKey)
         toast(S::current().sync_error_prefix() + QString::fromUtf8(e.what()));
     }
     co_return PullResult::fail();
+}
+
+void DataSyncPullImpl::storePage(
+    BillSyncDao &bills, const QString &userId, const SyncResultPull &page)
+{
+    // What the page brings of a bill supersedes what was kept of it unread.
+    QList<qint64> settled;
+    if (page.changes) {
+        for (const Bill &bill : *page.changes)
+            settled.append(bill.id);
+    }
+    if (page.deletes)
+        settled.append(*page.deletes);
+    QList<const UnreadPulledBill *> newlyKept;
+    const auto keepUnread = [&] {
+        PullKeptBillDao kept(&bills.database());
+        kept.forget(userId, settled);
+        const qint64 now = Clock::nowSeconds();
+        for (const UnreadPulledBill &unread : page.unreadBills) {
+            if (kept.keep(userId, unread.id, unread.text, unread.error, now))
+                newlyKept.append(&unread);
+        }
+    };
+    bills.savePullResult(page.changes, page.deletes, page.categories, keepUnread);
+    for (const UnreadPulledBill *unread : newlyKept) {
+        HandledErrors::report(
+            QStringLiteral("PullBillUnread: bill %1 kept for a later pull: %2")
+                .arg(unread->id ? QString::number(*unread->id) : QStringLiteral("without id"),
+                    unread->error));
+    }
+}
+
+bool DataSyncPullImpl::retryKeptBills(const QString &userId, const AskedBy &asker)
+{
+    try {
+        PullKeptBillDao kept(db_);
+        QList<Bill> readable;
+        QList<qint64> settledRows;
+        for (const PullKeptBillDao::Kept &row : kept.listFor(userId)) {
+            try {
+                const Json json = Json::parse(row.body.toStdString());
+                if (!json.is_object())
+                    continue;
+                if (std::optional<Bill> bill = Bill::fromJson(json))
+                    readable.append(std::move(*bill));
+                settledRows.append(row.rowId);
+            } catch (const JsonTypeError &) {
+                continue; // still unreadable: kept, already logged
+            } catch (const Json::exception &) {
+                continue;
+            }
+        }
+        if (settledRows.isEmpty() || !asker.mayStore("kept pulled bills"))
+            return false;
+        BillSyncDao bills(db_);
+        bills.savePullResult(readable, std::nullopt, std::nullopt,
+            [&] { PullKeptBillDao(&bills.database()).removeRows(settledRows); });
+        qInfo() << "pulled bills kept unread are read now:" << readable.size();
+        return !readable.isEmpty();
+    } catch (const std::exception &e) {
+        // They stay kept; the next pull tries again. The pages of this run go on.
+        qWarning().noquote() << "kept pulled bills not stored:" << e.what();
+        return false;
+    }
 }
 
 Json DataSyncPullImpl::loadTimes(const QString &timesKey)

@@ -6,7 +6,10 @@
 #include <QString>
 #include <QtGlobal>
 
+class AskedBy;
+class BillSyncDao;
 class Database;
+class SyncResultPull;
 class UserSession;
 
 // The bill puller: brings everything that changed on the server since the last pull, book by
@@ -19,7 +22,11 @@ class UserSession;
 // at its end.
 //
 // Each page is stored before the next one is asked for, in one transaction (a page never
-// overwrites a bill changed here and not yet pushed). When a page cannot be stored the run ends
+// overwrites a bill changed here and not yet pushed). A bill of the page that cannot be read does
+// not hold the page back: its text is kept for the user in "pull_kept_bill" (PullKeptBillDao) in
+// the page's transaction, logged once, and the run goes on; every later run first stores those
+// that read by then (after an upgrade), and a page that brings or deletes such a bill supersedes
+// what was kept of it. When a page cannot be stored the run ends
 // as failed and stores no new times, so the next run asks for that page again; so does a page
 // answered after the user who started the run signed out (or another signed in): it is his no
 // more to store. The times of the pages stored are written under the key of the user who started
@@ -58,6 +65,12 @@ public:
 
 private:
     QCoro::Task<PullResult> run(QString userId, QString timesKey);
+    // Stores one page with, in its transaction, the bills it brought that could not be read
+    // (kept for `userId`, each logged once) and the forgetting of what it supersedes.
+    static void storePage(BillSyncDao &bills, const QString &userId, const SyncResultPull &page);
+    // Stores the bills kept unread for `userId` that read now and forgets them; the others stay.
+    // True when bills were stored. A failure is logged and leaves them kept.
+    bool retryKeptBills(const QString &userId, const AskedBy &asker);
     void saveLastPullTimes(
         const QString &timesKey, Json sent, const Json &newTimes, quint64 timesEpoch);
     static Json loadTimes(const QString &timesKey);

@@ -1,6 +1,7 @@
 #include "base/sync/push_verdicts.h"
 
 #include "base/database/bill_sync_dao.h"
+#include "base/database/pull_kept_bill_dao.h"
 #include "base/database/transaction.h"
 #include "base/network/parser/sync_result_parser.h"
 
@@ -69,14 +70,19 @@ AppliedVerdicts applyPushVerdicts(Database *db, const SyncSet &sent, const SyncD
     takeSynced(verdicts.updateIds, *kept.updateIds);
     if (verdicts.confIds) {
         for (qint64 id : *verdicts.confIds) {
-            if (!changed.contains(id))
+            const bool sentChanged = changed.contains(id);
+            if (!sentChanged && !deleted.contains(id))
                 continue;
             const std::optional<Bill> now = dao.findById(id);
             if (!now)
                 continue;
+            // The service holds another bill under this id, so this one never reached it: a
+            // bill deleted here (sent as a deletion, or deleted while the pass travelled) has
+            // nothing left to send and its row goes; a deletion whose row is no longer deleted
+            // is left for the next pass.
             if (now->status == Bill::kStatusDeleted)
                 goneHere.append(id);
-            else
+            else if (sentChanged)
                 kept.confIds->append(id);
         }
     }
@@ -89,6 +95,10 @@ AppliedVerdicts applyPushVerdicts(Database *db, const SyncSet &sent, const SyncD
     kept.delIds->append(goneHere);
     applied.removed = int(kept.delIds->size());
     applied.moved = dao.saveSyncResultV1(kept);
+    // The service holds these bills as sent from here, or they are gone: what an earlier pull
+    // kept of them unread is older and must not replace them when it reads one day.
+    PullKeptBillDao(&dao.database())
+        .forget(sent.userId, *kept.newIds + *kept.updateIds + *kept.delIds);
     tx.commit();
     return applied;
 }

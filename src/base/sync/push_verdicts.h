@@ -26,7 +26,9 @@ struct AppliedVerdicts
 //   or deleted while the request travelled keeps its status and goes with the next pass (marking it
 //   would lose that edit, or bring a deleted bill back);
 // - a conflicting bill moves to a new id with its refund and reimbursement links, unless it was
-//   deleted meanwhile: then it never reached the server and its row simply goes;
-// - a bill the server deleted (a deletion sent, or a change of a bill deleted there) goes.
+//   deleted meanwhile: then it never reached the server and its row simply goes; so does the row
+//   of a conflicting deletion (the service holds another bill under that id);
+// - a bill the server deleted (a deletion sent, or a change of a bill deleted there) goes;
+// - what the user's pulls kept unread of the bills synchronised or removed is forgotten.
 // Ids the pass did not carry are ignored. A database failure throws and changes nothing.
 AppliedVerdicts applyPushVerdicts(Database *db, const SyncSet &sent, const SyncDataSet &verdicts);

@@ -2,12 +2,14 @@
 
 #include "base/account/account_manager.h"
 #include "base/book/user_session.h"
+#include "base/intl/s.h"
 #include "base/kv/kv.h"
 #include "base/network/api/account_api.h"
 #include "base/network/parser/login_data.h"
 #include "base/user_info/login_completion.h"
 #include "base/user_info/login_form_rules.h"
 #include "base/utils/functions.h"
+#include "base/utils/toast.h"
 
 namespace AccountFormService {
 
@@ -33,11 +35,17 @@ QCoro::Task<bool> registerAccount(QString nickname, QString password, QString ac
     const std::optional<User> previousUser = accounts.user();
     const std::optional<QString> previousToken = accounts.token();
     const LoginData data = answer.data.value_or(LoginData());
-    if (accounts.onPreLogin(
-            data.user, data.token.isNull() ? std::nullopt : std::optional<QString>(data.token)))
-        accounts.afterLogin();
-    else
+    const bool signedIn = accounts.onPreLogin(
+        data.user, data.token.isNull() ? std::nullopt : std::optional<QString>(data.token));
+    if (!signedIn || !accounts.afterLogin()) {
         accounts.onPreLogin(previousUser, previousToken);
+        // The account exists now; the user signs in with it once the settings can be written.
+        if (signedIn)
+            showToast({ .message = S::current().login_not_saved(),
+                .durationMs = 4000,
+                .gravity = std::nullopt,
+                .error = true });
+    }
     KV::saveSysString(QStringLiteral("login_account"), account);
     KV::saveSysInt(QStringLiteral("login_platform"), LoginFormRules::platformOfAccount(account));
     co_return true;

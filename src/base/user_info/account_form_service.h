@@ -15,8 +15,10 @@ namespace AccountFormService {
 // "account" / "register" with the profile {"name", "gender" "1", "pwd", "code", "account",
 // "avatar"} (texts trimmed, `avatar` null when none). On success the user and token of the answer
 // are stored and announced ("account.change"), and "login_account" and "login_platform" are
-// stored, also when the answer held no user or token (then nobody is signed in and memory holds
-// what it held before). True on success. Refused (false, nothing sent) while a sign-in runs.
+// stored, also when the answer held no user or token, or when the user and token cannot be
+// stored (then nobody is signed in and memory holds what it held before; the latter is told with
+// "login_not_saved"). True when the account was made. Refused (false, nothing sent) while a
+// sign-in runs.
 QCoro::Task<bool> registerAccount(QString nickname, QString password, QString account, QString code,
     std::optional<QString> avatar);
 

@@ -9,14 +9,17 @@
 #include "base/database/db_provider.h"
 #include "base/database/transaction.h"
 #include "base/home/refresh_client_configs.h"
+#include "base/intl/s.h"
 #include "base/kv/kv.h"
 #include "base/network/api/book_api.h"
 #include "base/network/api/category_api.h"
 #include "base/network/parser/login_data.h"
+#include "base/utils/toast.h"
 
 #include <QDebug>
 
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -52,10 +55,18 @@ QCoro::Task<std::optional<InitData>> fetchInitData(QString userId)
     co_return data;
 }
 
+// The settings file could not be written: the sign-in fails with its own message.
+class SettingsNotWritten : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Stores all of the first data in one step: the categories of both types and the shown books in
-// one transaction, then the client configuration, the switches of the sign-in answer
-// (`userConfigs`, after the configuration's, as the newer) and the stamps in one write of the
-// settings. Throws when the database refuses, and nothing is stored then.
+// one transaction, and, before it commits, the client configuration, the switches of the sign-in
+// answer (`userConfigs`, after the configuration's, as the newer) and the stamps in one write of
+// the settings. Throws when the database refuses, and SettingsNotWritten when the settings file
+// cannot be written; the database keeps nothing of it then.
 void storeInitData(
     Database *db, const QString &userId, const InitData &data, const Json &userConfigs)
 {
@@ -76,13 +87,24 @@ void storeInitData(
         if (!income.isEmpty())
             categories.saveList(income, 1, true);
         BookListPresenter::storeBookList(&database, userId, data.books, 1);
+        KV::Batch batch;
+        if (data.clientConfigs)
+            storeClientConfigs(*data.clientConfigs, /*notify=*/false);
+        UserApiConfigs::saveConfigs(userConfigs);
+        BookListPresenter::recordStamps(data.books, 1);
+        if (!batch.commit())
+            throw SettingsNotWritten("the settings file cannot be written");
         tx.commit();
     }
-    KV::Batch batch;
-    if (data.clientConfigs)
-        storeClientConfigs(*data.clientConfigs, /*notify=*/false);
-    UserApiConfigs::saveConfigs(userConfigs);
-    BookListPresenter::recordStamps(data.books, 1);
+}
+
+// Tells the user why he is not signed in although the service let him in.
+void toastNotSaved()
+{
+    showToast({ .message = S::current().login_not_saved(),
+        .durationMs = 4000,
+        .gravity = std::nullopt,
+        .error = true });
 }
 
 } // namespace
@@ -122,6 +144,7 @@ QCoro::Task<bool> onPreLogin(
     }
     const AskedBy asker = session.asker();
     bool stored = false;
+    bool settingsFailed = false;
     try {
         const std::optional<InitData> data = co_await fetchInitData(asker.userId());
         // Nobody else signs in meanwhile (one sign-in at a time); a sign-out drops it all.
@@ -129,16 +152,25 @@ QCoro::Task<bool> onPreLogin(
             storeInitData(db, asker.userId(), *data, userConfigs);
             stored = true;
         }
+    } catch (const SettingsNotWritten &error) {
+        qWarning() << "=====sign-in: the first data could not be stored:" << error.what();
+        settingsFailed = true;
     } catch (const std::exception &error) {
         qWarning() << "=====sign-in: the first data could not be loaded:" << error.what();
+    }
+    // The user and token are stored last; a store that cannot write them keeps neither.
+    if (stored && !accounts.afterLogin()) {
+        stored = false;
+        settingsFailed = true;
     }
     if (!stored) {
         // Memory as it was, unless someone signed out meanwhile (that stays).
         if (asker.mayStore("sign-in failure"))
             accounts.onPreLogin(previousUser, previousToken);
+        if (settingsFailed)
+            toastNotSaved();
         co_return false;
     }
-    accounts.afterLogin();
     co_return true;
 }
 

@@ -34,7 +34,9 @@ struct SignInOutcome
 // user or token, a refused request, an answer that cannot be read or a store that fails puts back
 // what memory held before (normally nobody) and leaves nothing stored, so the process is never half
 // signed in: no request carries the new token, no per-user setting uses the new user, and the
-// next start does not find a user who never signed in.
+// next start does not find a user who never signed in. A settings file that cannot be written
+// fails the sign-in so, with the error toast "login_not_saved" (the service let the user in, but
+// this device cannot keep him signed in).
 //
 // Part two (`onLoginSuccess`): "login_account" (the account, or removed for WeChat),
 // "login_platform" and the answer's books ("books": every stored book of the user replaced,

@@ -184,6 +184,32 @@ TEST_F(AccountTest, PreLoginThenAfterLoginStoresAndAnnounces)
     EXPECT_EQ(account().token(), QStringLiteral("tok"));
 }
 
+// A settings file that cannot be written fails the sign-in: nothing is announced, neither the user
+// nor his token stays (not even in memory, where a later write would put them in the file), and
+// what the store held before is put back.
+TEST_F(AccountTest, ASignInThatCannotBeStoredKeepsNothingAndAnnouncesNothing)
+{
+    const QString tokenKey = QStringLiteral("u_actok2_u1");
+    ASSERT_TRUE(KV::setString(tokenKey, QStringLiteral("older"), /*encrypt=*/true));
+    const std::optional<QString> olderStored = KV::getString(tokenKey);
+    bool reloaded = false;
+    account().setCurrentBookReloader([&] { reloaded = true; });
+    settings_.refuseWrites();
+
+    ASSERT_TRUE(account().onPreLogin(makeUser(QStringLiteral("u1")), QStringLiteral("tok")));
+    EXPECT_FALSE(account().afterLogin());
+
+    EXPECT_TRUE(events_.isEmpty());
+    EXPECT_FALSE(reloaded);
+    EXPECT_FALSE(KV::containsKey(QStringLiteral("u_account_datav2")));
+    EXPECT_EQ(KV::getString(tokenKey), olderStored);
+    settings_.refuseWrites(false);
+    ASSERT_TRUE(KV::saveSysString(QStringLiteral("theme_id"), QStringLiteral("dark")));
+    settings_.reopen();
+    EXPECT_FALSE(account().user().has_value());
+    EXPECT_EQ(KV::getString(tokenKey, /*decrypt=*/true), QStringLiteral("older"));
+}
+
 TEST_F(AccountTest, LogoutForgetsEverythingOfTheUser)
 {
     account().onPreLogin(makeUser(QStringLiteral("u1")), QStringLiteral("tok"));

@@ -52,6 +52,7 @@ const TableCase kTables[] = {
     { "grace_period_disable", 1, "id" },
     { "bill_tag_groups", 6, "id" },
     { "bill_tags8", 10, "id" },
+    { "pull_kept_bill", 5, "" },
 };
 
 class SchemaTest : public ::testing::Test
@@ -128,7 +129,7 @@ TEST_F(SchemaTest, FileAtTheCurrentVersionRunsNoStep)
     writeFile(path(),
         "CREATE TABLE user_bill (id INTEGER PRIMARY KEY, money NUMBER NOT NULL,"
         " bookid INTEGER, time INTEGER, packid INTEGER, userid TEXT, cateid INTEGER,"
-        " status INTEGER); PRAGMA user_version=940;");
+        " status INTEGER); PRAGMA user_version=941;");
     auto db = DBProvider::openDatabase(path(), QString());
     EXPECT_EQ(objectNames(*db, "table"), (std::set<std::string> { "user_bill" }));
     EXPECT_EQ(columnNames(*db, "user_bill").size(), 8u);
@@ -335,19 +336,41 @@ TEST_F(SchemaTest, TagMoveFailureWritesNoTagButTheUpgradeCompletes)
     }
 }
 
+// Version 941 adds the table of pulled bills kept unread; a file of 940 gets it empty and keeps
+// its bills.
+TEST_F(SchemaTest, UpgradeFrom940AddsTheKeptBillsTable)
+{
+    {
+        Database db(path());
+        for (const TableDef &table : Schema::tables()) {
+            if (table.name != "pull_kept_bill")
+                db.exec(Schema::createSql(table));
+        }
+        db.execute("INSERT INTO user_bill (id, money, bookid, time, userid, status) VALUES "
+                   "(1, 5, 3, 100, 'u1', 1)");
+        db.setUserVersion(940);
+    }
+    auto db = DBProvider::openDatabase(path(), QStringLiteral("u1"));
+    EXPECT_EQ(db->userVersion(), Schema::kVersion);
+    EXPECT_EQ(columnNames(*db, "pull_kept_bill"),
+        (std::vector<std::string> { "userid", "billid", "body", "error", "keptat" }));
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM pull_kept_bill"), 0);
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM user_bill WHERE id=1"), 1);
+}
+
 TEST_F(SchemaTest, NewerFileIsRefusedAndLeftUntouched)
 {
     writeFile(path(),
         "CREATE TABLE user_bill (id INTEGER PRIMARY KEY, future TEXT);"
-        "INSERT INTO user_bill VALUES (1, 'x'); PRAGMA user_version=941;");
+        "INSERT INTO user_bill VALUES (1, 'x'); PRAGMA user_version=942;");
     try {
         DBProvider::openDatabase(path(), QString());
         FAIL() << "a file of a newer version must not open";
     } catch (const DbError &e) {
-        EXPECT_NE(std::string(e.what()).find("941"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("942"), std::string::npos);
     }
     Database check(path(), Database::OpenMode::ReadOnly);
-    EXPECT_EQ(check.userVersion(), 941);
+    EXPECT_EQ(check.userVersion(), 942);
     EXPECT_EQ(check.queryValue("PRAGMA journal_mode"), "delete");
     EXPECT_EQ(columnNames(check, "user_bill"), (std::vector<std::string> { "id", "future" }));
     EXPECT_FALSE(objectNames(check, "table").contains("category"));

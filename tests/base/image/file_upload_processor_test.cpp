@@ -461,6 +461,46 @@ TEST_F(UploadQueueTest, ASlowPreparationIsNeverStartedTwice)
     EXPECT_EQ(cloud.uploadCount(), 2);
 }
 
+// A failure is written to the user log of the user who added the picture, whoever is signed in
+// when it fails: the upload refused by the store, or a file gone before it was prepared.
+TEST_F(UploadQueueTest, AFailureIsLoggedForTheUserWhoAddedThePicture)
+{
+    const auto open = std::make_shared<bool>(false);
+    const auto calls = std::make_shared<int>(0);
+    imageUploadProcessor().setFileProcessorFactory(
+        [=](const FileItemPtr &) { return std::make_unique<GatedProcessor>(open, calls); });
+    for (const bool fileGone : { false, true }) {
+        for (const FakeApi::SignInChange &change : FakeApi::signInChanges()) {
+            SCOPED_TRACE(std::string(fileGone ? "file gone, " : "upload refused, ") + change.name);
+            db().exec("DELETE FROM user_log");
+            api.signIn();
+            *open = !fileGone;
+            cloud.rejectUploads(403, QStringLiteral("no such bucket"));
+            cloud.holdUploads(!fileGone);
+            const FileItemPtr item = pngItem(QStringLiteral("a.png"));
+            imageUploadProcessor().addUploadFiles({ item });
+            if (fileGone) {
+                ASSERT_TRUE(spinUntil([&] { return imageUploadProcessor().isUnderWay(item); }));
+                ASSERT_TRUE(QFile::remove(item->path));
+            } else {
+                ASSERT_TRUE(api.service.waitForHeld(1));
+            }
+
+            change.meanwhile(api);
+            *open = true;
+            api.service.releaseHeld();
+            ASSERT_TRUE(spinUntil([&] { return allEnded({ item }); }));
+
+            EXPECT_EQ(item->status, FileItem::Status::Failed);
+            const std::vector<UserLog> lines = userLog();
+            ASSERT_EQ(lines.size(), 1);
+            EXPECT_EQ(lines[0].tag, QStringLiteral("ImageUploadError"));
+            EXPECT_EQ(lines[0].userid, QStringLiteral("u100"));
+        }
+    }
+    cloud.holdUploads(false);
+}
+
 TEST_F(UploadQueueTest, SigningOutDropsTheStoredTokens)
 {
     FileUploadProcessor::install();

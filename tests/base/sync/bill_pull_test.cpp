@@ -1,12 +1,17 @@
+#include "base/database/pull_kept_bill_dao.h"
 #include "base/database/remark_index_upkeep.h"
 #include "base/database/schema.h"
 #include "base/sync/data_sync_pull_impl.h"
 #include "base/sync/pull_result.h"
 #include "base/sync/sync_state.h"
 
+#include "support/recording_handled_errors.h"
+
 #include "sync_fixture.h"
 
 #include <QTest>
+
+#include <algorithm>
 
 using namespace synctest;
 
@@ -213,6 +218,96 @@ TEST_F(BillPullTest, TheRequestCapEndsTheRunAndAFirstDownloadCompletesOverSevera
     }
     EXPECT_EQ(runs, 5);
     EXPECT_EQ(device.rows().size(), 25u);
+}
+
+// The ids of the bills kept unread for `user`.
+QList<qint64> keptIds(Device &device, const QString &user)
+{
+    QList<qint64> ids;
+    for (const PullKeptBillDao::Kept &kept : PullKeptBillDao(device.dbp()).listFor(user))
+        ids.append(kept.billId.value_or(-1));
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// A bill this version cannot read (a value of a kind it does not know) holds back neither its
+// page nor the pull: the page's other bills are stored, its text is kept for the user and logged
+// once, and the pull moves on to what comes after it.
+TEST_F(BillPullTest, AnUnreadableBillIsKeptAsideAndThePullGoesOn)
+{
+    Json unknownKind = serverBill(1500, 9);
+    unknownKind["type"] = "transfer";
+    server.putBill(serverBill(1401, 1));
+    server.putBill(unknownKind); // on the first page, beside a readable bill
+    for (qint64 id : { 1402, 1403, 1404 })
+        server.putBill(serverBill(id, 2));
+    server.setPageSize(2);
+    RecordingHandledErrors handled;
+    Device device(host());
+
+    const PullResult first = pull(device);
+
+    EXPECT_FALSE(first.failed);
+    EXPECT_EQ(device.rows().size(), 4u);
+    EXPECT_TRUE(storedTimes(device).contains("-1"));
+    const QList<PullKeptBillDao::Kept> kept = PullKeptBillDao(device.dbp()).listFor(kUser);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0].billId, 1500);
+    EXPECT_EQ(Json::parse(kept[0].body.toStdString())["type"], "transfer");
+    ASSERT_EQ(handled.reports().size(), 1);
+    EXPECT_TRUE(handled.reports()[0].contains(QStringLiteral("1500")));
+
+    server.putBill(serverBill(1600, 3));
+    EXPECT_EQ(pull(device), PullResult::success(1)) << "the next run asks for what came since";
+    EXPECT_TRUE(device.row(1600));
+
+    // The same pages once more (the times forgotten): kept once, logged once.
+    device.syncer().billPuller().reset();
+    EXPECT_FALSE(pull(device).failed);
+    EXPECT_EQ(keptIds(device, kUser), QList<qint64> { 1500 });
+    EXPECT_EQ(handled.reports().size(), 1);
+}
+
+// What was kept unread is stored by the first pull that reads it (here: left by an earlier version
+// that could not), and forgotten once something newer settles the bill: the service sends it
+// again or deletes it, a change made here wins, a push of it from here succeeds. Another user's
+// kept bills are his.
+TEST_F(BillPullTest, KeptBillsAreStoredOnceReadableAndForgottenOnceSettled)
+{
+    Device device(host());
+    const auto keep = [&](const QString &user, qint64 id, bool readable) {
+        Json bill = serverBill(id, 7);
+        if (!readable)
+            bill["type"] = "transfer";
+        PullKeptBillDao(device.dbp())
+            .keep(user, id, QString::fromStdString(bill.dump()), QStringLiteral("unread"),
+                1700000000);
+    };
+    keep(kUser, 3001, true);
+    keep(kUser, 3002, false);
+    server.putBill(serverBill(3002, 8));
+    keep(kUser, 3003, false);
+    server.putBill(serverBill(3003, 8));
+    server.deleteBill(3003);
+    keep(kUser, 3004, true);
+    device.add(newBill(3004, 99));
+    keep(kUser, 3005, false);
+    device.add(newBill(3005, 55));
+    keep(QStringLiteral("u2"), 3006, true);
+
+    EXPECT_FALSE(pull(device).failed);
+
+    EXPECT_EQ(device.row(3001), (Row { Bill::kStatusSynced, 7, QString(), kBook }));
+    EXPECT_EQ(device.row(3002), (Row { Bill::kStatusSynced, 8, QString(), kBook }));
+    EXPECT_FALSE(device.row(3003));
+    EXPECT_EQ(device.row(3004), (Row { Bill::kStatusChanged, 99, QString(), kBook }));
+    EXPECT_FALSE(device.row(3006)) << "not this user's";
+    EXPECT_EQ(keptIds(device, kUser), QList<qint64> { 3005 }) << "still unread, still waiting";
+    EXPECT_EQ(keptIds(device, QStringLiteral("u2")), QList<qint64> { 3006 });
+
+    EXPECT_TRUE(device.push());
+    EXPECT_EQ(device.row(3005)->status, Bill::kStatusSynced);
+    EXPECT_TRUE(keptIds(device, kUser).isEmpty());
 }
 
 TEST_F(BillPullTest, APageNeverOverwritesOrRemovesUnpushedLocalChanges)

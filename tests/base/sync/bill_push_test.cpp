@@ -241,6 +241,25 @@ TEST_F(BillPushTest, AConflictingBillMovesToANewIdAndItsRefundLinksFollow)
     EXPECT_EQ(server.bill(7002).value()["extra"]["refundsid"], newId);
 }
 
+// A deletion the service answers as a conflict (it holds another bill under that id) never
+// reached it: the row goes at once instead of being sent with every pass and counted as waiting.
+TEST_F(BillPushTest, AConflictingDeletionRemovesItsRow)
+{
+    Device device(host());
+    addBills(device, 1);
+    Bill gone = newBill(7101, 30);
+    gone.status = Bill::kStatusDeleted;
+    device.add(gone);
+    server.reserveId(7101);
+
+    EXPECT_EQ(push(device), 2);
+
+    EXPECT_EQ(api.service.requestCount(FakeSyncService::kPush), 1);
+    EXPECT_FALSE(device.row(7101));
+    EXPECT_EQ(device.row(5000)->status, Bill::kStatusSynced);
+    EXPECT_EQ(device.unsynced(), 0);
+}
+
 TEST_F(BillPushTest, ABillEditedWhileThePassTravelsIsSentAgain)
 {
     Device device(host());

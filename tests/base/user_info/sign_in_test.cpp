@@ -14,6 +14,7 @@
 #include "base/database/category_dao.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/intl/s.h"
 #include "base/kv/kv.h"
 #include "base/network/api/api_request_helper.h"
 #include "base/network/api/book_api.h"
@@ -260,6 +261,52 @@ TEST_F(SignInTest, AFailedStoreLeavesNothingOfTheSignInStored)
     EXPECT_TRUE(CategoryDao(dbp()).listAll().empty());
     AccountManager::accountManager().init();
     EXPECT_FALSE(AccountManager::accountManager().user().has_value()) << "a new start finds nobody";
+}
+
+// A settings file that cannot be written fails the sign-in and the registration's sign-in with a
+// message: the service let the user in, but this device cannot keep him signed in, so nothing is
+// announced and nobody is signed in, now or at the next start.
+TEST_F(SignInTest, ASignInTheSettingsCannotKeepFailsWithAMessage)
+{
+    api_.service.on(QStringLiteral("account/register"),
+        [this](const FakeService::Request &) { return Reply::ok(loginData_); });
+    const struct
+    {
+        const char *what;
+        std::function<bool()> run;
+    } cases[] = {
+        { "password sign-in", [this] { return signIn().signedIn; } },
+        { "registration",
+            [] {
+                return FakeApi::await(AccountFormService::registerAccount(QStringLiteral("Lin"),
+                    QStringLiteral("secret7"), QStringLiteral("lin@nelvox.example"),
+                    QStringLiteral("1234"), std::nullopt));
+            } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool registration = std::string_view(c.what) == "registration";
+        api_.settings.refuseWrites();
+        const qsizetype toastsBefore = api_.toasts.messages().size();
+        EventRecorder events({ kEventAccountChange });
+
+        EXPECT_EQ(c.run(), registration) << "the account is made all the same";
+
+        EXPECT_EQ(events.count(kEventAccountChange), 0);
+        EXPECT_EQ(api_.toasts.messages().mid(toastsBefore),
+            QStringList { S::current().login_not_saved() });
+        AccountManager &accounts = AccountManager::accountManager();
+        EXPECT_FALSE(accounts.user().has_value());
+        EXPECT_FALSE(KV::userScope().has_value());
+        EXPECT_FALSE(KV::containsKey(QStringLiteral("u_account_datav2")));
+        EXPECT_FALSE(KV::containsKey(QStringLiteral("u_actok2_u7")));
+        if (!registration)
+            expectNothingStored();
+        api_.settings.refuseWrites(false);
+        ASSERT_TRUE(KV::saveSysString(QStringLiteral("theme_id"), QStringLiteral("dark")));
+        api_.settings.reopen();
+        EXPECT_FALSE(accounts.user().has_value()) << "a new start finds nobody";
+    }
 }
 
 // One sign-in at a time: while the password sign-in waits for its answers, a WeChat sign-in (or

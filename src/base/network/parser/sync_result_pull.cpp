@@ -2,6 +2,9 @@
 
 #include "base/records/json_reader.h"
 
+#include <limits>
+#include <string>
+
 namespace {
 
 template<class T, class F>
@@ -33,7 +36,30 @@ SyncResultPull SyncResultPull::fromJson(const Json &map)
 {
     const JsonReader r(map, "SyncResultPull");
     SyncResultPull page;
-    page.changes = readObjects<Bill>(r, "changes", [](const Json &e) { return Bill::fromJson(e); });
+    // One bill of a kind this reader does not know must not hold back the page's others (the
+    // pull would ask for the same page for ever): it is kept aside as it came.
+    page.changes = r.list<Bill>("changes", JsonReader::NullList::Empty,
+        [&page](const Json &element) -> std::optional<Bill> {
+            try {
+                if (!element.is_object())
+                    throw JsonTypeError(
+                        std::string("Bill: must be an object, got ") + element.type_name());
+                return Bill::fromJson(element);
+            } catch (const JsonTypeError &e) {
+                UnreadPulledBill unread;
+                if (element.is_object()) {
+                    const auto id = element.find("id");
+                    if (id != element.end() && id->is_number_integer()
+                        && !(id->is_number_unsigned()
+                            && id->get<quint64>() > quint64(std::numeric_limits<qint64>::max())))
+                        unread.id = id->get<qint64>();
+                }
+                unread.text = QString::fromStdString(element.dump());
+                unread.error = QString::fromUtf8(e.what());
+                page.unreadBills.append(std::move(unread));
+                return std::nullopt;
+            }
+        });
     const Json *deletes = r.find("deletes");
     if (!deletes || !deletes->is_array())
         r.fail("deletes", "a list of ids", deletes ? *deletes : Json());

@@ -25,6 +25,18 @@ public:
     static SyncParams fromJson(const Json &map);
 };
 
+// An element of a pulled page's "changes" that the bill reader could not read (a value of the
+// wrong kind, an element that is no object): kept as the service sent it, so that a later
+// version that reads it can still store it.
+struct UnreadPulledBill
+{
+    std::optional<qint64> id; // its "id" when that is an integer
+    QString text; // the element as JSON text
+    QString error; // why it could not be read (names the key and the kind, never the value)
+
+    bool operator==(const UnreadPulledBill &) const = default;
+};
+
 // One page of the bill pull's answer.
 class SyncResultPull
 {
@@ -33,10 +45,13 @@ public:
     std::optional<QList<qint64>> deletes; // ids of bills to remove; none when the list is empty
     SyncParams params;
     std::optional<QList<Category>> categories; // categories to insert or replace
+    QList<UnreadPulledBill> unreadBills; // elements of "changes" the bill reader refused
 
-    // The page, read from one flat object. "deletes" is required (an empty list when none);
-    // every element of "changes" and "categories" must be an object, and elements that read as
-    // none are skipped. A page that does not fit throws JsonTypeError.
+    // The page, read from one flat object. "deletes" is required (an empty list when none) and
+    // every element of "categories" must be an object; elements that read as none are skipped.
+    // An element of "changes" that the bill reader refuses (JsonTypeError) does not fail the
+    // page: it goes to `unreadBills`, and the page's other bills are read. Anything else that
+    // does not fit throws JsonTypeError.
     static SyncResultPull fromJson(const Json &map);
 };
 

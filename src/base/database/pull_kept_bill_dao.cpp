@@ -1,0 +1,86 @@
+#include "base/database/pull_kept_bill_dao.h"
+
+#include "base/database/database.h"
+#include "base/database/transaction.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// Ids a statement binds at most (well below SQLite's limit on variables).
+constexpr qsizetype kIdsPerStatement = 500;
+
+QString textOf(const Json &value)
+{
+    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
+}
+
+} // namespace
+
+bool PullKeptBillDao::keep(const QString &userId, std::optional<qint64> billId, const QString &body,
+    const QString &error, qint64 nowSec)
+{
+    Transaction tx(database());
+    const SqlValue id = billId ? SqlValue(*billId) : SqlValue();
+    const Json same = database().queryValue(
+        "SELECT count(*) FROM pull_kept_bill WHERE userid=? AND billid IS ? AND body=?",
+        { userId, id, body });
+    if (same.is_number_integer() && same.get<qint64>() > 0)
+        return false;
+    if (billId)
+        database().execute(
+            "DELETE FROM pull_kept_bill WHERE userid=? AND billid=?", { userId, *billId });
+    database().execute("INSERT INTO pull_kept_bill (userid, billid, body, error, keptat) VALUES "
+                       "(?, ?, ?, ?, ?)",
+        { userId, id, body, error, nowSec });
+    tx.commit();
+    return true;
+}
+
+QList<PullKeptBillDao::Kept> PullKeptBillDao::listFor(const QString &userId)
+{
+    QList<Kept> kept;
+    for (const Json &row : database().query("SELECT rowid AS rowid, billid, body, error, keptat "
+                                            "FROM pull_kept_bill WHERE userid=? ORDER BY rowid",
+             { userId })) {
+        Kept k;
+        k.rowId = row["rowid"].get<qint64>();
+        if (row["billid"].is_number_integer())
+            k.billId = row["billid"].get<qint64>();
+        k.body = textOf(row["body"]);
+        k.error = textOf(row["error"]);
+        k.keptAt = row["keptat"].is_number_integer() ? row["keptat"].get<qint64>() : 0;
+        kept.append(std::move(k));
+    }
+    return kept;
+}
+
+int PullKeptBillDao::forget(const QString &userId, const QList<qint64> &billIds)
+{
+    if (billIds.isEmpty())
+        return 0;
+    const Json any = database().queryValue(
+        "SELECT EXISTS (SELECT 1 FROM pull_kept_bill WHERE userid=?)", { userId });
+    if (!any.is_number_integer() || any.get<qint64>() == 0)
+        return 0;
+    int removed = 0;
+    for (qsizetype from = 0; from < billIds.size(); from += kIdsPerStatement) {
+        const qsizetype count = std::min(kIdsPerStatement, billIds.size() - from);
+        std::string sql = "DELETE FROM pull_kept_bill WHERE userid=? AND billid IN (?";
+        SqlArgs args { userId, billIds.at(from) };
+        for (qsizetype i = 1; i < count; ++i) {
+            sql += ",?";
+            args.push_back(billIds.at(from + i));
+        }
+        sql += ")";
+        removed += database().execute(sql, args);
+    }
+    return removed;
+}
+
+void PullKeptBillDao::removeRows(const QList<qint64> &rowIds)
+{
+    for (qint64 rowId : rowIds)
+        database().execute("DELETE FROM pull_kept_bill WHERE rowid=?", { rowId });
+}

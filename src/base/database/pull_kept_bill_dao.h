@@ -1,0 +1,45 @@
+#pragma once
+
+#include "base/database/row_dao.h"
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+// The bills of pulled pages that this version could not read ("pull_kept_bill"), kept for the user
+// whose pull took them until a later pull reads them (after an upgrade) or the bill is settled
+// otherwise: a page brings it again or deletes it, or a push of this device makes the service
+// hold it as sent from here, or deletes it. One row a bill (a text without an id is kept once per
+// text). Kept rows are the user's: a deleted account's go with his other rows.
+class PullKeptBillDao : public RowDao
+{
+public:
+    struct Kept
+    {
+        qint64 rowId = 0;
+        std::optional<qint64> billId;
+        QString body; // the bill as the service sent it (JSON text)
+        QString error;
+        qint64 keptAt = 0; // seconds
+    };
+
+    // `db` null: the application's database.
+    explicit PullKeptBillDao(Database *db = nullptr)
+        : RowDao("pull_kept_bill", db)
+    { }
+
+    // Keeps `body` for `userId` in place of what was kept of the same bill. True when it is new
+    // (nothing of that text was kept before), so its caller logs it once; the same text kept
+    // again (a page asked for again) changes nothing.
+    bool keep(const QString &userId, std::optional<qint64> billId, const QString &body,
+        const QString &error, qint64 nowSec);
+    // The user's kept bills, oldest first.
+    QList<Kept> listFor(const QString &userId);
+    // Forgets what `userId` kept of these bills; gives the rows removed. Nothing to read for a
+    // user who keeps none, so the pages and passes that call it cost nothing more.
+    int forget(const QString &userId, const QList<qint64> &billIds);
+    // Removes kept rows by their row ids.
+    void removeRows(const QList<qint64> &rowIds);
+};
