@@ -15,6 +15,7 @@
 #include "base/utils/clock.h"
 #include "base/utils/date_utils.h"
 #include "base/utils/handled_errors.h"
+#include "base/utils/local_zone.h"
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
 
@@ -139,7 +140,7 @@ QList<Bill> CalendarHubPresenter::readDay(const HomeLoadContext &context, QDate 
     if (!day.isValid())
         return {};
     DateFilter filter;
-    filter.setSingleDayFilter(QDateTime(day, QTime(0, 0)).toSecsSinceEpoch());
+    filter.setSingleDayFilter(LocalZone::startOfDay(day));
     BookFilter books(context.book);
     QList<Bill> bills = BillDao(db_).listByDay(context.userId, filter, books);
     qCDebug(lcCalendar) << "day bills" << bills.size() << day;

@@ -12,6 +12,7 @@
 #include "base/records/filter/date_filter.h"
 #include "base/utils/clock.h"
 #include "base/utils/date_utils.h"
+#include "base/utils/local_zone.h"
 
 #include <exception>
 
@@ -129,13 +130,15 @@ std::pair<QDateTime, QDateTime> getWeeklyDateRange(int code, int weekStart)
     case 12:
     case 13: {
         const QDate start = getStartOfWeek(weekStart).date();
-        return { start.startOfDay(), QDateTime(start.addDays(6), QTime(23, 59, 59)) };
+        return { localDateTime(LocalZone::startOfDay(start)),
+            localDateTime(LocalZone::endOfDay(start.addDays(6))) };
     }
     case 2:
     case 22:
     case 23: {
         const QDate today = Clock::now().date();
-        return { today.addDays(-6).startOfDay(), QDateTime(today, QTime(23, 59, 59)) };
+        return { localDateTime(LocalZone::startOfDay(today.addDays(-6))),
+            localDateTime(LocalZone::endOfDay(today)) };
     }
     default: {
         const QDateTime now = Clock::now();

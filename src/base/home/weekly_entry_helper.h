@@ -84,7 +84,9 @@ bool setWeeklyEntry(qint64 bookId, int code);
 //    7 Sunday; another value counts as Monday) and running 7 calendar days;
 //  - 2, 22, 23: today and the 6 calendar days before it;
 //  - any other code: now to now.
-// Days are counted on the calendar, so a clock change inside the range moves no bound.
+// Days are counted on the calendar, so a clock change inside the range moves no bound; the range
+// runs from the first second of its first day to the last of its last (`LocalZone::startOfDay`,
+// `endOfDay`), also where a change at midnight repeats that day's last hour.
 std::pair<QDateTime, QDateTime> getWeeklyDateRange(int code, int weekStart);
 // The range as epoch seconds.
 std::pair<qint64, qint64> rangeInSeconds(int code, int weekStart);

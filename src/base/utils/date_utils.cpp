@@ -24,6 +24,20 @@ qint64 floorDiv(qint64 a, qint64 b)
     return q;
 }
 
+// Day 1 of the month, carrying surplus months into the years (month 13 is January of the next
+// year, month 0 December of the previous one).
+QDate firstOfMonth(int year, int month)
+{
+    const qint64 monthIndex = static_cast<qint64>(year) * 12 + (month - 1);
+    const int normYear = static_cast<int>(floorDiv(monthIndex, 12));
+    const int normMonth = static_cast<int>(monthIndex - static_cast<qint64>(normYear) * 12) + 1;
+    return QDate(normYear, normMonth, 1);
+}
+
+// The years whose wall times LocalZone converts (its stretches run from 1970 to 2101).
+constexpr int kFirstZoneYear = 1970;
+constexpr int kLastZoneYear = 2101;
+
 QString dateText(const QDate &date, const QString &separation)
 {
     const QString sep = separation.isEmpty() ? QStringLiteral("-") : separation;
@@ -98,17 +112,19 @@ QDateTime localDateTime(qint64 seconds)
 QDateTime makeLocalDateTime(int year, int month, int day, int hour, int minute, int second)
 {
     // Carry months into years, then days and the time of day into the date.
-    const qint64 monthIndex = static_cast<qint64>(year) * 12 + (month - 1);
-    const int normYear = static_cast<int>(floorDiv(monthIndex, 12));
-    const int normMonth = static_cast<int>(monthIndex - static_cast<qint64>(normYear) * 12) + 1;
     const qint64 secondsOfDay
         = static_cast<qint64>(hour) * 3600 + static_cast<qint64>(minute) * 60 + second;
     const qint64 extraDays = floorDiv(secondsOfDay, 86400);
     const int timeOfDay = static_cast<int>(secondsOfDay - extraDays * 86400);
-    const QDate date
-        = QDate(normYear, normMonth, 1).addDays(static_cast<qint64>(day) - 1 + extraDays);
-    const QTime time(timeOfDay / 3600, (timeOfDay / 60) % 60, timeOfDay % 60);
-    return QDateTime(date, time, Qt::LocalTime);
+    const QDate date = firstOfMonth(year, month).addDays(static_cast<qint64>(day) - 1 + extraDays);
+    if (!date.isValid() || date.year() < kFirstZoneYear || date.year() > kLastZoneYear) {
+        const QTime time(timeOfDay / 3600, (timeOfDay / 60) % 60, timeOfDay % 60);
+        return QDateTime(date, time, Qt::LocalTime);
+    }
+    // The instant from the zone's stretches (never the C library's guess, which depends on its
+    // previous call where a change repeats a wall time); Qt gives its local date and time.
+    return QDateTime::fromMSecsSinceEpoch(
+        LocalZone::secondsOfWall(date, timeOfDay) * 1000, Qt::LocalTime);
 }
 
 qint64 secondsOf(const QDateTime &dateTime)
@@ -118,27 +134,25 @@ qint64 secondsOf(const QDateTime &dateTime)
 
 qint64 getStartOfDay(qint64 seconds)
 {
-    return LocalZone::secondsOfWall(localDate(seconds), 0);
+    return LocalZone::startOfDay(localDate(seconds));
 }
 
 qint64 getEndOfDay(qint64 seconds)
 {
-    return LocalZone::secondsOfWall(localDate(seconds), 86399);
+    return LocalZone::endOfDay(localDate(seconds));
 }
 
 int getLastDateOfMonth(int year, int month)
 {
-    return makeLocalDateTime(year, month + 1, 0).date().day();
+    return firstOfMonth(year, month).daysInMonth();
 }
 
 int isInMonth(int year, int month, qint64 seconds)
 {
-    const qint64 start = secondsOf(makeLocalDateTime(year, month, 1));
-    const qint64 end
-        = getEndOfDay(secondsOf(makeLocalDateTime(year, month, getLastDateOfMonth(year, month))));
-    if (seconds < start)
+    const QDate first = firstOfMonth(year, month);
+    if (seconds < LocalZone::startOfDay(first))
         return -1;
-    if (seconds > end)
+    if (seconds > LocalZone::startOfDay(first.addMonths(1)) - 1)
         return 1;
     return 0;
 }

@@ -32,18 +32,24 @@ QDateTime localDateTime(qint64 seconds);
 // A local date-time from numbers, carrying surplus over as a calendar does: month 13 is January
 // of the next year, month 0 December of the previous one, day 0 the last day of the previous
 // month, day 31 of a 30-day month day 1 of the next, hour 24 the next day. A wall time that a
-// daylight-saving change skips moves forward by the gap.
+// daylight-saving change skips moves forward by the gap, one it repeats is the earlier instant,
+// and 00:00:00 is the start of the day (`getStartOfDay`), also where a change skips midnight.
 QDateTime makeLocalDateTime(
     int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 // The epoch seconds of a date-time, rounded toward zero.
 qint64 secondsOf(const QDateTime &dateTime);
 
-// 00:00:00 and 23:59:59 of the local day that holds `seconds`.
+// The first and the last second of the local day that holds `seconds`: the day starts at the
+// first instant whose local date is that day (00:00:00, or where a change that skips midnight
+// ends) and ends one second before the next day starts (23:59:59, or the last second of an hour
+// that a change at midnight repeats). Bounds come from the zone's own changes (LocalZone), so they
+// never depend on what was converted before.
 qint64 getStartOfDay(qint64 seconds);
 qint64 getEndOfDay(qint64 seconds);
 // The number of days of the month (28 to 31).
 int getLastDateOfMonth(int year, int month);
-// -1 before 00:00:00 of day 1 of the month, 1 after 23:59:59 of its last day, else 0.
+// -1 before the start of day 1 of the month, 1 after the end of its last day (one second before
+// the next month starts), else 0.
 int isInMonth(int year, int month, qint64 seconds);
 // The current moment moved back by whole calendar days until its weekday is `weekday`
 // (1 Monday to 7 Sunday); today itself when it already has that weekday. Keeps the local time of

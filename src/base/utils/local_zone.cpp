@@ -25,9 +25,13 @@ namespace {
 
 constexpr qint64 kEpochJulianDay = 2440588; // 1970-01-01
 constexpr qint64 kDay = 86400;
-// Times converted here; others are left to Qt: 1970-01-01 to the end of 2099 (UTC).
+// Times converted here; others are left to Qt: 1970-01-01 to the end of 2101 (UTC), so that the
+// days, months and years of 2100 have both their bounds inside.
 constexpr qint64 kFirst = 0;
-constexpr qint64 kEnd = 4102444800;
+constexpr qint64 kEnd = 4165516800;
+// The stretches the fingerprint covers and the times a snapshot gives the day of: to the end of
+// 2099, as the account day sums have always counted them.
+constexpr qint64 kKeyedEnd = 4102444800;
 // A wall time this far from every change of offset exists once (offsets differ by under a day).
 constexpr qint64 kWallMargin = 2 * kDay;
 constexpr qint64 kCheckEveryMs = 1000;
@@ -218,7 +222,7 @@ std::shared_ptr<const Table> readTable()
             hash *= 1099511628211ULL;
         }
     };
-    for (size_t i = 0; i < table->starts.size(); ++i) {
+    for (size_t i = 0; i < table->starts.size() && table->starts[i] < kKeyedEnd; ++i) {
         mix(table->starts[i]);
         mix(table->offsets[i]);
     }
@@ -249,11 +253,10 @@ void checkForChange()
     s.nextCheckMs.store(now + kCheckEveryMs, std::memory_order_release);
 }
 
-// The stretch holding `t`; false when the time is left to Qt.
-bool spanOf(qint64 t, Span &out)
+// This thread's copy of the zone's table, taken again when the zone was read again; null when
+// Qt could not read the zone.
+const Table *threadTable()
 {
-    if (t < kFirst || t >= kEnd)
-        return false;
     checkForChange();
     State &s = state();
     const quint64 generation = s.generation.load(std::memory_order_acquire);
@@ -263,19 +266,112 @@ bool spanOf(qint64 t, Span &out)
         t_cache.table = s.table;
         t_cache.span = Span {};
     }
+    return t_cache.table.get();
+}
+
+// The index of the stretch of `table` holding `t` (kFirst <= t < kEnd).
+size_t stretchAt(const Table &table, qint64 t)
+{
+    const auto next = std::upper_bound(table.starts.begin(), table.starts.end(), t);
+    return static_cast<size_t>(next - table.starts.begin()) - 1;
+}
+
+qint64 stretchEnd(const Table &table, size_t i)
+{
+    return i + 1 < table.starts.size() ? table.starts[i + 1] : kEnd;
+}
+
+// The stretch holding `t`; false when the time is left to Qt.
+bool spanOf(qint64 t, Span &out)
+{
+    if (t < kFirst || t >= kEnd)
+        return false;
+    const Table *table = threadTable();
     if (!t_cache.span.holds(t)) {
-        const Table *table = t_cache.table.get();
         if (!table)
             return false;
-        const auto next = std::upper_bound(table->starts.begin(), table->starts.end(), t);
-        const size_t i = static_cast<size_t>(next - table->starts.begin()) - 1;
-        t_cache.span = Span { table->starts[i], next == table->starts.end() ? kEnd : *next,
-            table->offsets[i] };
+        const size_t i = stretchAt(*table, t);
+        t_cache.span = Span { table->starts[i], stretchEnd(*table, i), table->offsets[i] };
     }
     if (t_cache.span.offset == kAskQt)
         return false;
     out = t_cache.span;
     return true;
+}
+
+// Calls `visit(start, end, offset)` for each stretch that may hold an instant whose wall time is
+// `local` (offsets lie within a day of UTC, so such an instant is within kWallMargin of `local`
+// read as UTC), in order; false when one of them is left to Qt or the margin leaves the table.
+template<typename Visit> bool forStretchesNearWall(const Table &table, qint64 local, Visit visit)
+{
+    const qint64 from = local - kWallMargin;
+    const qint64 to = local + kWallMargin;
+    if (from < kFirst || to >= kEnd)
+        return false;
+    for (size_t i = stretchAt(table, from); i < table.starts.size() && table.starts[i] <= to; ++i) {
+        if (table.offsets[i] == kAskQt)
+            return false;
+        visit(table.starts[i], stretchEnd(table, i), table.offsets[i]);
+    }
+    return true;
+}
+
+// The first instant whose wall time is `local` or later (a wall time skipped by a change, and
+// then the day a change skips whole, begin where the change ends). Within one stretch the wall
+// time runs with the instant, so each stretch's first such instant is its start or `local` less
+// its offset, and the earliest of those is the answer; none when a stretch is left to Qt.
+std::optional<qint64> firstInstantFrom(const Table &table, qint64 local)
+{
+    std::optional<qint64> first;
+    const bool known
+        = forStretchesNearWall(table, local, [&](qint64 start, qint64 end, int offset) {
+              const qint64 t = std::max(start, local - offset);
+              if (t < end && (!first || t < *first))
+                  first = t;
+          });
+    return known ? first : std::nullopt;
+}
+
+// The instant of the wall time `local`: the earlier one where a change repeats it, and where a
+// change skips it, the instant it would have under the offset before the change (moved forward
+// by the skip on the wall); none when a stretch is left to Qt.
+std::optional<qint64> instantOfWall(const Table &table, qint64 local)
+{
+    std::optional<qint64> met;
+    std::optional<qint64> skipped;
+    int previousOffset = kAskQt;
+    const bool known
+        = forStretchesNearWall(table, local, [&](qint64 start, qint64 end, int offset) {
+              const qint64 t = local - offset;
+              if (t >= start && t < end && (!met || t < *met))
+                  met = t;
+              // Under the previous offset the wall time comes after that stretch's end (this
+              // start), under this one before this start: the change at `start` skips it.
+              if (previousOffset != kAskQt && !skipped && local - previousOffset >= start
+                  && t < start)
+                  skipped = local - previousOffset;
+              previousOffset = offset;
+          });
+    if (!known)
+        return std::nullopt;
+    return met ? met : skipped;
+}
+
+// The first instant of the local date `date` from this thread's stretch and the zone's table;
+// none when the answer is Qt's (outside the table, a stretch left to Qt, no table).
+std::optional<qint64> keptStartOfDay(const QDate &date)
+{
+    const qint64 local = (date.toJulianDay() - kEpochJulianDay) * kDay;
+    // Far from every change, midnight is met once, at its time under the stretch's offset.
+    const qint64 guess = local - (t_cache.span.offset != kAskQt ? t_cache.span.offset : 0);
+    Span span;
+    if (spanOf(guess, span)) {
+        const qint64 t = local - span.offset;
+        if (t - span.start >= kWallMargin && span.end - t > kWallMargin)
+            return t;
+    }
+    const Table *table = threadTable();
+    return table ? firstInstantFrom(*table, local) : std::nullopt;
 }
 
 Wall wallAt(qint64 local)
@@ -305,6 +401,10 @@ QDate dateOf(qint64 seconds)
 
 qint64 secondsOfWall(const QDate &date, int secondOfDay)
 {
+    if (!date.isValid())
+        return 0;
+    if (secondOfDay == 0)
+        return startOfDay(date);
     const qint64 local = (date.toJulianDay() - kEpochJulianDay) * kDay + secondOfDay;
     // The offset of this thread's last stretch is the likely one; a second look settles a
     // wall time whose stretch is another.
@@ -317,11 +417,31 @@ qint64 secondsOfWall(const QDate &date, int secondOfDay)
         if (t - span.start >= kWallMargin && span.end - t > kWallMargin)
             return t;
         if (span.holds(t))
-            break; // near a change of offset: Qt decides gaps and repeats
+            break; // near a change of offset: the table settles repeats and skips
         guess = t;
+    }
+    if (const Table *table = threadTable()) {
+        if (const std::optional<qint64> t = instantOfWall(*table, local))
+            return *t;
     }
     const QTime time = QTime::fromMSecsSinceStartOfDay(secondOfDay * 1000);
     return QDateTime(date, time, Qt::LocalTime).toMSecsSinceEpoch() / 1000;
+}
+
+qint64 startOfDay(const QDate &date)
+{
+    if (!date.isValid())
+        return 0;
+    if (const std::optional<qint64> t = keptStartOfDay(date))
+        return *t;
+    return date.startOfDay(Qt::LocalTime).toMSecsSinceEpoch() / 1000;
+}
+
+qint64 endOfDay(const QDate &date)
+{
+    if (!date.isValid())
+        return 0;
+    return startOfDay(date.addDays(1)) - 1;
 }
 
 Snapshot snapshot()
@@ -343,7 +463,7 @@ quint64 fingerprint()
 std::optional<int> Snapshot::dayKey(qint64 seconds) const
 {
     const auto *table = static_cast<const Table *>(table_.get());
-    if (!table || seconds < kFirst || seconds >= kEnd)
+    if (!table || seconds < kFirst || seconds >= kKeyedEnd)
         return std::nullopt;
     const auto next = std::upper_bound(table->starts.begin(), table->starts.end(), seconds);
     const int offset = table->offsets[static_cast<size_t>(next - table->starts.begin()) - 1];

@@ -17,12 +17,18 @@
 // The zone is read again when it changes: the `TZ` variable and the identity of /etc/localtime
 // (its link and the file it names: device, inode, size, modification time) are checked at most
 // once a second, by the first conversion after that second; `refresh` reads it again at once (for
-// a process that has just set `TZ`). The stretches run to the end of 2099: past the changes the
+// a process that has just set `TZ`). The stretches run to the end of 2101: past the changes the
 // zone file tabulates (for most zones the last is in 2037) they follow the zone's recurring rule.
 // Results equal Qt's local time (QDateTime in Qt::LocalTime): each stretch's offset is checked
 // against it at both ends when the zone is read (and every month inside a stretch longer than a
-// year), a stretch that disagrees is left to Qt, and so are local wall times within two days of a
-// change of offset, times before 1970 or after 2099, and zones Qt cannot read.
+// year), a stretch that disagrees is left to Qt, and so are times before 1970 or after 2101 and
+// zones Qt cannot read.
+//
+// The way back, from a wall time to an instant, comes from the stretches too, never from the C
+// library's guess (`mktime` picks between the two instants of a repeated wall time by the offset
+// of its previous call, so its answer depends on what was converted before): a day starts at the
+// first instant whose local date is that day, which is its 00:00:00 unless a change skips
+// midnight, and then where that change ends.
 namespace LocalZone {
 
 struct Wall
@@ -35,10 +41,16 @@ struct Wall
 // (`RecordTime`) gives that of the nearer end.
 Wall wallOf(qint64 seconds);
 QDate dateOf(qint64 seconds);
-// The epoch seconds of a local date and second of the day, as
-// `QDateTime(date, time, Qt::LocalTime).toMSecsSinceEpoch() / 1000` gives them (a wall time that a
-// change skips or repeats is left to Qt).
+// The epoch seconds of a local date and second of the day: the earlier instant of a wall time
+// that a change repeats; a wall time that a change skips moves forward by the skip (02:30 where
+// the clocks jump from 02:00 to 03:00 gives 03:30). Second 0 gives `startOfDay(date)`. 0 for an
+// invalid date.
 qint64 secondsOfWall(const QDate &date, int secondOfDay);
+// The first instant whose local date is `date` (a day that a change skips whole starts and ends
+// where the next one starts), and the last second before the next day starts. 0 for an invalid
+// date.
+qint64 startOfDay(const QDate &date);
+qint64 endOfDay(const QDate &date);
 
 // Reads the zone again now (also when nothing seems changed).
 void refresh();
@@ -50,12 +62,12 @@ class Snapshot
 {
 public:
     Snapshot() = default;
-    // Identifies the zone's stretches (their starts and offsets): equal for zones that give
-    // every time from 1970 to 2099 the same local day. 0 when Qt could not read the zone.
+    // Identifies the zone's stretches before 2100 (their starts and offsets): equal for zones
+    // that give every time from 1970 to 2099 the same local day. 0 when Qt could not read the zone.
     quint64 fingerprint() const { return fingerprint_; }
     // The local day of `seconds` as yyyymmdd (`LocalDay::key`), the day `dateOf` gives while
-    // this zone is the process's; none for a time `dateOf` leaves to Qt (before 1970, from
-    // 2100, a stretch where Qt and the zone's table disagree).
+    // this zone is the process's; none before 1970, from 2100 and in a stretch where Qt and the
+    // zone's table disagree.
     std::optional<int> dayKey(qint64 seconds) const;
 
 private:

@@ -12,8 +12,10 @@
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
 #include "support/local_seconds.h"
+#include "support/scoped_time_zone.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -122,6 +124,26 @@ TEST_F(CalendarHubPresenterTest, ADayTappedBeforeItsMonthWasReadReadsTheMonthToo
     settle();
     EXPECT_EQ(presenter->monthReads(), 1);
     EXPECT_EQ(billtest::ids(presenter->dayBills.get()), QList<qint64> { 1 });
+}
+
+// Lord Howe Island moved its clocks from 00:00 to 00:30 on 1 March 1981 (zoneinfo: the day began
+// at 352216800, 14:00 UTC). The day's bills are that day's, whatever local time was converted
+// before (the C library's guess for a midnight the clocks skip follows its previous call).
+TEST_F(CalendarHubPresenterTest, ADayWhoseMidnightIsSkippedReadsItsOwnBills)
+{
+    ScopedTimeZone zone("Australia/Lord_Howe");
+    store(book_bills::bookBill(1, 352216800 - 600, 30)); // 28 February 23:50
+    store(book_bills::bookBill(2, 352216800 + 3600, 40)); // 1 March 01:30
+    auto presenter = make(1981, 3);
+    presenter->chooseDay(QDate(1981, 3, 1));
+    settle();
+    ASSERT_EQ(presenter->focusedDay.get().date(), QDate(1981, 3, 1));
+    for (const QDate other : { QDate(1981, 8, 1), QDate(1981, 2, 1) }) {
+        QDateTime(other, QTime(0, 30), Qt::LocalTime).toMSecsSinceEpoch();
+        presenter->loadBillsByDay(1981, 3, 1);
+        settle();
+        EXPECT_EQ(billtest::ids(presenter->dayBills.get()), QList<qint64> { 2 }) << other.month();
+    }
 }
 
 TEST_F(CalendarHubPresenterTest, TappingTheFocusedDayAgainLoadsNothingAndTheHintGoesOnce)

@@ -93,6 +93,24 @@ TEST(WeeklyEntryRange, CalendarDaysAcrossAClockChangeInBerlin)
     EXPECT_EQ(points[6].day, 5);
 }
 
+TEST(WeeklyEntryRange, AWeekEndingWhereClocksFallBackAtMidnightKeepsItsLastHour)
+{
+    // In Sao Paulo the clocks went back from 00:00 on 17 February 2019 to 23:00 on Saturday the
+    // 16th, which thus ran to 03:00 UTC (zoneinfo: 1550372399 its last second; 1550370600 the
+    // second 23:30).
+    ScopedTimeZone zone("America/Sao_Paulo");
+    FakeClock clock(1550066400 * 1000LL); // Wednesday 13 February, noon
+    const auto [start, end] = WeeklyEntryHelper::rangeInSeconds(1, 7);
+    EXPECT_EQ(start, 1549764000); // Sunday 10 February 00:00
+    EXPECT_EQ(end, 1550372399);
+    EXPECT_EQ(WeeklyEntryHelper::rangeInSeconds(2, 1).second, 1550109599); // today's last second
+    // A bill saved in that hour joins the card; one a second after the range does not.
+    WeeklyEntryData data(1, kWeeklyBook, 7);
+    data.refresh({});
+    EXPECT_TRUE(data.add(weeklyBill(1, 0, 5, 1550370600), kWeeklyBook));
+    EXPECT_FALSE(data.add(weeklyBill(2, 0, 5, 1550372400), kWeeklyBook));
+}
+
 TEST(WeeklyEntryPoints, FiguresPerCodeAndEmptyDays)
 {
     FakeClock clock(localSeconds(2024, 3, 13, 15, 30) * 1000);

@@ -146,12 +146,14 @@ std::optional<double> NXMoneyFormatter::readDecimal(const QString &text, int max
 
     // The integer part: every group after the first holds exactly three digits.
     qsizetype integerDigits = 0;
+    bool integerNonZero = false;
     qsizetype run = 0; // digits since the last grouping separator
     qsizetype groups = 0;
     while (!rest.isEmpty()) {
         const QChar c = rest.front();
         if (isDigit(c)) {
             normal += static_cast<char>(c.unicode());
+            integerNonZero = integerNonZero || c != u'0';
             ++integerDigits;
             ++run;
             rest = rest.mid(1);
@@ -202,7 +204,16 @@ std::optional<double> NXMoneyFormatter::readDecimal(const QString &text, int max
     const char *end = begin + normal.size();
     const std::from_chars_result result
         = std::from_chars(begin, end, value, std::chars_format::fixed);
-    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
+    if (result.ptr != end)
+        return std::nullopt;
+    if (result.ec == std::errc::result_out_of_range) {
+        // Out of range below 1 is a value too small for a double (0.000...1 with hundreds of
+        // zeros): it is 0 to any precision an amount keeps. Above, the number is too large.
+        if (integerNonZero)
+            return std::nullopt;
+        return normal.front() == '-' ? -0.0 : 0.0;
+    }
+    if (result.ec != std::errc() || !std::isfinite(value))
         return std::nullopt;
     return value;
 }

@@ -42,7 +42,8 @@ public:
     // too), an optional decimal separator and then digits, at most `maxDecimals` of them (no
     // limit when negative). At least one digit. So "1,234.5" reads, while "1e3", "+1", "inf",
     // "nan", "0x10", "1.2.3", "1,5" and "12,34" (with "," grouping) do not, nor a number too
-    // large for a double.
+    // large for a double. The nearest double otherwise; a fraction too small for a double (a
+    // nonzero digit after hundreds of zeros) reads as 0.
     static std::optional<double> readDecimal(const QString &text, int maxDecimals = -1);
 
     // The formatters of a money field: at most `decimal` digits after the separator, then at most

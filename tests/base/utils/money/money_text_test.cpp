@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,48 @@ TEST_F(MoneyText, ParsingRefusesWhatIsNotAFiniteNumber)
     for (const char *text : bad)
         EXPECT_EQ(NXMoneyFormatter::parseCompat(QString::fromUtf8(text), -7), -7) << text;
     EXPECT_EQ(NXMoneyFormatter::parseCompat(QStringLiteral(".5"), -7), 0.5);
+}
+
+// Texts of many digits read as the nearest double, as Python gives it:
+// float(decimal.Decimal(text)), None for an infinite one. A fraction too small for a double is 0,
+// a number too large is no number.
+TEST_F(MoneyText, LongTextsReadAsTheNearestDouble)
+{
+    struct Case
+    {
+        const char *head;
+        int zeros; // between head and tail
+        const char *tail;
+        std::optional<double> value;
+    } const cases[] = {
+        { "0.", 400, "1", 0.0 },
+        { "-0.", 400, "1", -0.0 },
+        { "-0.", 2000, "7", -0.0 },
+        { "000.", 400, "1", 0.0 },
+        { "0.", 322, "1", 0x0.0000000000002p-1022 },
+        { "0.", 323, "2", 0.0 },
+        { "0.", 307, "22250738585072014", 0x1p-1022 },
+        { "0.", 15, "1", 0x1.cd2b297d889bcp-54 },
+        { "1.", 400, "1", 1.0 },
+        { "1,234.", 400, "1", 1234.0 },
+        { "0", 399, "1", 1.0 },
+        { "1.005", 0, "", 0x1.0147ae147ae14p+0 },
+        { "1", 308, "", 0x1.1ccf385ebc8a0p+1023 },
+        { "1", 309, "", std::nullopt },
+        { "-1", 309, "", std::nullopt },
+        { "1", 309, ".5", std::nullopt },
+    };
+    for (const Case &c : cases) {
+        const QString text
+            = QString::fromLatin1(c.head) + QString(c.zeros, u'0') + QString::fromLatin1(c.tail);
+        const std::string name = std::string(c.head) + " " + std::to_string(c.zeros) + " " + c.tail;
+        EXPECT_EQ(NXMoneyFormatter::readDecimal(text), c.value) << name;
+        // The search's amount keyword reads the same, a text that is no number as its fallback.
+        EXPECT_EQ(NXMoneyFormatter::string2Double(text, -1), c.value.value_or(-1)) << name;
+    }
+    // A limit on the decimals still refuses the long fraction.
+    EXPECT_EQ(NXMoneyFormatter::readDecimal(QStringLiteral("0.") + QString(400, u'0') + u'1', 2),
+        std::nullopt);
 }
 
 TEST_F(MoneyText, FormatMoneySignFollowsAmountThenBillType)
