@@ -240,6 +240,32 @@ TEST(RequestLayer, FailuresBeforeAValidAnswerGiveMinusOneAndTheirToast)
     }
 }
 
+// A redirect would carry the token, the signature and the whole form to another host: none is
+// followed, whatever its kind, and it fails as any answer of a status the layer does not take.
+TEST(RequestLayer, RedirectsAreFailedRequestsAndNeverFollowed)
+{
+    const S &s = texts();
+    for (const int status : { 301, 302, 303, 307, 308 }) {
+        SCOPED_TRACE(status);
+        FakeApi api;
+        FakeService elsewhere;
+        elsewhere.onData(kPath, Json { { "value", 1 } });
+        api.service.on(
+            kPath, [&](const Request &) { return Reply::redirect(status, elsewhere.url(kPath)); });
+        api.signIn("u9", "tok-9");
+
+        const ApiResult<qint64> result
+            = api.await(billList().param("v", "bills").parser<IntValueParser>().post());
+        EXPECT_EQ(result.ec, -1);
+        EXPECT_FALSE(result.data.has_value());
+        EXPECT_EQ(api.toasts.messages(),
+            (QStringList { s.network_error_wrong_code() + QString::number(status),
+                connectionText() }));
+        EXPECT_EQ(api.service.requestCount(kPath), 1);
+        EXPECT_TRUE(elsewhere.requests().isEmpty()) << "the other host received nothing";
+    }
+}
+
 // Offline, the automatic loads (a background refresh) tell the network failure once, not at
 // every page; a user's request tells his own failure every time; any answer of the service
 // re-arms the notice. The toasts of a background refresh wait for open dialogs to close.

@@ -34,7 +34,7 @@ namespace {
 enum class FailureKind {
     Timeout, // no data moved within the time-out
     Connection, // no connection, refused, reset, certificate, proxy
-    WrongRequest, // an HTTP status outside 200 to 400
+    WrongRequest, // an HTTP status outside 200 to 400, or a redirect
     Format, // the body is not the service's envelope
     Data, // the envelope's data is not of the parser's form
 };
@@ -335,6 +335,10 @@ QCoro::Task<ApiResult<void>> RequestSender::send(
     httpRequest.setHeader(
         QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     httpRequest.setTransferTimeout(timeoutMs);
+    // A redirect would carry the login token, the signature and the whole form to another host:
+    // none is followed, and its answer fails the call below.
+    httpRequest.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
     QNetworkReply *reply = client->manager()->post(httpRequest, formBody(request.params_));
     // What the time-out kind is told from: whether the request went out (not signalled for an
@@ -373,7 +377,7 @@ QCoro::Task<ApiResult<void>> RequestSender::send(
         if (isTransportError(error) || !status.isValid())
             throw Failure { FailureKind::Connection, errorText };
         const int code = status.toInt();
-        if (code < 200 || code > 400)
+        if (code < 200 || code > 400 || (code >= 300 && code < 400))
             throw Failure { FailureKind::WrongRequest, QStringLiteral("HTTP status %1").arg(code),
                 code };
         co_return readEnvelope(request, body, read, sentToken);

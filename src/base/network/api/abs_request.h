@@ -23,6 +23,7 @@ class ParserBase;
 // headers and the signed request identity, sends the form as a POST to the path under the
 // current API host, reads the envelope {"ec", "em", "data"}, shows the standard toasts, signs the
 // user out when the server demands it, and completes with an `ApiResult`. It never throws.
+// Redirects are never followed: a 3xx answer is a failed call (told as a wrong status).
 class AbsRequest
 {
 public:
