@@ -13,6 +13,7 @@
 #include "base/utils/date_utils.h"
 
 #include <QDebug>
+#include <QSet>
 #include <QTime>
 
 QCoro::Task<ApiResult<QList<BookMember>>> BookManageService::loadMembers(
@@ -69,6 +70,32 @@ void storeVisibility(Book &book, int visible, Database *db)
     BookDao(db).insertOrReplace(book);
 }
 
+// The books whose visibility request is under way. The server flips the visibility itself, so
+// a second flip sent before the first was answered could leave the server and this device
+// apart (the first refused and put back here, the second taken there).
+QSet<qint64> &visibilityUnderWay()
+{
+    static QSet<qint64> books;
+    return books;
+}
+
+// Marks `bookId` as under way while it lives.
+class VisibilityUnderWay
+{
+public:
+    explicit VisibilityUnderWay(qint64 bookId)
+        : bookId_(bookId)
+    {
+        visibilityUnderWay().insert(bookId_);
+    }
+    ~VisibilityUnderWay() { visibilityUnderWay().remove(bookId_); }
+    VisibilityUnderWay(const VisibilityUnderWay &) = delete;
+    VisibilityUnderWay &operator=(const VisibilityUnderWay &) = delete;
+
+private:
+    qint64 bookId_;
+};
+
 } // namespace
 
 QCoro::Task<bool> BookManageService::toggleVisible(
@@ -76,6 +103,12 @@ QCoro::Task<bool> BookManageService::toggleVisible(
 {
     if (!book || book->bookId == -1)
         co_return false;
+    if (visibilityUnderWay().contains(book->bookId)) {
+        qInfo() << "BookManageService: visibility of book" << book->bookId
+                << "is being changed already: tap ignored";
+        co_return false;
+    }
+    const VisibilityUnderWay underWay(book->bookId);
     const int before = book->visible;
     storeVisibility(*book, before == 1 ? 0 : 1, db);
     if (!book->isVisible())

@@ -44,7 +44,9 @@ public:
     // Flips the book's visibility in place (the caller's record changes), stores it, leaves it
     // when it became hidden and was current, sends "book_refresh_local", then awaits
     // "book/visible". A refusal puts the visibility back (stored, "book_refresh_local" again) and
-    // gives false. The default book is never hidden (false, nothing done).
+    // gives false. The default book is never hidden (false, nothing done). While a change of the
+    // book's visibility is under way another one is ignored (false, nothing done): the server
+    // flips the visibility itself, so two flips in flight could leave it and the device apart.
     static QCoro::Task<bool> toggleVisible(
         UserSession &session, QString userId, std::shared_ptr<Book> book, Database *db = nullptr);
 
