@@ -10,6 +10,7 @@
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/network/api/book_api.h"
+#include "base/network/api/request_user.h"
 #include "base/utils/date_utils.h"
 
 #include <QDebug>
@@ -169,9 +170,16 @@ QCoro::Task<bool> BookManageService::mergeBook(UserSession &session, QString use
     qint64 sourceId, qint64 targetId, MergeHooks hooks, Database *db)
 {
     const AskedBy asker = session.askerFor(userId);
+    const RequestUser sender = RequestUser::of(userId);
     if (hooks.push)
         co_await hooks.push();
-    const ApiResult<void> result = co_await BookAPI::migrateBook(userId, sourceId, targetId);
+    // The merge is the asker's: once he has signed out or another user signed in during the
+    // push it is not sent, and never under another user's sign-in.
+    if (!asker.mayStore("book merge push"))
+        co_return false;
+    QCoro::Task<ApiResult<void>> merge = sentFor(
+        sender, [&] { return BookAPI::migrateBook(userId, sourceId, targetId); });
+    const ApiResult<void> result = co_await std::move(merge);
     if (!result.isSuccess() || !asker.mayStore("book merge"))
         co_return false;
     {

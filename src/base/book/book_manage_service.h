@@ -80,10 +80,12 @@ public:
         std::function<void()> startSync; // not awaited
     };
     // Pushes the local changes first, so the bills the server moves include them; then
-    // "data/mergebook"; on success deletes only the source's synchronised bills (what the
-    // server moved; a bill still unpushed stays and is pushed later), refreshes the target's
-    // categories and starts a synchronisation, which brings the moved bills under the target.
-    // False when the server refused (silently): nothing changes here.
+    // "data/mergebook" for the user who asked, in his sign-in (not sent when he signed out or
+    // another user signed in during the push: false, nothing changes); on success deletes only
+    // the source's synchronised bills (what the server moved; a bill still unpushed stays and is
+    // pushed later), refreshes the target's categories and starts a synchronisation, which
+    // brings the moved bills under the target. False when the server refused (silently):
+    // nothing changes here.
     static QCoro::Task<bool> mergeBook(UserSession &session, QString userId, qint64 sourceId,
         qint64 targetId, MergeHooks hooks, Database *db = nullptr);
 
