@@ -177,8 +177,8 @@ QCoro::Task<bool> BookManageService::mergeBook(UserSession &session, QString use
     // push it is not sent, and never under another user's sign-in.
     if (!asker.mayStore("book merge push"))
         co_return false;
-    QCoro::Task<ApiResult<void>> merge = sentFor(
-        sender, [&] { return BookAPI::migrateBook(userId, sourceId, targetId); });
+    QCoro::Task<ApiResult<void>> merge
+        = sentFor(sender, [&] { return BookAPI::migrateBook(userId, sourceId, targetId); });
     const ApiResult<void> result = co_await std::move(merge);
     if (!result.isSuccess() || !asker.mayStore("book merge"))
         co_return false;

@@ -259,8 +259,8 @@ TEST(RequestLayer, RedirectsAreFailedRequestsAndNeverFollowed)
         EXPECT_EQ(result.ec, -1);
         EXPECT_FALSE(result.data.has_value());
         EXPECT_EQ(api.toasts.messages(),
-            (QStringList { s.network_error_wrong_code() + QString::number(status),
-                connectionText() }));
+            (QStringList {
+                s.network_error_wrong_code() + QString::number(status), connectionText() }));
         EXPECT_EQ(api.service.requestCount(kPath), 1);
         EXPECT_TRUE(elsewhere.requests().isEmpty()) << "the other host received nothing";
     }
@@ -550,7 +550,7 @@ TEST(RequestLayer, ARequestSentForAUserGoesOutOnlyInHisSignIn)
 
             const ApiResult<qint64> result = api.await(scoped
                     ? sentFor(asker,
-                          [] { return billList().userId("u100").parser<IntValueParser>().post(); })
+                        [] { return billList().userId("u100").parser<IntValueParser>().post(); })
                     : billList().userId("u100").sentFor(asker).parser<IntValueParser>().post());
             EXPECT_EQ(result.isSuccess(), change.kept);
             EXPECT_TRUE(api.toasts.messages().isEmpty());

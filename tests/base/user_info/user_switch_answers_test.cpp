@@ -569,9 +569,9 @@ std::vector<Row> rows()
         },
         [](QObject *owner) -> std::function<void()> {
             auto uploads = std::make_shared<int>(0);
-            ImportPresenter::Uploader upload = [uploads](QString, QString key, QString,
-                                                   std::function<void(double)>)
-                -> QCoro::Task<std::optional<QString>> {
+            ImportPresenter::Uploader upload
+                = [uploads](QString, QString key, QString,
+                      std::function<void(double)>) -> QCoro::Task<std::optional<QString>> {
                 ++*uploads;
                 co_return key;
             };
@@ -599,7 +599,8 @@ std::vector<Row> rows()
                 .refreshCategories = [synced](qint64) { ++*synced; },
                 .startSync = [synced] { ++*synced; },
             };
-            run(BookManageService::mergeBook(UserSession::app(), kA, kBookA, kBookB, hooks, nullptr),
+            run(BookManageService::mergeBook(
+                    UserSession::app(), kA, kBookA, kBookB, hooks, nullptr),
                 owner);
             return [synced] { EXPECT_EQ(*synced, 0) << "nothing follows for A"; };
         } });
