@@ -113,6 +113,14 @@ FakeService::Reply FakeService::Reply::raw(
     return reply;
 }
 
+FakeService::Reply FakeService::Reply::redirect(int status, const QUrl &to)
+{
+    Reply reply = envelope(200, QString(), Json::object());
+    reply.status = status;
+    reply.location = to.toEncoded();
+    return reply;
+}
+
 FakeService::Reply FakeService::Reply::cutConnection()
 {
     Reply reply;
@@ -258,6 +266,8 @@ void FakeService::respond(const QHttpServerRequest &request, QTcpSocket *socket,
         responder->writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
         responder->writeHeader("Content-Type", reply.contentType);
         responder->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+        if (!reply.location.isEmpty())
+            responder->writeHeader("Location", reply.location);
         if (reply.cutMidAnswer) {
             // Half of the body, then the connection goes (what is written is still sent).
             responder->writeBody(reply.body.left(reply.body.size() / 2));

@@ -57,6 +57,7 @@ public:
         // resends a request whose kept-alive connection closed before any answer).
         bool cutMidAnswer = false;
         bool held = false; // held back until `releaseHeld`, as under `holdAnswers`
+        QByteArray location; // the header "Location" when not empty (a redirect)
 
         // The service's envelope.
         static Reply envelope(int ec, const QString &em = {}, const Json &data = Json::object());
@@ -66,6 +67,8 @@ public:
         static Reply raw(
             int status, const QByteArray &body, const QByteArray &contentType = "text/plain");
         static Reply cutConnection();
+        // A redirect (`status` 301, 302, 303, 307, 308) to `to`, with an envelope as its body.
+        static Reply redirect(int status, const QUrl &to);
         static Reply cutInTheAnswer();
 
         Reply &after(int ms)

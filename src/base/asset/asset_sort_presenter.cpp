@@ -47,28 +47,36 @@ int AssetSortPresenter::move(int oldIndex, int newIndex)
     return newIndex;
 }
 
+QCoro::Task<std::optional<QList<Asset>>> AssetSortPresenter::saveOrder(
+    Database *db, AskedBy asker, QList<Asset> list, int type, int stype)
+{
+    QList<qint64> ids;
+    for (const Asset &asset : std::as_const(list))
+        ids << asset.assetId;
+    const ApiResult<void> answer = co_await AssetAPI::reorder(asker.userId(), ids);
+    if (!answer.isSuccess() || !asker.mayStore("account order"))
+        co_return std::nullopt;
+    AssetDao(db).reOrder(list);
+    if (type == Asset::kTypeDebtLoan)
+        AssetEvents::sendDebtRefreshed(stype);
+    else
+        EventBus::eventBus().sendEvent(kEventAssetRefreshLocal);
+    co_return list;
+}
+
 void AssetSortPresenter::save()
 {
     if (saving.get())
         return;
     saving.set(true);
-    QList<qint64> ids;
-    for (const Asset &asset : assets.get())
-        ids << asset.assetId;
-    const AskedBy asker = session_.askerFor(userId_);
+    // The order the server took is stored even when the page closed before the answer.
     whenDone(
-        AssetAPI::reorder(userId_, ids), this,
-        [this, asker](const ApiResult<void> &answer) {
+        saveOrder(db_, session_.askerFor(userId_), assets.get(), type_, stype_), this,
+        [this](const std::optional<QList<Asset>> &list) {
             saving.set(false);
-            if (!answer.isSuccess() || !asker.mayStore("account order"))
+            if (!list)
                 return;
-            QList<Asset> list = assets.get();
-            AssetDao(db_).reOrder(list);
-            assets.set(list);
-            if (type_ == Asset::kTypeDebtLoan)
-                AssetEvents::sendDebtRefreshed(stype_);
-            else
-                EventBus::eventBus().sendEvent(kEventAssetRefreshLocal);
+            assets.set(*list);
             changed.set(false);
             saved.set(true);
         },

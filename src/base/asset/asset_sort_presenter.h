@@ -1,11 +1,15 @@
 #pragma once
 
 #include "base/records/asset.h"
+#include "base/utils/asked_by.h"
 #include "base/utils/state_holder.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 class Database;
 class UserSession;
@@ -35,6 +39,11 @@ public:
     // sort and sends "asset.refresh_debt_local" with the sub-type (debts and loans) or
     // "asset.refresh_local". A refused or failed save keeps the new order unsaved on screen.
     void save();
+
+    // The save itself, to its end whatever becomes of the page, stored only while the user who
+    // asked is still signed in: the accounts so numbered, none when refused.
+    static QCoro::Task<std::optional<QList<Asset>>> saveOrder(
+        Database *db, AskedBy asker, QList<Asset> list, int type, int stype);
 
 private:
     Database *db_;

@@ -436,54 +436,54 @@ void AssetSubmitPresenter::beforeSubmit(Asset record, const QString &name, doubl
     const UserLog log
         = UserLog::newAssetDiffLog(record, oldMoney, amount, params.has_value(), userId_);
     busy.set(true);
-    const AskedBy asker = session_.askerFor(userId_);
+    // What the server stored is stored here too, even when the editor closed before the answer.
     whenDone(
-        AssetAPI::submit(userId_, record, Json(), params ? params->toJson() : Json()), this,
-        [this, oldName = nameChanged ? std::optional<QString>(oldName) : std::nullopt, name, log,
-            asker](const ApiResult<SubmitAssetWrapper> &result) {
-            if (result.isSuccess() && !asker.mayStore("account submit")) {
+        submitOnServer(db_, session_.askerFor(userId_), record, params ? params->toJson() : Json(),
+            nameChanged ? std::optional<QString>(oldName) : std::nullopt, name, log),
+        this,
+        [this](const std::optional<Asset> &stored) {
+            if (!stored) {
                 busy.set(false);
                 return;
             }
-            onSubmitted(result, oldName, name, log);
+            edit_ = stored;
+            dialogs_->closePage();
         },
         [this](const TaskFailure &) { busy.set(false); });
 }
 
-void AssetSubmitPresenter::onSubmitted(const ApiResult<SubmitAssetWrapper> &result,
-    const std::optional<QString> &oldName, const QString &newName, const UserLog &log)
+QCoro::Task<std::optional<Asset>> AssetSubmitPresenter::submitOnServer(Database *db, AskedBy asker,
+    Asset record, Json params, std::optional<QString> oldName, QString newName, UserLog log)
 {
-    if (!result.isSuccess()) {
-        busy.set(false);
-        return;
-    }
+    const ApiResult<SubmitAssetWrapper> result
+        = co_await AssetAPI::submit(asker.userId(), record, Json(), params);
+    if (!result.isSuccess() || !asker.mayStore("account submit"))
+        co_return std::nullopt;
     const std::optional<Asset> stored = result.data ? result.data->asset : std::nullopt;
     if (!stored) {
         // Nothing to store without the saved account: the page stays for another attempt.
-        busy.set(false);
         toastError(S::current().common_error_failed());
-        return;
+        co_return std::nullopt;
     }
     // The answer is stored as one: the bill, the account, the log line and the renamed bills.
     const std::optional<Bill> &bill = result.data->bindBill;
     {
-        BillDao bills(db_);
+        BillDao bills(db);
         Transaction tx(bills.database());
         if (bill)
             bills.insertOrReplace(*bill);
-        AssetDao(db_).insertOrReplace(*stored);
-        UserLogDao(db_).insertOrReplace(log);
+        AssetDao(db).insertOrReplace(*stored);
+        UserLogDao(db).insertOrReplace(log);
         if (oldName)
-            bills.changeAssetName(userId_, stored->assetId, *oldName, newName);
+            bills.changeAssetName(asker.userId(), stored->assetId, *oldName, newName);
         tx.commit();
     }
-    edit_ = stored;
     EventBus &bus = EventBus::eventBus();
     if (bill)
         BillEvents::sendAdded(*bill);
     AssetEvents::sendSubmitted(*stored);
     bus.sendEvent(kEventGracePeriodRefresh);
-    dialogs_->closePage();
+    co_return stored;
 }
 
 QString AssetSubmitPresenter::installDebtText()

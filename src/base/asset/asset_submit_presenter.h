@@ -6,8 +6,11 @@
 #include "base/records/asset.h"
 #include "base/records/asset_type.h"
 #include "base/records/bank.h"
+#include "base/records/user_log.h"
+#include "base/utils/asked_by.h"
 #include "base/utils/state_holder.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 
@@ -16,7 +19,6 @@
 
 class Database;
 class SubmitAssetWrapper;
-class UserLog;
 class UserSession;
 
 // What the account editor asks of its screen; the screen answers with its dialogs and sheets,
@@ -159,6 +161,15 @@ public:
     // opened with.
     void save(const QString &nameText, const QString &remarkText, const QString &moneyText);
 
+    // The save itself, to its end whatever becomes of the editor: sends `record` (with the
+    // balance adjustment's `params`) and, while the user who asked is still signed in, stores
+    // in one transaction the bill the server made, the account, the log line `log` and, for a
+    // renamed account (`oldName`), the account name of its bills; then "bill.add",
+    // "asset.submit" and "grace_period_refresh". The stored account; none when refused or
+    // answered without it.
+    static QCoro::Task<std::optional<Asset>> submitOnServer(Database *db, AskedBy asker,
+        Asset record, Json params, std::optional<QString> oldName, QString newName, UserLog log);
+
 private:
     void loadShareLimitAsset(std::optional<qint64> shareId);
     void loadTotalInstall();
@@ -166,8 +177,6 @@ private:
     void initAssetType();
     void beforeSubmit(Asset record, const QString &name, double amount, const QString &remark,
         const std::optional<AssetDiffParams> &params);
-    void onSubmitted(const ApiResult<SubmitAssetWrapper> &result,
-        const std::optional<QString> &oldName, const QString &newName, const UserLog &log);
     void changed() { revision.bump(); }
 
     AssetSubmitDialogs *dialogs_;

@@ -84,50 +84,55 @@ bool DebtFinishPresenter::canPay(const Asset &asset)
     return asset.money != 0;
 }
 
+QCoro::Task<std::optional<Asset>> DebtFinishPresenter::finishOnServer(
+    Database *db, AskedBy asker, Asset asset, QDate day)
+{
+    const bool reopen = asset.isFinished();
+    const QDate sent = reopen ? QDate() : day;
+    const ApiResult<void> result = co_await AssetAPI::finish(asker.userId(), asset.assetId, sent);
+    if (!result.isSuccess() || !asker.mayStore("debt or loan finish"))
+        co_return std::nullopt;
+    // The change goes onto the stored row, and only its status and extra data are written: the
+    // page's copy may be older than the table (a balance the server list or a bill brought
+    // since), and a row deleted meanwhile is not written back.
+    const auto finish = [reopen, sent](Asset &account) {
+        if (reopen) {
+            account.status = Asset::kStatusShown;
+        } else {
+            account.status = Asset::kStatusFinished;
+            AssetExtra extra = account.extra.value_or(AssetExtra());
+            extra.ftime = sent.startOfDay().toSecsSinceEpoch();
+            account.extra = extra;
+        }
+    };
+    AssetDao dao(db);
+    std::optional<Asset> changed = dao.findById(asset.assetId);
+    if (changed) {
+        finish(*changed);
+        const Json row = changed->toDbJson();
+        dao.updateFields(
+            changed->assetId, Json { { "status", row["status"] }, { "extra", row["extra"] } });
+    } else {
+        changed = asset;
+        finish(*changed);
+    }
+    EventBus &bus = EventBus::eventBus();
+    bus.sendEvent(kEventAssetRefreshLocal);
+    AssetEvents::sendDebtRefreshed(changed->stype);
+    co_return changed;
+}
+
 void DebtFinishPresenter::toggle(
     const Asset &asset, const QDate &day, std::function<void(const std::optional<Asset> &)> done)
 {
     if (busy.get())
         return;
     busy.set(true);
-    const bool reopen = asset.isFinished();
-    const QDate sent = reopen ? QDate() : day;
-    const AskedBy asker = session_.askerFor(userId_);
+    // What the server changed is stored even when the page closed before the answer.
     whenDone(
-        AssetAPI::finish(userId_, asset.assetId, sent), this,
-        [this, asset, sent, reopen, done, asker](const ApiResult<void> &result) {
+        finishOnServer(db_, session_.askerFor(userId_), asset, day), this,
+        [this, done](const std::optional<Asset> &changed) {
             busy.set(false);
-            if (!result.isSuccess() || !asker.mayStore("debt or loan finish")) {
-                done(std::nullopt);
-                return;
-            }
-            // The change goes onto the stored row, and only its status and extra data are
-            // written: the page's copy may be older than the table (a balance the server list
-            // or a bill brought since), and a row deleted meanwhile is not written back.
-            const auto finish = [reopen, sent](Asset &account) {
-                if (reopen) {
-                    account.status = Asset::kStatusShown;
-                } else {
-                    account.status = Asset::kStatusFinished;
-                    AssetExtra extra = account.extra.value_or(AssetExtra());
-                    extra.ftime = sent.startOfDay().toSecsSinceEpoch();
-                    account.extra = extra;
-                }
-            };
-            AssetDao dao(db_);
-            std::optional<Asset> changed = dao.findById(asset.assetId);
-            if (changed) {
-                finish(*changed);
-                const Json row = changed->toDbJson();
-                dao.updateFields(changed->assetId,
-                    Json { { "status", row["status"] }, { "extra", row["extra"] } });
-            } else {
-                changed = asset;
-                finish(*changed);
-            }
-            EventBus &bus = EventBus::eventBus();
-            bus.sendEvent(kEventAssetRefreshLocal);
-            AssetEvents::sendDebtRefreshed(changed->stype);
             done(changed);
         },
         [this, done](const TaskFailure &) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "base/records/asset.h"
+#include "base/utils/asked_by.h"
 #include "base/utils/state_holder.h"
 
+#include <QCoro/QCoroTask>
 #include <QDate>
 #include <QList>
 #include <QObject>
@@ -63,6 +65,10 @@ public:
     // is no longer stored), or none after a refusal.
     void toggle(const Asset &asset, const QDate &day,
         std::function<void(const std::optional<Asset> &)> done);
+    // The change itself, to its end whatever becomes of the page ("asset"/"finish"), stored
+    // only while the user who asked is still signed in: what `done` gets.
+    static QCoro::Task<std::optional<Asset>> finishOnServer(
+        Database *db, AskedBy asker, Asset asset, QDate day);
 
     // Whether the repayment or receipt page may open: not for a cleared account (balance 0),
     // which gets the toast "Debt has been cleared" instead.

@@ -101,16 +101,12 @@ void SubmitLoanPresenterImpl::submit(
     submitted.set(std::nullopt);
     const std::optional<qint64> accountId
         = account ? std::optional<qint64>(account->assetId) : std::nullopt;
-    const AskedBy asker = session_.askerFor(userId_);
+    // What the server stored is stored here too, even when the page closed before the answer.
     whenDone(
-        AssetAPI::submit(userId_, asset, extra), this,
-        [this, book, accountId, asker](const ApiResult<SubmitAssetWrapper> &result) {
-            if (result.isSuccess() && !asker.mayStore("debt or loan submit")) {
-                busy_ = false;
-                submitted.set(false);
-                return;
-            }
-            onSubmitted(result, book, accountId);
+        submitOnServer(db_, session_.askerFor(userId_), book, asset, extra, accountId), this,
+        [this](const std::optional<Asset> &stored) {
+            busy_ = false;
+            submitted.set(stored.has_value());
         },
         [this](const TaskFailure &) {
             busy_ = false;
@@ -118,28 +114,28 @@ void SubmitLoanPresenterImpl::submit(
         });
 }
 
-void SubmitLoanPresenterImpl::onSubmitted(
-    const ApiResult<SubmitAssetWrapper> &result, const Book &book, std::optional<qint64> accountId)
+QCoro::Task<std::optional<Asset>> SubmitLoanPresenterImpl::submitOnServer(Database *db,
+    AskedBy asker, Book book, Asset asset, Json extra, std::optional<qint64> accountId)
 {
-    busy_ = false;
-    const std::optional<Asset> stored
-        = result.isSuccess() && result.data ? result.data->asset : std::nullopt;
+    const ApiResult<SubmitAssetWrapper> result
+        = co_await AssetAPI::submit(asker.userId(), asset, extra);
+    if (!result.isSuccess() || !asker.mayStore("debt or loan submit"))
+        co_return std::nullopt;
+    const std::optional<Asset> stored = result.data ? result.data->asset : std::nullopt;
     if (!stored) {
         // A success without the stored record has nothing to keep: shown as a failure.
-        if (result.isSuccess())
-            toastError(S::current().common_error_failed());
-        submitted.set(false);
-        return;
+        toastError(S::current().common_error_failed());
+        co_return std::nullopt;
     }
     std::optional<Bill> bill = result.data->bindBill;
     {
-        AssetDao assets(db_);
+        AssetDao assets(db);
         Transaction tx(assets.database());
         assets.insertOrReplace(*stored);
         if (bill) {
             if (book.bookId != -1)
                 bill->bookName = book.name;
-            BillDao(db_).insertOrReplace(*bill);
+            BillDao(db).insertOrReplace(*bill);
         }
         // The money account is moved on its stored row (never the page's older copy) and
         // announced like every other balance change.
@@ -156,5 +152,5 @@ void SubmitLoanPresenterImpl::onSubmitted(
         BillEvents::sendAdded(*bill);
     AssetEvents::sendDetailChanged(*stored);
     AssetEvents::sendSubmitted(*stored);
-    submitted.set(true);
+    co_return stored;
 }

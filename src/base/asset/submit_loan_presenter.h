@@ -2,9 +2,11 @@
 
 #include "base/network/api/api_result.h"
 #include "base/records/asset.h"
+#include "base/utils/asked_by.h"
 #include "base/utils/json.h"
 #include "base/utils/state_holder.h"
 
+#include <QCoro/QCoroTask>
 #include <QDate>
 #include <QObject>
 #include <QString>
@@ -92,10 +94,13 @@ public:
 
     bool isBusy() const { return busy_; }
 
-private:
-    void onSubmitted(const ApiResult<SubmitAssetWrapper> &result, const Book &book,
-        std::optional<qint64> accountId);
+    // The submission itself, to its end whatever becomes of the page: sends `asset` with
+    // `extra` and stores the answer as above, while the user who asked is still signed in. The
+    // stored record; none when refused or answered without it.
+    static QCoro::Task<std::optional<Asset>> submitOnServer(Database *db, AskedBy asker, Book book,
+        Asset asset, Json extra, std::optional<qint64> accountId);
 
+private:
     QString userId_;
     UserSession &session_;
     Database *db_;

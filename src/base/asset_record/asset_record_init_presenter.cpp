@@ -19,23 +19,25 @@ bool AssetRecordInitPresenter::isInitialised()
     return KV::getUserBool(QString::fromLatin1(kInitialisedKey), false);
 }
 
+QCoro::Task<bool> AssetRecordInitPresenter::initOnServer(AskedBy asker)
+{
+    const ApiResult<qint64> answer = co_await AssetLineAPI::init(asker.userId());
+    if (!answer.isSuccess() || !asker.mayStore("asset record start"))
+        co_return false;
+    UserApiConfigs::updateUserSwitch(QStringLiteral("assetrecord"), 1);
+    KV::saveUserBool(QString::fromLatin1(kInitialisedKey), true);
+    co_return true;
+}
+
 void AssetRecordInitPresenter::start()
 {
     if (phase.get() == Phase::Working || phase.get() == Phase::Done)
         return;
     phase.set(Phase::Working);
-    const AskedBy asker = session_.askerFor(userId_);
+    // The switch and the setting are stored even when the page closed before the answer.
     whenDone(
-        AssetLineAPI::init(userId_), this,
-        [this, asker](const ApiResult<qint64> &answer) {
-            if (!answer.isSuccess() || !asker.mayStore("asset record start")) {
-                phase.set(Phase::Failed);
-                return;
-            }
-            UserApiConfigs::updateUserSwitch(QStringLiteral("assetrecord"), 1);
-            KV::saveUserBool(QString::fromLatin1(kInitialisedKey), true);
-            phase.set(Phase::Done);
-        },
+        initOnServer(session_.askerFor(userId_)), this,
+        [this](bool done) { phase.set(done ? Phase::Done : Phase::Failed); },
         [this](const TaskFailure &failure) {
             HandledErrors::report(QStringLiteral("asset record init failed: ") + failure.message);
             phase.set(Phase::Failed);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "base/utils/asked_by.h"
 #include "base/utils/state_holder.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 
@@ -31,6 +33,9 @@ public:
 
     // Whether the signed-in user initialised asset records on this device.
     static bool isInitialised();
+    // The initialisation itself, to its end whatever becomes of the page; the switch and the
+    // setting are stored only while the user who asked is still signed in. True when done.
+    static QCoro::Task<bool> initOnServer(AskedBy asker);
 
 private:
     QString userId_;

@@ -10,9 +10,11 @@
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/network/api/book_api.h"
+#include "base/network/api/request_user.h"
 #include "base/utils/date_utils.h"
 
 #include <QDebug>
+#include <QSet>
 #include <QTime>
 
 QCoro::Task<ApiResult<QList<BookMember>>> BookManageService::loadMembers(
@@ -69,6 +71,32 @@ void storeVisibility(Book &book, int visible, Database *db)
     BookDao(db).insertOrReplace(book);
 }
 
+// The books whose visibility request is under way. The server flips the visibility itself, so
+// a second flip sent before the first was answered could leave the server and this device
+// apart (the first refused and put back here, the second taken there).
+QSet<qint64> &visibilityUnderWay()
+{
+    static QSet<qint64> books;
+    return books;
+}
+
+// Marks `bookId` as under way while it lives.
+class VisibilityUnderWay
+{
+public:
+    explicit VisibilityUnderWay(qint64 bookId)
+        : bookId_(bookId)
+    {
+        visibilityUnderWay().insert(bookId_);
+    }
+    ~VisibilityUnderWay() { visibilityUnderWay().remove(bookId_); }
+    VisibilityUnderWay(const VisibilityUnderWay &) = delete;
+    VisibilityUnderWay &operator=(const VisibilityUnderWay &) = delete;
+
+private:
+    qint64 bookId_;
+};
+
 } // namespace
 
 QCoro::Task<bool> BookManageService::toggleVisible(
@@ -76,6 +104,12 @@ QCoro::Task<bool> BookManageService::toggleVisible(
 {
     if (!book || book->bookId == -1)
         co_return false;
+    if (visibilityUnderWay().contains(book->bookId)) {
+        qInfo() << "BookManageService: visibility of book" << book->bookId
+                << "is being changed already: tap ignored";
+        co_return false;
+    }
+    const VisibilityUnderWay underWay(book->bookId);
     const int before = book->visible;
     storeVisibility(*book, before == 1 ? 0 : 1, db);
     if (!book->isVisible())
@@ -136,9 +170,16 @@ QCoro::Task<bool> BookManageService::mergeBook(UserSession &session, QString use
     qint64 sourceId, qint64 targetId, MergeHooks hooks, Database *db)
 {
     const AskedBy asker = session.askerFor(userId);
+    const RequestUser sender = RequestUser::of(userId);
     if (hooks.push)
         co_await hooks.push();
-    const ApiResult<void> result = co_await BookAPI::migrateBook(userId, sourceId, targetId);
+    // The merge is the asker's: once he has signed out or another user signed in during the
+    // push it is not sent, and never under another user's sign-in.
+    if (!asker.mayStore("book merge push"))
+        co_return false;
+    QCoro::Task<ApiResult<void>> merge
+        = sentFor(sender, [&] { return BookAPI::migrateBook(userId, sourceId, targetId); });
+    const ApiResult<void> result = co_await std::move(merge);
     if (!result.isSuccess() || !asker.mayStore("book merge"))
         co_return false;
     {

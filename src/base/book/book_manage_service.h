@@ -44,7 +44,9 @@ public:
     // Flips the book's visibility in place (the caller's record changes), stores it, leaves it
     // when it became hidden and was current, sends "book_refresh_local", then awaits
     // "book/visible". A refusal puts the visibility back (stored, "book_refresh_local" again) and
-    // gives false. The default book is never hidden (false, nothing done).
+    // gives false. The default book is never hidden (false, nothing done). While a change of the
+    // book's visibility is under way another one is ignored (false, nothing done): the server
+    // flips the visibility itself, so two flips in flight could leave it and the device apart.
     static QCoro::Task<bool> toggleVisible(
         UserSession &session, QString userId, std::shared_ptr<Book> book, Database *db = nullptr);
 
@@ -78,10 +80,12 @@ public:
         std::function<void()> startSync; // not awaited
     };
     // Pushes the local changes first, so the bills the server moves include them; then
-    // "data/mergebook"; on success deletes only the source's synchronised bills (what the
-    // server moved; a bill still unpushed stays and is pushed later), refreshes the target's
-    // categories and starts a synchronisation, which brings the moved bills under the target.
-    // False when the server refused (silently): nothing changes here.
+    // "data/mergebook" for the user who asked, in his sign-in (not sent when he signed out or
+    // another user signed in during the push: false, nothing changes); on success deletes only
+    // the source's synchronised bills (what the server moved; a bill still unpushed stays and is
+    // pushed later), refreshes the target's categories and starts a synchronisation, which
+    // brings the moved bills under the target. False when the server refused (silently):
+    // nothing changes here.
     static QCoro::Task<bool> mergeBook(UserSession &session, QString userId, qint64 sourceId,
         qint64 targetId, MergeHooks hooks, Database *db = nullptr);
 

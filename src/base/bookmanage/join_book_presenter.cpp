@@ -64,32 +64,40 @@ bool JoinBookPresenter::startGetBookInfo(const QString &fieldText)
     return true;
 }
 
+QCoro::Task<bool> JoinBookPresenter::join(
+    Database *db, AskedBy asker, QString code, std::function<void()> startSync)
+{
+    const QString userId = asker.userId();
+    const ApiResult<Book> result = co_await BookAPI::joinBookByCode(userId, code);
+    if (!result.isSuccess() || !asker.mayStore("book join"))
+        co_return false;
+    if (result.data) {
+        Book book = *result.data;
+        // The lists read the books the user owns or is a member of: a joined book answered
+        // without its member id would be stored out of their sight.
+        if (book.userid != userId && book.memberId.isEmpty())
+            book.memberId = userId;
+        BookDao(db).insertOrReplace(book);
+    }
+    EventBus::eventBus().sendEvent(kEventBookRefreshLocal);
+    if (startSync)
+        startSync();
+    co_return true;
+}
+
 bool JoinBookPresenter::startJoin()
 {
     if (joining.get() || !found.get())
         return false;
     joining.set(true);
-    const AskedBy asker = session_.asker();
-    const QString userId = asker.userId();
+    // The server makes the user a member whatever becomes of the page: the book is stored and
+    // synchronised here too even when the page closed before the answer.
     whenDone(
-        BookAPI::joinBookByCode(userId, foundCode_), this,
-        [this, userId, asker](const ApiResult<Book> &result) {
-            if (!result.isSuccess() || !asker.mayStore("book join")) {
-                joining.set(false);
-                return;
-            }
-            if (result.data) {
-                Book book = *result.data;
-                // The lists read the books the user owns or is a member of: a joined book
-                // answered without its member id would be stored out of their sight.
-                if (book.userid != userId && book.memberId.isEmpty())
-                    book.memberId = userId;
-                BookDao(db_).insertOrReplace(book);
-            }
-            EventBus::eventBus().sendEvent(kEventBookRefreshLocal);
-            startSync_();
+        join(db_, session_.asker(), foundCode_, startSync_), this,
+        [this](bool done) {
             joining.set(false);
-            joined.set(true);
+            if (done)
+                joined.set(true);
         },
         [this](const TaskFailure &) { joining.set(false); });
     return true;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "base/records/book.h"
+#include "base/utils/asked_by.h"
 #include "base/utils/state_holder.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 
@@ -47,6 +49,12 @@ public:
     bool startGetBookInfo(const QString &fieldText);
     // The second step; false when no book was found or a join runs already.
     bool startJoin();
+
+    // The join itself, to its end whatever becomes of the page: "book/addbycode" with `code`;
+    // on success (and while the user who asked is still signed in) stores the book, sends
+    // "book_refresh_local" and starts the synchronisation. True when the user joined.
+    static QCoro::Task<bool> join(
+        Database *db, AskedBy asker, QString code, std::function<void()> startSync);
 
 private:
     UserSession &session_;

@@ -113,55 +113,69 @@ bool CardManagePresenter::moveCard(int oldIndex, int newIndex)
     return true;
 }
 
+QCoro::Task<std::optional<QList<Card>>> CardManagePresenter::saveOrder(
+    Database *db, AskedBy asker, QList<Card> cards)
+{
+    QList<qint64> ids;
+    for (const Card &card : std::as_const(cards))
+        ids.append(card.id);
+    const ApiResult<void> answer = co_await CardAPI::reorder(asker.userId(), ids);
+    if (!answer.isSuccess() || !asker.mayStore("card order"))
+        co_return std::nullopt;
+    CardDao(db).reOrder(cards);
+    co_return cards;
+}
+
 void CardManagePresenter::saveOrders()
 {
     if (savingOrder.get())
         return;
-    QList<qint64> ids;
-    for (const Card &card : shownCards.get())
-        ids.append(card.id);
     savingOrder.set(true);
-    const AskedBy asker = session_.asker();
+    // The order the server took is stored even when the wallet closed before the answer.
     whenDone(
-        CardAPI::reorder(asker.userId(), ids), this,
-        [this, asker](const ApiResult<void> &answer) {
+        saveOrder(db_, session_.asker(), shownCards.get()), this,
+        [this](const std::optional<QList<Card>> &cards) {
             savingOrder.set(false);
             // Refused: the order stays, and so does the button to save it.
-            if (!answer.isSuccess() || !asker.mayStore("card order"))
+            if (!cards)
                 return;
-            QList<Card> cards = shownCards.get();
-            CardDao(db_).reOrder(cards);
             // The saved order is the order of all cards from now on (a filter changed later
             // shows it too).
             if (chosenType.get() == kAllTypes)
-                allCards_ = cards;
-            shownCards.set(cards);
+                allCards_ = *cards;
+            shownCards.set(*cards);
             orderChanged.set(false);
             sortMode.set(false);
         },
         [this](const TaskFailure &) { savingOrder.set(false); });
 }
 
+QCoro::Task<bool> CardManagePresenter::deleteOnServer(Database *db, AskedBy asker, qint64 id)
+{
+    const ApiResult<Card> answer = co_await CardAPI::deleteCard(asker.userId(), id);
+    if (!answer.isSuccess() || !asker.mayStore("card deletion"))
+        co_return false;
+    CardDao(db).deleteUserCard(asker.userId(), id);
+    co_return true;
+}
+
 void CardManagePresenter::deleteCard(const Card &card)
 {
-    const AskedBy asker = session_.asker();
-    const QString userId = asker.userId();
-    whenDone(CardAPI::deleteCard(userId, card.id), this,
-        [this, userId, asker, id = card.id](const ApiResult<Card> &answer) {
-            if (!answer.isSuccess() || !asker.mayStore("card deletion"))
-                return;
-            CardDao(db_).deleteUserCard(userId, id);
-            const auto sameId = [id](const Card &c) { return c.id == id; };
-            allCards_.removeIf(sameId);
-            QList<Card> shown = shownCards.get();
-            shown.removeIf(sameId);
-            if (shown.isEmpty()) {
-                shown = allCards_;
-                chosenType.set(kAllTypes);
-            }
-            shownCards.set(shown);
-            filterTypes();
-        });
+    // The card the server deleted goes here too, even when the wallet closed before the answer.
+    whenDone(deleteOnServer(db_, session_.asker(), card.id), this, [this, id = card.id](bool done) {
+        if (!done)
+            return;
+        const auto sameId = [id](const Card &c) { return c.id == id; };
+        allCards_.removeIf(sameId);
+        QList<Card> shown = shownCards.get();
+        shown.removeIf(sameId);
+        if (shown.isEmpty()) {
+            shown = allCards_;
+            chosenType.set(kAllTypes);
+        }
+        shownCards.set(shown);
+        filterTypes();
+    });
 }
 
 bool CardManagePresenter::sortGuideDue() const

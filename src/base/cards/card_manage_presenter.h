@@ -2,13 +2,17 @@
 
 #include "base/presenter/page_loader.h"
 #include "base/records/card.h"
+#include "base/utils/asked_by.h"
 #include "base/utils/load_state.h"
 #include "base/utils/state_holder.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QString>
+
+#include <optional>
 
 class Database;
 class UserSession;
@@ -69,6 +73,15 @@ public:
     void saveOrders();
     // Deletes the card on the server, then here.
     void deleteCard(const Card &card);
+
+    // The changes themselves, to their end whatever becomes of the wallet, and stored only
+    // while the user who asked is still signed in. `saveOrder`: "usercard/reorder" with the
+    // cards' ids in order, then each card's sort stored as its place; the cards so numbered,
+    // none when refused. `deleteOnServer`: "usercard/delete", then the user's stored card goes;
+    // true when the server deleted it.
+    static QCoro::Task<std::optional<QList<Card>>> saveOrder(
+        Database *db, AskedBy asker, QList<Card> cards);
+    static QCoro::Task<bool> deleteOnServer(Database *db, AskedBy asker, qint64 id);
 
     // Whether the sort guide is due: at least 2 cards shown and not yet seen by this user.
     bool sortGuideDue() const;

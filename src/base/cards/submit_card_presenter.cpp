@@ -88,28 +88,28 @@ CardFormErrors SubmitCardPresenter::save(const CardForm &form)
     return errors;
 }
 
+QCoro::Task<bool> SubmitCardPresenter::submit(Database *db, AskedBy asker, Card card)
+{
+    const ApiResult<Card> answer = co_await CardAPI::submit(asker.userId(), card.toJson());
+    if (!answer.isSuccess() || !asker.mayStore("card submit"))
+        co_return false;
+    // An answer without a card closes the page all the same, but tells nobody.
+    if (answer.data && CardDao(db).insertOrReplace(*answer.data))
+        EventBus::eventBus().sendEvent(kEventCardSubmit);
+    co_return true;
+}
+
 void SubmitCardPresenter::startSubmit(const Card &card)
 {
     saving.set(true);
-    const AskedBy asker = session_.asker();
-    whenDone(
-        CardAPI::submit(asker.userId(), card.toJson()), this,
-        [this, asker](const ApiResult<Card> &answer) {
-            if (!answer.isSuccess() || !asker.mayStore("card submit")) {
-                saving.set(false);
-                if (onSubmitFinished)
-                    onSubmitFinished(false);
-                return;
-            }
-            // An answer without a card closes the page all the same, but tells nobody.
-            if (answer.data && CardDao(db_).insertOrReplace(*answer.data))
-                EventBus::eventBus().sendEvent(kEventCardSubmit);
-            if (onSubmitFinished)
-                onSubmitFinished(true);
-        },
-        [this](const TaskFailure &) {
+    const auto finished = [this](bool saved) {
+        if (!saved)
             saving.set(false);
-            if (onSubmitFinished)
-                onSubmitFinished(false);
-        });
+        if (onSubmitFinished)
+            onSubmitFinished(saved);
+    };
+    // The server's copy is stored even when the editor closed before the answer: the wallet
+    // would otherwise not know the card, and another save would make a second one.
+    whenDone(submit(db_, session_.asker(), card), this, finished,
+        [finished](const TaskFailure &) { finished(false); });
 }

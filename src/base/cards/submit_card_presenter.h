@@ -1,8 +1,10 @@
 #pragma once
 
 #include "base/records/card.h"
+#include "base/utils/asked_by.h"
 #include "base/utils/state_holder.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 
@@ -85,6 +87,11 @@ public:
     CardFormErrors save(const CardForm &form);
     // Sends `card` and stores the server's copy.
     void startSubmit(const Card &card);
+
+    // The save itself, to its end whatever becomes of the editor: "usercard/submit"; on success
+    // (and while the user who asked is still signed in) stores the server's copy and sends
+    // "card.submit". True when the server saved the card.
+    static QCoro::Task<bool> submit(Database *db, AskedBy asker, Card card);
 
 private:
     Database *db_;

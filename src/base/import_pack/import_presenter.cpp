@@ -7,6 +7,7 @@
 #include "base/network/api/api_request_helper.h"
 #include "base/network/api/common_api.h"
 #include "base/network/api/import_api.h"
+#include "base/network/api/request_user.h"
 #include "base/utils/functions.h"
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
@@ -25,13 +26,18 @@ constexpr qint64 kRepeatCode = 8001;
 // How one attempt ended.
 struct Attempt
 {
-    enum class End { UploadFailed, Preview, Repeat, Refused };
+    // Dropped: the user who asked signed out, or another user signed in, before the upload or
+    // the submit was sent.
+    enum class End { UploadFailed, Preview, Repeat, Refused, Dropped };
     End end = End::UploadFailed;
     std::optional<ImportPack> pack;
 };
 
 struct AttemptInput
 {
+    // Who asked, and his sign-in: every step is his, sent in his sign-in only.
+    AskedBy asker;
+    RequestUser sender;
     QString userId;
     qint64 bookId = -1;
     QString path;
@@ -42,10 +48,14 @@ struct AttemptInput
 // Token, upload, submit; keeps nothing of the page, so it may outlive it.
 QCoro::Task<Attempt> attempt(AttemptInput in, ImportPresenter::Uploader uploader)
 {
-    const ApiResult<QString> token
-        = co_await CommonAPI::getUploadToken(in.userId, ImportPresenter::kUploadKind);
+    QCoro::Task<ApiResult<QString>> tokenCall = sentFor(in.sender,
+        [&in] { return CommonAPI::getUploadToken(in.userId, ImportPresenter::kUploadKind); });
+    const ApiResult<QString> token = co_await std::move(tokenCall);
     if (!token.isSuccess() || !token.data || token.data->isEmpty())
         co_return Attempt {};
+    // The file goes up for the user who asked only while he is still signed in.
+    if (!in.asker.mayStore("import upload token"))
+        co_return Attempt { Attempt::End::Dropped, std::nullopt };
     // Arguments are named locals: GCC 12 mishandles temporaries inside a co_await expression.
     auto uploadedToast = std::make_shared<bool>(false);
     std::function<void(double)> onProgress = [uploadedToast](double fraction) {
@@ -59,12 +69,17 @@ QCoro::Task<Attempt> attempt(AttemptInput in, ImportPresenter::Uploader uploader
         = co_await uploader(*token.data, newKey, in.path, std::move(onProgress));
     if (!key || key->isEmpty())
         co_return Attempt {};
+    if (!in.asker.mayStore("import upload"))
+        co_return Attempt { Attempt::End::Dropped, std::nullopt };
     auto repeated = std::make_shared<bool>(false);
     AbsRequest::ErrorCallback onError = buildOnRequestErrorWithExtraMsg(
         kRepeatCode, [repeated](const QString &) { *repeated = true; });
     const QString fileName = ImportPresenter::fileNameOf(in.path);
-    const ApiResult<ImportPack> result = co_await ImportAPI::submit(
-        in.userId, in.bookId, *key, fileName, in.sourceId, in.assetId, std::move(onError));
+    QCoro::Task<ApiResult<ImportPack>> submit = sentFor(in.sender, [&] {
+        return ImportAPI::submit(
+            in.userId, in.bookId, *key, fileName, in.sourceId, in.assetId, std::move(onError));
+    });
+    const ApiResult<ImportPack> result = co_await std::move(submit);
     if (result.isSuccess() && result.data)
         co_return Attempt { Attempt::End::Preview, result.data };
     co_return Attempt { *repeated ? Attempt::End::Repeat : Attempt::End::Refused, std::nullopt };
@@ -150,7 +165,10 @@ bool ImportPresenter::startImport()
     }
     busy_ = true;
     changed();
-    AttemptInput in { .userId = session_.userId(),
+    const AskedBy asker = session_.asker();
+    AttemptInput in { .asker = asker,
+        .sender = RequestUser::of(asker.userId()),
+        .userId = asker.userId(),
         .bookId = book_ ? book_->bookId : -1,
         .path = file_,
         .sourceId = source_->id.value_or(0),
@@ -164,6 +182,7 @@ bool ImportPresenter::startImport()
                 finish(false);
                 break;
             case Attempt::End::Refused:
+            case Attempt::End::Dropped:
                 finish(false);
                 break;
             case Attempt::End::Repeat:

@@ -22,7 +22,9 @@ class UserSession;
 // Choosing a file clears the source; choosing a source (the same one too) clears the linked
 // account. A successful submit clears the file, the source and the busy flag (book and account
 // stay); a repeated file (the server's 8888 with inner code 8001) clears the file and asks for
-// the repeat tips instead of a toast. Every continuation runs through `whenDone` on this object:
+// the repeat tips instead of a toast. Every step is sent for the user who pressed start, in his
+// sign-in: when he signs out or another user signs in meanwhile, the steps left are not sent
+// and the attempt ends without a word. Every continuation runs through `whenDone` on this object:
 // an answer that arrives after the page (and so this presenter) is gone is dropped; the pack
 // stays on the server and shows among the past imports.
 class ImportPresenter : public QObject

@@ -30,17 +30,19 @@ QString refundMoneyText(double value)
     return NXMoneyFormatter::format(value, false, false, 2);
 }
 
-QCoro::Task<bool> sendRefund(QPointer<RefundSubmitPresenter> self, AskedBy asker,
-    QCoro::Task<ApiResult<QList<Bill>>> call, std::function<void(const QList<Bill> &)> store)
+// Sends the refund and stores its answer to the end whatever becomes of the page: the server
+// has recorded it, so its bills and balances go here too; the page, while it is there, only
+// ends its busy state.
+QCoro::Task<bool> sendRefund(QPointer<RefundSubmitPresenter> self, Database *db, AskedBy asker,
+    QCoro::Task<ApiResult<QList<Bill>>> call, RefundSubmitPresenter::Stored what)
 {
     const ApiResult<QList<Bill>> result = co_await std::move(call);
-    if (!self)
-        co_return false;
-    self->busy.set(false);
-    if (!result.isSuccess() || !asker.mayStore("refund"))
-        co_return false;
-    store(result.data.value_or(QList<Bill>()));
-    co_return true;
+    const bool stored = result.isSuccess() && asker.mayStore("refund");
+    if (stored)
+        RefundSubmitPresenter::storeResult(db, result.data.value_or(QList<Bill>()), what);
+    if (self)
+        self->busy.set(false);
+    co_return stored;
 }
 
 } // namespace
@@ -228,34 +230,40 @@ QCoro::Task<bool> RefundSubmitPresenter::save(double amount, Json request)
 {
     busy.set(true);
     const qint64 sourceId = sourceBill.get() ? sourceBill.get()->id : -1;
-    return sendRefund(QPointer<RefundSubmitPresenter>(this), session_.askerFor(userId_),
-        BillAPI::refund(userId_, sourceId, request),
-        [this, amount](const QList<Bill> &bills) { storeResult(bills, amount); });
+    // What the store needs is taken now: the page may be gone when the answer comes.
+    Stored what { .amount = amount,
+        .accountId = asset.get() ? std::optional<qint64>(asset.get()->assetId) : std::nullopt,
+        .conversion = currency.get()
+            ? std::optional<CurrencyExtra>(currency.get()->toCurrencyExtra())
+            : std::nullopt,
+        .edited = refund_ };
+    return sendRefund(QPointer<RefundSubmitPresenter>(this), db_, session_.askerFor(userId_),
+        BillAPI::refund(userId_, sourceId, request), std::move(what));
 }
 
-void RefundSubmitPresenter::storeResult(const QList<Bill> &bills, double amount)
+void RefundSubmitPresenter::storeResult(
+    Database *database, const QList<Bill> &bills, const Stored &what)
 {
-    BillDao dao(db_);
+    BillDao dao(database);
     Database &db = dao.database();
     Transaction tx(db);
     dao.saveAll(bills);
-    AssetCache cache(db_);
-    const std::optional<CurrencyExtra> record = currency.get()
-        ? std::optional<CurrencyExtra>(currency.get()->toCurrencyExtra())
-        : std::nullopt;
-    if (asset.get()) {
-        if (const Asset *account = cache.get(asset.get()->assetId))
+    AssetCache cache(database);
+    const std::optional<CurrencyExtra> &record = what.conversion;
+    if (what.accountId) {
+        if (const Asset *account = cache.get(*what.accountId))
             cache.addMoney(account->assetId,
                 AssetDataHelper::getAssetMoneyFromSubBill(
-                    account->currency, amount, record ? &*record : nullptr));
+                    account->currency, what.amount, record ? &*record : nullptr));
     }
-    if (refund_ && refund_->assetid > 0) {
-        if (const Asset *old = cache.get(refund_->assetid)) {
+    const std::optional<Bill> &refund = what.edited;
+    if (refund && refund->assetid > 0) {
+        if (const Asset *old = cache.get(refund->assetid)) {
             const CurrencyExtra *oldRecord
-                = refund_->extra && refund_->extra->curr ? &*refund_->extra->curr : nullptr;
+                = refund->extra && refund->extra->curr ? &*refund->extra->curr : nullptr;
             cache.addMoney(old->assetId,
                 -AssetDataHelper::getAssetMoneyFromSubBill(
-                    old->currency, refund_->money, oldRecord));
+                    old->currency, refund->money, oldRecord));
         }
     }
     const QList<Asset> stored = cache.store();
@@ -263,7 +271,7 @@ void RefundSubmitPresenter::storeResult(const QList<Bill> &bills, double amount)
         AssetCache::announce(db, stored);
     tx.commit();
     if (bills.size() >= 2) {
-        if (refund_)
+        if (refund)
             BillEvents::sendEdited(bills.at(1));
         else
             BillEvents::sendAdded(bills.at(1));

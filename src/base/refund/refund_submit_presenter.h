@@ -93,11 +93,24 @@ public:
     Json buildRequest(
         double amount, const QString &remark, const std::optional<QStringList> &imageKeys) const;
     // Sends the save; busy while it runs. The task ends once the answer is stored (true) or the
-    // save failed (false; nothing stored, the request layer told the user).
+    // save failed (false; nothing stored, the request layer told the user). The answer is
+    // stored even when the presenter is gone by then (the page closed before it), for the user
+    // who asked only.
     QCoro::Task<bool> save(double amount, Json request);
 
+    // What storing a save's answer needs of the page, taken when the save is sent: the amount,
+    // the account that receives it, the confirmed conversion and the refund edited.
+    struct Stored
+    {
+        double amount = 0;
+        std::optional<qint64> accountId;
+        std::optional<CurrencyExtra> conversion;
+        std::optional<Bill> edited;
+    };
+    // Stores the answer's bills and moves the balances in one transaction, then the events.
+    static void storeResult(Database *db, const QList<Bill> &bills, const Stored &what);
+
 private:
-    void storeResult(const QList<Bill> &bills, double amount);
     void fetchAccount(qint64 assetId);
 
     std::optional<Bill> refund_;

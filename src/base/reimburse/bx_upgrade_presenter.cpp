@@ -15,16 +15,19 @@ QCoro::Task<bool> runUpgrade(QPointer<BxUpgradePresenter> self, UserSession &ses
 {
     const AskedBy asker = session.askerFor(userId);
     const ApiResult<qint64> result = co_await BaoxiaoAPI::upgradeV2(userId);
-    if (!self)
-        co_return false;
-    if (!result.isSuccess() || !asker.mayStore("reimbursement upgrade")) {
-        self->busy.set(false);
-        co_return false;
-    }
+    // The server upgraded the user whatever became of the page: the mark and the
+    // synchronisation follow here too, for the user who asked only.
+    const auto refused = [&self] {
+        if (self)
+            self->busy.set(false);
+        return false;
+    };
+    if (!result.isSuccess() || !asker.mayStore("reimbursement upgrade"))
+        co_return refused();
     if (result.data.value_or(0) != 1) {
-        toastError(S::current().common_error_failed());
-        self->busy.set(false);
-        co_return false;
+        if (self)
+            toastError(S::current().common_error_failed());
+        co_return refused();
     }
     KV::saveUserBool(QString::fromLatin1(BxUpgradePresenter::kUpgradedKey), true);
     if (sync)

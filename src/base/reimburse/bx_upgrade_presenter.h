@@ -14,7 +14,8 @@ class UserSession;
 // ("baoxiao" / "upgradev2"). A success (value 1) stores "bx_upgrade_v5" for the user on this
 // installation and runs a full synchronisation so that the converted bills and records arrive;
 // code 200 with another value shows "common_error_failed"; a refusal was shown by the request
-// layer. A press while one runs is ignored.
+// layer. A press while one runs is ignored. The flag and the synchronisation follow a success
+// even when the page closed before the answer (for the user who asked only).
 class BxUpgradePresenter : public QObject
 {
 public:

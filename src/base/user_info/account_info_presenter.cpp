@@ -21,6 +21,16 @@ AccountManager &accounts()
     return AccountManager::accountManager();
 }
 
+// Awaits a change of the user's sign-in ways and stores the user the server answered with, to
+// its end whatever becomes of the page, while the user who asked is still signed in.
+QCoro::Task<> storeAnsweredUser(
+    AskedBy asker, QCoro::Task<ApiResult<User>> request, const char *what)
+{
+    const ApiResult<User> answer = co_await std::move(request);
+    if (answer.isSuccess() && answer.data && asker.mayStore(what))
+        accounts().updateInfo(answer.data);
+}
+
 } // namespace
 
 AccountInfoPresenter::AccountInfoPresenter(UserSession &session, Database *db, QObject *parent)
@@ -53,14 +63,10 @@ void AccountInfoPresenter::unbind(int type)
     if (userId.isEmpty())
         return;
     startBind(type);
-    const AskedBy asker = session_.asker();
     whenDone(
-        AccountAPI::unbind(userId, type), this,
-        [this, type, asker](const ApiResult<User> &answer) {
-            if (answer.isSuccess() && answer.data && asker.mayStore("sign-in way removal"))
-                accounts().updateInfo(answer.data);
-            stopBind(type);
-        },
+        storeAnsweredUser(
+            session_.asker(), AccountAPI::unbind(userId, type), "sign-in way removal"),
+        this, [this, type] { stopBind(type); },
         [this, type](const TaskFailure &) { stopBind(type); });
 }
 
@@ -76,15 +82,10 @@ void AccountInfoPresenter::bindWeChat(
             if (onBoundElsewhere)
                 onBoundElsewhere(message);
         });
-    const AskedBy asker = session_.asker();
     whenDone(
-        AccountAPI::bindWX(userId, code, fromWeb, std::move(onError)), this,
-        [this, asker](const ApiResult<User> &answer) {
-            if (answer.isSuccess() && answer.data && asker.mayStore("WeChat binding"))
-                accounts().updateInfo(answer.data);
-            stopBind(7);
-        },
-        [this](const TaskFailure &) { stopBind(7); });
+        storeAnsweredUser(session_.asker(),
+            AccountAPI::bindWX(userId, code, fromWeb, std::move(onError)), "WeChat binding"),
+        this, [this] { stopBind(7); }, [this](const TaskFailure &) { stopBind(7); });
 }
 
 std::optional<QCoro::Task<bool>> AccountInfoPresenter::setName(const QString &text)

@@ -17,7 +17,8 @@ class UserSession;
 // under way, the shown nickname, the avatar chosen on the page, unbinding, binding WeChat, the
 // nickname and avatar updates ("user/update") and the log-out. A refused request leaves the user
 // as he was (the request layer has shown why); a way's under-way mark always goes when its
-// request ends. Work the page does not wait for keeps running after the page has gone.
+// request ends. Work the page does not wait for keeps running after the page has gone, and so
+// does the storing of what the server answered to a change of the sign-in ways.
 class AccountInfoPresenter : public QObject
 {
 public:

@@ -199,6 +199,40 @@ TEST_F(BookManageServiceTest, HidingIsAwaitedAndARefusalPutsTheVisibilityBack)
     EXPECT_EQ(defaultBook->visible, 1);
 }
 
+// The switch tapped twice before the first answer, which is a refusal: the server flips the
+// book's visibility itself, so the device must end where the server is.
+TEST_F(BookManageServiceTest, ASecondTapWhileTheFirstRunsIsIgnored)
+{
+    int onServer = 1;
+    int answered = 0;
+    api_.service.on(QStringLiteral("book/visible"), [&](auto &) {
+        if (answered++ == 0)
+            return FakeService::Reply::error(500, QStringLiteral("Busy"));
+        onServer = onServer == 1 ? 0 : 1;
+        return FakeService::Reply::ok();
+    });
+    auto book = std::make_shared<Book>(*BookDao(dbp()).findById(7));
+    api_.service.holdAnswers();
+    QCoro::Task<bool> first = Service::toggleVisible(UserSession::app(), kUser, book, dbp());
+    ASSERT_TRUE(api_.service.waitForHeld(1));
+    QCoro::Task<bool> second = Service::toggleVisible(UserSession::app(), kUser, book, dbp());
+    EXPECT_EQ(BookDao(dbp()).findById(7)->visible, 0) << "the first tap is shown at once";
+    api_.service.holdAnswers(false);
+    api_.service.releaseHeld();
+    EXPECT_FALSE(FakeApi::await(std::move(first)));
+    EXPECT_FALSE(FakeApi::await(std::move(second)));
+    ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+
+    EXPECT_EQ(api_.service.requestCount("book/visible"), 1);
+    EXPECT_EQ(BookDao(dbp()).findById(7)->visible, onServer);
+    EXPECT_EQ(book->visible, onServer);
+
+    // Answered, the book takes taps again.
+    EXPECT_TRUE(FakeApi::await(Service::toggleVisible(UserSession::app(), kUser, book, dbp())));
+    EXPECT_EQ(onServer, 0);
+    EXPECT_EQ(BookDao(dbp()).findById(7)->visible, 0);
+}
+
 TEST_F(BookManageServiceTest, ClearingDeletesTheWholeLastDayAndOnlyOwnBillsOfTheDefaultBook)
 {
     const ScopedTimeZone zone("Europe/Berlin");

@@ -240,6 +240,32 @@ TEST(RequestLayer, FailuresBeforeAValidAnswerGiveMinusOneAndTheirToast)
     }
 }
 
+// A redirect would carry the token, the signature and the whole form to another host: none is
+// followed, whatever its kind, and it fails as any answer of a status the layer does not take.
+TEST(RequestLayer, RedirectsAreFailedRequestsAndNeverFollowed)
+{
+    const S &s = texts();
+    for (const int status : { 301, 302, 303, 307, 308 }) {
+        SCOPED_TRACE(status);
+        FakeApi api;
+        FakeService elsewhere;
+        elsewhere.onData(kPath, Json { { "value", 1 } });
+        api.service.on(
+            kPath, [&](const Request &) { return Reply::redirect(status, elsewhere.url(kPath)); });
+        api.signIn("u9", "tok-9");
+
+        const ApiResult<qint64> result
+            = api.await(billList().param("v", "bills").parser<IntValueParser>().post());
+        EXPECT_EQ(result.ec, -1);
+        EXPECT_FALSE(result.data.has_value());
+        EXPECT_EQ(api.toasts.messages(),
+            (QStringList {
+                s.network_error_wrong_code() + QString::number(status), connectionText() }));
+        EXPECT_EQ(api.service.requestCount(kPath), 1);
+        EXPECT_TRUE(elsewhere.requests().isEmpty()) << "the other host received nothing";
+    }
+}
+
 // Offline, the automatic loads (a background refresh) tell the network failure once, not at
 // every page; a user's request tells his own failure every time; any answer of the service
 // re-arms the notice. The toasts of a background refresh wait for open dialogs to close.
@@ -507,6 +533,53 @@ TEST(RequestLayer, FrAndUtokenOnlyWhenSignedIn)
     ASSERT_TRUE(api.await(billList().param("fr", "share").post()).isSuccess());
     sent = *api.service.lastRequest(kPath);
     EXPECT_EQ(sent.field("fr"), "share");
+}
+
+// A request posted after a wait for the user who asked before it goes out only in his sign-in,
+// with his id and token; after a sign-out or another user's sign-in it is not sent at all.
+TEST(RequestLayer, ARequestSentForAUserGoesOutOnlyInHisSignIn)
+{
+    for (const FakeApi::SignInChange &change : FakeApi::signInChanges()) {
+        for (const bool scoped : { false, true }) {
+            SCOPED_TRACE(std::string(change.name) + (scoped ? ", scope" : ", setter"));
+            FakeApi api;
+            api.service.onData(kPath, Json { { "value", 5 } });
+            api.signIn();
+            const RequestUser asker = RequestUser::of(QStringLiteral("u100"));
+            change.meanwhile(api);
+
+            const ApiResult<qint64> result = api.await(scoped
+                    ? sentFor(asker,
+                        [] { return billList().userId("u100").parser<IntValueParser>().post(); })
+                    : billList().userId("u100").sentFor(asker).parser<IntValueParser>().post());
+            EXPECT_EQ(result.isSuccess(), change.kept);
+            EXPECT_TRUE(api.toasts.messages().isEmpty());
+            if (!change.kept) {
+                EXPECT_EQ(api.service.requestCount(kPath), 0) << "nothing went out";
+                EXPECT_EQ(result.ec, -1);
+                continue;
+            }
+            const Request sent = *api.service.lastRequest(kPath);
+            EXPECT_EQ(sent.field("fr"), "u100");
+            EXPECT_EQ(sent.header("utoken"), "token-100");
+        }
+    }
+
+    // Outside a scope a request goes out in the sign-in of the moment it is posted; a user who
+    // is not the one signed in when he asks has no sign-in to send in.
+    FakeApi api;
+    api.service.onData(kPath, Json::object());
+    api.signIn("u9", "tok-9");
+    EXPECT_FALSE(api.await(billList().sentFor(RequestUser::of("u8")).post()).isSuccess());
+    EXPECT_EQ(api.service.requestCount(kPath), 0);
+    {
+        const SentFor scope(RequestUser::of("u9"));
+        QCoro::Task<ApiResult<void>> inScope = billList().post();
+        api.signIn("u8", "tok-8");
+        EXPECT_TRUE(api.await(std::move(inScope)).isSuccess()) << "taken as it is posted";
+    }
+    ASSERT_TRUE(api.await(billList().post()).isSuccess());
+    EXPECT_EQ(api.service.lastRequest(kPath)->header("utoken"), "tok-8");
 }
 
 TEST(RequestLayer, HeadersAndSignedIdentity)

@@ -7,6 +7,7 @@
 #include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/database/category_dao.h"
+#include "base/utils/when_done.h"
 #include "support/balance_fixture.h"
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
@@ -241,6 +242,37 @@ TEST_F(RefundTest, EditMovesTheRefundBetweenAccounts)
     EXPECT_DOUBLE_EQ(balanceOf(2), 90);
     EXPECT_EQ(announcedIds(events), (QList<qint64> { 2, 1 }));
     EXPECT_EQ(billEvents.names(), (QStringList { kEventBillEdit, kEventBillMainRefreshLocal }));
+    expectLedgerHolds();
+}
+
+// The page closed before the service answered a save: the service recorded the refund, so its
+// bills and the balances are stored here all the same, as the page's entry was when sent.
+TEST_F(RefundTest, ASaveWhosePageClosedFirstIsStoredAllTheSame)
+{
+    const auto saveThenClose
+        = [this](std::unique_ptr<RefundSubmitPresenter> p, const QString &amount) {
+              const double money = p->refundAmount(amount);
+              api.service.holdAnswers();
+              auto *owner = new QObject(p.get()); // what the page resumes with
+              whenDone(p->save(money, p->buildRequest(money, QString(), std::nullopt)), owner,
+                  [](bool) {});
+              ASSERT_TRUE(api.service.waitForHeld(1));
+              p.reset();
+              api.service.holdAnswers(false);
+              api.service.releaseHeld();
+              ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+          };
+
+    saveThenClose(open(source), QStringLiteral("30"));
+    ASSERT_TRUE(storedBill(nextId).has_value()) << "the refund is stored";
+    EXPECT_DOUBLE_EQ(balanceOf(1), 30);
+    expectLedgerHolds();
+
+    auto edit = open(std::nullopt, *storedBill(nextId));
+    edit->setAsset(storedAccount(2));
+    saveThenClose(std::move(edit), QStringLiteral("40"));
+    EXPECT_DOUBLE_EQ(balanceOf(1), 0);
+    EXPECT_DOUBLE_EQ(balanceOf(2), 90);
     expectLedgerHolds();
 }
 

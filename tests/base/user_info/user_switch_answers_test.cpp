@@ -1,8 +1,10 @@
 // Every answer belongs to the user who asked. A request that writes local data is sent as user
 // A, then A signs out or B signs in, and only then does the answer come: nothing of A's or B's
 // stored data may change (the database and the settings read the same before and after the
-// answer), and what a presenter shows is not A's answer. One row per request that writes local
-// data; every row runs with a sign-out and with a sign-in of B.
+// answer), what a presenter shows is not A's answer, and no request goes out for A after the
+// switch (a step that waited for a token or a push sends nothing more for him, least of all
+// under B's token). One row per request that writes local data or sends more after its first
+// answer; every row runs with a sign-out and with a sign-in of B.
 
 #include "base/account/account_manager.h"
 #include "base/asset/asset_list_presenter.h"
@@ -27,6 +29,7 @@
 #include "base/database/repeat_task_dao.h"
 #include "base/database/schema.h"
 #include "base/home/refresh_client_configs.h"
+#include "base/import_pack/import_presenter.h"
 #include "base/import_pack/import_preview_presenter.h"
 #include "base/kv/kv.h"
 #include "base/labs/labs_presenter.h"
@@ -258,6 +261,7 @@ TEST_P(UserSwitchAnswers, AnAnswerForASignedOutUserChangesNothingStored)
     else
         signInAs(kB, QStringLiteral("tok-B"));
     const QString before = storedState();
+    const qsizetype sentBefore = api.service.requests().size();
 
     api.service.holdAnswers(false);
     api.service.releaseHeld();
@@ -268,6 +272,12 @@ TEST_P(UserSwitchAnswers, AnAnswerForASignedOutUserChangesNothingStored)
     ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
 
     EXPECT_EQ(storedState().toStdString(), before.toStdString());
+    const QList<FakeService::Request> sent = api.service.requests();
+    for (qsizetype i = sentBefore; i < sent.size(); ++i) {
+        EXPECT_NE(sent[i].field(QStringLiteral("uid")), kA)
+            << sent[i].path.toStdString() << " went out for A after the switch, with utoken \""
+            << sent[i].header("utoken").toStdString() << "\"";
+    }
     EXPECT_EQ(AccountManager::accountManager().signedInUserId(),
         change == Switch::SignOut ? QString() : kB)
         << "who is signed in is the switch's, whatever the answer said";
@@ -552,6 +562,48 @@ std::vector<Row> rows()
                     owner);
                 return {};
             } });
+    r.push_back({ "import upload after its upload token",
+        [](FakeService &s) {
+            s.onData("common/uploadtoken", Json { { "v", "store-token" } });
+            s.onData("import/submitfile", Json { { "id", 72 }, { "count", 1 } });
+        },
+        [](QObject *owner) -> std::function<void()> {
+            auto uploads = std::make_shared<int>(0);
+            ImportPresenter::Uploader upload
+                = [uploads](QString, QString key, QString,
+                      std::function<void(double)>) -> QCoro::Task<std::optional<QString>> {
+                ++*uploads;
+                co_return key;
+            };
+            auto *import = new ImportPresenter(UserSession::app(), false, upload, nullptr, owner);
+            ImportPlatform source;
+            source.id = 2;
+            import->onFilePicked({ QStringLiteral("/tmp/bills.csv") }, QString());
+            import->chooseSource(source);
+            EXPECT_TRUE(import->startImport());
+            return [uploads] { EXPECT_EQ(*uploads, 0) << "no file went up for A"; };
+        } });
+    r.push_back({ "book merge after its push",
+        [](FakeService &s) {
+            s.onData("bill/syncall",
+                parse(R"({"bill":{"new_ids":[103],"del_ids":[],"has_failed":false}})"));
+            s.onData("data/mergebook", Json::object());
+        },
+        [](QObject *owner) -> std::function<void()> {
+            auto synced = std::make_shared<int>(0);
+            BookManageService::MergeHooks hooks {
+                .push = []() -> QCoro::Task<bool> {
+                    DataSyncPushImpl pusher(UserSession::app(), nullptr);
+                    co_return co_await pusher.start(false) >= 0;
+                },
+                .refreshCategories = [synced](qint64) { ++*synced; },
+                .startSync = [synced] { ++*synced; },
+            };
+            run(BookManageService::mergeBook(
+                    UserSession::app(), kA, kBookA, kBookB, hooks, nullptr),
+                owner);
+            return [synced] { EXPECT_EQ(*synced, 0) << "nothing follows for A"; };
+        } });
     return r;
 }
 

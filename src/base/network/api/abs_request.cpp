@@ -34,7 +34,7 @@ namespace {
 enum class FailureKind {
     Timeout, // no data moved within the time-out
     Connection, // no connection, refused, reset, certificate, proxy
-    WrongRequest, // an HTTP status outside 200 to 400
+    WrongRequest, // an HTTP status outside 200 to 400, or a redirect
     Format, // the body is not the service's envelope
     Data, // the envelope's data is not of the parser's form
 };
@@ -64,8 +64,9 @@ QByteArray formBody(const AbsRequest::Params &params)
     return body;
 }
 
-// The headers of every request, in order, then the request's own over them.
-AbsRequest::Headers buildHeaders(const AbsRequest &request)
+// The headers of every request, in order, then the request's own over them; `who` is the
+// sign-in the request is sent in.
+AbsRequest::Headers buildHeaders(const AbsRequest &request, const RequestUser &who)
 {
     const PackageInfo package = PackageUtils::getPackageInfoCompat();
     const AppConfig &config = AppConfig::current();
@@ -98,9 +99,8 @@ AbsRequest::Headers buildHeaders(const AbsRequest &request)
     if (locale.territory() != QLocale::AnyTerritory)
         add("CRegion", QLocale::territoryToCode(locale.territory()).toUtf8());
     // Signed in means a user and a token: the same rule as the "fr" parameter.
-    const AccountManager &account = AccountManager::accountManager();
-    if (account.isLogin())
-        add("utoken", account.token()->toUtf8());
+    if (!who.userId.isEmpty() && who.token)
+        add("utoken", who.token->toUtf8());
     add("timezoneoffset", QByteArray::number(DeviceUtils::getTimeZoneOffsetInSec()));
 
     for (const auto &[name, value] : request.extraHeaders()) {
@@ -318,11 +318,21 @@ QCoro::Task<ApiResult<void>> RequestSender::send(
         co_return ApiResult<void>::failure();
     }
 
-    AccountManager &account = AccountManager::accountManager();
+    // The sign-in the request is sent in: the one it was asked in, when that is still the current
+    // one. A request for a user who signed out, or under whose sign-in another user signed in,
+    // is never sent: it would go out for him under the other's token, or for nobody.
+    const RequestUser now = RequestUser::now();
+    const RequestUser who = request.sentFor_.value_or(now);
+    if (who != now) {
+        qInfo().noquote() << "=====request" << request.requestPath() << "not sent: asked by user"
+                          << (who.userId.isEmpty() ? QStringLiteral("(nobody)") : who.userId)
+                          << "whose sign-in is no longer the current one";
+        co_return ApiResult<void>::failure();
+    }
     std::optional<QString> sentToken;
-    if (account.isLogin()) {
-        request.addParam(QStringLiteral("fr"), account.getLoginUserId());
-        sentToken = account.token();
+    if (!who.userId.isEmpty() && who.token) {
+        request.addParam(QStringLiteral("fr"), who.userId);
+        sentToken = who.token;
     }
 
     const std::shared_ptr<HttpClient> client = ApiClient::shared();
@@ -330,11 +340,15 @@ QCoro::Task<ApiResult<void>> RequestSender::send(
         = timeOutInSec && *timeOutInSec > 0 ? *timeOutInSec * 1000 : client->timeoutMs();
 
     QNetworkRequest httpRequest(client->resolve(request.path_));
-    for (const auto &[name, value] : buildHeaders(request))
+    for (const auto &[name, value] : buildHeaders(request, who))
         httpRequest.setRawHeader(name, value);
     httpRequest.setHeader(
         QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     httpRequest.setTransferTimeout(timeoutMs);
+    // A redirect would carry the login token, the signature and the whole form to another host:
+    // none is followed, and its answer fails the call below.
+    httpRequest.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
     QNetworkReply *reply = client->manager()->post(httpRequest, formBody(request.params_));
     // What the time-out kind is told from: whether the request went out (not signalled for an
@@ -373,7 +387,7 @@ QCoro::Task<ApiResult<void>> RequestSender::send(
         if (isTransportError(error) || !status.isValid())
             throw Failure { FailureKind::Connection, errorText };
         const int code = status.toInt();
-        if (code < 200 || code > 400)
+        if (code < 200 || code > 400 || (code >= 300 && code < 400))
             throw Failure { FailureKind::WrongRequest, QStringLiteral("HTTP status %1").arg(code),
                 code };
         co_return readEnvelope(request, body, read, sentToken);
@@ -388,6 +402,8 @@ QCoro::Task<ApiResult<void>> AbsRequest::send(
 {
     // Taken now, while the call that posts the request runs.
     request.backgroundRefresh_ = request.backgroundRefresh_ || BackgroundRefresh::active();
+    if (!request.sentFor_)
+        request.sentFor_ = SentFor::active();
     return RequestSender::send(std::move(request), timeOutInSec, std::move(read));
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/network/api/api_result.h"
 #include "base/network/api/param_value.h"
+#include "base/network/api/request_user.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -20,9 +21,14 @@ class ParserBase;
 // `CommonRequest<T>`, posted once with its `post`.
 //
 // Posting adds the common parameter "fr" (the signed-in user's id), the device and application
-// headers and the signed request identity, sends the form as a POST to the path under the
-// current API host, reads the envelope {"ec", "em", "data"}, shows the standard toasts, signs the
-// user out when the server demands it, and completes with an `ApiResult`. It never throws.
+// headers, the login token and the signed request identity, sends the form as a POST to the path
+// under the current API host, reads the envelope {"ec", "em", "data"}, shows the standard toasts,
+// signs the user out when the server demands it, and completes with an `ApiResult`. It never
+// throws. Redirects are never followed: a 3xx answer is a failed call (told as a wrong status).
+//
+// The user and token are those of the sign-in the request is sent for (`RequestUser`: its own,
+// a `SentFor` scope's when it was posted, else the sign-in of the moment it is posted); a request
+// whose sign-in is no longer the current one is not sent and fails (ec -1, nothing shown).
 class AbsRequest
 {
 public:
@@ -49,6 +55,8 @@ public:
     // until the service answers again (NetworkFailureNotice), and its toasts wait for open
     // dialogs to close.
     bool isBackgroundRefresh() const { return backgroundRefresh_; }
+    // The sign-in the request is sent for; none: the one of the moment it is posted.
+    const std::optional<RequestUser> &sentForUser() const { return sentFor_; }
 
 protected:
     // Reads the value meant for the request's parser (the data object, or the value under the
@@ -78,6 +86,7 @@ protected:
     bool silent_ = false;
     bool background_ = false;
     bool backgroundRefresh_ = false;
+    std::optional<RequestUser> sentFor_;
 
     friend class RequestSender;
 };

@@ -88,6 +88,13 @@ public:
         background_ = on;
         return *this;
     }
+    // Sent for `user` (taken when the user asked): with his id as "fr" and his token, and not
+    // sent at all when he is no longer signed in with that token (base/network/api/request_user.h).
+    CommonRequest &sentFor(RequestUser user)
+    {
+        sentFor_ = std::move(user);
+        return *this;
+    }
     CommonRequest &onError(ErrorCallback callback)
     {
         onError_ = std::move(callback);
