@@ -2,6 +2,7 @@
 
 // GoogleTest printers for Qt values, so that failed expectations show readable text.
 
+#include <QDateTime>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,16 @@
 inline void PrintTo(const QString &text, std::ostream *os)
 {
     *os << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QDate &date, std::ostream *os)
+{
+    *os << (date.isValid() ? date.toString(Qt::ISODate).toStdString() : "(invalid date)");
+}
+
+inline void PrintTo(const QDateTime &time, std::ostream *os)
+{
+    *os << (time.isValid() ? time.toString(Qt::ISODate).toStdString() : "(invalid time)");
 }
 
 inline void PrintTo(const QSize &size, std::ostream *os)

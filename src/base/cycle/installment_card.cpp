@@ -71,8 +71,10 @@ InstallmentCard InstallmentCard::of(const Installment &plan, qint64 nowSeconds)
     const qint64 start = plan.startInSec.value_or(0);
     card.startLine = s.installment_start_date() + u' ' + time2Date(start);
     if (plan.status == 1) {
-        const QDateTime next = getInstallmentNextRepeatDate(start, localDateTime(nowSeconds));
-        card.nextLine = s.installment_next_date_prefix() + u' ' + format2Date(next);
+        const std::optional<QDateTime> next
+            = getInstallmentNextRepeatDate(start, localDateTime(nowSeconds), plan.totalCount);
+        if (next)
+            card.nextLine = s.installment_next_date_prefix() + u' ' + format2Date(*next);
     }
     card.counter = QString::number(plan.count.value_or(0)) + u'/'
         + QString::number(plan.totalCount.value_or(0));

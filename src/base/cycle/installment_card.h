@@ -18,7 +18,8 @@ struct InstallmentCard
     QString leftFee; // remaining interest
     QString leftPay; // their sum
     QString startLine; // "Start Date 2024-01-31"
-    // "Next Execution Date 2024-06-30" while running (status 1); none otherwise.
+    // "Next Execution Date 2024-06-30" while running (status 1) and a period is still to come;
+    // none otherwise.
     std::optional<QString> nextLine;
     QString counter; // "3/12"
     // The note under the card: "Not Included in Credit Card Debt" when the plan does not count

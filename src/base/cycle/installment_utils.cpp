@@ -236,16 +236,20 @@ QList<Bill> generatePlanBills(const Installment &plan)
     return bills;
 }
 
-QDateTime getInstallmentNextRepeatDate(qint64 startInSec, const QDateTime &now)
+std::optional<QDateTime> getInstallmentNextRepeatDate(
+    qint64 startInSec, const QDateTime &now, std::optional<int> totalCount)
 {
-    const QDateTime start = localDateTime(startInSec);
-    if (now < start)
-        return start;
+    const QDate startDate = localDateTime(startInSec).date();
     const QDate today = now.toLocalTime().date();
-    const int startDay = start.date().day();
-    const QDate month = today.day() < startDay ? QDate(today.year(), today.month(), 1)
-                                               : QDate(today.year(), today.month(), 1).addMonths(1);
-    return makeLocalDateTime(month.year(), month.month(), std::min(startDay, month.daysInMonth()));
+    // The period of today's month (before or in the start's month: the start), or the one after
+    // it when that one has come; every earlier period lies in an earlier month.
+    int index
+        = std::max(0, (today.year() - startDate.year()) * 12 + today.month() - startDate.month());
+    if (installmentPeriodTime(startInSec, index) <= now)
+        ++index;
+    if (totalCount && *totalCount > 0 && index >= *totalCount)
+        return std::nullopt;
+    return installmentPeriodTime(startInSec, index);
 }
 
 int getInstallmentExecutedCount(std::optional<qint64> startInSec, std::optional<int> totalCount)

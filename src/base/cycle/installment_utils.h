@@ -82,11 +82,14 @@ Bill generatePlanBill(qint64 timeInSec, const std::optional<Category> &category,
     const QString &remark, double principal, double interest,
     const std::optional<QList<Tag>> &tags);
 
-// The date of the next period of a running plan started at `startInSec`, seen at `now`: the
-// start itself (its date and time) while it lies ahead; otherwise the start day of this month
-// when today's day is before it (the month's last day when the month is shorter), else of the
-// next month, at 00:00.
-QDateTime getInstallmentNextRepeatDate(qint64 startInSec, const QDateTime &now);
+// The next period (`installmentPeriodTime`) of a running plan of `totalCount` periods started at
+// `startInSec`, seen at `now`: the first period after `now`. The start keeps its time of day, so it
+// is next while it lies ahead, even later today; every later period falls at 00:00 of its day, so
+// a period on today's date is due today and the next is the one after it (a 31st start seen on
+// 30 April gives 31 May). None once the last period has come; a `totalCount` of none or below 1
+// sets no last period.
+std::optional<QDateTime> getInstallmentNextRepeatDate(
+    qint64 startInSec, const QDateTime &now, std::optional<int> totalCount);
 
 // The periods of a plan started at `startInSec` whose dates (`installmentPeriodTime`) lie before
 // today's local 00:00, capped at `totalCount` when that is given and above 0. 0 without a start

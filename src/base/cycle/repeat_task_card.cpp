@@ -57,6 +57,10 @@ QString RepeatTaskCard::nextRunText(const RepeatTask &task)
     const std::optional<QDate> next = getNextRepeatTime(data.repeat, data.start);
     if (!next)
         return s.not_support();
+    // A task whose end has come runs no more, though the server may not have marked it
+    // completed yet.
+    if (!repeatEndAllows(data.end, task.count.value_or(0), *next))
+        return s.repeattask_not_run_anymore();
     return s.repeattast_next_time_prefix() + s.common_money_space() + repeatrule::formatDate(*next)
         + u'(' + getWeeks().value(next->dayOfWeek() - 1) + u')' + s.repeattast_next_time_suffix();
 }

@@ -24,7 +24,8 @@ struct RepeatTaskCard
     QString count; // the runs so far
     QString schedule; // the rule and the end: "Monthly(1,15)  Never End"
     // "Will execute again on 2024-06-01(Sat)" while running; "Do Not Run Anymore" once completed
-    // or failed; none while suspended.
+    // or failed, and for a running task whose end has come (its count of runs made, or its end
+    // date before the next run day); none while suspended.
     std::optional<QString> runLine;
 
     static RepeatTaskCard of(const RepeatTask &task);
@@ -33,7 +34,8 @@ struct RepeatTaskCard
     // unknown value, shown as "--") red.
     static QString statusTextOf(std::optional<int> status);
     static QRgb statusColorOf(std::optional<int> status);
-    // The run line of a running task: the predicted day with its weekday, or "Not Supported".
+    // The run line of a running task: the predicted day with its weekday, "Do Not Run Anymore"
+    // when its end comes before that day, or "Not Supported".
     static QString nextRunText(const RepeatTask &task);
 };
 

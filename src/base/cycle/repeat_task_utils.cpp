@@ -249,3 +249,15 @@ std::optional<QDate> getNextRepeatTime(const RepeatConfig &config, const QString
 
     return std::nullopt;
 }
+
+bool repeatEndAllows(const std::optional<RepeatEnd> &end, int runsMade, const QDate &day)
+{
+    if (!end)
+        return true;
+    if (end->count > 0)
+        return runsMade < end->count;
+    if (!end->byDate())
+        return true;
+    const std::optional<QDate> last = repeatrule::parseDate(end->date);
+    return !last || day <= *last;
+}

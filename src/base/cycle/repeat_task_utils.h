@@ -34,6 +34,12 @@ QString getRepeatEnd(const std::optional<RepeatEnd> &end);
 //   `value` (29 February only in leap years); "bystep": every N days counted from the start.
 std::optional<QDate> getNextRepeatTime(const RepeatConfig &config, const QString &start);
 
+// Whether the end rule still lets a task that has made `runsMade` runs run on `day`: always
+// without an end; by count (a count above 0, which wins over a date) while fewer runs were made;
+// by date while `day` is not after the end date (the end day itself runs). An end that is
+// neither, or an end date that does not read as one, stops nothing.
+bool repeatEndAllows(const std::optional<RepeatEnd> &end, int runsMade, const QDate &day);
+
 namespace repeatrule {
 
 // The usable values of each kind, in stored order: weekdays 1..7, month days 1..32, step counts

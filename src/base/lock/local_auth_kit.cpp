@@ -8,6 +8,10 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+#include <climits>
+#include <iterator>
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -17,6 +21,8 @@ namespace {
 const QString kModeKey = QStringLiteral("securityProtect");
 const QString kCodeKey = QStringLiteral("securityPinCode");
 const QString kBioKey = QStringLiteral("isBioAuthOpen");
+const QString kFailsKey = QStringLiteral("securityCodeFails");
+const QString kFailedAtKey = QStringLiteral("securityCodeFailedAt");
 
 // The mode of a stored value that is no known mode (another number, a text, null, a boolean, a
 // list, an object: nothing writes them): the code, with its forgotten-code way out, so a
@@ -54,6 +60,24 @@ bool isLegacyCode(const QString &stored)
 {
     static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
     return fourDigits.match(stored).hasMatch();
+}
+
+// A stored integer of the wait; a damaged value (another kind) counts as none.
+std::optional<qint64> storedInt(const QString &key)
+{
+    try {
+        return KV::getUserInt(key);
+    } catch (const KvTypeError &e) {
+        qWarning() << "=====app lock" << key << "is not an integer, taken as none:" << e.what();
+        return std::nullopt;
+    }
+}
+
+void forgetFailures()
+{
+    KV::Batch batch;
+    KV::removeUser(kFailsKey);
+    KV::removeUser(kFailedAtKey);
 }
 
 } // namespace
@@ -120,25 +144,98 @@ bool LocalAuthKit::matchSecurityCode(const QString &digits)
     if (isLegacyCode(stored)) {
         if (digits != stored)
             return false;
-        KV::saveUserString(kCodeKey, digestCode(digits));
+        // Kept as it is when its digest cannot be made (an empty code would match nothing).
+        const QString digest = digestCode(digits);
+        if (!digest.isEmpty())
+            KV::saveUserString(kCodeKey, digest);
         return true;
     }
     return verifyDigest(digits, stored);
 }
 
-void LocalAuthKit::saveSecurityType(int type, const std::optional<QString> &code)
+LocalAuthKit::CodeCheck LocalAuthKit::checkSecurityCode(const QString &digits)
+{
+    if (codeWaitLeftMs() > 0)
+        return CodeCheck::MustWait;
+    if (matchSecurityCode(digits)) {
+        forgetFailures(); // writes nothing when there were none
+        return CodeCheck::Matched;
+    }
+    const int failures = codeFailures();
+    KV::Batch batch;
+    KV::saveUserInt(kFailsKey, failures < INT_MAX ? failures + 1 : failures);
+    KV::saveUserInt(kFailedAtKey, Clock::monotonicNowMs());
+    return CodeCheck::Wrong;
+}
+
+qint64 LocalAuthKit::codeWaitMsAfter(int failures)
+{
+    constexpr qint64 kMinute = 60 * 1000;
+    // From the fifth wrong code on; the last one stands for every later one.
+    constexpr qint64 kWaits[] = { 30 * 1000, kMinute, 5 * kMinute, 15 * kMinute, 60 * kMinute };
+    constexpr int kSteps = int(std::size(kWaits));
+    if (failures < kFreeCodeTries)
+        return 0;
+    return kWaits[std::min(failures - kFreeCodeTries, kSteps - 1)];
+}
+
+qint64 LocalAuthKit::codeWaitLeftMs()
+{
+    const qint64 wait = codeWaitMsAfter(codeFailures());
+    const std::optional<qint64> failedAt = storedInt(kFailedAtKey);
+    if (wait == 0 || !failedAt)
+        return 0;
+    const qint64 now = Clock::monotonicNowMs();
+    // Below the stamp the machine has started again since: at least its time since that start
+    // has passed.
+    const qint64 waited = now >= *failedAt ? now - *failedAt : now;
+    return std::max<qint64>(0, wait - waited);
+}
+
+int LocalAuthKit::codeFailures()
+{
+    const qint64 failures = storedInt(kFailsKey).value_or(0);
+    return int(std::clamp<qint64>(failures, 0, INT_MAX));
+}
+
+QString LocalAuthKit::codeWaitText(qint64 leftMs)
+{
+    const S &s = S::current();
+    const qint64 seconds = (std::max<qint64>(leftMs, 0) + 999) / 1000;
+    const QString time = QString::number(seconds / 60) + QLatin1Char(':')
+        + QStringLiteral("%1").arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    QString text = s.security_code_wait_prefix() + QLatin1Char(' ') + time;
+    if (!s.security_code_wait_suffix().isEmpty())
+        text += QLatin1Char(' ') + s.security_code_wait_suffix();
+    return text;
+}
+
+bool LocalAuthKit::saveSecurityType(int type, const std::optional<QString> &code)
 {
     switch (type) {
     case 2:
-    case 3:
+    case 3: {
+        QString digest;
+        if (code) {
+            digest = digestCode(*code);
+            if (digest.isEmpty()) {
+                qWarning() << "=====app lock code digest could not be made, nothing saved";
+                toast(S::current().security_code_save_failed());
+                return false;
+            }
+        }
+        KV::Batch batch;
         KV::saveUserInt(kModeKey, type);
-        if (code)
-            KV::saveUserString(kCodeKey, digestCode(*code));
+        if (code) {
+            KV::saveUserString(kCodeKey, digest);
+            forgetFailures();
+        }
         currentMode() = type;
         break;
+    }
     case 1:
         if (!isSecurityBioSupported())
-            return;
+            return true;
         KV::saveUserInt(kModeKey, type);
         currentMode() = type;
         break;
@@ -147,12 +244,14 @@ void LocalAuthKit::saveSecurityType(int type, const std::optional<QString> &code
         KV::saveUserInt(kModeKey, kSecurityProtectNone);
         KV::removeUser(kCodeKey);
         KV::removeUser(kBioKey);
+        forgetFailures();
         currentMode() = kSecurityProtectNone;
         break;
     }
     default:
         break;
     }
+    return true;
 }
 
 int LocalAuthKit::showBioAuth(const std::optional<ToastGravity> &toastPosition)

@@ -15,6 +15,9 @@
 //  reply:    {"result": "success", "value": ...}
 //            {"result": "notImplemented", "message": "Not implemented"}
 //            {"result": "error", "code": "...", "message": "..."}
+//
+// Texts travel as their UTF-8 bytes with every character kept both ways (a leading U+FEFF, NUL,
+// characters beyond the BMP), as the record readers keep them.
 namespace ChannelWire {
 
 // Requests and replies longer than this are refused.

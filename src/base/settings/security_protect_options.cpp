@@ -82,14 +82,16 @@ bool SecurityProtectOptions::showsBioRows()
     return LocalAuthKit::isSecurityBioSupported();
 }
 
-void SecurityProtectOptions::save(int next, const QString &code)
+bool SecurityProtectOptions::save(int next, const QString &code)
 {
     if (next == 1 && !LocalAuthKit::isSecurityBioSupported())
         next = LocalAuthKit::kSecurityProtectNone;
-    LocalAuthKit::saveSecurityType(
-        next, code.isEmpty() ? std::nullopt : std::optional<QString>(code));
+    if (!LocalAuthKit::saveSecurityType(
+            next, code.isEmpty() ? std::nullopt : std::optional<QString>(code)))
+        return false; // nothing saved; the lock has said so
     if (onChanged_)
         onChanged_();
+    return true;
 }
 
 SecurityProtectOptions::CodeStep SecurityProtectOptions::toggleCode()
@@ -106,7 +108,8 @@ bool SecurityProtectOptions::setCode(const QString &first, const QString &second
     if (first != second || !isFourDigits(first))
         return false;
     const int current = mode();
-    save(lock_options::codeTurnedOn(current), first);
+    if (!save(lock_options::codeTurnedOn(current), first))
+        return false;
     toast(S::current().security_protect_opened());
     return true;
 }

@@ -54,7 +54,8 @@ public:
     CodeStep toggleCode();
     // The two entries of the new code. Different entries, or not four digits, save nothing
     // (false). Equal ones save the code with mode 2 (3 when biometrics were on), show "Security
-    // Verification Enabled" and run the callback.
+    // Verification Enabled" and run the callback; when the code cannot be saved (its digest
+    // could not be made) nothing changes, the lock's toast says so and the answer is false.
     bool setCode(const QString &first, const QString &second);
 
     // Biometrics on (after a verified check) or off. On this build the check always answers
@@ -69,7 +70,8 @@ public:
 private:
     // Saves `mode`. Biometrics alone (1) where there are none cannot be kept, so the code switch
     // turned off from 3 saves -1: the switch goes off as the user asked instead of staying on.
-    void save(int mode, const QString &code = QString());
+    // False when nothing could be saved.
+    bool save(int mode, const QString &code = QString());
 
     std::function<void()> onChanged_;
 };

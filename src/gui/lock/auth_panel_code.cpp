@@ -34,6 +34,8 @@ void RoundKey::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        p.setOpacity(0.35);
     const ThemeData &theme = AppTheme::current();
     const QRectF circle = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
     if (isDown() || hovered_) {
@@ -195,7 +197,7 @@ AuthPanelCode::AuthPanelCode(
     linkRow_->setMinimumHeight(36);
     column_->addWidget(linkRow_);
     updateSpacing();
-    retranslate();
+    refresh(); // a wait begun before (in an earlier run, too) shows at once
 }
 
 QString AuthPanelCode::titleText() const
@@ -218,8 +220,11 @@ QAbstractButton *AuthPanelCode::key(const QString &name) const
 
 void AuthPanelCode::retranslate()
 {
-    title_->setText(
-        wrong_ ? S::current().security_code_verify_failed() : S::current().security_code_title());
+    if (waiting_)
+        title_->setText(LocalAuthKit::codeWaitText(LocalAuthKit::codeWaitLeftMs()));
+    else
+        title_->setText(wrong_ ? S::current().security_code_verify_failed()
+                               : S::current().security_code_title());
     if (link_) {
         link_->setText(S::current().auth_failed());
         link_->updateGeometry();
@@ -232,7 +237,7 @@ void AuthPanelCode::applyTheme()
 {
     TextStyle style = AppTheme::current().bodyMedium;
     style.pixelSize = 14;
-    if (wrong_)
+    if (wrong_ || waiting_)
         style.color = AppTheme::current().colorScheme.error;
     styleText(title_, style);
     update();
@@ -240,17 +245,36 @@ void AuthPanelCode::applyTheme()
 
 void AuthPanelCode::refresh()
 {
+    const qint64 left = LocalAuthKit::codeWaitLeftMs();
+    waiting_ = left > 0;
+    for (int k = 0; k < keys_.size(); ++k) {
+        if (k != 10) // the left key: the way out or the biometric check
+            keys_[k]->setEnabled(!waiting_);
+    }
     dots_->setCount(static_cast<int>(digits_.size()));
     retranslate();
+    if (waiting_ && !tickPending_) {
+        // Again when the shown second changes.
+        tickPending_ = true;
+        const int ms = int(left % 1000 == 0 ? 1000 : left % 1000);
+        Timers::singleShot(ms, this, [this] {
+            tickPending_ = false;
+            refresh();
+        });
+    }
 }
 
 void AuthPanelCode::onTapNumber(const QString &digit)
 {
     if (digits_.size() >= kCodeLength)
         return; // the four are being compared
+    if (LocalAuthKit::codeWaitLeftMs() > 0) {
+        refresh();
+        return;
+    }
     digits_.append(digit);
     if (digits_.size() == kCodeLength) {
-        if (LocalAuthKit::matchSecurityCode(digits_)) {
+        if (LocalAuthKit::checkSecurityCode(digits_) == LocalAuthKit::CodeCheck::Matched) {
             // The digits stay; the callback may take the lock page (and this panel) away, so
             // nothing of the panel is touched after it.
             refresh();
@@ -266,7 +290,7 @@ void AuthPanelCode::onTapNumber(const QString &digit)
 
 void AuthPanelCode::onDelete()
 {
-    if (digits_.isEmpty())
+    if (digits_.isEmpty() || waiting_)
         return;
     digits_.chop(1);
     refresh();

@@ -45,6 +45,11 @@ private:
 //
 // The keyboard works too: the digit keys (above the letters or on the number pad) type, Backspace
 // and Delete delete; presses and their repeats count, releases do not.
+//
+// After too many wrong codes (`LocalAuthKit::codeWaitLeftMs`) the title counts the wait down
+// ("Too many wrong attempts, try again in 0:30"), and the digit and delete keys and the keyboard
+// do nothing until it has passed; the left key and the link (the forgotten-code way out, the
+// biometric check) stay.
 class AuthPanelCode : public QWidget
 {
     Q_OBJECT
@@ -58,6 +63,8 @@ public:
     bool withBio() const { return withBio_; }
     QString typedDigits() const { return digits_; }
     bool isWrongCode() const { return wrong_; }
+    // Whether the panel refuses codes until the wait after wrong codes has passed.
+    bool isWaiting() const { return waiting_; }
     QString titleText() const;
 
     // The keys: "0" to "9", "left", "delete"; null for anything else.
@@ -88,6 +95,8 @@ private:
     UserSession &session_;
     QString digits_;
     bool wrong_ = false;
+    bool waiting_ = false;
+    bool tickPending_ = false; // the wait's next second is scheduled
     bool shownOnce_ = false;
 
     QVBoxLayout *column_;

@@ -286,6 +286,11 @@ TEST(InstallmentCardTest, BadgesNotesDatesAndStatusLines)
     EXPECT_EQ(card.leftPay, "512.50");
     EXPECT_EQ(card.asset, "Visa");
     EXPECT_FALSE(InstallmentCard::of(listPlan(0, -1, 1), now).nextLine);
+    // Still running once its last period has come (the server has not yet marked it completed):
+    // no next date. Four periods: 31 January to 30 April; five: 31 May is still to come.
+    EXPECT_FALSE(InstallmentCard::of(listPlan(0, 1, 1, 1000, 4, 4), now).nextLine);
+    EXPECT_EQ(InstallmentCard::of(listPlan(0, 1, 1, 1000, 5, 4), now).nextLine,
+        "Next Execution Date 2024-05-31");
 
     // The detail page's plan row.
     Installment prepaid = listPlan(0, -1, 1);

@@ -4,6 +4,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_money_settings.h"
 #include "support/local_seconds.h"
+#include "support/qt_printers.h"
 #include "support/scoped_time_zone.h"
 #include "support/texts_language_scope.h"
 
@@ -220,15 +221,96 @@ TEST_F(InstallmentPlanTest, NextPeriodDate)
         { "day 15 seen on the 20th", at(2024, 1, 15, 9), at(2024, 5, 20), at(2024, 6, 15) },
         { "day 15 in December", at(2024, 1, 15, 9), at(2024, 12, 20), at(2025, 1, 15) },
         { "day 31 on 1 April", at(2024, 1, 31), at(2024, 4, 1), at(2024, 4, 30) },
-        { "day 31 on 30 April", at(2024, 1, 31), at(2024, 4, 30, 18), at(2024, 4, 30) },
+        { "day 31 on 30 April: due today", at(2024, 1, 31), at(2024, 4, 30, 18), at(2024, 5, 31) },
         { "day 31 in February of a leap year", at(2024, 1, 31), at(2024, 2, 3), at(2024, 2, 29) },
         { "day 31 on 31 March", at(2024, 1, 31), at(2024, 3, 31), at(2024, 4, 30) },
         { "start ahead: the start itself", at(2024, 6, 20, 10, 30), at(2024, 5, 15),
             at(2024, 6, 20, 10, 30) },
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(getInstallmentNextRepeatDate(c.start.toSecsSinceEpoch(), c.now), c.expected)
+        EXPECT_EQ(getInstallmentNextRepeatDate(c.start.toSecsSinceEpoch(), c.now, 24), c.expected)
             << c.name;
+    }
+}
+
+// Plans started on the 28th to the 31st seen on the last day of short months, at and after
+// 00:00 (the time of every period but the first) and before and after the start's own time on
+// its day; plans whose last period has come. The table was computed apart from this code, by
+// plain calendar arithmetic in Python:
+//
+//     def period(start, i):  # the start, then day min(start.day, month length) at 00:00
+//         if i == 0: return start
+//         y, m = divmod(start.year * 12 + start.month - 1 + i, 12)
+//         return datetime(y, m + 1, min(start.day, monthrange(y, m + 1)[1]))
+//     def next_period(start, now, n):  # the first of the n periods after now, else None
+//         return next((p for p in map(partial(period, start), range(n)) if p > now), None)
+TEST_F(InstallmentPlanTest, NextPeriodDateAgainstACalendarTable)
+{
+    struct Moment
+    {
+        int y = 0, m = 0, d = 0, h = 0, min = 0;
+        QDateTime local() const { return QDateTime(QDate(y, m, d), QTime(h, min)); }
+    };
+    struct Row
+    {
+        Moment start;
+        Moment now;
+        int periods;
+        Moment next; // kNone: no period left
+    };
+    constexpr Moment kNone {};
+    const Row rows[] = {
+        { { 2024, 1, 28, 10, 30 }, { 2024, 2, 29, 0, 0 }, 24, { 2024, 3, 28, 0, 0 } },
+        { { 2024, 1, 28, 10, 30 }, { 2024, 2, 29, 23, 59 }, 24, { 2024, 3, 28, 0, 0 } },
+        { { 2024, 1, 28, 10, 30 }, { 2024, 4, 30, 0, 0 }, 24, { 2024, 5, 28, 0, 0 } },
+        { { 2024, 1, 28, 10, 30 }, { 2024, 4, 30, 23, 59 }, 24, { 2024, 5, 28, 0, 0 } },
+        { { 2024, 1, 28, 10, 30 }, { 2024, 11, 30, 0, 0 }, 24, { 2024, 12, 28, 0, 0 } },
+        { { 2024, 1, 28, 10, 30 }, { 2024, 11, 30, 23, 59 }, 24, { 2024, 12, 28, 0, 0 } },
+        { { 2024, 1, 29, 10, 30 }, { 2024, 2, 29, 0, 0 }, 24, { 2024, 3, 29, 0, 0 } },
+        { { 2024, 1, 29, 10, 30 }, { 2024, 2, 29, 23, 59 }, 24, { 2024, 3, 29, 0, 0 } },
+        { { 2024, 1, 29, 10, 30 }, { 2024, 4, 30, 0, 0 }, 24, { 2024, 5, 29, 0, 0 } },
+        { { 2024, 1, 29, 10, 30 }, { 2024, 4, 30, 23, 59 }, 24, { 2024, 5, 29, 0, 0 } },
+        { { 2024, 1, 29, 10, 30 }, { 2024, 11, 30, 0, 0 }, 24, { 2024, 12, 29, 0, 0 } },
+        { { 2024, 1, 29, 10, 30 }, { 2024, 11, 30, 23, 59 }, 24, { 2024, 12, 29, 0, 0 } },
+        { { 2024, 1, 30, 10, 30 }, { 2024, 2, 29, 0, 0 }, 24, { 2024, 3, 30, 0, 0 } },
+        { { 2024, 1, 30, 10, 30 }, { 2024, 2, 29, 23, 59 }, 24, { 2024, 3, 30, 0, 0 } },
+        { { 2024, 1, 30, 10, 30 }, { 2024, 4, 30, 0, 0 }, 24, { 2024, 5, 30, 0, 0 } },
+        { { 2024, 1, 30, 10, 30 }, { 2024, 4, 30, 23, 59 }, 24, { 2024, 5, 30, 0, 0 } },
+        { { 2024, 1, 30, 10, 30 }, { 2024, 11, 30, 0, 0 }, 24, { 2024, 12, 30, 0, 0 } },
+        { { 2024, 1, 30, 10, 30 }, { 2024, 11, 30, 23, 59 }, 24, { 2024, 12, 30, 0, 0 } },
+        { { 2024, 1, 31, 10, 30 }, { 2024, 2, 29, 0, 0 }, 24, { 2024, 3, 31, 0, 0 } },
+        { { 2024, 1, 31, 10, 30 }, { 2024, 2, 29, 23, 59 }, 24, { 2024, 3, 31, 0, 0 } },
+        { { 2024, 1, 31, 10, 30 }, { 2024, 4, 30, 0, 0 }, 24, { 2024, 5, 31, 0, 0 } },
+        { { 2024, 1, 31, 10, 30 }, { 2024, 4, 30, 23, 59 }, 24, { 2024, 5, 31, 0, 0 } },
+        { { 2024, 1, 31, 10, 30 }, { 2024, 11, 30, 0, 0 }, 24, { 2024, 12, 31, 0, 0 } },
+        { { 2024, 1, 31, 10, 30 }, { 2024, 11, 30, 23, 59 }, 24, { 2024, 12, 31, 0, 0 } },
+        { { 2023, 1, 29, 10, 30 }, { 2023, 2, 28, 0, 0 }, 24, { 2023, 3, 29, 0, 0 } },
+        { { 2023, 1, 29, 10, 30 }, { 2024, 4, 30, 15, 0 }, 24, { 2024, 5, 29, 0, 0 } },
+        { { 2023, 1, 31, 10, 30 }, { 2023, 2, 28, 0, 0 }, 24, { 2023, 3, 31, 0, 0 } },
+        { { 2023, 1, 31, 10, 30 }, { 2024, 4, 30, 15, 0 }, 24, { 2024, 5, 31, 0, 0 } },
+        { { 2023, 12, 31, 10, 30 }, { 2024, 2, 29, 0, 0 }, 24, { 2024, 3, 31, 0, 0 } },
+        { { 2023, 12, 31, 10, 30 }, { 2024, 4, 30, 15, 0 }, 24, { 2024, 5, 31, 0, 0 } },
+        { { 2024, 2, 29, 10, 30 }, { 2024, 2, 29, 9, 30 }, 12, { 2024, 2, 29, 10, 30 } },
+        { { 2024, 2, 29, 10, 30 }, { 2024, 2, 29, 11, 30 }, 12, { 2024, 3, 29, 0, 0 } },
+        { { 2024, 4, 30, 10, 30 }, { 2024, 4, 30, 9, 30 }, 12, { 2024, 4, 30, 10, 30 } },
+        { { 2024, 4, 30, 10, 30 }, { 2024, 4, 30, 11, 30 }, 12, { 2024, 5, 30, 0, 0 } },
+        { { 2023, 2, 28, 10, 30 }, { 2023, 2, 28, 9, 30 }, 12, { 2023, 2, 28, 10, 30 } },
+        { { 2023, 2, 28, 10, 30 }, { 2023, 2, 28, 11, 30 }, 12, { 2023, 3, 28, 0, 0 } },
+        { { 2024, 1, 31, 10, 30 }, { 2024, 5, 31, 15, 0 }, 6, { 2024, 6, 30, 0, 0 } },
+        { { 2024, 1, 31, 10, 30 }, { 2024, 6, 30, 0, 0 }, 6, kNone },
+        { { 2024, 1, 31, 10, 30 }, { 2024, 6, 30, 15, 0 }, 6, kNone },
+        { { 2024, 1, 31, 10, 30 }, { 2024, 8, 31, 8, 0 }, 6, kNone },
+        { { 2024, 1, 31, 10, 30 }, { 2024, 1, 31, 9, 0 }, 1, { 2024, 1, 31, 10, 30 } },
+        { { 2024, 1, 31, 10, 30 }, { 2024, 1, 31, 11, 0 }, 1, kNone },
+    };
+    for (const Row &row : rows) {
+        const std::optional<QDateTime> next = getInstallmentNextRepeatDate(
+            row.start.local().toSecsSinceEpoch(), row.now.local(), row.periods);
+        const std::optional<QDateTime> expected
+            = row.next.y ? std::optional<QDateTime>(row.next.local()) : std::nullopt;
+        EXPECT_EQ(next, expected) << "start " << row.start.local().toString().toStdString()
+                                  << ", seen " << row.now.local().toString().toStdString()
+                                  << ", periods " << row.periods;
     }
 }
 
@@ -282,7 +364,7 @@ TEST_F(InstallmentPlanTest, APeriodOnTodayIsDueTodayInTheSheetTheCountAndTheNext
         int periods;
         int pastRows; // the sheet's rows at or before now (its hint-coloured numbers)
         int executed;
-        QDateTime next;
+        std::optional<QDateTime> next; // none: no period left
     };
     const auto at
         = [](int y, int m, int d, int h = 0) { return QDateTime(QDate(y, m, d), QTime(h, 0)); };
@@ -293,7 +375,7 @@ TEST_F(InstallmentPlanTest, APeriodOnTodayIsDueTodayInTheSheetTheCountAndTheNext
         { "start tomorrow", localSeconds(2024, 5, 16), 12, 0, 0, at(2024, 5, 16) },
         { "started months ago on today's day", localSeconds(2024, 1, 15, 9), 12, 5, 4,
             at(2024, 6, 15) },
-        { "the last period today", localSeconds(2024, 1, 15), 5, 5, 4, at(2024, 6, 15) },
+        { "the last period today", localSeconds(2024, 1, 15), 5, 5, 4, std::nullopt },
         { "start later today", localSeconds(2024, 5, 15, 18), 12, 0, 0, at(2024, 5, 15, 18) },
     };
     FakeClock clock(now.toMSecsSinceEpoch());
@@ -309,14 +391,15 @@ TEST_F(InstallmentPlanTest, APeriodOnTodayIsDueTodayInTheSheetTheCountAndTheNext
             dueToday += localDateTime(bill.time).date() == now.date() ? 1 : 0;
         }
         const int executed = getInstallmentExecutedCount(c.start, c.periods);
-        const QDateTime next = getInstallmentNextRepeatDate(c.start, now);
+        const std::optional<QDateTime> next = getInstallmentNextRepeatDate(c.start, now, c.periods);
         EXPECT_EQ(pastRows, c.pastRows) << c.name;
         EXPECT_EQ(executed, c.executed) << c.name;
         EXPECT_EQ(next, c.next) << c.name;
         EXPECT_EQ(pastRows, executed + dueToday) << c.name;
-        EXPECT_GT(next, now) << c.name;
-        if (pastRows < bills.size()) {
-            EXPECT_EQ(secondsOf(next), bills[pastRows].time) << c.name;
+        EXPECT_EQ(next.has_value(), pastRows < bills.size()) << c.name;
+        if (next) {
+            EXPECT_GT(*next, now) << c.name;
+            EXPECT_EQ(secondsOf(*next), bills[pastRows].time) << c.name;
         }
     }
 }

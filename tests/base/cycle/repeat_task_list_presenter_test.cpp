@@ -201,6 +201,52 @@ TEST_F(RepeatTaskListPresenterTest, CardsShowAmountFeeStatusAndNextRun)
     EXPECT_EQ(repeatTaskBillsTitle(3), "账单记录(3条)");
 }
 
+// A running task whose end has come predicts no run, whether the server has marked it completed
+// or not. Start 2024-01-01; the next run days and weekdays were computed apart from this code
+// (Python: the first day after today that the rule names; an end by count (winning over a date)
+// allows a run while fewer were made, an end by date a run on or before it).
+TEST_F(RepeatTaskListPresenterTest, ARunningTaskWhoseEndHasComePredictsNoRun)
+{
+    TextsLanguageScope english(TextsLanguageScope::english());
+    const QString ended = QStringLiteral("Do Not Run Anymore");
+    const struct
+    {
+        const char *name;
+        QDate today;
+        RepeatConfig rule;
+        std::optional<RepeatEnd> end;
+        int made;
+        QString runLine;
+    } cases[] = {
+        { "monthly, ended 2024-06-30", { 2024, 7, 15 }, { "month", { "1" } },
+            RepeatEnd { "2024-06-30", -1 }, 0, ended },
+        { "monthly, ends on its next run day", { 2024, 7, 15 }, { "month", { "1" } },
+            RepeatEnd { "2024-08-01", -1 }, 0, "Will execute again on 2024-08-01(Thu)" },
+        { "monthly, ends the day before its next run", { 2024, 7, 15 }, { "month", { "1" } },
+            RepeatEnd { "2024-07-31", -1 }, 0, ended },
+        { "daily, ends today", { 2024, 7, 15 }, { "day", {} }, RepeatEnd { "2024-07-15", -1 }, 0,
+            ended },
+        { "after 6 runs, 6 made", { 2024, 6, 15 }, { "month", { "1" } }, RepeatEnd { {}, 6 }, 6,
+            ended },
+        { "after 6 runs, 5 made", { 2024, 6, 15 }, { "month", { "1" } }, RepeatEnd { {}, 6 }, 5,
+            "Will execute again on 2024-07-01(Mon)" },
+        { "a count wins over a passed date", { 2024, 6, 15 }, { "month", { "1" } },
+            RepeatEnd { "2024-03-31", 6 }, 3, "Will execute again on 2024-07-01(Mon)" },
+        { "a count wins over a date ahead", { 2024, 6, 15 }, { "month", { "1" } },
+            RepeatEnd { "2024-12-31", 6 }, 6, ended },
+        { "never ends", { 2024, 7, 15 }, { "month", { "1" } }, std::nullopt, 40,
+            "Will execute again on 2024-08-01(Thu)" },
+    };
+    for (const auto &c : cases) {
+        FakeClock clock { QDateTime(c.today, QTime(10, 0)).toMSecsSinceEpoch() };
+        RepeatTask running = task(1, 1, 1, c.made);
+        running.data->start = QStringLiteral("2024-01-01");
+        running.data->repeat = c.rule;
+        running.data->end = c.end;
+        EXPECT_EQ(RepeatTaskCard::of(running).runLine, c.runLine) << c.name;
+    }
+}
+
 TEST_F(RepeatTaskListPresenterTest, DetailListsTheTasksLiveBillsUnderOneHeader)
 {
     TextsLanguageScope english(TextsLanguageScope::english());

@@ -43,6 +43,7 @@ const std::set<std::string> kEmptyEnglish {
     "repeat_task_value_format_month",
     "repeattask_end_by_date_suffix",
     "repeattast_next_time_suffix",
+    "security_code_wait_suffix",
     "tag_search_add_group_suffix",
     "tag_search_add_tag_suffix",
 };
@@ -58,8 +59,8 @@ const std::set<std::string> kEmptyChinese { "asset_pay_day_x_prefix", "common_mo
 TEST_F(Catalogue, HoldsEveryKeyOnceInAscendingOrder)
 {
     const auto rows = MessageCatalog::rows();
-    ASSERT_EQ(S::keyCount(), 1827);
-    ASSERT_EQ(rows.size(), 1827u);
+    ASSERT_EQ(S::keyCount(), 1830);
+    ASSERT_EQ(rows.size(), 1830u);
     for (std::size_t i = 1; i < rows.size(); ++i)
         ASSERT_LT(rows[i - 1].key, rows[i].key) << "at " << rows[i].key;
     // "_" sorts after the digits and before the letters, so these neighbours keep this order.

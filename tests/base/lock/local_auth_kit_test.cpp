@@ -3,6 +3,7 @@
 #include "base/kv/kv.h"
 #include "base/lock/local_auth_kit.h"
 #include "base/utils/json.h"
+#include "support/failing_random.h"
 #include "support/fake_clock.h"
 #include "support/qt_printers.h"
 #include "support/recording_toasts.h"
@@ -259,4 +260,170 @@ TEST(LocalAuthKit, ADamagedModeLocksAndADamagedBiometricFlagIsOff)
     LocalAuthKit::saveSecurityType(LocalAuthKit::kSecurityProtectNone);
     LocalAuthKit::init();
     EXPECT_TRUE(LocalAuthKit::isNotSet());
+}
+
+// Without random bytes no salt and so no digest can be made: nothing is saved, neither the code
+// nor the mode (a mode saved with an empty code would lock out for good), and the user is told.
+TEST(LocalAuthKit, ACodeWhoseDigestCannotBeMadeSavesNothingAndSaysSo)
+{
+    TempSettings settings;
+    S::load(QLocale(QLocale::English));
+    RecordingToasts toasts;
+    signIn(QStringLiteral("u1"));
+    {
+        FailingRandomSource failing;
+        EXPECT_TRUE(LocalAuthKit::digestCode(QStringLiteral("1234")).isEmpty());
+        EXPECT_FALSE(LocalAuthKit::saveSecurityType(2, QStringLiteral("1234")));
+    }
+    EXPECT_TRUE(LocalAuthKit::isNotSet());
+    EXPECT_FALSE(KV::containsKey(KV::userKey(QStringLiteral("securityProtect"))));
+    EXPECT_FALSE(KV::containsKey(KV::userKey(QStringLiteral("securityPinCode"))));
+    EXPECT_EQ(toasts.messages(),
+        QStringList { QStringLiteral("The security code could not be saved, please try again") });
+    LocalAuthKit::init();
+    EXPECT_TRUE(LocalAuthKit::isNotSet());
+
+    // A code in use stays in use when its replacement cannot be saved.
+    ASSERT_TRUE(LocalAuthKit::saveSecurityType(2, QStringLiteral("1234")));
+    {
+        FailingRandomSource failing;
+        EXPECT_FALSE(LocalAuthKit::saveSecurityType(3, QStringLiteral("5678")));
+        // Modes that need no new digest are saved as before.
+        EXPECT_TRUE(LocalAuthKit::saveSecurityType(2));
+    }
+    EXPECT_EQ(LocalAuthKit::securityType(), 2);
+    EXPECT_EQ(KV::getUserInt(QStringLiteral("securityProtect")), 2);
+    EXPECT_TRUE(LocalAuthKit::matchSecurityCode(QStringLiteral("1234")));
+    EXPECT_FALSE(LocalAuthKit::matchSecurityCode(QStringLiteral("5678")));
+
+    // A code in the clear from earlier versions still unlocks and is kept until a digest can
+    // replace it.
+    KV::saveUserString(QStringLiteral("securityPinCode"), QStringLiteral("0420"));
+    {
+        FailingRandomSource failing;
+        EXPECT_TRUE(LocalAuthKit::matchSecurityCode(QStringLiteral("0420")));
+    }
+    EXPECT_EQ(LocalAuthKit::getSecurityCode(), QStringLiteral("0420"));
+    EXPECT_TRUE(LocalAuthKit::matchSecurityCode(QStringLiteral("0420")));
+    EXPECT_NE(LocalAuthKit::getSecurityCode(), QStringLiteral("0420"));
+}
+
+// Five wrong codes in a row are free; then each wrong code makes the user wait, longer each
+// time up to an hour. The wait is kept across a restart, measured on the monotonic clock
+// (moving the system clock changes nothing), and a right code, a new code or the lock turned
+// off end it. While waiting no code is compared, the right one neither.
+TEST(LocalAuthKit, WrongCodesInARowMakeTheUserWaitLongerEachTime)
+{
+    TempSettings settings;
+    FakeClock clock;
+    signIn(QStringLiteral("u1"));
+    AccountManager::accountManager().afterLogin(); // kept for the next run
+    ASSERT_TRUE(LocalAuthKit::saveSecurityType(2, QStringLiteral("1234")));
+    const QString right = QStringLiteral("1234");
+    const QString wrong = QStringLiteral("0000");
+    using Check = LocalAuthKit::CodeCheck;
+    constexpr qint64 kMinute = 60000;
+    // The wait after each wrong code in a row, the first counted as 1.
+    const qint64 waits[] = { 0, 0, 0, 0, 30000, kMinute, 5 * kMinute, 15 * kMinute, 60 * kMinute,
+        60 * kMinute, 60 * kMinute };
+    int failures = 0;
+    for (const qint64 wait : waits) {
+        SCOPED_TRACE(failures + 1);
+        EXPECT_EQ(LocalAuthKit::checkSecurityCode(wrong), Check::Wrong);
+        EXPECT_EQ(LocalAuthKit::codeFailures(), ++failures);
+        EXPECT_EQ(LocalAuthKit::codeWaitLeftMs(), wait);
+        if (wait == 0)
+            continue;
+        clock.advance(wait - 1);
+        EXPECT_EQ(LocalAuthKit::checkSecurityCode(right), Check::MustWait);
+        EXPECT_EQ(LocalAuthKit::codeFailures(), failures) << "a refused try is not counted";
+        clock.advance(1);
+    }
+    EXPECT_EQ(LocalAuthKit::checkSecurityCode(wrong), Check::Wrong);
+    ASSERT_EQ(LocalAuthKit::codeWaitLeftMs(), 60 * kMinute);
+
+    // The system clock set back a day or on by hours shortens nothing.
+    clock.advance(10 * kMinute);
+    clock.setWall(clock.wallMs() - 24 * 60 * kMinute);
+    EXPECT_EQ(LocalAuthKit::codeWaitLeftMs(), 50 * kMinute);
+    clock.setWall(clock.wallMs() + 48 * 60 * kMinute);
+    EXPECT_EQ(LocalAuthKit::codeWaitLeftMs(), 50 * kMinute);
+
+    // The next run of the application waits on; another user has a lock of his own.
+    LocalAuthKit::resetCaches();
+    settings.reopen();
+    ASSERT_EQ(KV::userScope(), QStringLiteral("u1"));
+    LocalAuthKit::init();
+    EXPECT_EQ(LocalAuthKit::codeWaitLeftMs(), 50 * kMinute);
+    EXPECT_EQ(LocalAuthKit::checkSecurityCode(right), Check::MustWait);
+    signIn(QStringLiteral("u2"));
+    EXPECT_EQ(LocalAuthKit::codeWaitLeftMs(), 0);
+    EXPECT_EQ(LocalAuthKit::codeFailures(), 0);
+    signIn(QStringLiteral("u1"));
+
+    // A right code once the wait has passed forgets the wrong ones: five are free again.
+    clock.advance(50 * kMinute);
+    EXPECT_EQ(LocalAuthKit::checkSecurityCode(right), Check::Matched);
+    EXPECT_EQ(LocalAuthKit::codeFailures(), 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(LocalAuthKit::checkSecurityCode(wrong), Check::Wrong);
+    EXPECT_EQ(LocalAuthKit::codeWaitLeftMs(), 0);
+
+    // A new code, and the forgotten-code way out (the lock turned off), end a wait too.
+    EXPECT_EQ(LocalAuthKit::checkSecurityCode(wrong), Check::Wrong);
+    ASSERT_GT(LocalAuthKit::codeWaitLeftMs(), 0);
+    ASSERT_TRUE(LocalAuthKit::saveSecurityType(2, QStringLiteral("4321")));
+    EXPECT_EQ(LocalAuthKit::codeWaitLeftMs(), 0);
+    for (int i = 0; i < 5; ++i)
+        LocalAuthKit::checkSecurityCode(wrong);
+    ASSERT_GT(LocalAuthKit::codeWaitLeftMs(), 0);
+    ASSERT_TRUE(LocalAuthKit::saveSecurityType(LocalAuthKit::kSecurityProtectNone));
+    EXPECT_EQ(LocalAuthKit::codeFailures(), 0);
+    EXPECT_EQ(LocalAuthKit::codeWaitLeftMs(), 0);
+}
+
+// The monotonic clock starts again with the machine; a stamp above it tells of a restart, after
+// which only the time since the machine's start counts as waited.
+TEST(LocalAuthKit, AfterARestartOfTheMachineTheTimeSinceItsStartCountsAsWaited)
+{
+    TempSettings settings;
+    signIn(QStringLiteral("u1"));
+    {
+        FakeClock before;
+        ASSERT_TRUE(LocalAuthKit::saveSecurityType(2, QStringLiteral("1234")));
+        before.advance(5 * 3600 * 1000);
+        for (int i = 0; i < 9; ++i) {
+            before.advance(LocalAuthKit::codeWaitLeftMs());
+            LocalAuthKit::checkSecurityCode(QStringLiteral("0000"));
+        }
+        ASSERT_EQ(LocalAuthKit::codeWaitLeftMs(), 3600 * 1000);
+    }
+    FakeClock after; // up for 1,000,000 ms
+    EXPECT_EQ(LocalAuthKit::codeWaitLeftMs(), 3600 * 1000 - 1000000);
+    after.advance(3600 * 1000 - 1000000);
+    EXPECT_EQ(LocalAuthKit::codeWaitLeftMs(), 0);
+}
+
+TEST(LocalAuthKit, TheWaitReadsInMinutesAndSeconds)
+{
+    const struct
+    {
+        qint64 leftMs;
+        const char *en;
+        const char *zh;
+    } cases[] = {
+        { 30000, "Too many wrong attempts, try again in 0:30", "错误次数过多，请在 0:30 后重试" },
+        { 29001, "Too many wrong attempts, try again in 0:30", "错误次数过多，请在 0:30 后重试" },
+        { 1, "Too many wrong attempts, try again in 0:01", "错误次数过多，请在 0:01 后重试" },
+        { 3600000, "Too many wrong attempts, try again in 60:00",
+            "错误次数过多，请在 60:00 后重试" },
+        { 299500, "Too many wrong attempts, try again in 5:00", "错误次数过多，请在 5:00 后重试" },
+    };
+    for (const auto &c : cases) {
+        S::load(QLocale(QLocale::English));
+        EXPECT_EQ(LocalAuthKit::codeWaitText(c.leftMs), QString::fromUtf8(c.en));
+        S::load(QLocale(QLocale::Chinese));
+        EXPECT_EQ(LocalAuthKit::codeWaitText(c.leftMs), QString::fromUtf8(c.zh));
+    }
+    S::load(QLocale(QLocale::English));
 }

@@ -121,6 +121,80 @@ TEST_F(ChannelTest, WireFormRoundTripsAndRefusesWhatIsNotARequest)
     }
 }
 
+// Texts cross the wire as they are, both ways: a leading U+FEFF (which Qt's JSON reader drops),
+// NUL, characters beyond the BMP, quotes and escapes, line breaks.
+TEST_F(ChannelTest, TextsCrossTheWireCharacterForCharacter)
+{
+    const QString bom(QChar(0xFEFF));
+    const QString nul(QChar(0));
+    const QString face = QString::fromUcs4(U"\U0001F600");
+    const QString texts[] = {
+        bom,
+        bom + bom,
+        bom + QStringLiteral("clickShortcut"),
+        bom + QStringLiteral("c0de"),
+        QStringLiteral("st") + bom,
+        nul,
+        QStringLiteral("a") + nul + QStringLiteral("b"),
+        face,
+        bom + face,
+        QStringLiteral("\"quoted\\\" \\u0041 /"),
+        QStringLiteral("line\nbreak\r\ttab"),
+        QString::fromUtf8("\xe8\xae\xb0\xe8\xb4\xa6"),
+        QString(QChar(0xFFFE)) + QChar(0x200B),
+    };
+    for (const QString &t : texts) {
+        SCOPED_TRACE(t.toUtf8().toHex().toStdString());
+        const auto request = ChannelWire::decodeRequest(ChannelWire::encodeRequest(
+            { t, MethodCall { t, QVariantList { t, QStringLiteral("s") + t } } }));
+        ASSERT_TRUE(request && request->call);
+        EXPECT_EQ(request->channel, t);
+        EXPECT_EQ(request->call->method, t);
+        EXPECT_EQ(
+            request->call->arguments.toStringList(), (QStringList { t, QStringLiteral("s") + t }));
+
+        const auto single = ChannelWire::decodeRequest(
+            ChannelWire::encodeRequest(call(QStringLiteral("clickShortcut"), t)));
+        ASSERT_TRUE(single && single->call);
+        EXPECT_EQ(single->call->arguments.toString(), t);
+
+        const auto mapped = ChannelWire::decodeRequest(ChannelWire::encodeRequest(
+            call(QStringLiteral("m"), QVariantMap { { t, QVariantList { t, 7, true } } })));
+        ASSERT_TRUE(mapped && mapped->call);
+        const QVariantMap map = mapped->call->arguments.toMap();
+        ASSERT_EQ(map.size(), 1);
+        EXPECT_EQ(map.firstKey(), t);
+        const QVariantList list = map.first().toList();
+        ASSERT_EQ(list.size(), 3);
+        EXPECT_EQ(list[0].toString(), t);
+        EXPECT_EQ(list[1].toLongLong(), 7);
+        EXPECT_EQ(list[2].toBool(), true);
+
+        const auto value
+            = ChannelWire::decodeResult(ChannelWire::encodeResult(MethodResult::success(t)));
+        ASSERT_TRUE(value);
+        EXPECT_EQ(value->value.toString(), t);
+        const auto error
+            = ChannelWire::decodeResult(ChannelWire::encodeResult(MethodResult::error(t, t)));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->errorCode, t);
+        EXPECT_EQ(error->errorMessage, t);
+    }
+
+    // Lines written by another writer: the bytes of the mark itself and its escape both read
+    // as the mark; a method that is only the mark is a method.
+    for (const QByteArray &line : { QByteArray("{\"channel\":\"c\",\"method\":\"\xef\xbb\xbf\"}"),
+             QByteArray(R"({"channel":"c","method":"\ufeff"})") }) {
+        const auto request = ChannelWire::decodeRequest(line);
+        ASSERT_TRUE(request && request->call) << line.toStdString();
+        EXPECT_EQ(request->call->method, bom);
+    }
+    // Bytes that are no UTF-8 and nesting beyond any request are refused.
+    EXPECT_FALSE(ChannelWire::decodeRequest("{\"channel\":\"c\xff\"}"));
+    EXPECT_FALSE(ChannelWire::decodeRequest("{\"channel\":\"c\",\"method\":\"m\",\"arguments\":"
+        + QByteArray(100, '[') + QByteArray(100, ']') + "}"));
+}
+
 TEST_F(ChannelTest, CommandLineGivesTheCallsOfShortcutsAndTheSignInReturn)
 {
     const QString app = QStringLiteral("nelvox");
@@ -231,6 +305,52 @@ TEST_F(ChannelTest, ASecondStartForwardsItsCallToTheRunningInstanceOverAPrivateS
     QTemporaryDir other;
     EXPECT_FALSE(LocalChannelClient::send(
         other.filePath(QStringLiteral("none")), call(QStringLiteral("clickShortcut")), 200));
+}
+
+// A shortcut and a sign-in return whose texts begin with U+FEFF reach the running instance's
+// handler unchanged.
+TEST_F(ChannelTest, CallsFromASecondStartKeepALeadingByteOrderMark)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("com.tovarin.nelvox.desktop"));
+    LocalChannelServer first(name);
+    ASSERT_EQ(first.start(), LocalChannelServer::Role::Primary);
+    QList<MethodCall> handled;
+    auto owner = std::make_unique<QObject>();
+    NativeMethodChannel::init(
+        [&](const MethodCall &c) {
+            handled << c;
+            return MethodResult::success(c.arguments);
+        },
+        owner.get());
+
+    const QString bom(QChar(0xFEFF));
+    const QString app = QStringLiteral("nelvox");
+    const struct
+    {
+        QStringList command;
+        QString method;
+        QStringList texts; // the arguments as texts
+    } cases[] = {
+        { { app, QStringLiteral("--shortcut=") + bom + QStringLiteral("id.add") },
+            QStringLiteral("clickShortcut"), { bom + QStringLiteral("id.add") } },
+        { { app, QStringLiteral("--shortcut"), bom }, QStringLiteral("clickShortcut"), { bom } },
+        { { app, QStringLiteral("nelvox://wechat-auth?code=%EF%BB%BFc0de&state=%EF%BB%BFs1") },
+            QStringLiteral("wechatAuth"),
+            { bom + QStringLiteral("c0de"), bom + QStringLiteral("s1") } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command.join(u' ').toStdString());
+        const std::optional<MethodCall> parsed = ChannelCommandLine::callFromArguments(c.command);
+        ASSERT_TRUE(parsed);
+        handled.clear();
+        const auto answer = sendFromOtherThread(name, { NativeMethodChannel::kName, parsed });
+        ASSERT_TRUE(answer && answer->isSuccess());
+        ASSERT_EQ(handled.size(), 1);
+        EXPECT_EQ(handled[0].method, c.method);
+        EXPECT_EQ(handled[0].arguments.toStringList(), c.texts);
+        EXPECT_EQ(answer->value.toStringList(), c.texts) << "and back";
+    }
 }
 
 // A call given a wait limit that passes before any handler is installed leaves the queue: it is

@@ -3,6 +3,7 @@
 #include "base/kv/kv.h"
 #include "base/lock/local_auth_kit.h"
 
+#include "support/failing_random.h"
 #include "support/qt_printers.h"
 #include "support/recording_toasts.h"
 #include "support/temp_settings.h"
@@ -54,6 +55,27 @@ TEST(SecurityProtectOptions, TransitionTable)
         EXPECT_EQ(codeTurnedOff(row[0]), row[2]);
         EXPECT_EQ(bioTurnedOn(row[0]), row[3]);
         EXPECT_EQ(bioTurnedOff(row[0]), row[4]);
+    }
+}
+
+// A code that cannot be saved (no random bytes for its salt) leaves the lock as it was and is
+// not announced as enabled: the user reads why instead.
+TEST(SecurityProtectOptions, ACodeThatCannotBeSavedIsNotAnnouncedAsEnabled)
+{
+    for (const int mode : { -1, 2 }) {
+        SCOPED_TRACE(mode);
+        LockBench bench(mode);
+        bench.toasts.clear();
+        {
+            FailingRandomSource failing;
+            EXPECT_FALSE(bench.options.setCode(QStringLiteral("1234"), QStringLiteral("1234")));
+        }
+        EXPECT_EQ(bench.options.mode(), mode);
+        EXPECT_EQ(bench.changes, 0);
+        EXPECT_EQ(bench.toasts.messages(),
+            QStringList {
+                QStringLiteral("The security code could not be saved, please try again") });
+        EXPECT_EQ(LocalAuthKit::matchSecurityCode(QStringLiteral("2580")), mode == 2);
     }
 }
 

@@ -11,6 +11,8 @@
 #include "base/lock/local_auth_kit.h"
 #include "gui/kit/decoration.h"
 #include "gui/theme/app_theme.h"
+#include "support/fake_clock.h"
+#include "support/fake_timers.h"
 #include "support/qt_printers.h"
 #include "support/temp_settings.h"
 #include "support/widget_screenshot.h"
@@ -22,6 +24,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -261,4 +265,56 @@ TEST_F(LockPagesTest, TheErrorSheetsLogOutResetsTheLockAndSignsItsSessionOut)
     EXPECT_EQ(session.signOuts(), 1);
     EXPECT_FALSE(session.signedIn());
     EXPECT_TRUE(LocalAuthKit::isNotSet());
+}
+
+// After five wrong codes the panel counts the wait down in its title and takes no digits, by
+// key or mouse, the right code neither, until the wait has passed; the way out stays. A panel
+// made during a wait (the lock page of the next run) shows it at once.
+TEST_F(LockPagesTest, TheCodePanelRefusesCodesDuringTheWaitAfterWrongOnes)
+{
+    FakeClock clock;
+    FakeTimers timers;
+    QList<bool> reports;
+    auto panel = std::make_unique<AuthPanelCode>(
+        false, [&](bool ok) { reports << ok; }, UserSession::app());
+    panel->resize(400, 800);
+    const auto type = [&](const QString &digits) {
+        for (const QChar d : digits)
+            press(panel.get(), Qt::Key(Qt::Key_0 + d.digitValue()), QString(d));
+    };
+    for (int i = 0; i < 4; ++i)
+        type(QStringLiteral("9999"));
+    EXPECT_FALSE(panel->isWaiting());
+    EXPECT_EQ(panel->titleText(), S::current().security_code_verify_failed());
+    type(QStringLiteral("9999"));
+    EXPECT_TRUE(panel->isWaiting());
+    EXPECT_EQ(panel->titleText(), QStringLiteral("Too many wrong attempts, try again in 0:30"));
+
+    type(QStringLiteral("12"));
+    QTest::mouseClick(panel->key(QStringLiteral("3")), Qt::LeftButton);
+    EXPECT_EQ(panel->typedDigits(), QString()) << "no digit is taken while waiting";
+    EXPECT_FALSE(panel->key(QStringLiteral("1"))->isEnabled());
+    EXPECT_FALSE(panel->key(QStringLiteral("delete"))->isEnabled());
+    EXPECT_TRUE(panel->key(QStringLiteral("left"))->isEnabled()) << "the way out stays";
+
+    clock.advance(10000);
+    timers.advance(10000);
+    EXPECT_EQ(panel->titleText(), QStringLiteral("Too many wrong attempts, try again in 0:20"));
+    type(QStringLiteral("1234"));
+    EXPECT_TRUE(reports.isEmpty());
+
+    // The next run's lock page waits on.
+    panel = std::make_unique<AuthPanelCode>(
+        false, [&](bool ok) { reports << ok; }, UserSession::app());
+    EXPECT_TRUE(panel->isWaiting());
+    EXPECT_EQ(panel->titleText(), QStringLiteral("Too many wrong attempts, try again in 0:20"));
+
+    clock.advance(20000);
+    timers.advance(20000);
+    EXPECT_FALSE(panel->isWaiting());
+    EXPECT_TRUE(panel->key(QStringLiteral("1"))->isEnabled());
+    EXPECT_EQ(panel->titleText(), S::current().security_code_title());
+    type(QStringLiteral("1234"));
+    EXPECT_EQ(reports, QList<bool> { true });
+    EXPECT_EQ(LocalAuthKit::codeFailures(), 0);
 }
