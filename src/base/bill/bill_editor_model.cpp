@@ -2,6 +2,7 @@
 
 #include "base/account/account_manager.h"
 #include "base/bill/bill_balance_service.h"
+#include "base/billflag/bill_flag_state.h"
 #include "base/book/book_manager.h"
 #include "base/category/base_presenter.h"
 #include "base/config/user_api_configs.h"
@@ -237,8 +238,12 @@ void BillEditorModel::onChooseAsset(int type, const std::optional<Asset> &asset)
     onSetAsset(type, asset);
 }
 
-void BillEditorModel::onBillTypeChanged(int type)
+bool BillEditorModel::onBillTypeChanged(int type)
 {
+    if (type != billType.value() && !canChangeType()) {
+        toast(reimbursedTypeLockedText());
+        return false;
+    }
     billType.setValue(type);
     const bool closeFee = feeCheck.get() && !feeChipVisible();
     const bool closeCoupon = couponCheck.get() && !couponChipVisible();
@@ -248,6 +253,7 @@ void BillEditorModel::onBillTypeChanged(int type)
         couponCheck.set(false);
     if (closeFee || closeCoupon)
         keypad_.setInputText(money.get());
+    return true;
 }
 
 void BillEditorModel::onCategoryChosen(const std::optional<Category> &category)
@@ -450,7 +456,9 @@ void BillEditorModel::handleBillData(Bill &bill, double feeOrCoupon, double tota
             bill.id = generateId();
             clearCopyData(bill);
         }
-        if ((isSpendType(bill.type) && isSpendType(type)) || isTransferType(type))
+        // A reimbursed bill keeps its type whatever the type of the moment says.
+        if (((isSpendType(bill.type) && isSpendType(type)) || isTransferType(type))
+            && !isReimbursedEdit())
             bill.type = type;
     }
     bill.updatetime = now;
@@ -466,18 +474,35 @@ void BillEditorModel::handleBillData(Bill &bill, double feeOrCoupon, double tota
     bill.status = Bill::kStatusChanged;
     bill.time = date.value().isValid() ? date.value().toSecsSinceEpoch() : now;
     bill.images = images.get().isEmpty() ? std::nullopt : std::optional<QStringList>(images.get());
-    bill.setFlag(billFlag.value());
+    bill.setFlag(BillFlagState::appliedBits(billFlag.value(), bill.type));
     bill.setFeeOrCoupon(feeOrCoupon);
 }
 
 void BillEditorModel::clearCopyData(Bill &bill)
 {
+    // A copy is a new bill entered by hand: it points at none of the bills, packs or accounts
+    // the source was linked with. Left in place, deleting the copy would undo what only the
+    // source had (its refund, the money its reimbursement brought in) and delete the source's
+    // refund row.
+    // The receiving account of a first-form reimbursement (a transfer sets its own).
+    bill.targetid = -1;
+    bill.packId = -1;
+    bill.platform = Bill::kPlatformHand;
+    bill.refundBills.reset();
+    bill.baoxiaoBills.reset();
+    bill.packBills.reset();
     if (!bill.extra)
         return;
-    bill.extra->bxs.reset();
-    bill.extra->rfds.reset();
-    bill.extra->bxsid = -1;
-    bill.extra->refundsid = -1;
+    BillExtra &extra = *bill.extra;
+    extra.bxs.reset();
+    extra.rfds.reset();
+    extra.bxsid = -1;
+    extra.refundsid = -1;
+    extra.refundid = -1;
+    extra.refundv = 0.0;
+    extra.baoxiaoed = 0;
+    extra.baoxiaotime = 0;
+    extra.baoxiaov = -1;
 }
 
 bool BillEditorModel::write(Bill &bill, const std::function<void()> &balances)
@@ -821,4 +846,9 @@ QString BillEditorModel::noCategoryText()
 QString BillEditorModel::savedText()
 {
     return S::current().bill_editor_saved();
+}
+
+QString BillEditorModel::reimbursedTypeLockedText()
+{
+    return S::current().bill_edit_bx_type_locked();
 }

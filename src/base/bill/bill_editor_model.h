@@ -101,6 +101,7 @@ public:
     static QString unsupportedTypeText();
     static QString noCategoryText();
     static QString savedText();
+    static QString reimbursedTypeLockedText();
     // The per-user setting that remembers that the coupon tips were shown.
     static constexpr auto kKeyCouponTipsShow = "coupon_tips_show";
 
@@ -153,7 +154,11 @@ public:
     bool showAsset() const { return env_.signedIn && env_.assetOn; }
     bool couponOn() const { return env_.couponOn; }
     // The account of the bill may change: not for an edited bill that was reimbursed.
-    bool canChangeAsset() const { return !(isEdit() && editBill_->hasBaoxiaoedCompat()); }
+    bool canChangeAsset() const { return !isReimbursedEdit(); }
+    // The type of the bill may change: not for an edited bill that was reimbursed, whose money
+    // came back through its reimbursement (as a plain expense it would count whole and leave the
+    // reimbursement list, where it is cancelled).
+    bool canChangeType() const { return !isReimbursedEdit(); }
     BillEditorDialogs *dialogs() const { return dialogs_; }
 
     // -- Actions -------------------------------------------------------------------------------
@@ -173,8 +178,10 @@ public:
     void onChooseAsset(int type, const std::optional<Asset> &asset);
     // The tabs, the reimbursement chip and the transfer tab change the type. Income closes the
     // fee and coupon inputs; expenses and reimbursable expenses close the fee input (neither
-    // shows its chip).
-    void onBillTypeChanged(int type);
+    // shows its chip). Another type for an edited bill that was reimbursed is refused with the
+    // toast "The type of a reimbursed bill cannot be changed for now" (`canChangeType`); false
+    // when refused.
+    bool onBillTypeChanged(int type);
     // The category tab reports a choice: in a new bill the account of the category's type
     // becomes the one last used with it (none when it is hidden or gone), until an account is
     // chosen by hand.
@@ -228,6 +235,7 @@ public:
     void onSetCurrency(const CurrencyValues &values);
 
 private:
+    bool isReimbursedEdit() const { return isEdit() && editBill_->hasBaoxiaoedCompat(); }
     void openEditor();
     void onConfigOpenAsset();
     void loadInitBook();

@@ -5,8 +5,9 @@
 
 // The bill mark dialog without its view: the two marks of a bill as bits of its flag (1: not
 // counted in income and expense totals, 2: not counted in budgets) and the switch of the whole
-// feature. The budget mark is offered for every type but income (1); an income's budget bit
-// passes through unchanged.
+// feature. The budget mark is offered for every type but income (1), which no budget counts; an
+// income's budget bit passes through the dialog unchanged (the entry may still go back to an
+// expense) and is dropped when the bill is saved (`appliedBits`).
 class BillFlagState
 {
 public:
@@ -19,7 +20,15 @@ public:
 
     qint64 bits() const { return bits_; }
     bool switchOn() const { return switchOn_; }
-    bool showsBudgetBox() const { return billType_ != 1; }
+    bool showsBudgetBox() const { return appliesBudget(billType_); }
+    // Whether the budget mark means something for a bill of `billType`: every type but income.
+    static bool appliesBudget(int billType) { return billType != 1; }
+    // The bits a bill of `billType` is saved with: without the budget bit where it does not
+    // apply, so that no income is stored as left out of a budget it was never part of.
+    static qint64 appliedBits(qint64 bits, int billType)
+    {
+        return appliesBudget(billType) ? bits : bits & ~kNotBudget;
+    }
 
     // Flips one bit; nothing while the switch is off.
     void toggleFlag(qint64 bit);

@@ -48,7 +48,7 @@ std::optional<Installment> InstallmentDao::updateDebtSettings(
     Json values { { "incount", *plan->inCount } };
     if (plan->data) {
         plan->data->setIsFeeInCount(interestInDebt);
-        values["data"] = convertToJson(plan->data, true);
+        values["data"] = plan->data->toDbJson().dump();
     }
     updateFields(id, values);
     tx.commit();

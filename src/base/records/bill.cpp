@@ -6,6 +6,7 @@
 #include "base/utils/decimal.h"
 #include "base/utils/functions.h"
 #include "base/utils/permute.h"
+#include "base/utils/utf8_text.h"
 
 #include <QDebug>
 
@@ -72,8 +73,18 @@ std::optional<Bill> readBill(const Json &map, bool stored)
     b.targetact = r.text("targetact");
     b.userName = r.text("username");
     b.bookName = r.text("bookname");
-    // Unreadable stored images are none, as a NULL column is.
-    b.images = stored ? parseStoredImages(map, { "user_bill", b.id }, QStringList()) : r.images();
+    // Unreadable stored images are none, as a NULL column is; their text is kept to be written
+    // back.
+    if (stored) {
+        std::optional<Json> refused;
+        b.images = parseStoredImages(map, { "user_bill", b.id }, QStringList(), &refused);
+        if (refused)
+            b.unreadImages = refused->is_string()
+                ? utf8Text(refused->get_ref<const std::string &>())
+                : jsonDump(*refused);
+    } else {
+        b.images = r.images();
+    }
     b.platform = r.intOr("platform", Bill::kPlatformHand);
     return b;
 }
@@ -117,7 +128,8 @@ Json Bill::toJsonWith(bool encode) const
     map["username"] = jsonText(userName);
     map["bookname"] = jsonText(bookName);
     if (!hasImages())
-        map["images"] = nullptr;
+        map["images"]
+            = encode && !unreadImages.isNull() ? Json(unreadImages.toStdString()) : Json();
     else if (encode)
         map["images"] = jsonTextList(images).dump();
     else

@@ -94,6 +94,12 @@ public:
     QString targetact;
     qint64 packId = -1;
     std::optional<QStringList> images;
+    // The "images" text of the bill's row when no reader could read it (null otherwise; never
+    // read from the server form). While `images` holds no image, the table form writes this text
+    // back, so saving the bill keeps what its row had; images given to the bill replace it. The
+    // server form never carries it: its readers refuse such a value, and a pulled bill that
+    // cannot be read would stop the pull.
+    QString unreadImages;
     qint64 platform = kPlatformHand;
     QString userName;
     QString bookName;
@@ -117,12 +123,14 @@ public:
     // not a decimal integer.
     static std::optional<Bill> fromJson(const Json &map);
     // Reads a `user_bill` row as `fromJson` does, except that an "images" text that is not a
-    // list of texts gives an empty list (logged once per row: parseStoredImages).
+    // list of texts gives an empty list (logged once per row: parseStoredImages), the text kept
+    // in `unreadImages`.
     static std::optional<Bill> fromDbJson(const Json &row);
     // The server form: every key always, "extra" as a map.
     Json toJson() const override;
     // The `user_bill` row: "extra" and "images" as JSON texts ("extra" is "null" without
-    // extra data), no "category"; a null `userid` (nobody's bill) is stored as "".
+    // extra data; "images" NULL without images, or `unreadImages`), no "category"; a null
+    // `userid` (nobody's bill) is stored as "".
     Json toDbJson() const override;
     QString toString() const;
 

@@ -75,7 +75,9 @@ Json Installment::toJsonWithData(bool encodeData) const
     json["status"] = status;
     json["packid"] = jsonOptional(packId);
     json["incount"] = jsonOptional(inCount);
-    json["data"] = convertToJson(data, encodeData);
+    // The table keeps what it had of images no reader could read (`unreadImages`).
+    json["data"]
+        = encodeData ? Json((data ? data->toDbJson() : Json()).dump()) : convertToJson(data, false);
     return json;
 }
 

@@ -14,7 +14,8 @@ std::optional<InstallmentData> InstallmentData::fromJson(
     // No images are written as null: read back as none (not as an empty list), so a stored
     // record keeps saying so.
     if (!r.isNull("images"))
-        data.images = stored ? parseStoredImages(*map, *stored, std::nullopt) : r.images();
+        data.images = stored ? parseStoredImages(*map, *stored, std::nullopt, &data.unreadImages)
+                             : r.images();
     data.feetype = r.text("feetype");
     data.lefttype = r.text("lefttype");
     if (std::optional<Json> category = r.nested("category"))
@@ -51,4 +52,12 @@ void InstallmentData::setIsFeeInCount(bool inCount)
         feeincount = 1;
     else
         feeincount.reset();
+}
+
+Json InstallmentData::toDbJson() const
+{
+    Json json = toJson();
+    if (unreadImages && (!images || images->isEmpty()))
+        json["images"] = *unreadImages;
+    return json;
 }

@@ -18,6 +18,10 @@ public:
     std::optional<qint64> cateid;
     QString remark;
     std::optional<QStringList> images;
+    // The stored "images" value no reader could read (none otherwise; never read from the
+    // server form): the table form writes it back while `images` holds no image, so that saving
+    // the record keeps it (parseStoredImages).
+    std::optional<Json> unreadImages;
     QString feetype; // "ave", "first" or "last"
     QString lefttype; // "first", "last", "rndf", "rnd", "intf" or "intl"
     std::optional<Category> category;
@@ -30,11 +34,16 @@ public:
     std::optional<QList<Tag>> tagList;
 
     // None for a missing map. `stored`: the details of a stored plan, whose images are read
-    // leniently (parseStoredImages: unreadable images are none).
+    // leniently (parseStoredImages: unreadable images are none, their value kept in
+    // `unreadImages`).
     static std::optional<InstallmentData> fromJson(
         const std::optional<Json> &map, const std::optional<StoredRow> &stored = std::nullopt);
-    // "category" is always one JSON text (the text "null" without a category).
+    // "category" is always one JSON text (the text "null" without a category). The server form:
+    // "images" the list, null for none.
     Json toJson() const;
+    // The map of the table form (stored as its JSON text): as `toJson`, with `unreadImages`
+    // written back while `images` holds no image.
+    Json toDbJson() const;
 
     void setIsFeeInCount(bool inCount);
 };

@@ -146,14 +146,18 @@ bool firstUnreadableOf(const StoredRow &row, bool &lastLogged)
 
 } // namespace
 
-std::optional<QStringList> parseStoredImages(
-    const Json &map, const StoredRow &row, const std::optional<QStringList> &unreadable)
+std::optional<QStringList> parseStoredImages(const Json &map, const StoredRow &row,
+    const std::optional<QStringList> &unreadable, std::optional<Json> *refused)
 {
     if (!map.is_object())
         throw JsonTypeError("images: the record is not an object");
+    if (refused)
+        refused->reset();
     try {
         return parseJsonImages(map);
     } catch (const JsonTypeError &e) {
+        if (refused)
+            *refused = map.at("images");
         bool lastLogged = false;
         if (firstUnreadableOf(row, lastLogged)) {
             qWarning().noquote() << QStringLiteral("%1 row %2: images unreadable, read as none: %3")

@@ -63,11 +63,13 @@ struct StoredRow
 // The images of a record read back from its table: as `parseJsonImages` reads them, except that
 // a value it refuses is read as `unreadable` and written to the log, once per table and row in
 // the process (at most kMaxLoggedStoredRows rows). One stored field gone bad must make neither
-// its record nor a list or page that holds it unreadable. Throws JsonTypeError only when `map`
-// is not an object.
+// its record nor a list or page that holds it unreadable. `refused`, when given, receives that
+// value as it was stored (none when the images were read), for the record to write back while
+// nobody has given it images: what cannot be read is kept, not dropped by the next save. Throws
+// JsonTypeError only when `map` is not an object.
 constexpr size_t kMaxLoggedStoredRows = 1024;
-std::optional<QStringList> parseStoredImages(
-    const Json &map, const StoredRow &row, const std::optional<QStringList> &unreadable);
+std::optional<QStringList> parseStoredImages(const Json &map, const StoredRow &row,
+    const std::optional<QStringList> &unreadable, std::optional<Json> *refused = nullptr);
 
 // The tag ids under "tags" of `map`: the text entries of a list (others skipped), else none.
 std::optional<QStringList> parseJsonTags(const Json &map);

@@ -58,6 +58,8 @@ Json RepeatTask::toJsonWithData(bool encodeData) const
     json["count"] = jsonOptional(count);
     json["status"] = jsonOptional(status);
     json["packid"] = jsonOptional(packId);
-    json["data"] = convertToJson(data, encodeData);
+    // The table keeps what it had of images no reader could read (`unreadImages`).
+    json["data"]
+        = encodeData ? Json((data ? data->toDbJson() : Json()).dump()) : convertToJson(data, false);
     return json;
 }

@@ -70,7 +70,8 @@ std::optional<RepeatTaskData> RepeatTaskData::fromJson(
     // No images are written as null: read back as none (not as an empty list), so a stored
     // record keeps saying so.
     if (!r.isNull("images"))
-        data.images = stored ? parseStoredImages(*map, *stored, std::nullopt) : r.images();
+        data.images = stored ? parseStoredImages(*map, *stored, std::nullopt, &data.unreadImages)
+                             : r.images();
     data.bookId = r.optInt("bookid");
     data.money = r.lenientDouble("money");
     data.fee = r.lenientDouble("fee");
@@ -100,5 +101,13 @@ Json RepeatTaskData::toJson() const
     json["category"] = convertToJson(category, false);
     json["billflag"] = billflag;
     json["tags"] = jsonTextList(tags);
+    return json;
+}
+
+Json RepeatTaskData::toDbJson() const
+{
+    Json json = toJson();
+    if (unreadImages && (!images || images->isEmpty()))
+        json["images"] = *unreadImages;
     return json;
 }

@@ -52,6 +52,10 @@ public:
     std::optional<qint64> targetid;
     QString remark;
     std::optional<QStringList> images;
+    // The stored "images" value no reader could read (none otherwise; never read from the
+    // server form): the table form writes it back while `images` holds no image, so that saving
+    // the record keeps it (parseStoredImages).
+    std::optional<Json> unreadImages;
     std::optional<qint64> bookId;
     double money = 0;
     double fee = 0; // signed as a bill's fee or coupon
@@ -64,8 +68,12 @@ public:
 
     // None for a missing map. "end" must be an object or null and "repeat" an object.
     // `stored`: the details of a stored task, whose images are read leniently
-    // (parseStoredImages: unreadable images are none).
+    // (parseStoredImages: unreadable images are none, their value kept in `unreadImages`).
     static std::optional<RepeatTaskData> fromJson(
         const std::optional<Json> &map, const std::optional<StoredRow> &stored = std::nullopt);
+    // The server form: "images" the list, null for none.
     Json toJson() const;
+    // The map of the table form (stored as its JSON text): as `toJson`, with `unreadImages`
+    // written back while `images` holds no image.
+    Json toDbJson() const;
 };

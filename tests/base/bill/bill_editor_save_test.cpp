@@ -1,3 +1,4 @@
+#include "base/bill/bill_actions.h"
 #include "base/intl/s.h"
 
 #include "editor_fixture.h"
@@ -310,6 +311,112 @@ TEST_F(EditorTest, EditsFollowTheTypeRules)
     }
 }
 
+// An edited reimbursable expense that was reimbursed keeps its type: the reimbursement chip's
+// switch to an expense is refused with its reason, and a save stores type 5 even when the type
+// of the moment says otherwise. One not yet reimbursed switches freely.
+TEST_F(EditorTest, AReimbursedBillKeepsItsType)
+{
+    const auto reimbursable = [](bool reimbursed) {
+        Bill b = onAccount(10, Bill::kTypeBaoxiao, 30, 1);
+        b.cateid = 7;
+        b.bookId = -1;
+        if (reimbursed)
+            extraOf(b).extra->bxs = BillAmountList { { 21, 30 } };
+        return b;
+    };
+    const struct
+    {
+        const char *name;
+        bool reimbursed;
+        bool switched;
+        int saved;
+    } cases[] = {
+        { "reimbursed", true, false, Bill::kTypeBaoxiao },
+        { "not reimbursed", false, true, Bill::kTypeSpend },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("DELETE FROM user_bill");
+        const Bill old = reimbursable(c.reimbursed);
+        store({ old });
+        store({ ledgerAccount(1, 70) });
+        BillEditorModel &m = open({ .editBill = old });
+        m.chooseCategory(0).select(category(7));
+        EXPECT_EQ(m.canChangeType(), !c.reimbursed);
+        toasts.clear();
+        EXPECT_EQ(m.onBillTypeChanged(Bill::kTypeSpend), c.switched);
+        EXPECT_EQ(m.billType.value(), c.switched ? Bill::kTypeSpend : Bill::kTypeBaoxiao);
+        EXPECT_EQ(toasts.messages(),
+            c.switched ? QStringList() : QStringList { S::current().bill_edit_bx_type_locked() });
+        m.billType.setValue(Bill::kTypeSpend); // however the type of the moment changed
+        ASSERT_TRUE(m.onSave(false)) << toasts.messages().join(' ').toStdString();
+        ASSERT_EQ(storedBills().size(), 1);
+        EXPECT_EQ(storedBills()[0].type, c.saved);
+        EXPECT_EQ(storedBills()[0].hasBaoxiaoEdV2(), c.reimbursed);
+    }
+}
+
+// The budget mark is saved only where a budget counts the bill: never on an income, also when
+// the mark was set on another tab or came with the edited bill; expenses, reimbursable expenses
+// and transfers (whose fees a budget counts) keep it.
+TEST_F(EditorTest, TheBudgetMarkIsSavedOnlyWhereItApplies)
+{
+    const qint64 both = BillExtra::kFlagNotCount | BillExtra::kFlagNotBudget;
+    const struct
+    {
+        const char *name;
+        std::optional<int> edited; // the type of the edited bill; none: a new entry
+        int type;
+        qint64 flag;
+        qint64 saved;
+    } cases[] = {
+        { "new expense", std::nullopt, Bill::kTypeSpend, both, both },
+        { "new reimbursable expense", std::nullopt, Bill::kTypeBaoxiao, both, both },
+        { "new income", std::nullopt, Bill::kTypeIncome, both, BillExtra::kFlagNotCount },
+        { "new income, budget mark only", std::nullopt, Bill::kTypeIncome,
+            BillExtra::kFlagNotBudget, 0 },
+        { "new transfer", std::nullopt, Bill::kTypeTransfer, both, both },
+        { "edited income stored with the mark", Bill::kTypeIncome, Bill::kTypeIncome,
+            BillExtra::kFlagNotBudget, 0 },
+        { "edited expense", Bill::kTypeSpend, Bill::kTypeSpend, BillExtra::kFlagNotBudget,
+            BillExtra::kFlagNotBudget },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("DELETE FROM user_bill");
+        store({ ledgerAccount(1, 1000), ledgerAccount(2, 1000) });
+        BillEditorArgs args;
+        if (c.edited) {
+            Bill old = onAccount(10, *c.edited, 30, 1);
+            old.cateid = *c.edited == Bill::kTypeIncome ? 8 : 7;
+            old.bookId = -1;
+            extraOf(old).extra->flag = c.flag;
+            store({ old });
+            args.editBill = old;
+        } else {
+            args.initAssetId = 1;
+        }
+        BillEditorModel &m = open(args);
+        m.chooseCategory(0).select(category(7));
+        m.chooseCategory(1).select(category(8, 1));
+        if (!c.edited) {
+            m.billFlag.setValue(c.flag); // marked on the expense tab
+            m.onBillTypeChanged(c.type);
+        }
+        if (c.type == Bill::kTypeTransfer) {
+            m.onSetAsset(2, ledgerAccount(1, 0));
+            m.inAsset.set(ledgerAccount(2, 0));
+        }
+        EXPECT_EQ(m.billFlag.value(), c.flag);
+        if (!c.edited)
+            type("5");
+        ASSERT_TRUE(m.onSave(false)) << toasts.messages().join(' ').toStdString();
+        ASSERT_EQ(storedBills().size(), 1);
+        EXPECT_EQ(storedBills()[0].type, c.type);
+        EXPECT_EQ(storedBills()[0].extra->flag, c.saved);
+    }
+}
+
 // A bill whose account this device does not hold yet (its accounts never listed here) keeps that
 // account when edited: the chip names it as the bill does, and only choosing another account or
 // none changes it.
@@ -379,8 +486,9 @@ TEST_F(EditorTest, AnEditedBillAboveTheLargestAmountKeepsItsTotal)
     EXPECT_EQ(storedBills()[0].money, 150000000.5);
 }
 
-// A copy is a new bill (new id, now, its own effect) that keeps the creator, the creation time
-// and the old-style fields, but none of the refunds and reimbursements of its source.
+// A copy is a new bill (new id, now, its own effect) that keeps the creator and the creation
+// time, but none of the links of its source: refunds and reimbursements of either form, its
+// pack and its origin.
 TEST_F(EditorTest, ACopyIsANewBillWithoutTheSourcesLinks)
 {
     store({ ledgerAccount(1, 1000), ledgerAccount(2, 1000) });
@@ -392,8 +500,13 @@ TEST_F(EditorTest, ACopyIsANewBillWithoutTheSourcesLinks)
     source.extra->bxs = BillAmountList { { 78, 5 } };
     source.extra->bxsid = 5;
     source.extra->refundsid = 6;
+    source.extra->refundid = 79;
+    source.extra->refundv = 5;
+    source.extra->baoxiaoed = 1;
+    source.extra->baoxiaotime = 1600000100;
     source.extra->baoxiaov = 3;
     source.packId = 44;
+    source.platform = Bill::kPlatformRepeatV2;
     openLedger();
     BillEditorModel &m = open({ .editBill = source, .isCopy = true });
     EXPECT_TRUE(m.isCopy());
@@ -407,16 +520,82 @@ TEST_F(EditorTest, ACopyIsANewBillWithoutTheSourcesLinks)
     EXPECT_EQ(copy.createtime, 1600000000);
     EXPECT_EQ(copy.time, kNow);
     EXPECT_EQ(copy.userid, kUser);
-    EXPECT_EQ(copy.packId, 44);
+    EXPECT_EQ(copy.packId, -1);
+    EXPECT_EQ(copy.platform, Bill::kPlatformHand);
     EXPECT_FALSE(copy.extra->rfds);
     EXPECT_FALSE(copy.extra->bxs);
     EXPECT_LE(copy.extra->bxsid, 0); // none (a stored extra reads a missing "bxsid" as 0)
     EXPECT_EQ(copy.extra->refundsid, -1);
-    EXPECT_EQ(copy.extra->baoxiaov, 3);
+    EXPECT_FALSE(copy.extra->hasOldRefund());
+    EXPECT_EQ(copy.extra->baoxiaoed, 0);
+    EXPECT_EQ(copy.extra->baoxiaotime, 0);
+    EXPECT_EQ(copy.extra->baoxiaov, -1);
+    EXPECT_EQ(copy.fromid, 1);
+    EXPECT_EQ(copy.targetid, 2);
     EXPECT_EQ(balanceOf(1), 900);
     EXPECT_EQ(balanceOf(2), 1100);
     expectLedgerHolds();
     EXPECT_EQ(billEvents.names(), QStringList { "bill.add" });
+}
+
+// Deleting a copy undoes the copy only: neither the first-form refund of its source (whose row
+// stays) nor the money the source's first-form reimbursement brought into another account.
+TEST_F(EditorTest, DeletingACopyUndoesTheCopyOnly)
+{
+    const auto refunded = [] {
+        Bill b = onAccount(10, Bill::kTypeSpend, 100, 1);
+        extraOf(b).extra->refundid = 11;
+        b.extra->refundv = 30;
+        return b;
+    };
+    const auto reimbursed = [] {
+        Bill b = onAccount(10, Bill::kTypeBaoxiao, 100, 1);
+        b.targetid = 2; // the reimbursement went into account 2
+        extraOf(b).extra->baoxiaoed = 1;
+        b.extra->baoxiaov = 100;
+        b.extra->baoxiaotime = 1650000000;
+        return b;
+    };
+    const struct
+    {
+        const char *name;
+        Bill source;
+    } cases[] = {
+        { "expense refunded in the first form", refunded() },
+        { "reimbursable expense reimbursed in the first form", reimbursed() },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("DELETE FROM user_bill");
+        Bill source = c.source;
+        source.cateid = 7;
+        source.bookId = -1;
+        store({ source, subBill(11, Bill::kTypeRefund, 30, 1, 10) });
+        store({ ledgerAccount(1, 1000), ledgerAccount(2, 500) });
+        BillEditorModel &m = open({ .editBill = source, .isCopy = true });
+        m.chooseCategory(0).select(category(7));
+        ASSERT_TRUE(m.onSave(false)) << toasts.messages().join(' ').toStdString();
+        ASSERT_EQ(storedBills().size(), 3);
+        const Bill copy = storedBills().last();
+        EXPECT_NE(copy.id, 10);
+        EXPECT_EQ(copy.type, source.type);
+        EXPECT_EQ(copy.targetid, -1);
+        EXPECT_FALSE(copy.hasBaoxiaoedCompat());
+        EXPECT_FALSE(copy.hasRefunded());
+        EXPECT_EQ(balanceOf(1), 900);
+
+        BillDeleteEnv del;
+        del.db = dbp();
+        del.signedInUserId = kUser;
+        del.startPush = [] {};
+        ASSERT_TRUE(BillDeleteService(del).deleteBill(copy));
+        EXPECT_EQ(balanceOf(1), 1000);
+        EXPECT_EQ(balanceOf(2), 500);
+        const std::optional<Bill> refund = storedBill(11);
+        ASSERT_TRUE(refund);
+        EXPECT_EQ(refund->status, Bill::kStatusSynced);
+        EXPECT_EQ(storedBill(10)->extra->refundid, source.extra->refundid);
+    }
 }
 
 // Save and record another, twice: each entry stored, the second a second later; the category,
@@ -563,4 +742,45 @@ TEST_F(EditorTest, SavingWithTheImagePanelOpenClosesItFirst)
     ASSERT_EQ(bills.size(), 2);
     EXPECT_EQ(bills[0].images, (QStringList { "k1", "k2" }));
     EXPECT_FALSE(bills[1].hasImages());
+}
+
+// An edited bill whose stored images text cannot be read opens without images and keeps that
+// text when saved, unless images are picked for it.
+TEST_F(EditorTest, AnEditedBillKeepsAnImagesTextItCannotRead)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<QStringList> picked; // what the image panel holds; none: not opened
+        Json stored;
+    } cases[] = {
+        { "images untouched", std::nullopt, Json("[a") },
+        { "panel opened, nothing picked", QStringList(), Json("[a") },
+        { "an image picked", QStringList { "k9.jpg" }, Json("[\"k9.jpg\"]") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("DELETE FROM user_bill");
+        store({ ledgerAccount(1, 70) });
+        Bill old = onAccount(10, Bill::kTypeSpend, 30, 1);
+        old.cateid = 7;
+        old.bookId = -1;
+        store({ old });
+        db().execute("UPDATE user_bill SET images=? WHERE id=?", { "[a", qint64(10) });
+        BillEditorModel &m = open({ .editBill = storedBill(10) });
+        EXPECT_TRUE(m.images.get().isEmpty());
+        m.chooseCategory(0).select(category(7));
+        m.remark.set(QStringLiteral("edited"));
+        if (c.picked) {
+            ASSERT_TRUE(m.toggleImagePanel());
+            dialogs.panelItems = BillEditorDialogs::ImagePanelItems { true, *c.picked };
+        }
+        ASSERT_TRUE(m.onSave(false)) << toasts.messages().join(' ').toStdString();
+        dialogs.panelItems.reset();
+        EXPECT_EQ(db().queryValue("SELECT images FROM user_bill WHERE id=10"), c.stored);
+        const std::optional<Bill> saved = storedBill(10);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->remark, QStringLiteral("edited"));
+        EXPECT_EQ(saved->status, Bill::kStatusChanged);
+    }
 }

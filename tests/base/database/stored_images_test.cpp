@@ -125,3 +125,84 @@ TEST_F(DaoTest, PlansAndRepeatTasksWithUnreadableStoredImagesAreReadWithoutThem)
         EXPECT_EQ(readTasks[0].data->remark, QStringLiteral("rent"));
     }
 }
+
+// Writing such a record back keeps the stored images text as it was, in the table only: the
+// server form says "no images", as it does for every record without readable ones (its readers
+// refuse such a value). Images given to the record replace the text.
+TEST_F(DaoTest, UnreadableStoredImagesAreWrittenBackAsTheyWere)
+{
+    BillDao bills(dbp());
+    const auto storedText = [this](const char *table, qint64 id) {
+        const std::string column = std::string(table) == "user_bill" ? "images" : "data";
+        return db().queryValue("SELECT " + column + " FROM " + table + " WHERE id=?", { id });
+    };
+    for (const char *broken : kBrokenImages) {
+        SCOPED_TRACE(broken);
+        Bill b = billtest::bill(1, 1001);
+        bills.insertOrReplace(b);
+        db().execute("UPDATE user_bill SET images=? WHERE id=?", { broken, qint64(1) });
+        std::optional<Bill> read = bills.findById(1);
+        ASSERT_TRUE(read);
+        EXPECT_FALSE(read->hasImages());
+        read->remark = QStringLiteral("edited");
+        ASSERT_TRUE(bills.insertOrReplace(*read));
+        EXPECT_EQ(storedText("user_bill", 1), Json(broken));
+        EXPECT_EQ(bills.findById(1)->remark, QStringLiteral("edited"));
+        EXPECT_TRUE(read->toJson()["images"].is_null());
+        read->images = QStringList { QStringLiteral("n.jpg") };
+        bills.insertOrReplace(*read);
+        EXPECT_EQ(bills.findById(1)->images, QStringList { QStringLiteral("n.jpg") });
+    }
+
+    // A readable text and no text stay what they were.
+    for (const Json &kept : { Json("[\"k.jpg\"]"), Json() }) {
+        bills.insertOrReplace(billtest::bill(2, 1002));
+        db().execute("UPDATE user_bill SET images=? WHERE id=?", { kept, qint64(2) });
+        bills.insertOrReplace(*bills.findById(2));
+        EXPECT_EQ(storedText("user_bill", 2), kept);
+    }
+
+    // The images value inside a plan's and a task's details, as the table holds it.
+    const auto storedImages = [&](const char *table, qint64 id) {
+        return Json::parse(storedText(table, id).get<std::string>()).at("images");
+    };
+    Installment plan;
+    plan.dataId = 41;
+    plan.userid = QStringLiteral("u1");
+    plan.inCount = 1;
+    plan.data = InstallmentData();
+    RepeatTask task;
+    task.taskId = 51;
+    task.userId = QStringLiteral("u1");
+    task.data = RepeatTaskData();
+    task.data->repeat.type = QStringLiteral("month");
+    InstallmentDao plans(dbp());
+    RepeatTaskDao tasks(dbp());
+    for (const char *broken : { "\"[a\"", "[1]" }) {
+        SCOPED_TRACE(broken);
+        plans.insertOrReplace(plan);
+        tasks.insertOrReplace(task);
+        const std::string set
+            = std::string("SET data=json_set(data, '$.images', json('") + broken + "')) WHERE id=?";
+        db().execute("UPDATE user_installment " + set, { qint64(41) });
+        db().execute("UPDATE user_repeattask " + set, { qint64(51) });
+        const Json stored = Json::parse(broken);
+
+        // The plan's debt settings, written over the stored plan.
+        const std::optional<Installment> changed = plans.updateDebtSettings(41, false, true);
+        ASSERT_TRUE(changed);
+        EXPECT_EQ(storedImages("user_installment", 41), stored);
+        EXPECT_EQ(plans.findById(41)->inCount, 0);
+        EXPECT_TRUE(changed->toJson()["data"]["images"].is_null());
+        // A stored task written back as read (a switch the server answered without it).
+        std::optional<RepeatTask> read = tasks.findById(51);
+        ASSERT_TRUE(read);
+        read->status = 0;
+        tasks.insertOrReplace(*read);
+        EXPECT_EQ(storedImages("user_repeattask", 51), stored);
+        EXPECT_TRUE(read->toJson()["data"]["images"].is_null());
+        read->data->images = QStringList { QStringLiteral("t.jpg") };
+        tasks.insertOrReplace(*read);
+        EXPECT_EQ(tasks.findById(51)->data->images, QStringList { QStringLiteral("t.jpg") });
+    }
+}

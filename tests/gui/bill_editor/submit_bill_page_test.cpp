@@ -213,6 +213,36 @@ TEST_F(SubmitBillPageTest, ChipsFollowTheTypeAndTheSignIn)
     EXPECT_FALSE(shown(out->baoxiaoChip()));
 }
 
+// The reimbursement chip of an edited reimbursed bill is refused with its reason and stays
+// selected, as the account chip is; one not yet reimbursed switches to an expense.
+TEST_F(SubmitBillPageTest, TheReimbursementChipOfAReimbursedBillIsRefused)
+{
+    UserApiConfigs::updateUserSwitch(QStringLiteral("baoxiaoon"), 1);
+    for (const bool reimbursed : { true, false }) {
+        SCOPED_TRACE(reimbursed ? "reimbursed" : "not reimbursed");
+        Bill b = bill(Bill::kTypeBaoxiao, 30);
+        if (reimbursed) {
+            b.extra = BillExtra();
+            b.extra->bxs = BillAmountList { { 21, 30 } };
+        }
+        BillEditorArgs args;
+        args.editBill = b;
+        SubmitBillPage *page = open(args);
+        ASSERT_TRUE(shown(page->baoxiaoChip()));
+        ASSERT_TRUE(page->baoxiaoChip()->isSelected());
+        RecordingToasts toasts;
+        page->baoxiaoChip()->click();
+        EXPECT_EQ(
+            page->model().billType.value(), reimbursed ? Bill::kTypeBaoxiao : Bill::kTypeSpend);
+        EXPECT_EQ(page->baoxiaoChip()->isSelected(), reimbursed);
+        EXPECT_EQ(toasts.messages(),
+            reimbursed ? QStringList { S::current().bill_edit_bx_type_locked() } : QStringList());
+        nav->pop();
+        flushDeletes();
+    }
+    UserApiConfigs::updateUserSwitch(QStringLiteral("baoxiaoon"), 0);
+}
+
 // The transfer tab's "Mark as repayment" row is styled alike however the tab was made: with a
 // new bill it is built when its tab is chosen, with an edited or copied repayment as the editor
 // opens (a tab styled before the editor was placed in the window lost its fonts and colours).
