@@ -223,6 +223,33 @@ TEST_F(BudgetManagePageTest, TheExcludedLineAndItsSheetHoldOnlyExpenses)
         shown << b.id;
     EXPECT_EQ(shown, (QList<qint64> { 1 }));
     EXPECT_EQ(sheet->billCount(), 1);
+    nav->pop();
+    flushDeletes();
+
+    // The sheet as the user sees it, opened anew in each look.
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString shots = screenshotDir(temp.path());
+    nav->resize(420, 760);
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(page, &change);
+        QCoreApplication::processEvents();
+        // A change of theme or language builds the card anew.
+        QLabel *line = page->fullBudget()->excludedLabel();
+        QTest::mouseClick(page->fullBudget(), Qt::LeftButton, {}, line->geometry().center());
+        ASSERT_TRUE(spinUntil([&] {
+            sheet = dynamic_cast<AbsBillListByFilterSheet *>(nav->top());
+            return sheet && !sheet->isLoading();
+        }));
+        spinFor(400); // the sheet's rise
+        EXPECT_EQ(meanLightness(renderWidget(nav)) < 0.5, look.dark);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, shots + QStringLiteral("/budget_kept_out_sheet_%1.png").arg(look.suffix())));
+        nav->pop();
+        flushDeletes();
+        ASSERT_TRUE(spinUntil([&] { return nav->top() == page; }));
+    });
 }
 
 // Switching to Chinese re-texts the month and year switch; a rebuild (here the theme's) lays the

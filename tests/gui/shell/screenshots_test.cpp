@@ -200,6 +200,26 @@ TEST(Screenshots, LockPageOverTheHomeWindowInBothThemesAndLanguages)
         // window goes, so no load is left waiting when the test ends.
         QTest::qWait(1500);
     });
+
+    // After five wrong codes the next lock page opens counting its wait down.
+    for (int i = 0; i < LocalAuthKit::kFreeCodeTries; ++i)
+        (void)LocalAuthKit::checkSecurityCode(QStringLiteral("9999"));
+    ASSERT_GT(LocalAuthKit::codeWaitLeftMs(), 0);
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        PlatformColorScheme::instance().setOverride(false);
+        themeProvider().set(look.dark ? ThemeHelper::kDark : ThemeHelper::kLight);
+        const QString suffix = look.suffix();
+        RootView root;
+        root.resize(1200, 760);
+        root.show();
+        LocalAuthPage *lock = root.mainApp()->lockPage();
+        ASSERT_NE(lock, nullptr);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(saveWidgetScreenshot(
+            &root, dir + QStringLiteral("/lock_waiting_") + suffix + QStringLiteral(".png")));
+        QTest::qWait(1500);
+    });
     PlatformColorScheme::instance().setOverride(std::nullopt);
     themeProvider().set(QString());
 }
