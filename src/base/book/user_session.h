@@ -45,6 +45,34 @@ public:
     AskedBy askerFor(const QString &userId) const;
 };
 
+// The user a view was built for, to tell a change of user from another "account.change" of the
+// same sign-in (the user signed in again, as at a start that signs in the stored user, or his
+// data reloaded): what a view opened for the user before closes or is rebuilt on a change only.
+class SeenUser
+{
+public:
+    // Sees the user signed in now ("" for nobody).
+    explicit SeenUser(const UserSession &session)
+        : session_(session)
+        , userId_(session.userId())
+    { }
+
+    // True when the user signed in now is another than the one seen last (a sign-in, a sign-out,
+    // a switch of users); from then on the one signed in now is the one seen.
+    bool changed()
+    {
+        QString now = session_.userId();
+        if (now == userId_)
+            return false;
+        userId_ = std::move(now);
+        return true;
+    }
+
+private:
+    const UserSession &session_;
+    QString userId_;
+};
+
 // A session that is what it is told: for tests and previews. Signed out with the default book
 // until told otherwise; `checkLogin` answers `signedIn()` and counts the prompts it would show.
 class FixedUserSession : public UserSession

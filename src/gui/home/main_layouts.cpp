@@ -98,6 +98,7 @@ MainRightContentDelegate::MainRightContentDelegate(HomePageFactory pages,
     std::function<QWidget *(QWidget *parent)> bills, UserSession &session, QWidget *parent)
     : QWidget(parent)
     , session_(session)
+    , seenUser_(session)
     , pages_(std::move(pages))
     , bills_(std::move(bills))
 {
@@ -112,6 +113,8 @@ MainRightContentDelegate::MainRightContentDelegate(HomePageFactory pages,
 
 void MainRightContentDelegate::accountChanged()
 {
+    if (!seenUser_.changed())
+        return;
     if (!active_ || !page_ || key_ == side_menu::kBills || key_ == side_menu::kSettings
         || key_ == side_menu::kCards)
         return;

@@ -53,9 +53,9 @@ private:
 // of the menu key in `leftSideIndexProvider`, made afresh whenever the key changes (so a page
 // starts anew each time its entry is chosen again), clipped to the area. While inactive (the
 // phone layout) it holds no page. A page is built for the user signed in when it was made: a
-// sign-in or a sign-out ("account.change") makes it afresh for whoever is signed in now, except
-// the pages that follow the user themselves (the bills, the settings with their pane, the card
-// wallet).
+// change of user ("account.change" naming another user than before) makes it afresh for whoever is
+// signed in now, except the pages that follow the user themselves (the bills, the settings with
+// their pane, the card wallet).
 class MainRightContentDelegate : public QWidget
 {
     Q_OBJECT
@@ -75,6 +75,7 @@ private:
     void accountChanged();
 
     UserSession &session_;
+    SeenUser seenUser_;
     HomePageFactory pages_;
     std::function<QWidget *(QWidget *)> bills_;
     QPointer<QWidget> page_;

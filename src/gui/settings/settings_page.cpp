@@ -693,6 +693,7 @@ SettingsPagePCDelegate::SettingsPagePCDelegate(
     , hooks_(hooks)
     , paneKey_(paneKey)
     , session_(session)
+    , seenUser_(session)
     , content_(new SettingsPageContent(true, paneKey, std::move(hooks), session, this))
 {
     auto *row = new QHBoxLayout(this);
@@ -734,6 +735,8 @@ void SettingsPagePCDelegate::releaseRight()
 
 void SettingsPagePCDelegate::accountChanged()
 {
+    if (!seenUser_.changed())
+        return;
     const std::optional<QString> key = paneKey_.get();
     if (!key)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/settings/settings_rows.h"
 #include "base/utils/state_holder.h"
 #include "gui/navigation/base_page.h"
@@ -114,8 +115,9 @@ private:
 // The desktop two-pane view: the settings list (`isPC`) on the left, taking two fifths of the
 // width while the page's pane key names a page, and that page on the right; with no key the list
 // fills the width. A new key replaces the right page. A pane is built for the user signed in when
-// it opened: a sign-in or a sign-out (`accountChanged`) builds it again for whoever is signed in
-// now, or closes it when nobody is signed in and its row is for a signed-in user
+// it opened: a change of user (`accountChanged` naming another user than before: a sign-in, a
+// sign-out) builds it again for whoever is signed in now, or closes it when nobody is signed in and
+// its row is for a signed-in user
 // (`settingsPaneNeedsSignIn`: import, categories, clearing a book, currencies, tags), so no pane
 // shows or acts on the data of the user before.
 class SettingsPagePCDelegate : public QWidget
@@ -132,7 +134,8 @@ public:
 
     void start();
     void dispose();
-    // Rebuilds or closes the right pane for the user signed in now.
+    // Rebuilds or closes the right pane for the user signed in now when he is another than
+    // before; for the same user it stays as it is.
     void accountChanged();
 
 private:
@@ -142,6 +145,7 @@ private:
     SettingsPageHooks hooks_;
     SettingPageIndex &paneKey_;
     UserSession &session_;
+    SeenUser seenUser_;
     SettingsPageContent *content_;
     QPointer<QWidget> right_;
     QString rightKey_;

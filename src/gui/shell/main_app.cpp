@@ -43,6 +43,7 @@ QString MainAppWidget::shortcutPrefix()
 MainAppWidget::MainAppWidget(QWidget *parent)
     : BasePage(parent)
     , gate_(new LockGate(nullptr, this))
+    , seenUser_(UserSession::app())
 {
     connect(gate_, &LockGate::quickOpenRequested, this, [this] { openBillEditor(0); });
 }
@@ -55,6 +56,10 @@ MainAppWidget::~MainAppWidget()
 BaseState::EventMap MainAppWidget::initEventBus()
 {
     return { onEvent(kEventAccountChange, [this] {
+        // Another "account.change" of the same user (signed in again, his data reloaded)
+        // leaves everything open as it is.
+        if (!seenUser_.changed())
+            return;
         // Every page, sheet and dialog above the home was opened for the user before:
         // it closes, and the home (which follows the user itself) shows the new one.
         if (Navigator *navigator = Navigator::of(this))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/native_channel/method_call.h"
 #include "gui/navigation/base_page.h"
 #include "gui/navigation/navigator.h"
@@ -13,8 +14,9 @@ class QLabel;
 
 // The home holder: the first route of the navigator. It creates the home window once (the page
 // registered as "HomePage") and keeps it for the whole run, so that a change of theme or language
-// never re-creates it. A sign-in or a sign-out ("account.change") closes every route above it:
-// they were opened for the user before.
+// never re-creates it. A change of user (a sign-in, a sign-out, another user: "account.change"
+// naming another user than before) closes every route above it: they were opened for the user
+// before. Another "account.change" of the same user closes nothing.
 //
 // It also keeps the app lock's gate (see LockGate): the application view puts the lock page over
 // everything while the gate is locked. It answers the native call-back channel: window shortcuts
@@ -56,6 +58,7 @@ private:
 
     QPointer<QWidget> homePage_;
     LockGate *gate_;
+    SeenUser seenUser_;
 };
 
 // The application view: it follows the theme choice (themeProvider and the platform's light or

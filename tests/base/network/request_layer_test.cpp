@@ -266,10 +266,11 @@ TEST(RequestLayer, RedirectsAreFailedRequestsAndNeverFollowed)
     }
 }
 
-// Offline, the automatic loads (a background refresh) tell the network failure once, not at
-// every page; a user's request tells his own failure every time; any answer of the service
-// re-arms the notice. The toasts of a background refresh wait for open dialogs to close.
-TEST(RequestLayer, NetworkFailuresOfBackgroundRefreshesAreToldOnceUntilTheServiceAnswers)
+// Offline, work the application starts by itself (a background refresh) fails quietly: signed
+// out nothing is told at all; signed in, one calm offline notice (not a failure) until the
+// service answers again. A user's own request tells his failure every time. The toasts of a
+// background refresh wait for open dialogs to close.
+TEST(RequestLayer, BackgroundRefreshesFailQuietlyWithOneOfflineNoticeWhileSignedIn)
 {
     const S &s = texts();
     FakeApi api;
@@ -287,20 +288,37 @@ TEST(RequestLayer, NetworkFailuresOfBackgroundRefreshesAreToldOnceUntilTheServic
     });
     api.service.on(
         QStringLiteral("bill/status"), [](const Request &) { return Reply::raw(502, "gateway"); });
+    api.service.on(
+        QStringLiteral("bill/page"), [](const Request &) { return Reply::raw(200, "<html>"); });
     const auto background = [&](const QString &action = QStringLiteral("list")) {
         return api.await(asBackgroundRefresh(
             [&] { return CommonRequest(QStringLiteral("bill"), action).post(); }));
     };
     const auto user = [&] { return api.await(billList().post()); };
 
-    EXPECT_EQ(background().ec, -1);
-    ASSERT_EQ(api.toasts.requests().size(), 1);
-    EXPECT_EQ(api.toasts.requests()[0].message, connectionText());
-    EXPECT_TRUE(api.toasts.requests()[0].waitForDialogs);
+    // Signed out: the application works on this device; its own refreshes say nothing.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(background().ec, -1);
+    EXPECT_EQ(background(QStringLiteral("status")).ec, -1);
+    EXPECT_TRUE(api.toasts.messages().isEmpty()) << api.toasts.messages().join(" | ").toStdString();
+    // What the user asked for is told, signed out too.
+    EXPECT_EQ(user().ec, -1);
+    EXPECT_EQ(api.toasts.messages(), QStringList { connectionText() });
     api.toasts.clear();
 
+    // Signed in: one calm notice, then quiet.
+    api.signIn();
+    net = Net::Answering;
+    EXPECT_EQ(background().ec, 200) << "the service answered: the notice may come again";
+    net = Net::Off;
     EXPECT_EQ(background().ec, -1);
-    EXPECT_EQ(background(QStringLiteral("status")).ec, -1) << "a bad status is no answer either";
+    ASSERT_EQ(api.toasts.requests().size(), 1);
+    EXPECT_EQ(api.toasts.requests()[0].message, s.network_offline_notice());
+    EXPECT_FALSE(api.toasts.requests()[0].error);
+    EXPECT_TRUE(api.toasts.requests()[0].waitForDialogs);
+    api.toasts.clear();
+    EXPECT_EQ(background().ec, -1);
+    EXPECT_EQ(background().ec, -1);
     EXPECT_TRUE(api.toasts.messages().isEmpty()) << "the next page's load says nothing new";
 
     EXPECT_EQ(user().ec, -1);
@@ -312,30 +330,40 @@ TEST(RequestLayer, NetworkFailuresOfBackgroundRefreshesAreToldOnceUntilTheServic
 
     // The scope marks only the requests posted within it.
     EXPECT_FALSE(BackgroundRefresh::active());
-    EXPECT_EQ(background().ec, -1);
-    EXPECT_TRUE(api.toasts.messages().isEmpty());
 
-    // A success shows that the network is back: the next failure of a background refresh is
-    // told again, once.
+    // A user's failure told since the last answer: no offline notice after it.
     net = Net::Answering;
     EXPECT_EQ(background().ec, 200);
-    EXPECT_TRUE(api.toasts.messages().isEmpty());
     net = Net::Off;
-    EXPECT_EQ(background().ec, -1);
+    EXPECT_EQ(user().ec, -1);
     EXPECT_EQ(background().ec, -1);
     EXPECT_EQ(api.toasts.messages(), QStringList({ connectionText() }));
     api.toasts.clear();
 
-    // So does an answer that refuses: the service was reached.
+    // An answer that refuses shows the service is reached: its own message stays, and the next
+    // offline failure is told again, once.
     net = Net::Refusing;
     EXPECT_EQ(background().ec, 500);
     ASSERT_EQ(api.toasts.requests().size(), 1);
     EXPECT_EQ(api.toasts.requests()[0].message, QStringLiteral("busy"));
     EXPECT_TRUE(api.toasts.requests()[0].waitForDialogs);
     api.toasts.clear();
+    net = Net::Off;
+    EXPECT_EQ(background().ec, -1);
+    EXPECT_EQ(background().ec, -1);
+    EXPECT_EQ(api.toasts.messages(), QStringList({ s.network_offline_notice() }));
+    api.toasts.clear();
+
+    // A bad status or a body that is not the service's is no offline state: logged only, with
+    // the notice still possible after it.
+    net = Net::Answering;
+    EXPECT_EQ(background().ec, 200);
     EXPECT_EQ(background(QStringLiteral("status")).ec, -1);
-    EXPECT_EQ(api.toasts.messages(),
-        QStringList({ s.network_error_wrong_code() + "502", connectionText() }));
+    EXPECT_EQ(background(QStringLiteral("page")).ec, -1);
+    EXPECT_TRUE(api.toasts.messages().isEmpty()) << api.toasts.messages().join(" | ").toStdString();
+    net = Net::Off;
+    EXPECT_EQ(background().ec, -1);
+    EXPECT_EQ(api.toasts.messages(), QStringList({ s.network_offline_notice() }));
 }
 
 TEST(RequestLayer, UnreachableHostGivesTheConnectionToast)

@@ -1,5 +1,6 @@
-// The pages' own loads are background refreshes: offline, the network failure they meet is told
-// once. The same pages' refresh buttons and pulls are the user's: each failure is told.
+// The pages' own loads are background refreshes: offline, they fail quietly but for one calm
+// notice to the signed-in user that the application is offline. The same pages' refresh buttons
+// and pulls are the user's: each failure is told as the failure it is.
 #include "base/asset/asset_list_presenter.h"
 #include "base/asset/debt_loan_home_presenter.h"
 #include "base/asset/hide_asset_list_presenter.h"
@@ -35,7 +36,8 @@ TEST(BackgroundFailures, PagesTellTheirOwnLoadsOnceAndEveryRefreshTheUserAsksFor
         api.service.on(QString::fromLatin1(path),
             [](const FakeService::Request &) { return FakeService::Reply::cutConnection(); });
     }
-    const QString offline = S::current().network_error_connection();
+    const QString failed = S::current().network_error_connection();
+    const QString offline = S::current().network_offline_notice();
 
     AssetListPresenter assets(db.get(), UserSession::app(), QStringLiteral("u1"));
     HideAssetListPresenter hidden(db.get(), UserSession::app(), QStringLiteral("u1"));
@@ -61,7 +63,7 @@ TEST(BackgroundFailures, PagesTellTheirOwnLoadsOnceAndEveryRefreshTheUserAsksFor
         { "budgets", [&] { budgets.refresh(); }, [&] { budgets.refresh({}, true); } },
     };
 
-    // The first page's load tells that the network is gone.
+    // The first page's load tells, calmly, that the application is offline.
     cases[0].pageLoad();
     ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
     ASSERT_EQ(api.toasts.messages(), QStringList { offline });
@@ -74,7 +76,7 @@ TEST(BackgroundFailures, PagesTellTheirOwnLoadsOnceAndEveryRefreshTheUserAsksFor
         EXPECT_TRUE(api.toasts.messages().isEmpty()) << "the page's own load says nothing new";
         c.userRefresh();
         ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
-        EXPECT_EQ(api.toasts.messages(), QStringList { offline }) << "the user's refresh is told";
+        EXPECT_EQ(api.toasts.messages(), QStringList { failed }) << "the user's refresh is told";
         api.toasts.clear();
     }
 }

@@ -244,6 +244,38 @@ TEST_F(SettingsPageTest, EveryPaneFollowsASwitchOfUser)
     }
 }
 
+// Another "account.change" of the user signed in (signed in again, his profile reloaded) is no
+// change of user: the pane open beside the list stays as it is.
+TEST_F(SettingsPageTest, ThePaneStaysWhenTheSameUserIsAnnouncedAgain)
+{
+    BookManager::install();
+    AccountManager &accounts = AccountManager::accountManager();
+    User user;
+    user.id = QStringLiteral("uA");
+    user.name = QStringLiteral("A");
+    accounts.onPreLogin(user, QStringLiteral("tok-uA"));
+    ASSERT_TRUE(accounts.afterLogin());
+    auto *page = new SettingsPage({ .makePane = makeSettingsPane }, UserSession::app());
+    nav->push(page);
+    ASSERT_TRUE(spinUntil([page] { return page->currentContent()->isLoaded(); }));
+    page->currentContent()->openByKey(QStringLiteral("lab"));
+    const QPointer<QWidget> labs = page->desktop()->rightPane();
+    ASSERT_NE(qobject_cast<LabsPage *>(labs.data()), nullptr);
+
+    accounts.onPreLogin(user, QStringLiteral("tok-uA-2"));
+    ASSERT_TRUE(accounts.afterLogin());
+    user.name = QStringLiteral("A renamed");
+    accounts.updateInfo(user);
+    flushDeletes();
+    spinFor(20);
+    EXPECT_EQ(page->desktop()->rightPane(), labs.data());
+    ASSERT_FALSE(labs.isNull());
+    EXPECT_TRUE(qobject_cast<LabsPage *>(labs.data())->isStarted());
+    nav->pop();
+    flushDeletes();
+    api.signOut();
+}
+
 // "Tags Manage" opens beside the list like every other row, titled as the other panes; a
 // sign-out closes it and leaves no row of a signed-in user in the list. On a phone it is pushed
 // with its own frame (the tabs as the bar's title).

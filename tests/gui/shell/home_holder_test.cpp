@@ -36,6 +36,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 // The pages the holder opens, recorded with the arguments they were opened with.
@@ -183,6 +186,70 @@ TEST_F(HomeHolderTest, TheLockCoversPagesAndSheetsUntilTheCodeIsTyped)
     EXPECT_TRUE(later->isVisible());
     EXPECT_EQ(main->navigator()->depth(), 2);
     EXPECT_EQ(main->homeHolder()->homePage(), home.data()) << "the home window is never re-created";
+}
+
+// The pages above the home (the labs pages opened from the settings) close on a change of user
+// only: another "account.change" of the user signed in (signed in again, as at a start that
+// signs in the stored user; his profile reloaded) leaves them open.
+TEST_F(HomeHolderTest, PagesAboveTheHomeCloseOnAChangeOfUserOnly)
+{
+    AccountManager &accounts = AccountManager::accountManager();
+    signIn(QStringLiteral("u1"));
+    RootView root;
+    root.resize(1200, 800);
+    root.show();
+    MainApp *main = root.mainApp();
+    const auto openPages = [main] {
+        auto *labs = new BasePage;
+        gotoPage(main->navigator(), labs);
+        auto *unsynced = new BasePage;
+        gotoPage(main->navigator(), unsynced);
+        return QPointer<BasePage>(unsynced);
+    };
+
+    QPointer<BasePage> open = openPages();
+    accounts.notifyLogin();
+    User same;
+    same.id = QStringLiteral("u1");
+    same.name = QStringLiteral("Renamed");
+    accounts.updateInfo(same);
+    flushDeletes();
+    EXPECT_EQ(main->navigator()->depth(), 3) << "the same user: nothing closes";
+    ASSERT_FALSE(open.isNull());
+    EXPECT_TRUE(open->isVisible());
+
+    const struct
+    {
+        const char *what;
+        std::function<void()> change;
+    } changes[] = {
+        { "another user signs in",
+            [] {
+                signIn(QStringLiteral("u2"));
+                AccountManager::accountManager().notifyLogin();
+            } },
+        { "the user signs out",
+            [&accounts] {
+                accounts.onPreLogin(std::nullopt, std::nullopt);
+                accounts.notifyLogin();
+            } },
+        { "a user signs in",
+            [] {
+                signIn(QStringLiteral("u1"));
+                AccountManager::accountManager().notifyLogin();
+            } },
+    };
+    main->navigator()->popToFirst();
+    flushDeletes();
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.what);
+        open = openPages();
+        ASSERT_EQ(main->navigator()->depth(), 3);
+        c.change();
+        flushDeletes();
+        EXPECT_EQ(main->navigator()->depth(), 1) << "only the home is left";
+        EXPECT_TRUE(open.isNull());
+    }
 }
 
 TEST_F(HomeHolderTest, LockedAtStartAndAgainAfterAMinuteAwayButNotForLeavingTheLockPage)

@@ -185,13 +185,14 @@ TEST_F(MainAppTest, AMissingKeyFileSignsOutWithTheNotice)
 }
 
 // On the first start of a build the what's-new sheet comes first: the settings notice opens
-// once it is closed, not under it, and the toast of a failed start-up fetch waits until both
-// have closed.
+// once it is closed, not under it, and the toast of a start-up fetch (the service's refusal; its
+// network failure would say nothing while signed out) waits until both have closed.
 TEST_F(MainAppTest, TheWhatsNewSheetComesBeforeTheSettingsNoticeAndTheBackgroundToast)
 {
     FakeApi api;
+    const QString refusal = QStringLiteral("Service busy");
     api.service.on(QStringLiteral("client/init"),
-        [](const FakeService::Request &) { return FakeService::Reply::cutConnection(); });
+        [&](const FakeService::Request &) { return FakeService::Reply::error(500, refusal); });
     api.service.serveFile(QStringLiteral("nx.json"), R"({"upkitInterval": -1, "windows": {}})");
     KV::saveSysString(QString::fromLatin1(ConfigKit::kCurrentUrlKey),
         api.service.url(QStringLiteral("nx.json")).toString());
@@ -213,7 +214,7 @@ TEST_F(MainAppTest, TheWhatsNewSheetComesBeforeTheSettingsNoticeAndTheBackground
     home->startupTasks()->run(); // as its timer does a second after the start
     ASSERT_NE(qobject_cast<UpgradeInfoDialog *>(nav->top()), nullptr);
     ASSERT_TRUE(spinUntil([&] { return !toasts->heldToasts().isEmpty(); }));
-    EXPECT_EQ(toasts->heldToasts().first().message, S::current().network_error_connection());
+    EXPECT_EQ(toasts->heldToasts().first().message, refusal);
     EXPECT_FALSE(toasts->isShowingToast()) << "never over the sheet";
 
     nav->pop();
@@ -226,7 +227,7 @@ TEST_F(MainAppTest, TheWhatsNewSheetComesBeforeTheSettingsNoticeAndTheBackground
 
     notice->confirmButton()->click();
     ASSERT_TRUE(spinUntil([&] { return toasts->isShowingToast(); }));
-    EXPECT_EQ(toasts->currentToast().message, S::current().network_error_connection());
+    EXPECT_EQ(toasts->currentToast().message, refusal);
     EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
     shell.window()->close();
 }

@@ -131,20 +131,29 @@ void tell(const AbsRequest &request, const QString &message)
     showToast(toastRequest);
 }
 
-// The toast of a failure before a valid answer was read. A failure without an answer of the
-// service (all kinds but Data) is told as NetworkFailureNotice rules.
-void onRequestError(const AbsRequest &request, const Failure &failure)
+// The toast of a failure before a valid answer was read, as NetworkFailureNotice rules: the
+// failure of a user's request is told; a background refresh fails quietly, except for the one
+// offline notice of a signed-in user. `signedIn`: the request was sent in a sign-in.
+void onRequestError(const AbsRequest &request, const Failure &failure, bool signedIn)
 {
-    qWarning().noquote() << "=====request" << request.requestPath() << "failed:" << failure.detail;
+    qWarning().noquote() << "=====request" << request.requestPath() << "failed:" << failure.detail
+                         << (request.isBackgroundRefresh() ? "(background refresh)" : "");
     if (!toastsAllowed(request))
         return;
     const S &s = S::current();
     // During network peak periods slow answers are expected; the user is not told.
     if (failure.kind == FailureKind::Timeout && isNetworkPeakPeriod())
         return;
-    if (failure.kind != FailureKind::Data
-        && !NetworkFailureNotice::shouldTell(request.isBackgroundRefresh())) {
-        qInfo().noquote() << "=====network failure of a background refresh already told";
+    const NetworkFailureNotice::Notice notice = NetworkFailureNotice::noticeFor({
+        .backgroundRefresh = request.isBackgroundRefresh(),
+        .signedIn = signedIn,
+        .unreachable
+        = failure.kind == FailureKind::Connection || failure.kind == FailureKind::Timeout,
+    });
+    if (notice == NetworkFailureNotice::Notice::None)
+        return;
+    if (notice == NetworkFailureNotice::Notice::Offline) {
+        tell(request, s.network_offline_notice());
         return;
     }
     switch (failure.kind) {
@@ -392,7 +401,7 @@ QCoro::Task<ApiResult<void>> RequestSender::send(
                 code };
         co_return readEnvelope(request, body, read, sentToken);
     } catch (const Failure &failure) {
-        onRequestError(request, failure);
+        onRequestError(request, failure, sentToken.has_value());
     }
     co_return ApiResult<void>::failure();
 }

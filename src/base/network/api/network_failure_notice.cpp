@@ -2,17 +2,21 @@
 
 namespace {
 
-// A network failure was told and the service has not answered since.
+// A network failure or the offline notice was told and the service has not answered since.
 bool toldSinceAnswer = false;
 
 } // namespace
 
-bool NetworkFailureNotice::shouldTell(bool backgroundRefresh)
+NetworkFailureNotice::Notice NetworkFailureNotice::noticeFor(const Failed &failed)
 {
-    if (backgroundRefresh && toldSinceAnswer)
-        return false;
+    if (!failed.backgroundRefresh) {
+        toldSinceAnswer = true;
+        return Notice::Failure;
+    }
+    if (!failed.signedIn || !failed.unreachable || toldSinceAnswer)
+        return Notice::None;
     toldSinceAnswer = true;
-    return true;
+    return Notice::Offline;
 }
 
 void NetworkFailureNotice::onAnswer()

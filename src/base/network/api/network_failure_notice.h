@@ -1,22 +1,43 @@
 #pragma once
 
-// Whether the toast of a network failure is shown: a request that ended without an answer of
-// the service (no connection, a time-out, an HTTP error status, a body that is not the
-// service's envelope).
+// What the user is told of a request that ended without a valid answer of the service (no
+// connection, a time-out, an HTTP error status, a body that is not the service's envelope, data
+// of the wrong form). The one rule of the request layer:
 //
-// A failure of work the user started (a Save, a tap on refresh, pull-to-refresh, F5) is always
-// told. A failure of a background refresh (a page's automatic load, a periodic or start-up
-// fetch; see BackgroundRefresh) is told only when no network failure has been told since the
-// service last answered: offline, the user hears it once, not at every page he opens. Any
-// answer of the service (a success or a refusal) makes the next background failure told again.
+// - A failure of work the user asked for (a Save, a sign-in, a tap on refresh, pull-to-refresh,
+//   F5) is always told as the failure it is.
+// - A background refresh (work the application starts by itself: a page's automatic load, a
+//   periodic or start-up fetch; see BackgroundRefresh) fails quietly: the failure is logged,
+//   never shown as one.
+// - Only while a user is signed in does a background refresh that could not reach the service
+//   (no connection, a time-out) say anything: one calm notice that the application is offline
+//   ("network_offline_notice"), and only when nothing has been told since the service last
+//   answered. Signed out, the application works on this device alone and says nothing.
 //
-// One state for the process, on the view thread.
+// Any answer of the service (a success or a refusal) makes the next offline notice possible
+// again. One state for the process, on the view thread.
 class NetworkFailureNotice
 {
 public:
-    // A request ended without an answer of the service and would tell it; whether it does.
-    // `backgroundRefresh`: the request was posted by a background refresh.
-    static bool shouldTell(bool backgroundRefresh);
+    enum class Notice {
+        None, // logged only
+        Failure, // the failure's own toast
+        Offline, // the calm offline notice
+    };
+
+    struct Failed
+    {
+        // The request was posted by a background refresh.
+        bool backgroundRefresh = false;
+        // The request was sent in a sign-in (a user and his token).
+        bool signedIn = false;
+        // The service could not be reached (no connection, a time-out); false for an answer
+        // that was not the service's (an HTTP error status, a body of another form).
+        bool unreachable = false;
+    };
+
+    // A request ended without a valid answer of the service: what it tells.
+    static Notice noticeFor(const Failed &failed);
     // The service answered a request.
     static void onAnswer();
     // Back to the start of a run (nothing told yet); for tests.
