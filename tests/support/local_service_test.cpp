@@ -603,6 +603,48 @@ TEST_F(LocalServiceTest, RunsRepeatTasksOnTheirDaysAndGivesCategoriesIcons)
     EXPECT_TRUE(service.stop());
 }
 
+// A data folder written before the categories had icons: the next run gives the demo
+// categories their icons, also in the bills that carry them, so a device's first pull stores
+// the categories with their pictures.
+TEST_F(LocalServiceTest, GivesTheCategoriesOfAnOlderDataFolderTheirIcons)
+{
+    {
+        ServiceProcess service(serviceFolder());
+        ASSERT_FALSE(service.start().isEmpty()) << service.errors().toStdString();
+        ASSERT_TRUE(service.stop());
+    }
+    const QString path = QDir(serviceFolder()).filePath(QStringLiteral("service.json"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    Json data = Json::parse(file.readAll().toStdString());
+    file.close();
+    const auto dropIcons = [](Json &category) {
+        if (category.is_object() && category.contains("icon"))
+            category["icon"] = "";
+    };
+    for (Json &category : data["categories"]["categories"])
+        dropIcons(category);
+    for (Json &bill : data["sync"]["bills"])
+        dropIcons(bill["bill"]["category"]);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray::fromStdString(data.dump()));
+    file.close();
+
+    ServiceProcess service(serviceFolder());
+    const QUrl host = service.start();
+    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
+    auto db = syncedDevice(host, QStringLiteral("device.db"));
+    ASSERT_TRUE(db);
+    const std::vector<Category> categories = CategoryDao(db.get()).listAll();
+    ASSERT_FALSE(categories.empty());
+    for (const Category &category : categories)
+        EXPECT_FALSE(BuiltInCategories::glyphOf(category.icon).isEmpty())
+            << category.name.toStdString();
+    api_.signOut();
+    FakeApi::waitForRequestsToEnd();
+    EXPECT_TRUE(service.stop());
+}
+
 TEST_F(LocalServiceTest, CreatesAndEditsBooksAndServesItsReadyMadeCovers)
 {
     qint64 created = -1;
