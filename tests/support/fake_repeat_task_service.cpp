@@ -1,10 +1,15 @@
 #include "support/fake_repeat_task_service.h"
 
+#include "base/cycle/repeat_task_utils.h"
+#include "base/records/repeat_task.h"
 #include "base/utils/clock.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QTime>
 
 #include <cstdio>
+#include <exception>
 
 using Json = FakeService::Json;
 using Reply = FakeService::Reply;
@@ -21,6 +26,55 @@ Json looseValue(const Json &value)
         || text.size() > 9)
         return value;
     return std::stoi(text);
+}
+
+// Where the area notes the last day it looked at (kept with the task, never answered).
+constexpr auto kCheckedTo = "checkedto";
+// The most days one look goes through (a data file left for years).
+constexpr int kMostDays = 3660;
+
+QDate today()
+{
+    return QDateTime::fromMSecsSinceEpoch(Clock::nowMs()).date();
+}
+
+// Whether the rule of a task started on `start` names `day`.
+bool namesDay(const RepeatConfig &rule, const QDate &start, const QDate &day)
+{
+    if (rule.type == QLatin1String("day"))
+        return true;
+    if (rule.type == QLatin1String("week"))
+        return repeatrule::weekDays(rule.value).contains(day.dayOfWeek());
+    if (rule.type == QLatin1String("month")) {
+        const QList<int> days = repeatrule::monthDays(rule.value);
+        return days.contains(day.day()) || (days.contains(32) && day.day() == day.daysInMonth());
+    }
+    if (rule.type == QLatin1String("year"))
+        return repeatrule::yearDates(rule.value).contains(QPair<int, int>(day.month(), day.day()));
+    if (rule.type == QLatin1String("bystep")) {
+        const std::optional<int> step = repeatrule::step(rule.value);
+        return step && *step > 0 && start.daysTo(day) % *step == 0;
+    }
+    return false;
+}
+
+// The task's time of day ("H:m"); midnight when it has none that reads.
+QTime timeOfDay(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() != 2)
+        return QTime(0, 0);
+    const QTime time(parts[0].trimmed().toInt(), parts[1].trimmed().toInt());
+    return time.isValid() ? time : QTime(0, 0);
+}
+
+std::optional<RepeatTask> readTask(const Json &task)
+{
+    try {
+        return RepeatTask::fromJson(task);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -41,6 +95,7 @@ FakeRepeatTaskService::FakeRepeatTaskService(FakeService &service)
 Json FakeRepeatTaskService::looseForm(const Json &task)
 {
     Json out = fakeWithoutNulls(task);
+    out.erase(kCheckedTo);
     if (out.contains("data") && out["data"].is_object()) {
         Json data = fakeWithoutNulls(out["data"]);
         if (data.contains("money"))
@@ -77,19 +132,102 @@ void FakeRepeatTaskService::failWith(const QString &path, int ec, const QString 
     service_.on(path, [ec, em](const FakeService::Request &) { return Reply::error(ec, em); });
 }
 
-Json FakeRepeatTaskService::answer(const Json &task)
+Json FakeRepeatTaskService::answer(const Json &task, const QList<Json> &booked)
 {
     Json data = Json::object();
     if (!answerWithoutTask)
         data["task"] = looseForm(task);
-    if (!nextBills.isEmpty()) {
+    if (!nextBills.isEmpty() || !booked.isEmpty()) {
         Json bills = Json::array();
+        for (const Json &bill : booked)
+            bills.push_back(bill);
         for (const Json &bill : std::as_const(nextBills))
             bills.push_back(bill);
         data["bills"] = bills;
         nextBills.clear();
     }
     return data;
+}
+
+QList<Json> FakeRepeatTaskService::bookDue(const QString &userId)
+{
+    QList<Json> made;
+    const std::string uid = userId.toStdString();
+    for (Json &task : tasks) {
+        if (userId.isEmpty() || task.value("userid", Json()) == uid)
+            made += bookDueOf(task);
+    }
+    return made;
+}
+
+QList<Json> FakeRepeatTaskService::bookDueOf(Json &task)
+{
+    if (!booking_.isOn() || task.value("status", 0) != 1)
+        return {};
+    const std::optional<RepeatTask> read = readTask(task);
+    if (!read || !read->data)
+        return {};
+    const RepeatTaskData &data = *read->data;
+    const std::optional<QDate> start = repeatrule::parseDate(data.start);
+    if (!start)
+        return {};
+    QDate day = *start;
+    const Json checked = task.value(kCheckedTo, Json());
+    if (checked.is_string()) {
+        if (const std::optional<QDate> last
+            = repeatrule::parseDate(QString::fromStdString(checked.get<std::string>())))
+            day = std::max(day, last->addDays(1));
+    }
+    const QDate last = std::min(today(), day.addDays(kMostDays - 1));
+    const QTime time = timeOfDay(data.time);
+    const qint64 now = Clock::nowSeconds();
+    const bool transfer = read->type == Bill::kTypeTransfer || read->type == Bill::kTypeCreditRepay;
+    int count = std::max(0, read->count.value_or(0));
+    QList<Json> made;
+    for (; day <= last && repeatEndAllows(data.end, count, day); day = day.addDays(1)) {
+        if (!namesDay(data.repeat, *start, day))
+            continue;
+        Bill bill = Bill::newInstance(read->userId, read->type, data.remark, data.money,
+            QDateTime(day, time).toSecsSinceEpoch(), data.images);
+        bill.id = booking_.freshId();
+        bill.bookId = data.bookId.value_or(-1);
+        if (transfer) {
+            bill.fromid = data.fromid.value_or(-1);
+            bill.targetid = data.targetid.value_or(-1);
+            bill.descinfo = booking_.nameOf(read->userId, bill.fromid) + QStringLiteral("->")
+                + booking_.nameOf(read->userId, bill.targetid);
+        } else {
+            bill.assetid = data.fromid.value_or(-1);
+            bill.descinfo = booking_.nameOf(read->userId, bill.assetid);
+            if (data.category)
+                bill.category = *data.category;
+            bill.cateid = data.cateid;
+            booking_.fillCategory(bill);
+        }
+        if (data.fee != 0)
+            bill.setFeeOrCoupon(data.fee);
+        if (data.tags && !data.tags->isEmpty()) {
+            bill.setFeeOrCoupon(data.fee);
+            bill.extra->tagIDs = data.tags;
+        }
+        if (data.billflag != 0)
+            bill.setFlag(data.billflag);
+        bill.packId = read->packId.value_or(-1);
+        bill.platform = Bill::kPlatformRepeatV2;
+        bill.createtime = now;
+        bill.updatetime = now;
+        made.append(booking_.put(bill));
+        ++count;
+    }
+    task[kCheckedTo] = repeatrule::formatDate(std::min(day.addDays(-1), today())).toStdString();
+    if (!made.isEmpty()) {
+        task["count"] = count;
+        task["updatetime"] = now;
+    }
+    // Done once the end lets no later day run.
+    if (!repeatEndAllows(data.end, count, std::max(day, today().addDays(1))))
+        task["status"] = -1;
+    return made;
 }
 
 Reply FakeRepeatTaskService::list(const FakeService::Request &request) const
@@ -117,8 +255,11 @@ Reply FakeRepeatTaskService::submit(const FakeService::Request &request)
                 task["count"] = stored.value("count", Json(0));
                 task["status"] = stored.value("status", Json(1));
                 task["packid"] = stored.value("packid", id);
+                if (stored.contains(kCheckedTo))
+                    task[kCheckedTo] = stored[kCheckedTo];
                 stored = task;
-                return Reply::ok(answer(task));
+                const QList<Json> booked = bookDueOf(stored);
+                return Reply::ok(answer(stored, booked));
             }
         }
         return Reply::error(404, QStringLiteral("no such task"));
@@ -131,8 +272,10 @@ Reply FakeRepeatTaskService::submit(const FakeService::Request &request)
     task["userid"] = request.field(QStringLiteral("uid")).toStdString();
     if (!task.value("createtime", Json()).is_number())
         task["createtime"] = Clock::nowSeconds();
+    task.erase(kCheckedTo);
     tasks.append(task);
-    return Reply::ok(answer(task));
+    const QList<Json> booked = bookDueOf(tasks.last());
+    return Reply::ok(answer(tasks.last(), booked));
 }
 
 Reply FakeRepeatTaskService::toggle(const FakeService::Request &request)
@@ -142,7 +285,17 @@ Reply FakeRepeatTaskService::toggle(const FakeService::Request &request)
         if (task.value("id", Json()) == id) {
             task["status"] = task.value("status", 0) == 1 ? 0 : 1;
             task["updatetime"] = Clock::nowSeconds();
-            return Reply::ok(answer(task));
+            QList<Json> booked;
+            if (booking_.isOn() && task["status"] == 1) {
+                // The days it was suspended are not made up for: it runs from today on.
+                const QString yesterday = repeatrule::formatDate(today().addDays(-1));
+                const Json checked = task.value(kCheckedTo, Json());
+                if (!checked.is_string()
+                    || QString::fromStdString(checked.get<std::string>()) < yesterday)
+                    task[kCheckedTo] = yesterday.toStdString();
+                booked = bookDueOf(task);
+            }
+            return Reply::ok(answer(task, booked));
         }
     }
     return Reply::error(404, QStringLiteral("no such task"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/fake_booking.h"
 #include "support/fake_service.h"
 
 #include <QList>
@@ -17,6 +18,17 @@
 // amounts as texts, the data as a JSON text and null members left out. A new task takes the next
 // id from 5000 on (its pack id the same), status 1 (running) and count 0; times are the
 // application clock's.
+//
+// With `bookWith` the area runs the tasks itself, as the service does: every day that a running
+// task's rule names (repeatrule), from its start on and up to today, makes one bill while the
+// end allows it (`repeatEndAllows`), stored through the booking (the synchronisation area) and
+// answered by the submit or toggle that made it. A bill of a run is the task's bill on that day
+// at the task's time of day: its type, book, amount with its fee or coupon, accounts ("fromid"
+// the paying or receiving account, for a transfer or repayment "fromid" to "targetid"),
+// category, remark, images, tags and flag, under the task's pack id and platform 120. Each run
+// moves "count" on; a task whose end has come is completed (status -1). Days while a task is
+// suspended are skipped: a resumed task runs from today on. The area notes the last day it
+// looked at in the stored task ("checkedto", never answered).
 class FakeRepeatTaskService
 {
 public:
@@ -43,13 +55,22 @@ public:
     // A task in the loose form of the service's answers.
     static Json looseForm(const Json &task);
 
+    // From now on the area runs the tasks itself (see above).
+    void bookWith(FakeBooking booking) { booking_ = std::move(booking); }
+    // Makes the runs whose day has come (today's included) of the running tasks of `userId` (of
+    // every user when empty); the bills made, in order. Nothing without `bookWith`.
+    QList<Json> bookDue(const QString &userId = {});
+
 private:
     FakeService::Reply list(const FakeService::Request &request) const;
     FakeService::Reply submit(const FakeService::Request &request);
     FakeService::Reply toggle(const FakeService::Request &request);
     FakeService::Reply remove(const FakeService::Request &request);
-    Json answer(const Json &task);
+    Json answer(const Json &task, const QList<Json> &booked = {});
+    // Makes the due runs of one task; the bills made.
+    QList<Json> bookDueOf(Json &task);
 
     FakeService &service_;
+    FakeBooking booking_;
     qint64 nextId_ = 5000;
 };

@@ -10,15 +10,22 @@
 #include "base/book/book_manager.h"
 #include "base/book/book_submit_presenter.h"
 #include "base/book/user_session.h"
+#include "base/category/category_icon_presenter.h"
 #include "base/config/configs.h"
 #include "base/config/image_host_config.h"
 #include "base/config/server_host_config.h"
+#include "base/cycle/installment_prepay_presenter.h"
+#include "base/cycle/installment_service.h"
+#include "base/cycle/installment_utils.h"
+#include "base/cycle/repeat_task_service.h"
+#include "base/cycle/repeat_task_utils.h"
 #include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
 #include "base/database/book_dao.h"
 #include "base/database/category_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
+#include "base/database/installment_dao.h"
 #include "base/database/transaction.h"
 #include "base/image/object_store_client.h"
 #include "base/import_pack/import_list_presenter.h"
@@ -38,10 +45,12 @@
 #include "base/network/parser/baoxiao_result_parser.h"
 #include "base/records/asset.h"
 #include "base/records/asset_delete_check.h"
+#include "base/records/built_in_categories.h"
 #include "base/records/card.h"
 #include "base/records/currency.h"
 #include "base/records/filter/sort_filter.h"
 #include "base/records/login_record.h"
+#include "base/records/repeat_task.h"
 #include "base/refund/refund_submit_presenter.h"
 #include "base/reimburse/bx_presenter.h"
 #include "base/sync/data_syncer_v2.h"
@@ -52,6 +61,8 @@
 #include "base/utils/clock.h"
 #include "base/utils/functions.h"
 
+#include "gui/theme/icons.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -59,6 +70,7 @@
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPainter>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -323,7 +335,8 @@ TEST_F(LocalServiceTest, SignsInSyncsAPushedBillAndKeepsItAcrossARestart)
             = FakeApi::await(InstallmentAPI::submit(kDemoUser, plan.toJson()));
         ASSERT_TRUE(saved.isSuccess());
         ASSERT_TRUE(saved.data && saved.data->install);
-        EXPECT_DOUBLE_EQ(saved.data->install->money, 6000);
+        // Its first period (today) is booked at once.
+        EXPECT_DOUBLE_EQ(saved.data->install->money, 5500);
         EXPECT_EQ(FakeApi::await(AssetAPI::deleteCheck(kDemoUser, 403)).data->installcount, 1);
 
         api_.signOut();
@@ -352,6 +365,281 @@ TEST_F(LocalServiceTest, SignsInSyncsAPushedBillAndKeepsItAcrossARestart)
     ASSERT_TRUE(plans.data.has_value());
     ASSERT_EQ(plans.data->size(), 1);
     EXPECT_EQ(plans.data->first().name, QStringLiteral("Laptop"));
+    api_.signOut();
+    FakeApi::waitForRequestsToEnd();
+    EXPECT_TRUE(service.stop());
+}
+
+// The plans' periods are booked on their days and a pre-payment makes the two bills the
+// application announced, with the balances moved as the bills say; what the service made comes
+// with the answers and with the next device's synchronisation.
+TEST_F(LocalServiceTest, BooksInstallmentPeriodsOnTheirDaysAndThePrepaymentsBills)
+{
+    const qint64 bankCard = 402;
+    const qint64 creditCard = 403;
+    ServiceProcess service(serviceFolder());
+    const QUrl host = service.start();
+    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
+    auto db = syncedDevice(host, QStringLiteral("first.db"));
+    ASSERT_TRUE(db);
+    AssetDao(db.get()).savePreviewList(kDemoUser,
+        FakeApi::await(AssetAPI::list(kDemoUser, Asset::kStatusShown))
+            .data.value_or(QList<Asset>()),
+        Asset::kStatusShown);
+    const auto newPlan = [creditCard](const QString &name, const QDateTime &start) {
+        Installment plan = Installment::newInstance();
+        plan.name = name;
+        plan.userid = kDemoUser;
+        plan.assetid = creditCard;
+        plan.totalMoney = 6000;
+        plan.totalCount = 12;
+        plan.startInSec = start.toSecsSinceEpoch();
+        plan.count = getInstallmentExecutedCount(plan.startInSec, plan.totalCount);
+        plan.data->cateid = 1032;
+        return plan;
+    };
+    const double cardBefore = serverAccount(creditCard)->money;
+
+    // Started today: the first period is booked at once, on the card, in the plan's category.
+    const std::optional<Installment> today
+        = FakeApi::await(InstallmentService::submit(UserSession::app(), db.get(), kDemoUser,
+            newPlan(QStringLiteral("Laptop"), QDateTime::currentDateTime())));
+    ASSERT_TRUE(today.has_value());
+    EXPECT_EQ(today->count, 1);
+    EXPECT_DOUBLE_EQ(today->money, 5500);
+    BillDao bills(db.get());
+    const QList<Bill> first = bills.listByPackId(kDemoUser, *today->packId);
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(first[0].type, Bill::kTypeSpend);
+    EXPECT_DOUBLE_EQ(first[0].money, 500);
+    EXPECT_EQ(first[0].assetid, creditCard);
+    EXPECT_EQ(first[0].time, *today->startInSec);
+    EXPECT_EQ(first[0].platform, Bill::kPlatformInstallment);
+    ASSERT_TRUE(first[0].category.has_value());
+    EXPECT_EQ(first[0].category->name, QStringLiteral("Electronics"));
+    EXPECT_DOUBLE_EQ(serverAccount(creditCard)->money, cardBefore - 500);
+
+    // Started two months ago: the two periods before today were executed (the application
+    // counts them), today's is booked on its day.
+    const QDateTime past = QDateTime(QDate::currentDate().addMonths(-2), QTime(10, 0));
+    const std::optional<Installment> older = FakeApi::await(InstallmentService::submit(
+        UserSession::app(), db.get(), kDemoUser, newPlan(QStringLiteral("Phone"), past)));
+    ASSERT_TRUE(older.has_value());
+    int due = 0;
+    while (installmentPeriodTime(past.toSecsSinceEpoch(), due).date() <= QDate::currentDate())
+        ++due;
+    EXPECT_EQ(older->count, due);
+    EXPECT_DOUBLE_EQ(older->money, 6000 - 500 * due);
+    const QList<Bill> third = bills.listByPackId(kDemoUser, *older->packId);
+    ASSERT_EQ(third.size(), due - getInstallmentExecutedCount(past.toSecsSinceEpoch(), 12));
+    EXPECT_EQ(third.first().time,
+        installmentPeriodTime(past.toSecsSinceEpoch(), due - 1).toSecsSinceEpoch());
+
+    // Paid off from the bank card, 5,500 and 100 of charges: the expense of what was left on the
+    // card and the repayment, as the preview showed them.
+    InstallmentPrePayPresenter prepay(*today, kDemoUser, -1, QStringLiteral("CNY"), db.get());
+    prepay.loadPlanAsset();
+    prepay.setFromAsset(*AssetDao(db.get()).findById(bankCard));
+    prepay.setAmountText(QStringLiteral("5500"));
+    prepay.setFeeText(QStringLiteral("100"));
+    ASSERT_EQ(prepay.check(), InstallmentPrePayPresenter::Check::Ready);
+    const QList<Bill> preview = prepay.previewBills();
+    ASSERT_EQ(preview.size(), 2);
+    const double bankBefore = serverAccount(bankCard)->money;
+    const double cardBeforePrepay = serverAccount(creditCard)->money;
+    ASSERT_TRUE(FakeApi::await(InstallmentPrePayPresenter::save(
+        UserSession::app(), db.get(), kDemoUser, prepay.requestValues())));
+    const std::optional<Installment> ended = InstallmentDao(db.get()).findById(*today->dataId);
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_EQ(ended->status, -1);
+    EXPECT_DOUBLE_EQ(ended->money, 0);
+    QSet<qint64> periods;
+    for (const Bill &bill : first + third)
+        periods.insert(bill.id);
+    QList<Bill> made;
+    for (const Bill &bill : bills.listAll()) {
+        if (bill.platform == Bill::kPlatformInstallment && !periods.contains(bill.id))
+            made.append(bill);
+    }
+    ASSERT_EQ(made.size(), 2);
+    std::sort(
+        made.begin(), made.end(), [](const Bill &a, const Bill &b) { return a.type < b.type; });
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(made[i].type, preview[i].type) << i;
+        EXPECT_DOUBLE_EQ(made[i].money, preview[i].money) << i;
+        EXPECT_EQ(made[i].assetid, preview[i].assetid) << i;
+        EXPECT_EQ(made[i].fromid, preview[i].fromid) << i;
+        EXPECT_EQ(made[i].targetid, preview[i].targetid) << i;
+        EXPECT_EQ(made[i].status, Bill::kStatusSynced) << i;
+    }
+    EXPECT_DOUBLE_EQ(made[0].money, 5500);
+    ASSERT_TRUE(made[1].extra.has_value());
+    EXPECT_DOUBLE_EQ(made[1].extra->transfee, 100);
+    // The card: the expense of what was left, then repaid; the bank card pays both parts.
+    EXPECT_DOUBLE_EQ(serverAccount(creditCard)->money, cardBeforePrepay);
+    EXPECT_DOUBLE_EQ(serverAccount(bankCard)->money, bankBefore - 5600);
+    // A plan paid off is paid off once.
+    EXPECT_FALSE(FakeApi::await(InstallmentPrePayPresenter::save(
+        UserSession::app(), db.get(), kDemoUser, prepay.requestValues())));
+
+    // Another device finds all of it.
+    auto second = syncedDevice(host, QStringLiteral("second.db"));
+    ASSERT_TRUE(second);
+    for (const Bill &bill : made + first + third)
+        EXPECT_TRUE(BillDao(second.get()).findById(bill.id).has_value()) << bill.id;
+    api_.signOut();
+    FakeApi::waitForRequestsToEnd();
+    EXPECT_TRUE(service.stop());
+}
+
+// A repeat task makes its bill on each day its rule names, starting with today, and not twice;
+// the categories and the icon library have pictures, drawn from the application's icon font.
+TEST_F(LocalServiceTest, RunsRepeatTasksOnTheirDaysAndGivesCategoriesIcons)
+{
+    const qint64 cash = 401;
+    ServiceProcess service(serviceFolder());
+    const QUrl host = service.start();
+    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
+    auto db = syncedDevice(host, QStringLiteral("first.db"));
+    ASSERT_TRUE(db);
+    const auto newTask = [cash](const QString &rule, const QStringList &values) {
+        RepeatTask task;
+        task.userId = kDemoUser;
+        task.type = Bill::kTypeSpend;
+        RepeatTaskData data;
+        data.start = repeatrule::formatDate(QDate::currentDate());
+        data.repeat.type = rule;
+        data.repeat.value = values;
+        data.end = RepeatEnd { QString(), 3 };
+        data.fromid = cash;
+        data.cateid = 1041;
+        data.money = 80;
+        data.fee = -5;
+        data.time = QStringLiteral("9:30");
+        data.remark = QStringLiteral("Rent share");
+        task.data = data;
+        return task;
+    };
+    const double cashBefore = serverAccount(cash)->money;
+    const std::optional<RepeatTask> daily = FakeApi::await(RepeatTaskService::submit(
+        UserSession::app(), db.get(), kDemoUser, newTask(QStringLiteral("day"), {})));
+    ASSERT_TRUE(daily.has_value());
+    EXPECT_EQ(daily->count, 1);
+    BillDao bills(db.get());
+    const QList<Bill> run = bills.listByPackId(kDemoUser, *daily->packId);
+    ASSERT_EQ(run.size(), 1);
+    EXPECT_EQ(run[0].type, Bill::kTypeSpend);
+    EXPECT_DOUBLE_EQ(run[0].money, 80);
+    EXPECT_EQ(run[0].assetid, cash);
+    EXPECT_EQ(run[0].remark, QStringLiteral("Rent share"));
+    EXPECT_EQ(run[0].platform, Bill::kPlatformRepeatV2);
+    EXPECT_EQ(run[0].time, QDateTime(QDate::currentDate(), QTime(9, 30)).toSecsSinceEpoch());
+    ASSERT_TRUE(run[0].category.has_value());
+    EXPECT_EQ(run[0].category->name, QStringLiteral("Rent"));
+    EXPECT_DOUBLE_EQ(serverAccount(cash)->money, cashBefore - 80);
+
+    // Suspended and resumed on the same day: today's run is not made again.
+    const std::optional<RepeatTask> paused = FakeApi::await(
+        RepeatTaskService::toggle(UserSession::app(), db.get(), kDemoUser, *daily));
+    ASSERT_TRUE(paused && paused->status == 0);
+    const std::optional<RepeatTask> resumed = FakeApi::await(
+        RepeatTaskService::toggle(UserSession::app(), db.get(), kDemoUser, *paused));
+    ASSERT_TRUE(resumed && resumed->status == 1);
+    EXPECT_EQ(bills.listByPackId(kDemoUser, *daily->packId).size(), 1);
+
+    // A weekly task on the other days of the week makes nothing today.
+    QStringList otherDays;
+    for (int day = 1; day <= 7; ++day) {
+        if (day != QDate::currentDate().dayOfWeek())
+            otherDays << QString::number(day);
+    }
+    const std::optional<RepeatTask> weekly = FakeApi::await(RepeatTaskService::submit(
+        UserSession::app(), db.get(), kDemoUser, newTask(QStringLiteral("week"), otherDays)));
+    ASSERT_TRUE(weekly.has_value());
+    EXPECT_EQ(weekly->count.value_or(0), 0);
+    EXPECT_TRUE(bills.listByPackId(kDemoUser, *weekly->packId).isEmpty());
+    EXPECT_DOUBLE_EQ(serverAccount(cash)->money, cashBefore - 80);
+
+    // Every category the device holds has a picture, and so has every entry of the library.
+    const auto drawsOneGlyph = [](const QString &icon) {
+        const QString glyph = BuiltInCategories::glyphOf(icon);
+        if (glyph.isEmpty())
+            return false;
+        QImage image(240, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        Icons::paint(&painter, QRectF(108, 8, 24, 24), glyph, Qt::black);
+        painter.end();
+        int inked = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            for (int y = 0; y < image.height(); ++y) {
+                if (qAlpha(image.pixel(x, y)) > 0) {
+                    if (x < 106 || x > 133)
+                        return false;
+                    ++inked;
+                }
+            }
+        }
+        return inked > 0;
+    };
+    const std::vector<Category> categories = CategoryDao(db.get()).listAll();
+    ASSERT_FALSE(categories.empty());
+    for (const Category &category : categories)
+        EXPECT_TRUE(drawsOneGlyph(category.icon))
+            << category.name.toStdString() << ": " << category.icon.toStdString();
+    const std::optional<QList<CategoryIcon>> library
+        = FakeApi::await(CategoryIconPresenter(db.get()).refresh());
+    ASSERT_TRUE(library.has_value());
+    const QList<CategoryIconGroup> groups = CategoryIconPresenter::buildGroups(*library);
+    ASSERT_GT(groups.size(), 3);
+    for (const CategoryIconGroup &group : groups) {
+        EXPECT_FALSE(group.header.groupName.isEmpty());
+        EXPECT_FALSE(group.icons.isEmpty()) << group.header.groupName.toStdString();
+        for (const CategoryIcon &icon : group.icons)
+            EXPECT_TRUE(drawsOneGlyph(icon.icon)) << icon.icon.toStdString();
+    }
+    api_.signOut();
+    FakeApi::waitForRequestsToEnd();
+    EXPECT_TRUE(service.stop());
+}
+
+// A data folder written before the categories had icons: the next run gives the demo
+// categories their icons, also in the bills that carry them, so a device's first pull stores
+// the categories with their pictures.
+TEST_F(LocalServiceTest, GivesTheCategoriesOfAnOlderDataFolderTheirIcons)
+{
+    {
+        ServiceProcess service(serviceFolder());
+        ASSERT_FALSE(service.start().isEmpty()) << service.errors().toStdString();
+        ASSERT_TRUE(service.stop());
+    }
+    const QString path = QDir(serviceFolder()).filePath(QStringLiteral("service.json"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    Json data = Json::parse(file.readAll().toStdString());
+    file.close();
+    const auto dropIcons = [](Json &category) {
+        if (category.is_object() && category.contains("icon"))
+            category["icon"] = "";
+    };
+    for (Json &category : data["categories"]["categories"])
+        dropIcons(category);
+    for (Json &bill : data["sync"]["bills"])
+        dropIcons(bill["bill"]["category"]);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray::fromStdString(data.dump()));
+    file.close();
+
+    ServiceProcess service(serviceFolder());
+    const QUrl host = service.start();
+    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
+    auto db = syncedDevice(host, QStringLiteral("device.db"));
+    ASSERT_TRUE(db);
+    const std::vector<Category> categories = CategoryDao(db.get()).listAll();
+    ASSERT_FALSE(categories.empty());
+    for (const Category &category : categories)
+        EXPECT_FALSE(BuiltInCategories::glyphOf(category.icon).isEmpty())
+            << category.name.toStdString();
     api_.signOut();
     FakeApi::waitForRequestsToEnd();
     EXPECT_TRUE(service.stop());

@@ -1,5 +1,6 @@
 #include "demo_data.h"
 
+#include "base/records/built_in_categories.h"
 #include "base/records/credit_info.h"
 #include "base/records/tag.h"
 #include "base/records/tag_group.h"
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <random>
+#include <span>
 
 namespace {
 
@@ -35,49 +37,50 @@ struct CategorySeed
     const char *name;
     int type; // 0 expense, 1 income
     qint64 parent; // -1: first level
+    const char *glyph; // the icon: a glyph of the application's icon font
 };
 
 // Categories by book: the default book (-1, the user's own), the family book and the travel book.
 const CategorySeed kDefaultBookCategories[] = {
-    { 101, "Food", 0, -1 },
-    { 1011, "Breakfast", 0, 101 },
-    { 1012, "Lunch", 0, 101 },
-    { 1013, "Dinner", 0, 101 },
-    { 1014, "Coffee & snacks", 0, 101 },
-    { 102, "Transport", 0, -1 },
-    { 1021, "Metro & bus", 0, 102 },
-    { 1022, "Taxi", 0, 102 },
-    { 103, "Shopping", 0, -1 },
-    { 1031, "Clothes", 0, 103 },
-    { 1032, "Electronics", 0, 103 },
-    { 1033, "Daily goods", 0, 103 },
-    { 104, "Housing", 0, -1 },
-    { 1041, "Rent", 0, 104 },
-    { 1042, "Utilities", 0, 104 },
-    { 105, "Entertainment", 0, -1 },
-    { 1051, "Cinema", 0, 105 },
-    { 1052, "Sports", 0, 105 },
-    { 106, "Health", 0, -1 },
-    { 107, "Phone & internet", 0, -1 },
-    { 151, "Salary", 1, -1 },
-    { 152, "Bonus", 1, -1 },
-    { 153, "Interest", 1, -1 },
-    { 154, "Other income", 1, -1 },
+    { 101, "Food", 0, -1, "restaurant" },
+    { 1011, "Breakfast", 0, 101, "free_breakfast" },
+    { 1012, "Lunch", 0, 101, "lunch_dining" },
+    { 1013, "Dinner", 0, 101, "dinner_dining" },
+    { 1014, "Coffee & snacks", 0, 101, "local_cafe" },
+    { 102, "Transport", 0, -1, "directions_bus" },
+    { 1021, "Metro & bus", 0, 102, "subway" },
+    { 1022, "Taxi", 0, 102, "local_taxi" },
+    { 103, "Shopping", 0, -1, "shopping_bag" },
+    { 1031, "Clothes", 0, 103, "checkroom" },
+    { 1032, "Electronics", 0, 103, "devices" },
+    { 1033, "Daily goods", 0, 103, "local_grocery_store" },
+    { 104, "Housing", 0, -1, "home" },
+    { 1041, "Rent", 0, 104, "house" },
+    { 1042, "Utilities", 0, 104, "bolt" },
+    { 105, "Entertainment", 0, -1, "sports_esports" },
+    { 1051, "Cinema", 0, 105, "movie" },
+    { 1052, "Sports", 0, 105, "sports_soccer" },
+    { 106, "Health", 0, -1, "local_hospital" },
+    { 107, "Phone & internet", 0, -1, "phone_iphone" },
+    { 151, "Salary", 1, -1, "payments" },
+    { 152, "Bonus", 1, -1, "emoji_events" },
+    { 153, "Interest", 1, -1, "savings" },
+    { 154, "Other income", 1, -1, "more_horiz" },
 };
 const CategorySeed kFamilyBookCategories[] = {
-    { 201, "Groceries", 0, -1 },
-    { 202, "Household", 0, -1 },
-    { 203, "Dining out", 0, -1 },
-    { 204, "Gifts", 0, -1 },
-    { 251, "Contributions", 1, -1 },
+    { 201, "Groceries", 0, -1, "shopping_cart" },
+    { 202, "Household", 0, -1, "cleaning_services" },
+    { 203, "Dining out", 0, -1, "local_dining" },
+    { 204, "Gifts", 0, -1, "card_giftcard" },
+    { 251, "Contributions", 1, -1, "volunteer_activism" },
 };
 const CategorySeed kTravelBookCategories[] = {
-    { 301, "Flights", 0, -1 },
-    { 302, "Hotels", 0, -1 },
-    { 303, "Meals", 0, -1 },
-    { 304, "Sightseeing", 0, -1 },
-    { 305, "Local transport", 0, -1 },
-    { 351, "Refunds", 1, -1 },
+    { 301, "Flights", 0, -1, "flight" },
+    { 302, "Hotels", 0, -1, "hotel" },
+    { 303, "Meals", 0, -1, "restaurant_menu" },
+    { 304, "Sightseeing", 0, -1, "photo_camera" },
+    { 305, "Local transport", 0, -1, "directions_car" },
+    { 351, "Refunds", 1, -1, "currency_exchange" },
 };
 
 template<std::size_t N>
@@ -94,7 +97,7 @@ QList<Category> categoriesOf(qint64 book, const QString &user, const CategorySee
         c.userid = user;
         c.sort = sort++;
         c.editable = 1;
-        c.icon = QString();
+        c.icon = demo::glyphIcon(seed.glyph);
         list.append(c);
     }
     return list;
@@ -160,8 +163,7 @@ private:
         travel.type = 2;
         travel.typeName = QStringLiteral("Travel");
         data_.books.append(travel);
-        data_.members.insert(
-            travel.bookId, { BookMember(travel.bookId, kUser, data_.user.name) });
+        data_.members.insert(travel.bookId, { BookMember(travel.bookId, kUser, data_.user.name) });
     }
 
     template<std::size_t N> void addCategories(qint64 book, const CategorySeed (&seeds)[N])
@@ -418,8 +420,8 @@ private:
                     spend(day, QTime(15, int(amount(0, 50))), amount(18, 36), 1014, kWallet);
             } else {
                 if (chance(0.5))
-                    withTags(spend(day, QTime(19, 0), amount(60, 180), 1013, kCreditCard),
-                        { "dt4" });
+                    withTags(
+                        spend(day, QTime(19, 0), amount(60, 180), 1013, kCreditCard), { "dt4" });
                 if (chance(0.3))
                     withTags(spend(day, QTime(16, 0), amount(60, 120), 1051, kCreditCard,
                                  QStringLiteral("Cinema")),
@@ -437,8 +439,7 @@ private:
                 spend(day, QTime(13, 0), amount(1200, 4200, 100), 1032, kCreditCard,
                     QStringLiteral("New headphones"));
             if (chance(0.04))
-                spend(day, QTime(11, 0), amount(30, 260), 106, kWallet,
-                    QStringLiteral("Pharmacy"));
+                spend(day, QTime(11, 0), amount(30, 260), 106, kWallet, QStringLiteral("Pharmacy"));
 
             // The family book: groceries at the weekend, by both members.
             if (day.dayOfWeek() == 6) {
@@ -450,8 +451,8 @@ private:
                     b->remark = QStringLiteral("Cleaning supplies");
             }
             if (day.dayOfWeek() == 7 && chance(0.5))
-                bill(day, QTime(19, 30), Bill::kTypeSpend, amount(150, 320), 203,
-                    demo::kFamilyBook, kMember);
+                bill(day, QTime(19, 30), Bill::kTypeSpend, amount(150, 320), 203, demo::kFamilyBook,
+                    kMember);
         }
         addTrip(first.addMonths(1).addDays(11));
     }
@@ -477,8 +478,7 @@ private:
                 withTags(spend(day, QTime(10, 0), amount(80, 240), 304, kWallet,
                              QStringLiteral("Museum tickets"), demo::kTravelBook),
                     { "dt1" });
-            withTags(
-                spend(day, QTime(9, 0), amount(10, 40), 305, kCash, {}, demo::kTravelBook),
+            withTags(spend(day, QTime(9, 0), amount(10, 40), 305, kCash, {}, demo::kTravelBook),
                 { "dt1" });
         }
     }
@@ -533,6 +533,110 @@ Json groupEntry(const char *name)
 DemoData demo::make(const QString &account, const QDateTime &now)
 {
     return Builder(account, now).build();
+}
+
+QString demo::glyphIcon(const char *glyph)
+{
+    return QLatin1String(BuiltInCategories::kGlyphPrefix) + QLatin1String(glyph);
+}
+
+namespace {
+
+struct IconSeed
+{
+    const char *glyph; // null: a group header
+    const char *english;
+    const char *chinese;
+};
+
+const IconSeed kIconLibrary[] = {
+    { nullptr, "Food & drink", "餐饮" },
+    { "restaurant", "Meals", "餐饮" },
+    { "free_breakfast", "Breakfast", "早餐" },
+    { "lunch_dining", "Lunch", "午餐" },
+    { "dinner_dining", "Dinner", "晚餐" },
+    { "local_cafe", "Coffee", "咖啡" },
+    { "local_dining", "Dining out", "外出就餐" },
+    { "restaurant_menu", "Menu", "菜单" },
+    { "local_bar", "Drinks", "酒水" },
+    { "icecream", "Snacks", "零食" },
+    { nullptr, "Transport", "交通" },
+    { "directions_bus", "Bus", "公交" },
+    { "subway", "Metro", "地铁" },
+    { "local_taxi", "Taxi", "打车" },
+    { "directions_car", "Car", "汽车" },
+    { "local_gas_station", "Fuel", "加油" },
+    { "train", "Train", "火车" },
+    { "flight", "Flights", "机票" },
+    { nullptr, "Shopping", "购物" },
+    { "shopping_bag", "Shopping", "购物" },
+    { "shopping_cart", "Groceries", "买菜" },
+    { "local_grocery_store", "Daily goods", "日用品" },
+    { "checkroom", "Clothes", "服饰" },
+    { "devices", "Electronics", "数码" },
+    { "card_giftcard", "Gifts", "礼物" },
+    { nullptr, "Home", "居家" },
+    { "home", "Housing", "住房" },
+    { "house", "Rent", "房租" },
+    { "bolt", "Utilities", "水电" },
+    { "cleaning_services", "Household", "家务" },
+    { "phone_iphone", "Phone", "话费" },
+    { "wifi", "Internet", "网费" },
+    { "pets", "Pets", "宠物" },
+    { nullptr, "Leisure", "娱乐" },
+    { "sports_esports", "Games", "游戏" },
+    { "movie", "Cinema", "电影" },
+    { "sports_soccer", "Sports", "运动" },
+    { "fitness_center", "Fitness", "健身" },
+    { "hotel", "Hotels", "酒店" },
+    { "photo_camera", "Sightseeing", "观光" },
+    { nullptr, "Health & learning", "医疗教育" },
+    { "local_hospital", "Health", "医疗" },
+    { "local_pharmacy", "Pharmacy", "药品" },
+    { "school", "Education", "教育" },
+    { "child_care", "Children", "孩子" },
+    { nullptr, "Income", "收入" },
+    { "payments", "Salary", "工资" },
+    { "emoji_events", "Bonus", "奖金" },
+    { "savings", "Interest", "利息" },
+    { "trending_up", "Investments", "投资" },
+    { "work", "Part-time", "兼职" },
+    { "currency_exchange", "Refunds", "退款" },
+    { "volunteer_activism", "Contributions", "捐赠" },
+    { "redeem", "Gift money", "红包" },
+    { "more_horiz", "Other", "其他" },
+};
+
+} // namespace
+
+QString demo::iconOfCategory(const QString &name)
+{
+    for (const auto &seeds : { std::span<const CategorySeed>(kDefaultBookCategories),
+             std::span<const CategorySeed>(kFamilyBookCategories),
+             std::span<const CategorySeed>(kTravelBookCategories) }) {
+        for (const CategorySeed &seed : seeds) {
+            if (name == QString::fromUtf8(seed.name))
+                return glyphIcon(seed.glyph);
+        }
+    }
+    return {};
+}
+
+QList<CategoryIcon> demo::categoryIcons(bool english)
+{
+    QList<CategoryIcon> list;
+    for (const IconSeed &seed : kIconLibrary) {
+        CategoryIcon entry;
+        const QString name = QString::fromUtf8(english ? seed.english : seed.chinese);
+        if (seed.glyph) {
+            entry.name = name;
+            entry.icon = glyphIcon(seed.glyph);
+        } else {
+            entry.groupName = name;
+        }
+        list.append(entry);
+    }
+    return list;
 }
 
 QList<Category> demo::defaultCategories()

@@ -56,6 +56,19 @@ DemoData make(const QString &account, const QDateTime &now);
 // the demo ids of the default book, which a copy replaces.
 QList<Category> defaultCategories();
 
+// A category icon of the service: `glyph`, a ligature of the application's icon font, in the
+// form the application draws as that glyph ("glyph:<ligature>"). The service's own icons are
+// glyphs rather than addresses of pictures, so they show without a download and stay valid
+// whatever port a later run listens on.
+QString glyphIcon(const char *glyph);
+
+// The icon of the demo categories named `name` (of any book); empty for any other name.
+QString iconOfCategory(const QString &name);
+
+// The category icon library ("category/iconlist"): group headers, each followed by its icons,
+// named in English (`english`) or in Chinese. It holds the icon of every demo category.
+QList<CategoryIcon> categoryIcons(bool english);
+
 // The reference lists every service answers with: account types ("asset/typelist"), banks
 // ("asset/banklist") and kinds of book ("book/typeList"), each in its answer's "list" form.
 Json assetTypeList();

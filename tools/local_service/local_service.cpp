@@ -147,6 +147,15 @@ bool LocalService::start()
                 return std::nullopt;
             return withBalance(*entry, billEffects(userId)).toJson(QLatin1String(kBaseCurrency));
         });
+    // The plans' periods, the pre-payments and the repeat tasks' runs are booked here, as the
+    // service books them, into the bills every device pulls.
+    const FakeBooking booking { sync_.get(), [this](qint64 id) { return categories_->find(id); },
+        [this](const QString &userId, qint64 assetId) -> std::optional<QString> {
+            const AccountEntry *entry = findAccount(userId, assetId);
+            return entry ? std::optional<QString>(entry->asset.name) : std::nullopt;
+        } };
+    installments_->bookWith(booking);
+    repeatTasks_->bookWith(booking);
     registerAreas();
 
     if (!loadOrSeed()) {
@@ -170,6 +179,8 @@ bool LocalService::loadOrSeed()
         if (restore(stored)) {
             savedText_ = QString::fromStdString(state().dump(1));
             dataNote_ = QStringLiteral("data read from %1").arg(path);
+            if (giveCategoryIcons() && !save())
+                return false;
             return true;
         }
         // Kept for whoever wants to look at it; the demo starts again.
@@ -215,6 +226,32 @@ void LocalService::seed(const DemoData &data)
         sync_->shareBook(book.bookId, data.user.id);
     sync_->setTagGroups(data.tagGroups, Clock::nowMs());
     categories_->categories = data.categories;
+}
+
+bool LocalService::giveCategoryIcons()
+{
+    QHash<qint64, Json> given;
+    for (Category &category : categories_->categories) {
+        if (!category.icon.isEmpty())
+            continue;
+        category.icon = demo::iconOfCategory(category.name);
+        if (!category.icon.isEmpty() && category.id)
+            given.insert(*category.id, category.toJson());
+    }
+    if (given.isEmpty())
+        return false;
+    // The bills carry their category, which a device stores with them when it pulls them.
+    for (auto [id, bill] : sync_->liveBills()) {
+        const Json category = bill.value("category", Json());
+        if (!category.is_object() || !category.value("id", Json()).is_number_integer())
+            continue;
+        const auto icon = given.constFind(category["id"].get<qint64>());
+        if (icon == given.constEnd())
+            continue;
+        bill["category"] = *icon;
+        sync_->putBill(bill);
+    }
+    return true;
 }
 
 Json LocalService::state() const
@@ -447,6 +484,19 @@ void LocalService::registerAreas()
     on("data/clearbook", &LocalService::clearBook);
     on("data/mergebook", &LocalService::mergeBook);
     s.onData(QStringLiteral("book/typeList"), listOf(demo::bookTypeList()));
+    s.on(QStringLiteral("category/iconlist"), [](const Request &request) {
+        Json list = Json::array();
+        for (const CategoryIcon &entry : demo::categoryIcons(namesInEnglish(request))) {
+            Json item = entry.toJson();
+            if (entry.isGroup()) {
+                // The service names a group under "group".
+                item.erase("groupname");
+                item["group"] = entry.groupName.toStdString();
+            }
+            list.push_back(item);
+        }
+        return Reply::ok(listOf(list));
+    });
     serveCovers();
     s.on(QStringLiteral("settings/headimages"),
         [this](const Request &) { return Reply::ok(listOf(coverList())); });
@@ -481,14 +531,22 @@ Reply LocalService::filter(const Request &request, const std::function<Reply()> 
 {
     const QString userId = fieldText(request, "uid");
     Reply reply;
+    bool booked = false;
     if (!userId.isEmpty() && !holdsToken(userId, request.header("utoken"))) {
         // As the service signs out a user whose token it no longer knows.
         const Json inner = { { "code", 40005 }, { "msg", "Please sign in again." } };
         reply = Reply::envelope(8888, QString::fromStdString(inner.dump()));
     } else {
+        // What fell due since the user's last request is booked before he is answered, so the
+        // pull or list he asks for holds it.
+        if (!userId.isEmpty()) {
+            const bool periods = !installments_->bookDue(userId).isEmpty();
+            const bool runs = !repeatTasks_->bookDue(userId).isEmpty();
+            booked = periods || runs;
+        }
         reply = answer();
     }
-    if (!isReadOnly(request.path))
+    if (booked || !isReadOnly(request.path))
         saveIfChanged();
     if (options_.verbose) {
         const Json envelope = Json::parse(reply.body.toStdString(), nullptr, false);

@@ -40,7 +40,8 @@ struct DemoData;
 // cleared, moved or deleted with them), accounts ("asset/list",
 // "listloan", "submit", "delete", "deletecheck", "visible", "reorder", "finish", "banklist",
 // "typelist"), budgets ("budget/list", "submitv2"), currencies ("currency/listv2"), categories
-// (FakeCategoryService), repeat tasks ("repeat_task/list", "submit", "toggle", "delete":
+// (FakeCategoryService, with the icon library "iconlist" of glyph icons in the asker's language,
+// demo::categoryIcons), repeat tasks ("repeat_task/list", "submit", "toggle", "delete":
 // FakeRepeatTaskService), installment plans ("installment/list", "submit", "config", "prepay",
 // "delete": FakeInstallmentService), bills and tags (FakeSyncService: "syncv2/pull",
 // "bill/syncall", "tag/...") and month-end balances (FakeAssetLineService: "assetline/..."), the
@@ -60,6 +61,11 @@ struct DemoData;
 // and from then on replaces the run's password of that user. A sign-in hands out a fresh random
 // token; only its SHA-256 digest is kept. A request that names a user ("uid") without one of his
 // tokens in "utoken" is answered as a service that signed him out (code 8888, inner code 40005).
+//
+// The service books what it makes by itself (FakeBooking): the periods of installment plans on
+// their days and the bills of a pre-payment (FakeInstallmentService), the runs of repeat tasks
+// on their days (FakeRepeatTaskService). What fell due is booked before each request of its
+// user is answered, so his next pull brings it and the balances count it.
 //
 // Accounts keep an opening balance; the balance answered is that opening plus what the user's
 // bills held by the service move (the balance rules of the tests' LedgerCheck), so bills pushed
@@ -144,6 +150,10 @@ private:
 
     bool loadOrSeed();
     void seed(const DemoData &data);
+    // Data seeded before the categories had icons: every category without one that bears the
+    // name of a demo category gets its icon, in the category area and in the bills that carry
+    // it. True when any did.
+    bool giveCategoryIcons();
     Json state() const;
     bool restore(const Json &state);
     bool save();

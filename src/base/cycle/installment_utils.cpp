@@ -213,6 +213,19 @@ Bill generatePlanBill(qint64 timeInSec, const std::optional<Category> &category,
     return bill;
 }
 
+InstallmentSplit installmentPeriodAmounts(const Installment &plan, int index)
+{
+    const int n = plan.totalCount.value_or(0);
+    if (n < 1 || index < 0 || index >= n)
+        return {};
+    const InstallmentData data = plan.data.value_or(InstallmentData());
+    const qint64 feeCents = toCents(plan.totalFee);
+    const auto [principal, interest]
+        = periodCents(index, n, splitCents(toCents(plan.totalMoney), n, data.lefttype),
+            splitCents(feeCents, n, data.lefttype), feeCents, data.lefttype, data.feetype);
+    return { fromCents(principal), fromCents(interest) };
+}
+
 QList<Bill> generatePlanBills(const Installment &plan)
 {
     const int n = plan.totalCount.value_or(0);

@@ -71,6 +71,10 @@ std::optional<InstallmentSplit> getInstallmentLeftValue(
 // day when it is shorter) at 00:00 local time, so a 31 January start runs 29 February, 31 March.
 QDateTime installmentPeriodTime(qint64 startInSec, int index);
 
+// The principal (`first`) and the interest (`second`) of period `index` (0 for the first) of the
+// plan, as its bills carry them; {0, 0} for an index outside the plan's periods.
+InstallmentSplit installmentPeriodAmounts(const Installment &plan, int index);
+
 // The preview bills of the plan, one per period in period order, at most 120 (the first 120
 // periods of the whole plan). None for a plan without periods (a count below 1).
 QList<Bill> generatePlanBills(const Installment &plan);

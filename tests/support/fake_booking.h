@@ -1,0 +1,39 @@
+#pragma once
+
+#include "base/records/bill.h"
+#include "base/records/category.h"
+
+#include "support/fake_service.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class FakeSyncService;
+
+// Where the bills go that the service makes by itself (the periods of installment plans, the
+// runs of repeat tasks, pre-payments): into the synchronisation area, so the next pull of every
+// device of the user brings them, with the category as the category area holds it now and the
+// names of the user's accounts in the bill's description.
+struct FakeBooking
+{
+    using Json = FakeService::Json;
+
+    FakeSyncService *sync = nullptr;
+    // The category with `id` as the service holds it; none when there is none.
+    std::function<std::optional<Category>(qint64 id)> categoryOf;
+    // The name of the account `assetId` of `userId`; none when he has no such account.
+    std::function<std::optional<QString>(const QString &userId, qint64 assetId)> accountName;
+
+    bool isOn() const { return sync != nullptr; }
+    // A new bill id under which the synchronisation area holds nothing.
+    qint64 freshId() const;
+    // The account's name, empty when unknown (or without a lookup).
+    QString nameOf(const QString &userId, qint64 assetId) const;
+    // `bill` with the category of its `cateid` as held now; a category the service does not
+    // hold (any more) keeps what the bill carries.
+    void fillCategory(Bill &bill) const;
+    // Stores `bill` (synchronised, status 1) and gives its server form.
+    Json put(Bill bill) const;
+};

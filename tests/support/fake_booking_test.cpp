@@ -1,0 +1,187 @@
+// The service's stand-in books what it makes by itself on the days it falls due: installment
+// periods and repeat task runs, seen through the application's own API calls while the days
+// pass on the application clock.
+#include "support/fake_api.h"
+#include "support/fake_clock.h"
+#include "support/fake_installment_service.h"
+#include "support/fake_repeat_task_service.h"
+#include "support/fake_sync_service.h"
+
+#include "base/network/api/installment_api.h"
+#include "base/network/api/repeat_task_api.h"
+#include "base/records/filter/sort_filter.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kUser = QStringLiteral("u100");
+
+qint64 at(int year, int month, int day, int hour = 0, int minute = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute)).toSecsSinceEpoch();
+}
+
+class FakeBookingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        api.signIn(kUser);
+        const FakeBooking booking { &sync, {},
+            [](const QString &, qint64 id) -> std::optional<QString> {
+                return id == 7 ? std::optional<QString>(QStringLiteral("Card")) : std::nullopt;
+            } };
+        plans.bookWith(booking);
+        tasks.bookWith(booking);
+    }
+
+    // The bills the service holds, by time.
+    QList<Bill> heldBills() const
+    {
+        QList<Bill> list;
+        for (const auto &[id, json] : sync.liveBills())
+            list.append(*Bill::fromJson(json));
+        std::sort(
+            list.begin(), list.end(), [](const Bill &a, const Bill &b) { return a.time < b.time; });
+        return list;
+    }
+    void dayPasses(qint64 toSeconds) { clock.setWall(toSeconds * 1000); }
+
+    FakeClock clock { at(2024, 1, 31, 12) * 1000 };
+    FakeApi api;
+    FakeSyncService sync { api.service };
+    FakeInstallmentService plans { api.service };
+    FakeRepeatTaskService tasks { api.service };
+};
+
+TEST_F(FakeBookingTest, BooksEachInstallmentPeriodOnItsDayUntilThePlanIsDone)
+{
+    Installment plan = Installment::newInstance();
+    plan.assetid = 7;
+    plan.totalMoney = 300;
+    plan.totalFee = 31;
+    plan.totalCount = 3;
+    plan.startInSec = at(2024, 1, 31, 10);
+    plan.count = 0;
+    const ApiResult<InstallmentSubmitBean> saved
+        = FakeApi::await(InstallmentAPI::submit(kUser, plan.toJson()));
+    ASSERT_TRUE(saved.isSuccess()) << saved.em.toStdString();
+    ASSERT_TRUE(saved.data->bills && saved.data->install);
+    ASSERT_EQ(saved.data->bills->size(), 1);
+    EXPECT_EQ(saved.data->install->count, 1);
+    EXPECT_DOUBLE_EQ(saved.data->install->money, 200);
+    EXPECT_DOUBLE_EQ(saved.data->install->fee, 20.66);
+
+    // 29 February is the second period's day (a 31st start in a leap year), midnight its time.
+    dayPasses(at(2024, 2, 28, 23, 59));
+    EXPECT_TRUE(plans.bookDue(kUser).isEmpty());
+    dayPasses(at(2024, 2, 29, 0, 1));
+    EXPECT_EQ(plans.bookDue(kUser).size(), 1);
+    EXPECT_TRUE(plans.bookDue(kUser).isEmpty()) << "a period is booked once";
+    // Not looked at for a month and more: the third and last period is booked, the plan done.
+    dayPasses(at(2024, 5, 2, 9));
+    EXPECT_EQ(plans.bookDue(kUser).size(), 1);
+
+    const QList<Bill> bills = heldBills();
+    ASSERT_EQ(bills.size(), 3);
+    const QList<qint64> times { at(2024, 1, 31, 10), at(2024, 2, 29), at(2024, 3, 31) };
+    const QList<double> amounts { 110.34, 110.33, 110.33 };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(bills[i].time, times[i]) << i;
+        EXPECT_DOUBLE_EQ(bills[i].money, amounts[i]) << i;
+        EXPECT_EQ(bills[i].type, Bill::kTypeSpend) << i;
+        EXPECT_EQ(bills[i].assetid, 7) << i;
+        EXPECT_EQ(bills[i].userid, kUser) << i;
+        EXPECT_EQ(bills[i].packId, *saved.data->install->packId) << i;
+    }
+    const ApiResult<QList<Installment>> listed
+        = FakeApi::await(InstallmentAPI::list(kUser, SortFilter()));
+    ASSERT_TRUE(listed.data && listed.data->size() == 1);
+    EXPECT_EQ(listed.data->first().status, -1);
+    EXPECT_EQ(listed.data->first().count, 3);
+    EXPECT_DOUBLE_EQ(listed.data->first().money, 0);
+    EXPECT_DOUBLE_EQ(listed.data->first().fee, 0);
+}
+
+TEST_F(FakeBookingTest, RefusesAPrepaymentFromAnAccountThatIsNotAnother)
+{
+    Installment plan = Installment::newInstance();
+    plan.assetid = 7;
+    plan.totalMoney = 300;
+    plan.totalCount = 3;
+    plan.startInSec = at(2024, 1, 31, 10);
+    const qint64 id
+        = *FakeApi::await(InstallmentAPI::submit(kUser, plan.toJson())).data->install->dataId;
+    const qsizetype before = sync.liveBills().size();
+    for (const Json &from : { Json(7), Json(99), Json() }) {
+        Json values { { "dataid", id }, { "money", 200 }, { "fee", 0 },
+            { "time", at(2024, 2, 1) } };
+        if (!from.is_null())
+            values["fromid"] = from;
+        EXPECT_FALSE(FakeApi::await(InstallmentAPI::prepayment(kUser, values)).isSuccess())
+            << from.dump();
+    }
+    EXPECT_EQ(sync.liveBills().size(), before);
+    EXPECT_EQ(plans.find(id).value("status", 0), 1);
+}
+
+TEST_F(FakeBookingTest, RunsARepeatTaskOnItsDaysSkippingThoseItWasSuspended)
+{
+    // Mondays and Wednesdays from Monday 1 January, three times.
+    dayPasses(at(2024, 1, 1, 8));
+    RepeatTask task;
+    task.type = Bill::kTypeTransfer;
+    RepeatTaskData data;
+    data.start = QStringLiteral("2024-01-01");
+    data.repeat.type = QStringLiteral("week");
+    data.repeat.value = { QStringLiteral("1"), QStringLiteral("3") };
+    data.end = RepeatEnd { QString(), 3 };
+    data.fromid = 7;
+    data.targetid = 8;
+    data.money = 1000;
+    data.fee = 1;
+    data.time = QStringLiteral("9:05");
+    task.data = data;
+    const ApiResult<RepeatTaskSubmitBean> saved
+        = FakeApi::await(RepeatTaskAPI::submit(kUser, task.toJson()));
+    ASSERT_TRUE(saved.isSuccess()) << saved.em.toStdString();
+    ASSERT_TRUE(saved.data->bills && saved.data->task);
+    ASSERT_EQ(saved.data->bills->size(), 1);
+    const qint64 id = *saved.data->task->taskId;
+
+    dayPasses(at(2024, 1, 5, 12));
+    EXPECT_EQ(tasks.bookDue(kUser).size(), 1); // Wednesday 3 January
+    ASSERT_TRUE(FakeApi::await(RepeatTaskAPI::toggle(kUser, id)).isSuccess());
+    dayPasses(at(2024, 1, 10, 7));
+    EXPECT_TRUE(tasks.bookDue(kUser).isEmpty()) << "suspended";
+    const ApiResult<RepeatTaskSubmitBean> resumed
+        = FakeApi::await(RepeatTaskAPI::toggle(kUser, id));
+    ASSERT_TRUE(resumed.isSuccess());
+    // Monday 8 January passed while it was suspended; Wednesday 10 January is its third run.
+    ASSERT_TRUE(resumed.data->bills && resumed.data->task);
+    EXPECT_EQ(resumed.data->bills->size(), 1);
+    EXPECT_EQ(resumed.data->task->status, -1);
+    dayPasses(at(2024, 1, 15, 12));
+    EXPECT_TRUE(tasks.bookDue(kUser).isEmpty()) << "done after three runs";
+
+    const QList<Bill> bills = heldBills();
+    ASSERT_EQ(bills.size(), 3);
+    const QList<qint64> times { at(2024, 1, 1, 9, 5), at(2024, 1, 3, 9, 5), at(2024, 1, 10, 9, 5) };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(bills[i].time, times[i]) << i;
+        EXPECT_EQ(bills[i].type, Bill::kTypeTransfer) << i;
+        EXPECT_EQ(bills[i].fromid, 7) << i;
+        EXPECT_EQ(bills[i].targetid, 8) << i;
+        EXPECT_DOUBLE_EQ(bills[i].money, 1000) << i;
+        ASSERT_TRUE(bills[i].extra.has_value()) << i;
+        EXPECT_DOUBLE_EQ(bills[i].extra->transfee, 1) << i;
+        EXPECT_EQ(bills[i].packId, id) << i;
+    }
+    EXPECT_EQ(bills[0].descinfo, QStringLiteral("Card->"));
+    EXPECT_EQ(tasks.find(id).value("count", 0), 3);
+}
+
+} // namespace
