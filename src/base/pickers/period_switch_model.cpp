@@ -2,6 +2,8 @@
 
 #include "base/utils/date_time_extension.h"
 
+#include <algorithm>
+
 QList<DateFilter> MonthSliderModel::chips(const QDate &today)
 {
     QList<DateFilter> list;
@@ -68,12 +70,30 @@ void YearRangeWindow::stepRight()
     fit();
 }
 
+namespace {
+
+QString yearsTitle(int first, int last)
+{
+    const QString firstText = DateTimeExtension::formattedYear(QDate(first, 1, 1));
+    if (first < last)
+        return firstText + u'-' + DateTimeExtension::formattedYear(QDate(last, 1, 1));
+    return firstText;
+}
+
+} // namespace
+
 QString YearRangeWindow::title() const
 {
-    const QString firstText = DateTimeExtension::formattedYear(QDate(first_, 1, 1));
-    if (first_ < last_)
-        return firstText + u'-' + DateTimeExtension::formattedYear(QDate(last_, 1, 1));
-    return firstText;
+    return yearsTitle(first_, last_);
+}
+
+QString YearRangeWindow::shownTitle(int firstShown, int lastShown) const
+{
+    if (firstShown < 1 || lastShown < 1)
+        return title();
+    const int first = std::clamp(std::min(firstShown, lastShown), first_, last_);
+    const int last = std::clamp(std::max(firstShown, lastShown), first_, last_);
+    return yearsTitle(first, last);
 }
 
 int MonthYearSegment::segmentOf(const DateFilter &filter)

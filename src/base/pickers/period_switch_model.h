@@ -37,6 +37,11 @@ public:
     // "2022-2026" in the display language's year pattern; the first year alone when the window
     // holds one year.
     QString title() const;
+    // The title of the years shown in the window: from `firstShown` to `lastShown` (the years of
+    // the first and the last month drawn), kept inside the window; the window's title when
+    // nothing is shown (a year below 1). Months from 2025/08 to 2026/12 in 2022-2026 give
+    // "2025-2026".
+    QString shownTitle(int firstShown, int lastShown) const;
 
 private:
     void fit();

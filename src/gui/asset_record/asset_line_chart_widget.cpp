@@ -103,8 +103,12 @@ void AssetLineChartWidget::rebuild()
     const auto [from, to] = asset_line_chart::niceRange(low - pad, high + pad, kValueTicks, &step);
     for (const QString &label : valueAxis_->categoriesLabels())
         valueAxis_->remove(label);
+    QList<double> ticks;
     for (double v = from; v <= to + step / 2; v += step)
-        valueAxis_->append(beautyValue(std::abs(v) < step / 1000 ? 0 : v), v);
+        ticks << (std::abs(v) < step / 1000 ? 0 : v);
+    const QStringList tickLabels = beautyAxisLabels(ticks);
+    for (qsizetype i = 0; i < ticks.size(); ++i)
+        valueAxis_->append(tickLabels[i], ticks[i]);
     valueAxis_->setStartValue(from);
     valueAxis_->setRange(from, to);
 

@@ -11,9 +11,9 @@ class QLineSeries;
 
 // The line chart of an account's month-end balances: a smooth line (`monotoneCurve`) with a point
 // per month, the month axis labelled at the first, middle and last month, the value axis over a
-// tidy range with short money labels (`beautyValue`). Hovering or pressing selects the month
-// nearest to the pointer along the month axis; a dashed line marks it and a tooltip (month and
-// balance) follows the pointer vertically inside the chart.
+// tidy range with short money labels in one format (`beautyAxisLabels`). Hovering or pressing
+// selects the month nearest to the pointer along the month axis; a dashed line marks it and a
+// tooltip (month and balance) follows the pointer vertically inside the chart.
 class AssetLineChartWidget : public QChartView
 {
     Q_OBJECT
@@ -29,6 +29,7 @@ public:
     QLineSeries *line() const { return line_; }
     QScatterSeries *points() const { return points_; }
     QCategoryAxis *monthAxis() const { return monthAxis_; }
+    QCategoryAxis *valueAxis() const { return valueAxis_; }
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;

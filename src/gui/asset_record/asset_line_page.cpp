@@ -148,6 +148,14 @@ void AssetLinePage::refresh()
         empty_->setVisible(presenter_->rows().isEmpty());
         fitChartHeight();
     }
+    // The switch names the years the chart draws: an account opened in August last year shows
+    // last year and this one, not the whole five-year window.
+    const QList<AssetSnapshot> &rows = presenter_->rows();
+    if (loaded && !rows.isEmpty())
+        yearSwitch_->setShownYears(
+            localDate(rows.first().time).year(), localDate(rows.last().time).year());
+    else
+        yearSwitch_->setShownYears(0, 0);
     rebuildRows();
     rebuildActions();
 }

@@ -83,6 +83,7 @@ void AssetTrendChartLineWidget::rebuild()
     }
     clearSelection();
     labels_.clear();
+    valueLabels_.clear();
     if (points_.isEmpty())
         return;
 
@@ -159,8 +160,12 @@ void AssetTrendChartLineWidget::rebuild()
     auto *values = new QCategoryAxis;
     values->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     values->setRange(range_.low, range_.high);
+    QList<double> ticks;
     for (double v = range_.low; v <= range_.high + range_.step / 2; v += range_.step)
-        values->append(beautyValue(std::abs(v) < range_.step / 1e6 ? 0 : v), v);
+        ticks << (std::abs(v) < range_.step / 1e6 ? 0 : v);
+    valueLabels_ = beautyAxisLabels(ticks);
+    for (qsizetype i = 0; i < ticks.size(); ++i)
+        values->append(valueLabels_[i], ticks[i]);
     values->setGridLinePen(QPen(withOpacity(theme.dividerColor, 0.6), 0.5, Qt::DashLine));
     values->setLineVisible(false);
     values->setLabelsFont(statChartFont(10));

@@ -19,10 +19,11 @@ class QStackedLayout;
 // The trend chart of one series over the month sheets: a smooth line (1.8 wide) with a point on
 // every month (size 6), a gradient area under it (the series colour from alpha 208 at the top to
 // 0 at the bottom), the month axis labelled at the first, middle and last month, and a value
-// axis on steps of 1, 2 or 5 times a power of ten labelled short ("1.5K"). Pointing selects the
-// nearest month along the axis: two dashed lines (4 on, 2 off) cross at its point, the vertical
-// one at the month, the horizontal one at the pointer's height, and one tooltip with the month
-// and the money text of its value stays inside the chart.
+// axis on steps of 1, 2 or 5 times a power of ten labelled short in one format ("1.00K" beside
+// "1.50K", `beautyAxisLabels`). Pointing selects the nearest month along the axis: two dashed
+// lines (4 on, 2 off) cross at its point, the vertical one at the month, the horizontal one at
+// the pointer's height, and one tooltip with the month and the money text of its value stays
+// inside the chart.
 class AssetTrendChartLineWidget : public QChartView
 {
     Q_OBJECT
@@ -36,6 +37,8 @@ public:
     int series() const { return series_; }
     // The month labels of the axis, empty where none is drawn.
     QStringList monthLabels() const;
+    // The value axis' labels, bottom up.
+    QStringList valueLabels() const { return valueLabels_; }
     // The selected month (-1: none) and the tooltip's text.
     int selected() const { return selected_; }
     QString tooltipText() const;
@@ -65,6 +68,7 @@ private:
     QGraphicsLineItem *horizontal_ = nullptr;
     ChartTooltipItem *tooltip_ = nullptr;
     QStringList labels_;
+    QStringList valueLabels_;
 };
 
 // The chart card of the trend page: the series segments (net assets, total assets, total debt),

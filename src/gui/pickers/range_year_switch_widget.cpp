@@ -39,11 +39,19 @@ RangeYearSwitchWidget::RangeYearSwitchWidget(std::function<void(int, int)> onCha
 
 QString RangeYearSwitchWidget::titleText() const
 {
-    return window_.title();
+    return window_.shownTitle(shownFirst_, shownLast_);
+}
+
+void RangeYearSwitchWidget::setShownYears(int first, int last)
+{
+    shownFirst_ = first;
+    shownLast_ = last;
+    title_->setText(titleText());
 }
 
 void RangeYearSwitchWidget::stepped()
 {
+    shownFirst_ = shownLast_ = 0;
     refresh();
     if (onChanged_)
         onChanged_(window_.first(), window_.last());
@@ -51,7 +59,7 @@ void RangeYearSwitchWidget::stepped()
 
 void RangeYearSwitchWidget::refresh()
 {
-    title_->setText(window_.title());
+    title_->setText(titleText());
     styleText(title_, AppTheme::current().titleMedium);
     left_->setEnabled(window_.canStepLeft());
     right_->setEnabled(window_.canStepRight());
@@ -61,5 +69,5 @@ void RangeYearSwitchWidget::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
-        title_->setText(window_.title());
+        title_->setText(titleText());
 }

@@ -136,6 +136,32 @@ TEST(YearRangeWindow, StepsThroughWindowsInsideTheLimits)
     EXPECT_TRUE(single.canStepLeft() && single.canStepRight());
 }
 
+// The title names the years the chart draws, not the whole window it may draw.
+TEST(YearRangeWindow, TheTitleNamesTheShownYears)
+{
+    struct Case
+    {
+        int firstShown;
+        int lastShown;
+        const char *title;
+    };
+    S::load(QLocale(QLocale::English));
+    YearRangeWindow window(4, -1, 2026, 2026);
+    const Case cases[] = {
+        { 2025, 2026, "2025-2026" }, // months from 2025/08 to 2026/12
+        { 2026, 2026, "2026" }, // a line of this year only
+        { 2022, 2026, "2022-2026" }, // the whole window
+        { 2020, 2024, "2022-2024" }, // kept inside the window
+        { 2026, 2025, "2025-2026" }, // either order
+        { 0, 0, "2022-2026" }, // nothing shown: the window
+        { -1, 2026, "2022-2026" },
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(window.shownTitle(c.firstShown, c.lastShown), QLatin1String(c.title))
+            << c.firstShown << ".." << c.lastShown;
+    }
+}
+
 TEST(MonthYearSegment, SegmentsKeepTheFilterYear)
 {
     const QDate today(2026, 7, 19);

@@ -1,7 +1,8 @@
 // The asset line page and the asset-record guide on a fixed clock, against a real database and
 // the fake "assetline" area: the rows and the bar in and out of adjust mode, the guide's Close,
 // "Next step" / "Get Started" and the initialisation's success and failure, and screenshots of
-// the page in adjust mode (docs/screenshots, asset_line_adjust_*.png).
+// the page out of and in adjust mode (docs/screenshots, asset_line_page_*.png,
+// asset_line_adjust_*.png).
 
 #include "base/asset_record/asset_line_presenter.h"
 #include "base/asset_record/asset_record_init_presenter.h"
@@ -15,6 +16,7 @@
 #include "gui/asset_record/asset_record_init_page.h"
 #include "gui/asset_record/asset_record_setting_page.h"
 #include "gui/asset_record/asset_snapshot_item_widget.h"
+#include "gui/kit/icon_button.h"
 #include "gui/kit/process_button.h"
 #include "gui/navigation/navigator.h"
 #include "gui/pickers/range_year_switch_widget.h"
@@ -143,6 +145,36 @@ TEST_F(AssetLinePageTest, RowsAndTheBarInAndOutOfAdjustMode)
         QStringLiteral("100.00"));
 }
 
+// The year switch names the years the chart draws, and the value axis keeps one label format.
+TEST_F(AssetLinePageTest, TheTitleNamesTheChartsYearsAndTheAxisOneFormat)
+{
+    AssetLinePage *page = openPage();
+    ASSERT_EQ(page->rowWidgets().size(), 6);
+    // The window is 2020-2024; the account's line runs from 2023/10 to the live 2024/03.
+    EXPECT_EQ(page->yearSwitch()->titleText().toStdString(), "2023-2024");
+    // Balances from 100 to 500: whole steps of 200, so "0" rather than "0.00" beside "200".
+    EXPECT_EQ(
+        page->chart()->valueAxis()->categoriesLabels().join(u' ').toStdString(), "0 200 400 600");
+
+    // A window before the account: nothing drawn, the window's own years.
+    page->yearSwitch()->leftButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return page->presenter()->loaded(); }));
+    ASSERT_TRUE(spinUntil([&] { return page->rowWidgets().isEmpty(); }));
+    EXPECT_EQ(page->yearSwitch()->titleText().toStdString(), "2015-2019");
+    page->yearSwitch()->rightButton()->click();
+    ASSERT_TRUE(spinUntil([&] { return page->rowWidgets().size() == 6; }));
+    EXPECT_EQ(page->yearSwitch()->titleText().toStdString(), "2023-2024");
+
+    // A month of 1,500 puts decimals on the axis: every label carries two.
+    page->presenter()->startAdjust();
+    page->presenter()->typeValue(4, 1500);
+    const QStringList labels = page->chart()->valueAxis()->categoriesLabels();
+    ASSERT_FALSE(labels.isEmpty());
+    for (const QString &label : labels)
+        EXPECT_TRUE(label.contains(u'.')) << labels.join(u' ').toStdString();
+    EXPECT_TRUE(labels.contains(QStringLiteral("1.00K"))) << labels.join(u' ').toStdString();
+}
+
 TEST_F(AssetLinePageTest, TappingAMonthsDifferenceRebuildsTheRowsAfterTheTapsHandler)
 {
     AssetLinePage *page = openPage();
@@ -254,6 +286,10 @@ TEST_F(AssetLinePageTest, ScreenshotsInAdjustModeOfTheGuideAndOfAFailedInitialis
             account, balance::kUser, QStringLiteral("CNY"), UserSession::app(), db.get());
         nav->replace(page);
         QCoreApplication::processEvents();
+        // Out of adjust mode: the year switch names the years the chart draws.
+        ASSERT_TRUE(settleAnimations(nav));
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, shots + QStringLiteral("/asset_line_page_%1.png").arg(look.suffix())));
         page->presenter()->startAdjust();
         page->presenter()->typeValue(1, 300);
         QCoreApplication::processEvents();

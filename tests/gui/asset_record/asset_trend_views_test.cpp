@@ -184,6 +184,30 @@ TEST_F(AssetTrendViewsTest, TheChartLabelsFirstMiddleLastAndSelectsTheNearestMon
     EXPECT_DOUBLE_EQ(chart.points()[2].value, -300);
 }
 
+// The value axis writes every label in one format: "1.00K" beside "1.50K", never "1K" beside it.
+TEST_F(AssetTrendViewsTest, TheValueAxisKeepsOneLabelFormat)
+{
+    struct Case
+    {
+        double low;
+        double high;
+        QStringList labels;
+    };
+    const Case cases[] = {
+        { 1000, 2000, { "1.00K", "1.50K", "2.00K" } },
+        { 1000, 5000, { "1K", "2K", "3K", "4K", "5K" } },
+        { 200, 600, { "200", "300", "400", "500", "600" } },
+    };
+    AssetTrendChartLineWidget chart(home);
+    chart.resize(600, 300);
+    for (const Case &c : cases) {
+        chart.setData(asset_trend_chart::kSeriesAsset,
+            { trendSheet(2024, 2, c.high, 0), trendSheet(2024, 1, c.low, 0) });
+        EXPECT_EQ(chart.valueLabels(), c.labels)
+            << c.low << ".." << c.high << ": " << chart.valueLabels().join(u' ').toStdString();
+    }
+}
+
 TEST_F(AssetTrendViewsTest, TheChartCardShowsNoDataOrBusyAndSwitchesSeries)
 {
     StateHolder<bool> loading(false);

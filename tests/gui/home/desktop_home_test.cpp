@@ -40,7 +40,11 @@
 #include "support/local_seconds.h"
 #include "support/widget_screenshot.h"
 
+#include <QAbstractAxis>
+#include <QApplication>
+#include <QChart>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -269,6 +273,19 @@ TEST_F(DesktopHomeTest, TheDashboardShowsTheHomePeriodAndARefreshSyncsOnce)
     EXPECT_EQ(dashboard->barChart()->chartKind(), dashboard::BarChart::Daily);
     EXPECT_TRUE(dashboard->barChart()->isVisible());
     EXPECT_EQ(dashboard->barChart()->chart()->model().positions.size(), 31);
+    // The dashboard's chart keeps its value axis bare; its amounts show where the pointer is:
+    // hovering the 10th shows the day's tooltip.
+    StatBarChartView *bars = dashboard->barChart()->chart();
+    const auto axes = bars->chart()->axes(Qt::Vertical);
+    ASSERT_EQ(axes.size(), 1);
+    EXPECT_FALSE(axes.first()->labelsVisible());
+    EXPECT_FALSE(axes.first()->isLineVisible());
+    QMouseEvent move(QEvent::MouseMove, QPointF(bars->groupCenter(9)),
+        bars->viewport()->mapToGlobal(QPointF(bars->groupCenter(9))), Qt::NoButton, Qt::NoButton,
+        Qt::NoModifier);
+    QApplication::sendEvent(bars->viewport(), &move);
+    EXPECT_EQ(bars->touchedIndex(), 9);
+    EXPECT_EQ(bars->tooltipText(), QStringLiteral("2024-03-10\nExpense 0.00\nIncome 100.00"));
     EXPECT_TRUE(home->refreshButton()->isVisible());
     EXPECT_TRUE(home->newBillButton()->isVisible());
     EXPECT_EQ(home->bookEntry()->bookName(), "Home");
