@@ -1,8 +1,11 @@
 #include "support/fake_booking.h"
 
+#include "base/utils/clock.h"
 #include "base/utils/functions.h"
 
 #include "support/fake_sync_service.h"
+
+#include <QDateTime>
 
 qint64 FakeBooking::freshId() const
 {
@@ -34,4 +37,9 @@ FakeBooking::Json FakeBooking::put(Bill bill) const
     if (sync)
         sync->putBill(json);
     return json;
+}
+
+QDate FakeBooking::today()
+{
+    return QDateTime::fromMSecsSinceEpoch(Clock::nowMs()).date();
 }

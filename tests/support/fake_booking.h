@@ -5,6 +5,7 @@
 
 #include "support/fake_service.h"
 
+#include <QDate>
 #include <QString>
 
 #include <functional>
@@ -25,6 +26,9 @@ struct FakeBooking
     std::function<std::optional<Category>(qint64 id)> categoryOf;
     // The name of the account `assetId` of `userId`; none when he has no such account.
     std::function<std::optional<QString>(const QString &userId, qint64 assetId)> accountName;
+
+    // The service's day now: the local date of the clock the tests set.
+    static QDate today();
 
     bool isOn() const { return sync != nullptr; }
     // A new bill id under which the synchronisation area holds nothing.

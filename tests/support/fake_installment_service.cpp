@@ -34,14 +34,9 @@ Json parseValue(const FakeService::Request &request)
     return Json::parse(request.field(QStringLiteral("v")).toStdString(), nullptr, false);
 }
 
-double cents(double amount)
+double roundCents(double amount)
 {
     return std::round(amount * 100) / 100;
-}
-
-QDate today()
-{
-    return QDateTime::fromMSecsSinceEpoch(Clock::nowMs()).date();
 }
 
 // The plan read as the application reads it; none when it cannot be.
@@ -182,7 +177,7 @@ QList<Json> FakeInstallmentService::bookDueOf(Json &plan)
     QList<Json> made;
     while (count < periods) {
         const QDateTime when = installmentPeriodTime(*read->startInSec, count);
-        if (when.date() > today())
+        if (when.date() > FakeBooking::today())
             break;
         const InstallmentSplit amounts = installmentPeriodAmounts(*read, count);
         Bill bill = generatePlanBill(when.toSecsSinceEpoch(), data.category, data.remark,
@@ -200,8 +195,8 @@ QList<Json> FakeInstallmentService::bookDueOf(Json &plan)
         bill.updatetime = now;
         markAsPlanned(bill, data);
         made.append(booking_.put(bill));
-        money = std::max(0.0, cents(money - amounts.first));
-        fee = std::max(0.0, cents(fee - amounts.second));
+        money = std::max(0.0, roundCents(money - amounts.first));
+        fee = std::max(0.0, roundCents(fee - amounts.second));
         ++count;
     }
     if (made.isEmpty())
@@ -272,8 +267,8 @@ Reply FakeInstallmentService::submit(const FakeService::Request &request)
     double fee = number(plan, "totalfee");
     for (int i = 0; i < executed; ++i) {
         const InstallmentSplit amounts = installmentPeriodAmounts(*read, i);
-        money = std::max(0.0, cents(money - amounts.first));
-        fee = std::max(0.0, cents(fee - amounts.second));
+        money = std::max(0.0, roundCents(money - amounts.first));
+        fee = std::max(0.0, roundCents(fee - amounts.second));
     }
     plan["count"] = executed;
     plan["money"] = executed == periods ? 0.0 : money;

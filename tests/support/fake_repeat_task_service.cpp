@@ -33,11 +33,6 @@ constexpr auto kCheckedTo = "checkedto";
 // The most days one look goes through (a data file left for years).
 constexpr int kMostDays = 3660;
 
-QDate today()
-{
-    return QDateTime::fromMSecsSinceEpoch(Clock::nowMs()).date();
-}
-
 // Whether the rule of a task started on `start` names `day`.
 bool namesDay(const RepeatConfig &rule, const QDate &start, const QDate &day)
 {
@@ -178,7 +173,7 @@ QList<Json> FakeRepeatTaskService::bookDueOf(Json &task)
             = repeatrule::parseDate(QString::fromStdString(checked.get<std::string>())))
             day = std::max(day, last->addDays(1));
     }
-    const QDate last = std::min(today(), day.addDays(kMostDays - 1));
+    const QDate last = std::min(FakeBooking::today(), day.addDays(kMostDays - 1));
     const QTime time = timeOfDay(data.time);
     const qint64 now = Clock::nowSeconds();
     const bool transfer = read->type == Bill::kTypeTransfer || read->type == Bill::kTypeCreditRepay;
@@ -219,13 +214,14 @@ QList<Json> FakeRepeatTaskService::bookDueOf(Json &task)
         made.append(booking_.put(bill));
         ++count;
     }
-    task[kCheckedTo] = repeatrule::formatDate(std::min(day.addDays(-1), today())).toStdString();
+    task[kCheckedTo]
+        = repeatrule::formatDate(std::min(day.addDays(-1), FakeBooking::today())).toStdString();
     if (!made.isEmpty()) {
         task["count"] = count;
         task["updatetime"] = now;
     }
     // Done once the end lets no later day run.
-    if (!repeatEndAllows(data.end, count, std::max(day, today().addDays(1))))
+    if (!repeatEndAllows(data.end, count, std::max(day, FakeBooking::today().addDays(1))))
         task["status"] = -1;
     return made;
 }
@@ -288,7 +284,7 @@ Reply FakeRepeatTaskService::toggle(const FakeService::Request &request)
             QList<Json> booked;
             if (booking_.isOn() && task["status"] == 1) {
                 // The days it was suspended are not made up for: it runs from today on.
-                const QString yesterday = repeatrule::formatDate(today().addDays(-1));
+                const QString yesterday = repeatrule::formatDate(FakeBooking::today().addDays(-1));
                 const Json checked = task.value(kCheckedTo, Json());
                 if (!checked.is_string()
                     || QString::fromStdString(checked.get<std::string>()) < yesterday)

@@ -140,7 +140,8 @@ TEST_F(HomeActivityProviderTest, FetchesWhenTheStampIsDueAndKeepsWhatTheServerSe
     }
 }
 
-TEST_F(HomeActivityProviderTest, ARefusalShowsNoToastButAFailedConnectionIsTold)
+// The banner's fetch is a background refresh: neither a refusal nor a wrong answer is toasted.
+TEST_F(HomeActivityProviderTest, AFailedFetchShowsNoToast)
 {
     answer(FakeService::Reply::error(3, QStringLiteral("no activity")));
     EXPECT_FALSE(compute().has_value());
@@ -148,7 +149,7 @@ TEST_F(HomeActivityProviderTest, ARefusalShowsNoToastButAFailedConnectionIsTold)
 
     answer(FakeService::Reply::raw(502, "bad gateway"));
     EXPECT_FALSE(compute().has_value());
-    EXPECT_FALSE(api.toasts.messages().isEmpty());
+    EXPECT_TRUE(api.toasts.messages().isEmpty());
 }
 
 TEST_F(HomeActivityProviderTest, WithinSixHoursReadsTheStoredActivity)

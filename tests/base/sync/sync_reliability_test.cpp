@@ -271,7 +271,8 @@ TEST_F(SyncReliabilityTest, APushThatTimesOutIsSentAgainWithoutDuplicates)
 
     EXPECT_TRUE(device.push());
     EXPECT_EQ(device.unsynced(), 3);
-    EXPECT_TRUE(api.toasts.messages().last().startsWith("Request failed"));
+    // The push is the application's own: signed in, it says once that the app is offline.
+    EXPECT_TRUE(api.toasts.messages().last().startsWith("You are offline"));
 
     EXPECT_TRUE(device.push());
     EXPECT_EQ(device.unsynced(), 0);

@@ -40,7 +40,7 @@ protected:
                 home->setObjectName(QStringLiteral("desktopHome"));
                 return home;
             },
-            UserSession::app());
+            session);
         nav->push(layouts);
     }
     void TearDown() override
@@ -84,6 +84,7 @@ protected:
     }
 
     FakeApi api;
+    FixedUserSession session;
     HomeTimeProvider homeTime { [] { return DateFilter::create(2024, 3); } };
     MainLayoutSwitch *layouts = nullptr;
     QStringList made;
@@ -133,17 +134,29 @@ TEST_F(MainLayoutsTest, TheLayoutFollowsTheWindowAsItIsResized)
 }
 
 // A side page is made for the user signed in when it opened: a sign-in or a sign-out makes it
-// afresh; the pages that follow the user themselves (the settings) are kept.
+// afresh; the pages that follow the user themselves (the settings) are kept. Another
+// announcement of the same user (signed in again, his data reloaded) keeps every page.
 TEST_F(MainLayoutsTest, ASwitchOfUserMakesTheSidePageAfresh)
 {
     resizeWindow(1200, 760);
+    User u1;
+    u1.id = QStringLiteral("u1");
     for (const char *key : { "assets", "settings" }) {
         SCOPED_TRACE(key);
+        session.setUser(std::nullopt);
+        EventBus::eventBus().sendEvent(kEventAccountChange, false);
+        flushDeletes();
         leftSideIndexProvider().set(QString::fromLatin1(key));
         QCoreApplication::processEvents();
         const QPointer<QWidget> before = layouts->rightContent()->page();
         ASSERT_NE(before, nullptr);
         made.clear();
+        EventBus::eventBus().sendEvent(kEventAccountChange, false);
+        flushDeletes();
+        EXPECT_TRUE(made.isEmpty()) << "the same user (nobody) announced again";
+        EXPECT_EQ(layouts->rightContent()->page(), before.data());
+
+        session.setUser(u1);
         EventBus::eventBus().sendEvent(kEventAccountChange, true);
         flushDeletes();
         const bool followsItself = QLatin1String(key) == QLatin1String("settings");
@@ -152,6 +165,7 @@ TEST_F(MainLayoutsTest, ASwitchOfUserMakesTheSidePageAfresh)
         ASSERT_NE(layouts->rightContent()->page(), nullptr);
         EXPECT_EQ(layouts->rightContent()->key(), QString::fromLatin1(key));
     }
+    session.setUser(std::nullopt);
 }
 
 TEST_F(MainLayoutsTest, MenuEntriesShowTheirPagesAndABookSwitchBringsTheHomeBack)

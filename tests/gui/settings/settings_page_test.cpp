@@ -37,6 +37,7 @@
 #include "gui/lock/local_auth_code_set_widget.h"
 #include "gui/lock/security_protect_option_sheet.h"
 #include "gui/navigation/base_page.h"
+#include "gui/shell/page_catalog.h"
 #include "gui/shell/settings_pages.h"
 #include "gui/tags/tag_manage_page.h"
 #include "support/fake_api.h"
@@ -248,6 +249,7 @@ TEST_F(SettingsPageTest, EveryPaneFollowsASwitchOfUser)
 // change of user: the pane open beside the list stays as it is.
 TEST_F(SettingsPageTest, ThePaneStaysWhenTheSameUserIsAnnouncedAgain)
 {
+    PageCatalog::registerAll();
     BookManager::install();
     AccountManager &accounts = AccountManager::accountManager();
     User user;

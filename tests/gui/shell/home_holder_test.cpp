@@ -168,7 +168,8 @@ TEST_F(HomeHolderTest, TheLockCoversPagesAndSheetsUntilTheCodeIsTyped)
     themeProvider().set(ThemeHelper::kLight);
     languageProvider().set(QLocale(QLocale::Chinese));
     languageProvider().set(QLocale(QLocale::English));
-    EventBus::eventBus().sendEvent(kEventAccountChange, false);
+    signIn(QStringLiteral("u1"));
+    AccountManager::accountManager().notifyLogin();
     EXPECT_EQ(main->lockPage(), lock.data());
     EXPECT_EQ(panel->typedDigits(), QStringLiteral("12"));
     EXPECT_EQ(main->navigator()->depth(), 1) << "only the home is left";
