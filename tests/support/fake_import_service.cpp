@@ -350,7 +350,12 @@ std::optional<Json> FakeImportService::readCsv(
         QStringList &cates = *type == 0 ? spendCates : incomeCates;
         if (!cate.isEmpty() && !cates.contains(cate))
             cates.append(cate);
-        ++(*type == 0 ? spend : *type == 1 ? income : transfer);
+        if (*type == 0)
+            ++spend;
+        else if (*type == 1)
+            ++income;
+        else if (*type == 2 || *type == 3)
+            ++transfer; // transfers and repayments; debts, refunds and reimbursements are neither
         bills.push_back(Json { { "id", 0 }, { "userid", userId.toStdString() },
             { "bookid", bookId }, { "type", *type },
             { "remark", cellText(row, remark, false).toStdString() }, { "money", money->value },

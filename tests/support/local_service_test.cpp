@@ -49,6 +49,7 @@
 #include "base/refund/refund_submit_presenter.h"
 #include "base/reimburse/bx_presenter.h"
 #include "base/sync/data_syncer_v2.h"
+#include "base/sync/pull_result.h"
 #include "base/sync/sync_state.h"
 #include "base/user_info/account_form_service.h"
 #include "base/user_info/password_sign_in.h"
@@ -304,6 +305,7 @@ protected:
             return QTest::qWaitFor([this] { return !presenter.busy(); }, 15000);
         }
         // Confirms `pack` as its preview page does and syncs the device; the pack's bills on it.
+        // The sync's pull brings the pack's bills and nothing that came with an earlier one.
         QList<Bill> confirmAndSync(Database *db, const ImportPack &pack)
         {
             ImportPreviewPresenter preview(pack, UserSession::app(), db, [] {});
@@ -312,7 +314,11 @@ protected:
             EXPECT_FALSE(preview.beforeConfirm().has_value());
             EXPECT_TRUE(QTest::qWaitFor([&confirmed] { return confirmed.has_value(); }, 15000));
             EXPECT_TRUE(confirmed.value_or(false));
-            EXPECT_TRUE(FakeApi::await(newSyncer(db)->startSync()));
+            const auto syncer = newSyncer(db);
+            EXPECT_EQ(
+                FakeApi::await(syncer->billPuller().start()), PullResult::success(int(pack.count)))
+                << "the imported bills, and only they";
+            EXPECT_TRUE(FakeApi::await(syncer->startSync()));
             return BillDao(db).listByPackId(kDemoUser, pack.id, std::nullopt, false);
         }
 
@@ -1238,6 +1244,14 @@ TEST_F(LocalServiceTest, TheAppsOwnExportImportsBackAsTheBillsWere)
             << api_.toasts.messages().join('|').toStdString();
         const ImportPack pack = importer.previews.last();
         EXPECT_EQ(pack.count, bills.size());
+        const auto counted = [&bills](std::initializer_list<int> kinds) {
+            return qint64(std::count_if(bills.cbegin(), bills.cend(), [kinds](const Bill &bill) {
+                return std::find(kinds.begin(), kinds.end(), bill.type) != kinds.end();
+            }));
+        };
+        EXPECT_EQ(pack.spendCount, counted({ Bill::kTypeSpend }));
+        EXPECT_EQ(pack.incomeCount, counted({ Bill::kTypeIncome }));
+        EXPECT_EQ(pack.transferCount, counted({ Bill::kTypeTransfer, Bill::kTypeCreditRepay }));
         EXPECT_TRUE(pack.newSpendCates.isEmpty()) << pack.newSpendCates.join(',').toStdString();
         EXPECT_TRUE(pack.newIncomeCates.isEmpty()) << pack.newIncomeCates.join(',').toStdString();
 
