@@ -3,10 +3,15 @@
 #include "support/fake_category_service.h"
 #include "support/fake_sync_service.h"
 
+#include "base/intl/message_catalog.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QHash>
+#include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 using Json = FakeService::Json;
@@ -14,16 +19,28 @@ using Reply = FakeService::Reply;
 
 namespace {
 
-// The fields of one CSV text, rows split on line ends outside quotes ("" is a quote inside).
-QList<QStringList> parseCsv(const QString &text)
+// One record of a CSV text: its fields and the line it starts on (1 for the first).
+struct CsvRecord
 {
-    QList<QStringList> rows;
+    QStringList fields;
+    int line = 1;
+};
+
+// The records of one CSV text, split on line ends outside quotes ("" is a quote inside); a
+// line end is "\r\n", "\n" or "\r". Empty lines give no record.
+QList<CsvRecord> parseCsv(const QString &text)
+{
+    QList<CsvRecord> rows;
     QStringList row;
     QString field;
     bool quoted = false;
     bool any = false;
+    int line = 1;
+    int rowLine = 1;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
+        if (!any && field.isEmpty() && row.isEmpty())
+            rowLine = line;
         if (quoted) {
             if (c == QLatin1Char('"')) {
                 if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
@@ -34,6 +51,10 @@ QList<QStringList> parseCsv(const QString &text)
                 }
             } else {
                 field += c;
+                if (c == QLatin1Char('\n')
+                    || (c == QLatin1Char('\r')
+                        && (i + 1 == text.size() || text.at(i + 1) != QLatin1Char('\n'))))
+                    ++line;
             }
             continue;
         }
@@ -50,8 +71,9 @@ QList<QStringList> parseCsv(const QString &text)
                 ++i;
             if (any || !field.isEmpty()) {
                 row.append(field);
-                rows.append(row);
+                rows.append({ row, rowLine });
             }
+            ++line;
             row.clear();
             field.clear();
             any = false;
@@ -62,7 +84,7 @@ QList<QStringList> parseCsv(const QString &text)
     }
     if (any || !field.isEmpty()) {
         row.append(field);
-        rows.append(row);
+        rows.append({ row, rowLine });
     }
     return rows;
 }
@@ -79,6 +101,20 @@ int columnOf(const QStringList &header, std::initializer_list<const char *> name
     return -1;
 }
 
+// A text cell as its writer meant it: trimmed (unless `trim` is false), without the apostrophe
+// that the application's export puts before a text a spreadsheet would run as a formula
+// ("'-5 off" is "-5 off").
+QString cellText(const QStringList &row, int column, bool trim = true)
+{
+    if (column < 0 || column >= row.size())
+        return QString();
+    QString text = trim ? row.at(column).trimmed() : row.at(column);
+    if (text.size() > 1 && text.front() == QLatin1Char('\'')
+        && QStringLiteral("=+-@\t\r").contains(text.at(1)))
+        text.remove(0, 1);
+    return text;
+}
+
 std::optional<qint64> readTime(const QString &text)
 {
     for (const char *format : { "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd",
@@ -90,9 +126,147 @@ std::optional<qint64> readTime(const QString &text)
     return std::nullopt;
 }
 
+// An amount as a file writes it, with the sign it carries (so that "-0" is an expense of 0).
+struct Amount
+{
+    double value = 0;
+    bool negative = false;
+};
+
+// Reads "12", "-25.5", "+3", "1,234.50", "¥12", "-¥1,234.50", "¥-12", "12 元", "CNY 12",
+// "(12.00)" (negative), with the minus signs U+2212 and U+FF0D and spaces anywhere; none for
+// anything else (a comma that does not group thousands included).
+std::optional<Amount> readAmount(const QString &cell)
+{
+    QString text;
+    for (const QChar c : cell) {
+        if (!c.isSpace())
+            text += c;
+    }
+    if (text.startsWith(QLatin1Char('\'')))
+        text.remove(0, 1);
+    Amount amount;
+    int signs = 0;
+    if (text.size() > 2 && text.front() == QLatin1Char('(') && text.back() == QLatin1Char(')')) {
+        text = text.mid(1, text.size() - 2);
+        amount.negative = true;
+        ++signs;
+    }
+    static const QStringList currencies = { QStringLiteral("¥"), QStringLiteral("￥"),
+        QStringLiteral("$"), QStringLiteral("€"), QStringLiteral("£"), QStringLiteral("元"),
+        QStringLiteral("CNY"), QStringLiteral("RMB"), QStringLiteral("USD"), QStringLiteral("EUR"),
+        QStringLiteral("HKD") };
+    const auto takeCurrency = [&text](bool front) {
+        for (const QString &symbol : currencies) {
+            if (front ? text.startsWith(symbol, Qt::CaseInsensitive)
+                      : text.endsWith(symbol, Qt::CaseInsensitive)) {
+                if (front)
+                    text.remove(0, symbol.size());
+                else
+                    text.chop(symbol.size());
+                return true;
+            }
+        }
+        return false;
+    };
+    for (bool changed = true; changed && !text.isEmpty();) {
+        changed = false;
+        const QChar c = text.front();
+        if (c == QLatin1Char('-') || c == QChar(0x2212) || c == QChar(0xFF0D)
+            || c == QLatin1Char('+') || c == QChar(0xFF0B)) {
+            amount.negative = c != QLatin1Char('+') && c != QChar(0xFF0B);
+            text.remove(0, 1);
+            ++signs;
+            changed = true;
+        } else {
+            changed = takeCurrency(true);
+        }
+    }
+    while (takeCurrency(false)) { }
+    static const QRegularExpression number(
+        QStringLiteral("^(?:\\d{1,3}(?:,\\d{3})+|\\d+)(?:\\.\\d+)?$|^\\.\\d+$"));
+    if (signs > 1 || !number.match(text).hasMatch())
+        return std::nullopt;
+    text.remove(QLatin1Char(','));
+    bool ok = false;
+    amount.value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(amount.value))
+        return std::nullopt;
+    return amount;
+}
+
+// The bill type a type cell names: the titles the application gives types (its export writes
+// them, in English or in Chinese), case aside; none for another text.
+std::optional<int> typeOfTitle(const QString &title)
+{
+    static const QHash<QString, int> types = [] {
+        QHash<QString, int> out;
+        for (const auto &[key, type] :
+            std::initializer_list<std::pair<const char *, int>> { { "spend", 0 }, { "income", 1 },
+                { "tranfser", 2 }, { "tranfser_credit_simple", 3 }, { "zhaiwu_shoukuan", 4 },
+                { "baoxiao", 5 }, { "zhaiwu_debt", 6 }, { "zhaiwu_loan", 7 },
+                { "zhaiwu_huankuan", 9 }, { "zhaiwu_lixi_outcome", 10 },
+                { "zhaiwu_lixi_income", 11 }, { "refund", 20 }, { "ed_baoxiao", 21 } }) {
+            const int index = MessageCatalog::indexOf(key);
+            if (index < 0)
+                continue;
+            const MessageRow &row = MessageCatalog::rows()[std::size_t(index)];
+            out.insert(
+                QString::fromUtf8(row.english.data(), qsizetype(row.english.size())).toLower(),
+                type);
+            if (row.hasChinese)
+                out.insert(
+                    QString::fromUtf8(row.chinese.data(), qsizetype(row.chinese.size())), type);
+        }
+        out.insert(QStringLiteral("expense"), 0);
+        out.insert(QStringLiteral("transfer"), 2);
+        return out;
+    }();
+    const auto it = types.constFind(title.trimmed().toLower());
+    return it == types.constEnd() ? std::nullopt : std::optional<int>(*it);
+}
+
+// What makes two files the same import: their records' fields, whatever line ends (inside
+// quoted fields too), byte-order mark or quoting wrote them.
+QByteArray digestOf(const QList<CsvRecord> &records)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const CsvRecord &record : records) {
+        for (QString field : record.fields) {
+            field.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            field.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            hash.addData(field.toUtf8());
+            hash.addData(QByteArrayView("\x1f", 1));
+        }
+        hash.addData(QByteArrayView("\x1e", 1));
+    }
+    return hash.result().toHex();
+}
+
 QByteArray digestOf(const QByteArray &bytes)
 {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+QString textOf(const QByteArray &bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+// "rows 4, 9 and 12" (the first five, then how many more).
+QString rowNumbers(const QList<int> &lines)
+{
+    QStringList shown;
+    for (int i = 0; i < lines.size() && i < 5; ++i)
+        shown.append(QString::number(lines.at(i)));
+    QString text = (lines.size() == 1 ? QStringLiteral("row ") : QStringLiteral("rows "))
+        + shown.join(QStringLiteral(", "));
+    if (lines.size() > shown.size())
+        text += QStringLiteral(" and %1 more").arg(lines.size() - shown.size());
+    return text;
 }
 
 } // namespace
@@ -127,19 +301,18 @@ FakeImportService::FakeImportService(
 std::optional<Json> FakeImportService::readCsv(
     const QByteArray &bytes, const QString &userId, qint64 bookId, QString *reason)
 {
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    const QList<QStringList> rows = parseCsv(text);
+    const QList<CsvRecord> rows = parseCsv(textOf(bytes));
     if (rows.isEmpty()) {
         *reason = QStringLiteral("The file is empty.");
         return std::nullopt;
     }
-    const QStringList &header = rows.first();
+    const QStringList &header = rows.first().fields;
     const int date = columnOf(header, { "date", "time", "日期", "时间" });
     const int amount = columnOf(header, { "amount", "money", "金额" });
     const int remark = columnOf(header, { "remark", "note", "备注" });
     const int category = columnOf(header, { "category", "分类" });
+    const int subCategory = columnOf(header, { "subcategory", "二级分类" });
+    const int typeColumn = columnOf(header, { "type", "类型" });
     if (date < 0 || amount < 0) {
         *reason = QStringLiteral("The file needs the columns date and amount.");
         return std::nullopt;
@@ -147,29 +320,58 @@ std::optional<Json> FakeImportService::readCsv(
     Json bills = Json::array();
     qint64 spend = 0;
     qint64 income = 0;
+    qint64 transfer = 0;
     QStringList spendCates;
     QStringList incomeCates;
+    QList<int> unread;
     for (qsizetype r = 1; r < rows.size(); ++r) {
-        const QStringList &row = rows.at(r);
-        const std::optional<qint64> time
-            = date < row.size() ? readTime(row.at(date)) : std::nullopt;
-        bool ok = false;
-        const double money = amount < row.size() ? row.at(amount).trimmed().toDouble(&ok) : 0;
-        if (!time || !ok || !std::isfinite(money))
+        const QStringList &row = rows.at(r).fields;
+        if (std::all_of(row.cbegin(), row.cend(),
+                [](const QString &field) { return field.trimmed().isEmpty(); }))
+            continue; // a line of separators only holds no bill
+        const std::optional<qint64> time = readTime(cellText(row, date));
+        const std::optional<Amount> money = readAmount(cellText(row, amount));
+        const QString typeTitle = cellText(row, typeColumn);
+        std::optional<int> type;
+        if (!typeTitle.isEmpty())
+            type = typeOfTitle(typeTitle);
+        else if (money)
+            type = money->negative ? 0 : 1;
+        if (!time || !money || !type) {
+            unread.append(rows.at(r).line);
             continue;
-        const bool isSpend = money < 0;
-        const QString cate
-            = category >= 0 && category < row.size() ? row.at(category).trimmed() : QString();
-        QStringList &cates = isSpend ? spendCates : incomeCates;
+        }
+        // The sub-category is the bill's own; the application's export names its parent first.
+        QString cate = cellText(row, subCategory);
+        if (cate.isEmpty())
+            cate = cellText(row, category);
+        if (*type != 0 && *type != 1)
+            cate.clear(); // only expenses and incomes are filed under categories here
+        QStringList &cates = *type == 0 ? spendCates : incomeCates;
         if (!cate.isEmpty() && !cates.contains(cate))
             cates.append(cate);
-        ++(isSpend ? spend : income);
+        if (*type == 0)
+            ++spend;
+        else if (*type == 1)
+            ++income;
+        else if (*type == 2 || *type == 3)
+            ++transfer; // transfers and repayments; debts, refunds and reimbursements are neither
         bills.push_back(Json { { "id", 0 }, { "userid", userId.toStdString() },
-            { "bookid", bookId }, { "type", isSpend ? 0 : 1 },
-            { "remark", remark >= 0 && remark < row.size() ? row.at(remark).toStdString() : "" },
-            { "money", std::abs(money) }, { "status", 1 }, { "cateid", -1 }, { "time", *time },
-            { "createtime", *time }, { "updatetime", *time }, { "assetid", -1 }, { "fromid", -1 },
-            { "targetid", -1 }, { "catename", cate.toStdString() }, { "packid", 0 } });
+            { "bookid", bookId }, { "type", *type },
+            { "remark", cellText(row, remark, false).toStdString() }, { "money", money->value },
+            { "status", 1 }, { "cateid", -1 }, { "time", *time }, { "createtime", *time },
+            { "updatetime", *time }, { "assetid", -1 }, { "fromid", -1 }, { "targetid", -1 },
+            { "catename", cate.toStdString() }, { "packid", 0 } });
+    }
+    // A row left out would go missing without a word: the file is refused, naming the rows.
+    if (!unread.isEmpty()) {
+        *reason = QStringLiteral("%1 could not be read (%2): each row needs a date such as "
+                                 "2026-03-01, an amount such as -12.50 and, in a type column, "
+                                 "a type such as Expense. Nothing was imported.")
+                      .arg(unread.size() == 1 ? QStringLiteral("1 row")
+                                              : QStringLiteral("%1 rows").arg(unread.size()),
+                          rowNumbers(unread));
+        return std::nullopt;
     }
     if (bills.empty()) {
         *reason = QStringLiteral("No bills were found in the file.");
@@ -183,9 +385,15 @@ std::optional<Json> FakeImportService::readCsv(
     };
     return Json { { "id", 0 }, { "name", "" }, { "time", QDateTime::currentSecsSinceEpoch() },
         { "count", static_cast<qint64>(bills.size()) }, { "spend_count", spend },
-        { "income_count", income }, { "transfer_count", 0 }, { "new_accounts", Json::array() },
-        { "new_spend_cates", names(spendCates) }, { "new_income_cates", names(incomeCates) },
-        { "info", Json::object() }, { "billlist", bills } };
+        { "income_count", income }, { "transfer_count", transfer },
+        { "new_accounts", Json::array() }, { "new_spend_cates", names(spendCates) },
+        { "new_income_cates", names(incomeCates) }, { "info", Json::object() },
+        { "billlist", bills } };
+}
+
+QByteArray FakeImportService::contentDigest(const QByteArray &bytes)
+{
+    return digestOf(parseCsv(textOf(bytes)));
 }
 
 Reply FakeImportService::submit(const FakeService::Request &request)
@@ -198,7 +406,7 @@ Reply FakeImportService::submit(const FakeService::Request &request)
         return Reply::error(404, QStringLiteral("The uploaded file was not found."));
     if (!fileName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
         return Reply::error(400, QStringLiteral("Only CSV files can be read here."));
-    const QByteArray digest = digestOf(*bytes);
+    const QByteArray digest = contentDigest(*bytes);
     for (const Pack &kept : packs_) {
         if (kept.userId == userId && kept.digest == digest) {
             const Json inner = { { "code", 8001 }, { "msg", "This file was imported already." } };

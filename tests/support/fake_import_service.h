@@ -18,11 +18,19 @@ class FakeSyncService;
 //
 // The file is read from the object store through `files` (by the key sent as "v"). Its first
 // row names the columns; the columns "date" (or 日期 / 时间), "amount" (金额) and "remark"
-// (备注) are read, and "category" (分类) when present: a negative amount is an expense of its
-// absolute value, any other an income; dates are "yyyy-MM-dd" with an optional " HH:mm[:ss]",
-// in local time. Rows without a readable date and amount are left out; a file with none, or
-// that is not a CSV, is refused. The same bytes submitted again by the same user while their
-// pack is kept are answered as the service answers a repeated file (8888 with inner 8001).
+// (备注) are read, "category" (分类) and "subcategory" (二级分类, the bill's own category when
+// given) when present, and "type" (类型) when present: a type title as the application names
+// types (its own CSV export writes them, in either language), the amount then its value. Without
+// a type, an amount with a minus sign ("-12", "−12", "(12)", "-0" too) is an expense of its
+// value, any other an income. Amounts may group thousands ("1,234.50") and carry a currency
+// sign or code ("¥12", "12 元"); dates are "yyyy-MM-dd" (or with "/") with an optional
+// " HH:mm[:ss]", in local time. The apostrophe the export puts before a text a spreadsheet
+// would run as a formula is dropped. Lines of separators only are skipped; a file with a row
+// whose date, amount or type cannot be read is refused with a message that names how many rows
+// and which (nothing is left out without a word), and so is a file with no bills or one that is
+// not a CSV. The same records submitted again by the same user while their pack is kept (what
+// the file's fields hold, whatever line ends, byte-order mark or quoting wrote them) are
+// answered as the service answers a repeated file (8888 with inner 8001).
 // A confirmed pack's bills (carrying the pack id) go to `sync` (when given), so the next pull
 // brings them; deleting a pack deletes them there too. The answer of a confirm names the
 // categories that the pack made ("cates"). With a category area (`categories`), a category name
@@ -49,7 +57,7 @@ public:
     {
         QString userId;
         Json pack; // the server form, with every bill in "billlist"
-        QByteArray digest; // of the file's bytes
+        QByteArray digest; // of the file's records (contentDigest)
         bool confirmed = false;
     };
     const QList<Pack> &packs() const { return packs_; }
@@ -60,6 +68,9 @@ public:
     // reason when nothing could be read.
     static std::optional<Json> readCsv(
         const QByteArray &bytes, const QString &userId, qint64 bookId, QString *reason);
+
+    // What tells a repeated file: a digest of the records of the CSV text `bytes`.
+    static QByteArray contentDigest(const QByteArray &bytes);
 
     Json state() const;
     bool restore(const Json &state);

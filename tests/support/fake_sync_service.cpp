@@ -309,6 +309,11 @@ QList<qint64> FakeSyncService::visibleBooks(const QString &userId) const
     return out;
 }
 
+std::string FakeSyncService::cursorKey(qint64 bookId)
+{
+    return bookId == -1 ? std::string(kLocalBookCursorKey) : std::to_string(bookId);
+}
+
 QString FakeSyncService::pageSign(qint64 bookId, qint64 cursor)
 {
     return QStringLiteral("s%1.%2").arg(bookId).arg(cursor);
@@ -329,7 +334,7 @@ FakeService::Reply FakeSyncService::pull(const FakeService::Request &request)
         return badRequest("bookid and pageoffset must be integers");
 
     const auto sentCursor = [&sent](qint64 book) -> qint64 {
-        const auto it = sent.find(std::to_string(book));
+        const auto it = sent.find(cursorKey(book));
         return it != sent.end() && it->is_number_integer() ? it->get<qint64>() : 0;
     };
 
@@ -386,7 +391,7 @@ FakeService::Reply FakeSyncService::pull(const FakeService::Request &request)
         }
         moreInBook = it != log.end();
         if (count > 0 && (timesPerPage_ || !moreInBook))
-            times[std::to_string(book)] = last;
+            times[cursorKey(book)] = last;
     }
 
     qint64 nextBook = book;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 
 // A stateful stand-in for the service's synchronisation on top of FakeService: it keeps the bills
 // of every book with a change version each, and answers
@@ -19,7 +20,9 @@
 //   chooses, book after book. The answer's "pageoffset" is the cursor (the change version the
 //   next page starts after), "pagesign" a token that must come back with the next request, and
 //   "lasttimes" the cursor reached in the book by each page (so an interrupted first download
-//   resumes where it stopped), plus "-1" (the service's time in seconds) on the last page;
+//   resumes where it stopped), plus "-1" (the service's time in seconds) on the last page. The
+//   cursor of book -1 (each user's initial book) travels under "book-1": "-1" is the time, and
+//   a cursor read from it would skip (or bring again) what changed in that book since;
 // - "bill/syncall": applies the changed and deleted bills of one push and answers with the
 //   verdicts: "new_ids" for a bill it did not know, "update_ids" for one it replaced,
 //   "conf_ids" for an id that belongs to another bill (reserved with `reserveId`; a change or a
@@ -51,6 +54,8 @@ public:
     static constexpr auto kDeleteGroup = "tag/deletegroup";
     static constexpr auto kReorderTags = "tag/reordertag";
     static constexpr auto kReorderGroups = "tag/reordergroup";
+    // The key of book -1's cursor in "lasttimes".
+    static constexpr auto kLocalBookCursorKey = "book-1";
 
     enum class FaultKind {
         ServerError, // envelope with code `ec`, nothing applied
@@ -176,6 +181,8 @@ private:
     void store(qint64 id, Json bill, bool deleted);
     QList<qint64> visibleBooks(const QString &userId) const;
     static QString pageSign(qint64 bookId, qint64 cursor);
+    // The key of a book's cursor in "lasttimes".
+    static std::string cursorKey(qint64 bookId);
 
     FakeService &service_;
     QHash<qint64, Entry> bills_;

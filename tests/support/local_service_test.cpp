@@ -3,6 +3,7 @@
 // use, and which stops cleanly and finds its data again.
 #include "support/fake_api.h"
 #include "support/qt_printers.h"
+#include "support/texts_language_scope.h"
 
 #include "base/account/account_manager.h"
 #include "base/asset/asset_data_helper.h"
@@ -27,6 +28,7 @@
 #include "base/database/db_provider.h"
 #include "base/database/installment_dao.h"
 #include "base/database/transaction.h"
+#include "base/exporting/csv_exporter.h"
 #include "base/image/object_store_client.h"
 #include "base/import_pack/import_list_presenter.h"
 #include "base/import_pack/import_presenter.h"
@@ -48,12 +50,15 @@
 #include "base/records/built_in_categories.h"
 #include "base/records/card.h"
 #include "base/records/currency.h"
+#include "base/records/filter/book_filter.h"
+#include "base/records/filter/date_filter.h"
 #include "base/records/filter/sort_filter.h"
 #include "base/records/login_record.h"
 #include "base/records/repeat_task.h"
 #include "base/refund/refund_submit_presenter.h"
 #include "base/reimburse/bx_presenter.h"
 #include "base/sync/data_syncer_v2.h"
+#include "base/sync/pull_result.h"
 #include "base/sync/sync_state.h"
 #include "base/user_info/account_form_service.h"
 #include "base/user_info/password_sign_in.h"
@@ -273,6 +278,74 @@ protected:
         while (!reply->isFinished() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         return reply->isFinished() && !QImage::fromData(reply->readAll()).isNull();
+    }
+
+    // The import page's upload: the application's object store client against the service.
+    static ImportPresenter::Uploader storeUploader()
+    {
+        return [](QString token, QString key, QString path,
+                   std::function<void(double)> onProgress) -> QCoro::Task<std::optional<QString>> {
+            const ObjectStoreClient client { QUrl(ImageHostConfig::uploadHost()) };
+            const StorePutResult put = co_await client.put(
+                token, key, path, std::move(onProgress), [](const QString &) {});
+            co_return put.ok ? std::optional<QString>(key) : std::nullopt;
+        };
+    }
+
+    // The import page of `db`'s user with the CSV source, whose previews and repeat tips land in
+    // `previews` and `repeats`.
+    struct Importer
+    {
+        Importer(Database *db, const QUrl &host)
+            : presenter(UserSession::app(), true, storeUploader(), db)
+        {
+            ImageHostConfig::setHosts(ImageHostConfig::imageHost(),
+                host.resolved(QUrl(QStringLiteral("upload/"))).toString());
+            presenter.onPreview = [this](const ImportPack &pack) { previews.append(pack); };
+            presenter.onRepeat = [this] { ++repeats; };
+        }
+        ~Importer() { ImageHostConfig::resetCaches(); }
+        // Submits the file at `path` with no book chosen; false when it did not end in time.
+        bool submit(const QString &path)
+        {
+            ImportPlatform csv;
+            csv.id = 1;
+            csv.name = QStringLiteral("CSV");
+            presenter.onFilePicked({ path }, {});
+            presenter.chooseSource(csv);
+            EXPECT_TRUE(presenter.startImport());
+            return QTest::qWaitFor([this] { return !presenter.busy(); }, 15000);
+        }
+        // Confirms `pack` as its preview page does and syncs the device; the pack's bills on it.
+        // The sync's pull brings the pack's bills and nothing that came with an earlier one.
+        QList<Bill> confirmAndSync(Database *db, const ImportPack &pack)
+        {
+            ImportPreviewPresenter preview(pack, UserSession::app(), db, [] {});
+            std::optional<bool> confirmed;
+            preview.onDone = [&confirmed](bool yes) { confirmed = yes; };
+            EXPECT_FALSE(preview.beforeConfirm().has_value());
+            EXPECT_TRUE(QTest::qWaitFor([&confirmed] { return confirmed.has_value(); }, 15000));
+            EXPECT_TRUE(confirmed.value_or(false));
+            const auto syncer = newSyncer(db);
+            EXPECT_EQ(
+                FakeApi::await(syncer->billPuller().start()), PullResult::success(int(pack.count)))
+                << "the imported bills, and only they";
+            EXPECT_TRUE(FakeApi::await(syncer->startSync()));
+            return BillDao(db).listByPackId(kDemoUser, pack.id, std::nullopt, false);
+        }
+
+        ImportPresenter presenter;
+        QList<ImportPack> previews;
+        int repeats = 0;
+    };
+
+    QString writeFile(const QString &name, const QByteArray &bytes) const
+    {
+        const QString path = data_.filePath(name);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return path;
     }
 
     FakeApi api_;
@@ -1333,6 +1406,158 @@ TEST_F(LocalServiceTest, ImportsACsvFileThroughTheObjectStoreAndDeletesThePackAg
     EXPECT_TRUE(BillDao(other.get()).listByPackId(kDemoUser, pack.id).isEmpty());
 
     ImageHostConfig::resetCaches();
+    api_.signOut();
+    FakeApi::waitForRequestsToEnd();
+    EXPECT_TRUE(service.stop());
+}
+
+TEST_F(LocalServiceTest, ImportsAmountsAsFilesWriteThemIntoTheInitialBookAfterASync)
+{
+    ServiceProcess service(serviceFolder());
+    const QUrl host = service.start();
+    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
+    // Synced before: the initial book's cursor is on the device when the import comes.
+    auto db = syncedDevice(host, QStringLiteral("amounts.db"));
+    ASSERT_TRUE(db);
+    Importer importer(db.get(), host);
+
+    struct Row
+    {
+        const char *amount;
+        int type;
+        double money;
+    };
+    const QList<Row> rows = {
+        { "\xe2\x88\x92"
+          "0",
+            Bill::kTypeSpend, 0 }, // U+2212, a minus sign: not an income
+        { "-0", Bill::kTypeSpend, 0 }, { "\"1,234.50\"", Bill::kTypeIncome, 1234.5 },
+        { "\xc2\xa5"
+          "12",
+            Bill::kTypeIncome, 12 }, // ¥12
+        { "-\xc2\xa5"
+          "8.20",
+            Bill::kTypeSpend, 8.2 },
+        { "\"\xef\xbf\xa5-1,000\"", Bill::kTypeSpend, 1000 }, // ￥-1,000
+        { "(15.00)", Bill::kTypeSpend, 15 },
+        { "\"3 000.5 \xe5\x85\x83\"", Bill::kTypeIncome, 3000.5 }, // 元, a space inside
+    };
+    QByteArray lines = "date,amount,remark\n";
+    for (int i = 0; i < rows.size(); ++i)
+        lines += QStringLiteral("2026-04-%1 08:00,%2,row %3\n")
+                     .arg(i + 1, 2, 10, QLatin1Char('0'))
+                     .arg(QString::fromUtf8(rows.at(i).amount))
+                     .arg(i)
+                     .toUtf8();
+    ASSERT_TRUE(importer.submit(writeFile(QStringLiteral("amounts.csv"), lines)));
+    ASSERT_EQ(importer.previews.size(), 1) << api_.toasts.messages().join('|').toStdString();
+    const ImportPack pack = importer.previews.first();
+    EXPECT_EQ(pack.count, rows.size()) << "no row left out";
+    EXPECT_EQ(pack.spendCount, 5);
+    EXPECT_EQ(pack.incomeCount, 3);
+
+    // The next pull brings them into the initial book, as the file wrote them.
+    const QList<Bill> imported = importer.confirmAndSync(db.get(), pack);
+    ASSERT_EQ(imported.size(), rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        const Bill &bill = imported.at(i);
+        EXPECT_EQ(bill.remark, QStringLiteral("row %1").arg(i));
+        EXPECT_EQ(bill.type, rows.at(i).type) << rows.at(i).amount;
+        EXPECT_DOUBLE_EQ(bill.money, rows.at(i).money) << rows.at(i).amount;
+        EXPECT_EQ(bill.bookId, -1);
+    }
+
+    // The same rows with other line ends (and a byte-order mark) are the same import.
+    QByteArray crlf = "\xef\xbb\xbf" + lines;
+    crlf.replace("\n", "\r\n");
+    ASSERT_TRUE(importer.submit(writeFile(QStringLiteral("amounts-windows.csv"), crlf)));
+    EXPECT_EQ(importer.repeats, 1);
+    EXPECT_EQ(importer.previews.size(), 1);
+
+    // A row that cannot be read is not left out without a word: the file is refused, naming it.
+    api_.toasts.clear();
+    ASSERT_TRUE(importer.submit(writeFile(QStringLiteral("unreadable.csv"),
+        "date,amount,remark\r\n2026-05-01,12,fine\r\n,,\r\n2026-05-02,twelve,bad\r\n"
+        "2026-05-03,3,fine\r\n05/04/2026,4,bad date\r\n")));
+    EXPECT_EQ(importer.previews.size(), 1);
+    const QString told = api_.toasts.messages().join('|');
+    EXPECT_TRUE(told.contains(QStringLiteral("2 rows could not be read (rows 4, 6)")))
+        << told.toStdString();
+
+    api_.signOut();
+    FakeApi::waitForRequestsToEnd();
+    EXPECT_TRUE(service.stop());
+}
+
+TEST_F(LocalServiceTest, TheAppsOwnExportImportsBackAsTheBillsWere)
+{
+    ServiceProcess service(serviceFolder());
+    const QUrl host = service.start();
+    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
+    auto db = syncedDevice(host, QStringLiteral("export.db"));
+    ASSERT_TRUE(db);
+    Importer importer(db.get(), host);
+
+    // Last month's bills of the initial book: expenses, incomes, transfers and a repayment, with
+    // categories and sub-categories, and one whose remark the export guards as a formula.
+    BillListOptions load;
+    load.loadParentCategory = true;
+    QList<Bill> bills = BillDao(db.get()).listByTime(kDemoUser,
+        BookFilter(Book::newDefaultBook(kDemoUser, QString())), DateFilter::newLastMonthFilter(),
+        nullptr, load);
+    ASSERT_GE(bills.size(), 10);
+    QSet<int> types;
+    for (const Bill &bill : bills)
+        types.insert(bill.type);
+    ASSERT_TRUE(types.contains(Bill::kTypeSpend) && types.contains(Bill::kTypeIncome)
+        && types.contains(Bill::kTypeTransfer));
+    bills.first().remark = QStringLiteral("-5 off, \"deal\"");
+    const auto key = [](const Bill &bill) {
+        return QStringLiteral("%1 %2 %3").arg(bill.time).arg(bill.money).arg(bill.remark);
+    };
+    const auto categoryName
+        = [](const Bill &bill) { return bill.category ? bill.category->name : QString(); };
+
+    for (const QLocale &language :
+        { TextsLanguageScope::english(), TextsLanguageScope::chinese() }) {
+        SCOPED_TRACE(language.name().toStdString());
+        TextsLanguageScope texts(language);
+        const QString path = data_.filePath(QStringLiteral("export-%1.csv").arg(language.name()));
+        CsvExporter exporter(path, CsvExportContext::current(UserSession::app()));
+        ASSERT_TRUE(exporter.startExport(bills)) << exporter.errorString().toStdString();
+
+        const qsizetype before = importer.previews.size();
+        ASSERT_TRUE(importer.submit(path));
+        ASSERT_EQ(importer.previews.size(), before + 1)
+            << api_.toasts.messages().join('|').toStdString();
+        const ImportPack pack = importer.previews.last();
+        EXPECT_EQ(pack.count, bills.size());
+        const auto counted = [&bills](std::initializer_list<int> kinds) {
+            return qint64(std::count_if(bills.cbegin(), bills.cend(), [kinds](const Bill &bill) {
+                return std::find(kinds.begin(), kinds.end(), bill.type) != kinds.end();
+            }));
+        };
+        EXPECT_EQ(pack.spendCount, counted({ Bill::kTypeSpend }));
+        EXPECT_EQ(pack.incomeCount, counted({ Bill::kTypeIncome }));
+        EXPECT_EQ(pack.transferCount, counted({ Bill::kTypeTransfer, Bill::kTypeCreditRepay }));
+        EXPECT_TRUE(pack.newSpendCates.isEmpty()) << pack.newSpendCates.join(',').toStdString();
+        EXPECT_TRUE(pack.newIncomeCates.isEmpty()) << pack.newIncomeCates.join(',').toStdString();
+
+        QHash<QString, Bill> imported;
+        for (const Bill &bill : importer.confirmAndSync(db.get(), pack))
+            imported.insert(key(bill), bill);
+        ASSERT_EQ(imported.size(), bills.size());
+        for (const Bill &bill : bills) {
+            SCOPED_TRACE(key(bill).toStdString());
+            ASSERT_TRUE(imported.contains(key(bill)));
+            const Bill &back = imported.value(key(bill));
+            EXPECT_EQ(back.type, bill.type) << "expenses stay expenses";
+            if (bill.type == Bill::kTypeSpend || bill.type == Bill::kTypeIncome) {
+                EXPECT_EQ(categoryName(back), categoryName(bill));
+            }
+        }
+    }
+
     api_.signOut();
     FakeApi::waitForRequestsToEnd();
     EXPECT_TRUE(service.stop());

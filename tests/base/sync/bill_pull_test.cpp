@@ -84,6 +84,24 @@ TEST_F(BillPullTest, FollowsTheServersPagingAndStoresTheMergedTimes)
     EXPECT_EQ(device.row(55)->money, 3.5);
 }
 
+TEST_F(BillPullTest, TheInitialBooksCursorIsNotTheOverallTime)
+{
+    // Book -1 and the overall time would share the key "-1": the service keeps the book's cursor
+    // apart, so what changes in the book after a pull (an import into it) still comes.
+    seed(2, -1);
+    seed(1, 7);
+    Device device(host());
+    ASSERT_EQ(pull(device), PullResult::success(3));
+    const Json times = storedTimes(device);
+    EXPECT_EQ(times["-1"], clock.wallMs() / 1000);
+
+    server.putBill(serverBill(77, 4.5, -1));
+    EXPECT_EQ(pull(device), PullResult::success(1)) << "only what changed since";
+    ASSERT_TRUE(device.row(77).has_value());
+    EXPECT_EQ(device.row(77)->money, 4.5);
+    EXPECT_EQ(pull(device), PullResult::success(0));
+}
+
 TEST_F(BillPullTest, AnswerTimesMergeIntoTheStoredOnes)
 {
     Device device(host());
