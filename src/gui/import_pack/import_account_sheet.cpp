@@ -3,8 +3,11 @@
 #include "base/intl/s.h"
 #include "gui/asset/asset_item_widget.h"
 
+#include <QLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 ImportAccountSheet::ImportAccountSheet(
     QList<Asset> assets, std::function<void(const Asset &)> onChosen, QWidget *parent)
@@ -19,12 +22,24 @@ void ImportAccountSheet::choose(int index)
         onChosen_(items().at(index));
 }
 
+QSize ImportAccountSheet::sizeHint() const
+{
+    const QSize full = AbsListSheet<Asset>::sizeHint();
+    if (!layout())
+        return full;
+    return { full.width(), std::min(layout()->sizeHint().height(), full.height()) };
+}
+
 QWidget *ImportAccountSheet::buildListWidget()
 {
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The rows lie on the sheet's own surface.
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea { background: transparent; border: none; }"
+                       "QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 12);

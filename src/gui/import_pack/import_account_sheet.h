@@ -18,6 +18,8 @@ public:
 
     // Chooses the account of row `index` (out of range: nothing).
     void choose(int index);
+    // As tall as the title and the rows, up to the height where the rows scroll.
+    QSize sizeHint() const override;
 
 protected:
     QWidget *buildListWidget() override;
