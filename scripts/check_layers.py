@@ -119,13 +119,14 @@ GUI_ORDER = [
     # opens the bill mark dialog), the account detail pages over the shared bill rows; the tag
     # management pages, selector and sort pages. Over the shared bill rows: the statistics page,
     # its pies, rows, period bar, filter column, overview grid and the drill-down sheets, the
-    # single-statistics page; the calendar page, its month grid and day cells; the bills of an
-    # import pack. The labs pages (over the region row of user_info and the bill rows); the year
-    # card view and the share card page (over the avatar of user_info)
-    ("cards", "asset", "tags", "statistics", "calendar", "import_pack", "labs", "yearcard"),
+    # single-statistics page; the calendar page, its month grid and day cells. The labs pages
+    # (over the region row of user_info and the bill rows); the year card view and the share card
+    # page (over the avatar of user_info)
+    ("cards", "asset", "tags", "statistics", "calendar", "labs", "yearcard"),
     # over the account pickers and the tag selector: the bill editor (tabs, keypad, category
     # grid, transfer tab, chips); the refund page; the repeat task pages, their picker, money
-    # dialog and bill mark row; the bill search page and its two filter panels.
+    # dialog and bill mark row; the bill search page and its two filter panels; the import page,
+    # its linked-account sheet of account rows, the import preview and the bills of an import pack.
     # Over the statistics' bill-list sheets: the asset records (debt-ratio tag and sheet, the
     # asset line page, the first-use guide and its initialisation, the trend page and chart, month
     # cards, the balance sheet detail page); the budget editor and the budget views (ring, title,
@@ -136,7 +137,7 @@ GUI_ORDER = [
     # (over the crop page and upload tips of image, the day grid of asset and the category
     # management page)
     ("bill_editor", "refund", "cycle", "search", "asset_record", "budget", "reimburse",
-     "settings", "book"),
+     "settings", "book", "import_pack"),
     # the export page and its bill type sheet, over the book chooser, the account picker, the
     # search page's date panel and the file dialogs of image; the home window's root choice,
     # token-refresh screen, weekly card and its sheet (over the budget cards, the accounts tab and

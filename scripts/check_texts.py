@@ -35,11 +35,6 @@ ALLOWED = {
             "不计收支&预算", "不计收支", "不计预算", "是",
         )
     },
-    "base/cycle/installment_utils.cpp": {
-        "本金 ": "stored in an installment bill's remark and synchronised",
-        " + 利息 ": "stored in an installment bill's remark and synchronised",
-        "利息 ": "stored in an installment bill's remark and synchronised",
-    },
     "base/calendar/lunar_day.cpp": {
         text: "the Chinese calendar's day names"
         for text in (

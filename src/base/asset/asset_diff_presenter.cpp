@@ -5,6 +5,7 @@
 #include "base/database/book_dao.h"
 #include "base/database/category_dao.h"
 #include "base/intl/s.h"
+#include "base/intl/text_join.h"
 #include "base/kv/kv.h"
 #include "base/texts/record_texts.h"
 #include "base/utils/decimal.h"
@@ -42,8 +43,8 @@ QString AssetDiffPresenter::differenceText() const
 
 QString AssetDiffPresenter::defaultRemark() const
 {
-    return S::current().asset_money_diff_short() + QStringLiteral("(") + formatMoney(oldValue_)
-        + QStringLiteral(" ~ ") + formatMoney(newValue_) + QStringLiteral(")");
+    return withParentheses(S::current().asset_money_diff_short(),
+        formatMoney(oldValue_) + QStringLiteral(" ~ ") + formatMoney(newValue_));
 }
 
 void AssetDiffPresenter::load()

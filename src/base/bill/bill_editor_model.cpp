@@ -17,6 +17,7 @@
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
+#include "base/intl/text_join.h"
 #include "base/kv/kv.h"
 #include "base/records/built_in_categories.h"
 #include "base/sync/data_syncer_v2.h"
@@ -603,7 +604,7 @@ QString BillEditorModel::feeChipLabel() const
     const double fee = valueOf(feeValue);
     if (feeCheck.get() || !(fee > 0))
         return S::current().fee();
-    return S::current().fee() + QLatin1Char('(') + moneyText(fee) + QLatin1Char(')');
+    return withParentheses(S::current().fee(), moneyText(fee));
 }
 
 QString BillEditorModel::couponChipLabel() const
@@ -611,7 +612,7 @@ QString BillEditorModel::couponChipLabel() const
     const double coupon = valueOf(couponValue);
     if (couponCheck.get() || !(coupon > 0))
         return S::current().coupon();
-    return S::current().coupon() + QLatin1Char('(') + moneyText(coupon) + QLatin1Char(')');
+    return withParentheses(S::current().coupon(), moneyText(coupon));
 }
 
 void BillEditorModel::onFeeChipClick()

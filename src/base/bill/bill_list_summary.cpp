@@ -2,6 +2,7 @@
 
 #include "base/intl/count_unit.h"
 #include "base/intl/s.h"
+#include "base/intl/text_join.h"
 #include "base/records/bill_list/abs_range_bill_list.h"
 #include "base/utils/money/money_text.h"
 
@@ -23,9 +24,7 @@ QList<BillSummaryFigure> billListSummaryFigures(
     if (count <= 0)
         return {};
     const auto title = [&](const QString &text, qint64 n) {
-        return showCounts && n >= 1
-            ? text + QLatin1Char('(') + QString::number(n) + QLatin1Char(')')
-            : text;
+        return showCounts && n >= 1 ? withParentheses(text, QString::number(n)) : text;
     };
     const S &s = S::current();
     QList<BillSummaryFigure> figures {

@@ -2,6 +2,7 @@
 
 #include "base/bill/bill_data_helper.h"
 #include "base/intl/s.h"
+#include "base/intl/text_join.h"
 #include "base/texts/record_texts.h"
 #include "base/utils/date_utils.h"
 #include "base/utils/money/money_text.h"
@@ -35,10 +36,10 @@ bool BillRowContent::infoTakesRest() const
 
 QString billInfoText(const Bill &bill, const BillMoneyItems &items)
 {
-    QString text = items.subItems.join(QStringLiteral(", "));
-    if (!text.isEmpty())
-        text = QLatin1Char('(') + text + QLatin1Char(')');
-    return bill.descinfo + text;
+    const QString account = RecordTexts::accountText(bill.descinfo);
+    if (items.subItems.isEmpty())
+        return account;
+    return withParentheses(account, items.subItems.join(QStringLiteral(", ")));
 }
 
 QString billFlagShortLabel(const Bill &bill)
@@ -101,7 +102,7 @@ BillSideRowContent sideRowBase(const Bill &bill)
     row.bill = bill;
     row.title = RecordTexts::billTitle(bill);
     row.colorType = bill.type;
-    row.descinfo = bill.descinfo;
+    row.descinfo = RecordTexts::accountText(bill.descinfo);
     if (bill.hasImages())
         row.imageKey = bill.images->first();
     row.dateText = time2Date(bill.time);

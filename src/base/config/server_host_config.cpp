@@ -3,6 +3,7 @@
 #include "base/config/image_host_config.h"
 #include "base/config/location_host_config.h"
 #include "base/intl/s.h"
+#include "base/intl/text_join.h"
 #include "base/kv/kv.h"
 #include "base/utils/secure_url.h"
 
@@ -118,7 +119,7 @@ QList<Host> ServerHostConfig::getSelectHostList()
             }
         }
         hosts.append(
-            { s.network_route() + QStringLiteral("(client-") + label + QLatin1Char(')'), host });
+            { withParentheses(s.network_route(), QStringLiteral("client-") + label), host });
     }
     hosts.append({ s.network_route_default(), QString() });
     return hosts;

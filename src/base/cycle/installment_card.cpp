@@ -3,6 +3,7 @@
 #include "base/cycle/installment_utils.h"
 #include "base/intl/count_unit.h"
 #include "base/intl/s.h"
+#include "base/intl/text_join.h"
 #include "base/utils/date_utils.h"
 #include "base/utils/decimal.h"
 #include "base/utils/money/money_text.h"
@@ -116,6 +117,6 @@ InstallmentStatusLine InstallmentStatusLine::of(const Installment &plan)
 QString installmentBillsTitle(int count)
 {
     const S &s = S::current();
-    return s.installment_bill_record() + u'(' + QString::number(count)
-        + countUnit(count, s.common_tiao(), s.common_tiao_one()) + u')';
+    return withParentheses(s.installment_bill_record(),
+        QString::number(count) + countUnit(count, s.common_tiao(), s.common_tiao_one()));
 }

@@ -1,6 +1,7 @@
 #include "base/cycle/installment_utils.h"
 
 #include "base/intl/s.h"
+#include "base/intl/text_join.h"
 #include "base/utils/clock.h"
 #include "base/utils/date_utils.h"
 #include "base/utils/money/money_text.h"
@@ -199,12 +200,15 @@ Bill generatePlanBill(qint64 timeInSec, const std::optional<Category> &category,
     bill.status = Bill::kStatusSynced;
     bill.time = timeInSec;
     bill.money = principal + interest;
+    const S &s = S::current();
+    const QString principalPart = s.installment_plan_principal() + u' ' + formatMoney(principal);
+    const QString interestPart = s.installment_plan_interest() + u' ' + formatMoney(interest);
     if (principal > 0 && interest > 0)
-        bill.descinfo = u"本金 "_s + formatMoney(principal) + u" + 利息 "_s + formatMoney(interest);
+        bill.descinfo = principalPart + u" + "_s + interestPart;
     else if (principal > 0)
-        bill.descinfo = u"本金 "_s + formatMoney(principal);
+        bill.descinfo = principalPart;
     else if (interest > 0)
-        bill.descinfo = u"利息 "_s + formatMoney(interest);
+        bill.descinfo = interestPart;
     bill.category = category;
     bill.cateid = category && category->id ? *category->id : -1;
     bill.remark = remark;
@@ -286,13 +290,13 @@ QString installmentPrincipalTip(double principal, int periods, const QString &le
     if (isUnknownSplit(split, leftType))
         return u"--"_s;
     if (split.first == split.second)
-        return s.installment_ave_money_tips_average() + u' ' + formatMoney(split.first);
+        return joinWords({ s.installment_ave_money_tips_average(), formatMoney(split.first) });
     if (installment::isFirstFamily(leftType))
-        return s.installment_ave_money_tips_first_1() + u' ' + formatMoney(split.first) + u' '
-            + s.installment_ave_money_tips_first_2() + u' ' + formatMoney(split.second);
+        return joinWords({ s.installment_ave_money_tips_first_1(), formatMoney(split.first),
+            s.installment_ave_money_tips_first_2(), formatMoney(split.second) });
     if (installment::isLastFamily(leftType))
-        return s.installment_ave_money_tips_last_1() + u' ' + formatMoney(split.first) + u' '
-            + s.installment_ave_money_tips_last_2() + u' ' + formatMoney(split.second);
+        return joinWords({ s.installment_ave_money_tips_last_1(), formatMoney(split.first),
+            s.installment_ave_money_tips_last_2(), formatMoney(split.second) });
     return u"--"_s;
 }
 
@@ -303,22 +307,25 @@ QString installmentInterestTip(
         return QString();
     const S &s = S::current();
     if (feeType == "first"_L1)
-        return s.installment_ave_fee_tips_first_1() + u' ' + formatMoney(interest) + u' '
-            + s.installment_ave_fee_tips_first_2();
+        return joinWords({ s.installment_ave_fee_tips_first_1(), formatMoney(interest),
+            s.installment_ave_fee_tips_first_2() });
+    // The whole interest in the last period: the title of the rule, its closing phrase (shared
+    // with the first-period rule) and then the amount.
     if (feeType == "last"_L1)
-        return s.installment_ave_fee_tips_last_1() + u' ' + formatMoney(interest);
+        return joinWords({ s.installment_ave_fee_tips_last_1(),
+            s.installment_ave_fee_tips_first_2(), formatMoney(interest) });
     if (feeType != "ave"_L1)
         return u"--"_s;
     const InstallmentSplit split = *getInstallmentLeftValue(interest, periods, leftType);
     if (isUnknownSplit(split, leftType))
         return u"--"_s;
     if (split.first == split.second)
-        return s.installment_ave_fee_tips_average() + u' ' + formatMoney(split.first);
+        return joinWords({ s.installment_ave_fee_tips_average(), formatMoney(split.first) });
     if (installment::isFirstFamily(leftType))
-        return s.installment_ave_fee_tips_average_first_1() + u' ' + formatMoney(split.first) + u' '
-            + s.installment_ave_fee_tips_average_first_2() + u' ' + formatMoney(split.second);
+        return joinWords({ s.installment_ave_fee_tips_average_first_1(), formatMoney(split.first),
+            s.installment_ave_fee_tips_average_first_2(), formatMoney(split.second) });
     if (installment::isLastFamily(leftType))
-        return s.installment_ave_fee_tips_average_last_1() + u' ' + formatMoney(split.first) + u' '
-            + s.installment_ave_fee_tips_average_last_2() + u' ' + formatMoney(split.second);
+        return joinWords({ s.installment_ave_fee_tips_average_last_1(), formatMoney(split.first),
+            s.installment_ave_fee_tips_average_last_2(), formatMoney(split.second) });
     return u"--"_s;
 }

@@ -79,9 +79,10 @@ InstallmentSplit installmentPeriodAmounts(const Installment &plan, int index);
 // periods of the whole plan). None for a plan without periods (a count below 1).
 QList<Bill> generatePlanBills(const Installment &plan);
 
-// One preview bill: an expense of principal + interest at `timeInSec`, described as
-// "本金 <principal> + 利息 <interest>" (each part only when above 0, no description when neither
-// is), in the category (cateid -1 without one) with the remark and the tags.
+// One preview bill: an expense of principal + interest at `timeInSec`, described in the display
+// language as "Principal <principal> + Interest <interest>" ("本金 … + 利息 …"; each part only
+// when above 0, no description when neither is), in the category (cateid -1 without one) with
+// the remark and the tags. The description is only shown: preview bills are never stored.
 Bill generatePlanBill(qint64 timeInSec, const std::optional<Category> &category,
     const QString &remark, double principal, double interest,
     const std::optional<QList<Tag>> &tags);
@@ -102,12 +103,14 @@ int getInstallmentExecutedCount(
     std::optional<qint64> startInSec, std::optional<int> totalCount = std::nullopt);
 
 // The tip below the principal: how much principal each period pays, e.g. "Principal Deducted in
-// First Installment 416.74 , and then principal deducted in each subsequent period 416.66".
+// First Installment 416.74, and then principal deducted in each subsequent period 416.66" (a
+// phrase that opens with a comma follows without a blank).
 // Empty for periods below 1 or a principal not above 0; "--" for an unknown remainder rule.
 QString installmentPrincipalTip(double principal, int periods, const QString &leftType);
 
 // The tip below the interest rule: where the interest goes under `feeType` ("ave" split like
-// the principal under `leftType`, "first" or "last" all in one period). Empty for periods below
+// the principal under `leftType`, "first" or "last" all in one period; "last" reads the rule's
+// title, the closing phrase of "first" and the amount). Empty for periods below
 // 1 or an interest not above 0; "--" for an unknown rule.
 QString installmentInterestTip(
     double interest, int periods, const QString &feeType, const QString &leftType);

@@ -3,6 +3,7 @@
 #include "base/cycle/repeat_task_utils.h"
 #include "base/intl/count_unit.h"
 #include "base/intl/s.h"
+#include "base/intl/text_join.h"
 #include "base/texts/record_texts.h"
 #include "base/texts/week_names.h"
 #include "base/utils/decimal.h"
@@ -61,8 +62,9 @@ QString RepeatTaskCard::nextRunText(const RepeatTask &task)
     // completed yet.
     if (!repeatEndAllows(data.end, task.count.value_or(0), *next))
         return s.repeattask_not_run_anymore();
-    return s.repeattast_next_time_prefix() + s.common_money_space() + repeatrule::formatDate(*next)
-        + u'(' + getWeeks().value(next->dayOfWeek() - 1) + u')' + s.repeattast_next_time_suffix();
+    return s.repeattast_next_time_prefix() + s.common_money_space()
+        + withParentheses(repeatrule::formatDate(*next), getWeeks().value(next->dayOfWeek() - 1))
+        + s.repeattast_next_time_suffix();
 }
 
 RepeatTaskCard RepeatTaskCard::of(const RepeatTask &task)
@@ -82,7 +84,8 @@ RepeatTaskCard RepeatTaskCard::of(const RepeatTask &task)
         const double fee = std::abs(data.fee);
         card.amount = formatMoney(Decimal::add(data.money, fee));
         card.feeKind = data.fee > 0 ? FeeKind::Fee : FeeKind::Coupon;
-        card.feeText = u'(' + (data.fee > 0 ? s.fee() : s.coupon_short()) + formatMoney(fee) + u')';
+        card.feeText = u'(' + (data.fee > 0 ? s.fee() : s.coupon_short()) + s.common_money_space()
+            + formatMoney(fee) + u')';
     }
     card.count = QString::number(task.count.value_or(0));
     card.schedule = getRepeatDescription(data.repeat) + u' ' + getRepeatEnd(data.end);
@@ -97,6 +100,6 @@ RepeatTaskCard RepeatTaskCard::of(const RepeatTask &task)
 QString repeatTaskBillsTitle(int count)
 {
     const S &s = S::current();
-    return s.repeattask_bill_record2() + u'(' + QString::number(count)
-        + countUnit(count, s.common_tiao(), s.common_tiao_one()) + u')';
+    return withParentheses(s.repeattask_bill_record2(),
+        QString::number(count) + countUnit(count, s.common_tiao(), s.common_tiao_one()));
 }

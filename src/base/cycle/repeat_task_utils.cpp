@@ -2,6 +2,7 @@
 
 #include "base/intl/count_unit.h"
 #include "base/intl/s.h"
+#include "base/intl/text_join.h"
 #include "base/texts/week_names.h"
 #include "base/utils/clock.h"
 
@@ -151,7 +152,7 @@ QString getRepeatDescription(const RepeatConfig &config)
     }
     if (items.isEmpty())
         return label;
-    return label + u'(' + items.join(u',') + u')';
+    return withParentheses(label, joinList(items));
 }
 
 QString getRepeatEnd(const std::optional<RepeatEnd> &end)

@@ -5,6 +5,7 @@
 #include "base/database/db_provider.h"
 #include "base/exporting/export_row_stream.h"
 #include "base/intl/s.h"
+#include "base/intl/text_join.h"
 #include "base/texts/record_texts.h"
 #include "base/utils/clock.h"
 #include "base/utils/date_time_extension.h"
@@ -124,7 +125,7 @@ QString ExportPresenter::assetLabel() const
         return S::current().all();
     if (chosen.size() == 1)
         return chosen.first().name;
-    return S::current().asset_title_short() + u'(' + QString::number(chosen.size()) + u')';
+    return withParentheses(S::current().asset_title_short(), QString::number(chosen.size()));
 }
 
 ExportQuery ExportPresenter::query() const

@@ -3,6 +3,7 @@
 #include "base/account/account_manager.h"
 #include "base/database/bill_dao.h"
 #include "base/database/db_provider.h"
+#include "base/intl/text_join.h"
 #include "base/records/bill_list/abs_range_bill_list.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/local_day_cache.h"
@@ -105,7 +106,7 @@ QString ImportPackBillsPresenter::title(const QString &base, const RangeBillList
 
 QString ImportPackBillsPresenter::title(const QString &base, qint64 count)
 {
-    return count > 5 ? base + QStringLiteral("(%1)").arg(count) : base;
+    return count > 5 ? withParentheses(base, QString::number(count)) : base;
 }
 
 BillListPage ImportPackBillsPresenter::readPage(Database &db, const QString &userId, qint64 packId,

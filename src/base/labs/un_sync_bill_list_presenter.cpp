@@ -4,6 +4,7 @@
 #include "base/database/db_provider.h"
 #include "base/database/schema.h"
 #include "base/intl/s.h"
+#include "base/intl/text_join.h"
 
 UnSyncBillListPresenter::UnSyncBillListPresenter(
     Database *db, QString userId, QObject *parent, std::function<QString()> signedInUser)
@@ -107,5 +108,5 @@ QString UnSyncBillListPresenter::title() const
 {
     const QString base = S::current().title_un_sync_bills();
     const qsizetype count = list.get() ? list.get()->bills().size() : 0;
-    return count > 0 ? base + QStringLiteral("(%1)").arg(count) : base;
+    return count > 0 ? withParentheses(base, QString::number(count)) : base;
 }

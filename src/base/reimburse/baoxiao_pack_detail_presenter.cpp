@@ -2,6 +2,7 @@
 
 #include "base/account/account_manager.h"
 #include "base/database/bill_dao.h"
+#include "base/intl/text_join.h"
 #include "base/utils/handled_errors.h"
 
 #include <exception>
@@ -31,5 +32,5 @@ void BaoxiaoPackDetailPresenter::load()
 
 QString BaoxiaoPackDetailPresenter::title(const QString &base, qsizetype count)
 {
-    return count > 5 ? base + QStringLiteral("(%1)").arg(count) : base;
+    return count > 5 ? withParentheses(base, QString::number(count)) : base;
 }

@@ -1,6 +1,7 @@
 #include "base/search/more_filter_state.h"
 
 #include "base/intl/s.h"
+#include "base/intl/text_join.h"
 #include "base/records/bill.h"
 #include "base/texts/record_texts.h"
 #include "base/utils/money/nx_money_formatter.h"
@@ -100,8 +101,7 @@ QString MoreFilterState::assetsName() const
     const QList<Asset> &assets = choice.assets->assets();
     if (assets.size() == 1)
         return assets.first().name;
-    return S::current().asset_title_short() + QLatin1Char('(') + QString::number(assets.size())
-        + QLatin1Char(')');
+    return withParentheses(S::current().asset_title_short(), QString::number(assets.size()));
 }
 
 void MoreFilterState::reset()

@@ -1,6 +1,7 @@
 #include "base/search/search_filters.h"
 
 #include "base/intl/s.h"
+#include "base/intl/text_join.h"
 #include "base/records/bill.h"
 
 void SearchFilters::takeMoreFilter(const MoreFilterChoice &choice)
@@ -56,5 +57,5 @@ QString searchBooksTitle(qsizetype bookCount)
     const QString title = S::current().book();
     if (bookCount < 2)
         return title;
-    return title + QLatin1Char('(') + QString::number(bookCount) + QLatin1Char(')');
+    return withParentheses(title, QString::number(bookCount));
 }

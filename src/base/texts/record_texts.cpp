@@ -2,6 +2,7 @@
 
 #include "base/intl/count_unit.h"
 #include "base/intl/s.h"
+#include "base/intl/text_join.h"
 #include "base/records/asset.h"
 #include "base/records/bill.h"
 #include "base/records/book.h"
@@ -58,8 +59,7 @@ QString RecordTexts::billTitle(int type, const Category *category, int packCount
         return s.ed_baoxiao();
     case Bill::kTypeBaoxiaoPack:
         if (packCount > 1)
-            return s.ed_baoxiao() + QLatin1Char('(') + QString::number(packCount)
-                + QLatin1Char(')');
+            return withParentheses(s.ed_baoxiao(), QString::number(packCount));
         return s.ed_baoxiao();
     default:
         return named ? category->name : s.bill_type_other();
@@ -70,6 +70,12 @@ QString RecordTexts::billTitle(const Bill &bill, bool withCategory)
 {
     return billTitle(bill.type, bill.category ? &*bill.category : nullptr,
         bill.packBills ? int(bill.packBills->size()) : 0, withCategory);
+}
+
+QString RecordTexts::accountText(const QString &descinfo)
+{
+    QString text = descinfo;
+    return text.replace(QStringLiteral("->"), QStringLiteral(" → "));
 }
 
 QString RecordTexts::cardName(int type)

@@ -23,6 +23,11 @@ public:
     // The title of `bill` by its type, its category and the size of its pack.
     static QString billTitle(const Bill &bill, bool withCategory = true);
 
+    // The account text of a bill (its `descinfo`) as views show it: the "->" that joins the two
+    // accounts of a transfer, a repayment or a debt bill is drawn as " → " ("Bank card → Cash");
+    // the stored text keeps "->", which peers and the service read.
+    static QString accountText(const QString &descinfo);
+
     // The display name of a card type; any unknown type is "other".
     static QString cardName(int type);
     // The display name of an account kind; "--" for an unknown kind.

@@ -2,10 +2,12 @@
 
 #include "base/intl/count_unit.h"
 #include "base/intl/s.h"
+#include "base/intl/text_join.h"
 #include "base/records/installment.h"
 #include "base/records/time_range_statistics.h"
 #include "base/utils/clock.h"
 #include "base/utils/date_utils.h"
+#include "base/utils/decimal.h"
 #include "base/utils/local_zone.h"
 #include "base/utils/money/money_text.h"
 
@@ -147,8 +149,10 @@ QList<CardDataItem> YearCardConfig::getItems() const
 YearCardVerdict YearCardConfig::getType() const
 {
     const S &s = S::current();
-    const double balance = totalIncome - totalSpend;
-    if (balance > kVerdictLine)
+    // The balance in whole cents, as the card writes amounts, so that a year that saved exactly
+    // 10,000.00 is wealthy however the two totals' binary values fall.
+    const double balance = Decimal::sub(totalIncome, totalSpend);
+    if (balance >= kVerdictLine)
         return { QStringLiteral("assets/share/year_card_type_rich.png"), s.share_card_type_rich(),
             s.share_card_type_rich_hint() };
     if (std::abs(balance) < kVerdictLine)
@@ -167,15 +171,7 @@ QString YearCardConfig::registrationLine() const
         countUnit(dayCount, s.share_card_reg_start_suffix(), s.share_card_reg_start_suffix_one()) };
     // One blank between two parts, unless one side brings its own or the next part opens with
     // a comma: "从 2024-03-01 开始，…", "Since 2024-03-01, I've been … for 3 days!".
-    QString line;
-    for (const QString &part : parts) {
-        const bool joined = line.isEmpty() || line.back().isSpace() || part.isEmpty()
-            || part.front().isSpace() || part.front() == u',' || part.front() == u'，';
-        if (!joined)
-            line += u' ';
-        line += part;
-    }
-    return line;
+    return joinWords(parts);
 }
 
 QString YearCardConfig::beautyValue(double amount)

@@ -63,8 +63,8 @@ struct YearCardConfig
     // The tiles in order; the totals only in data mode 1 and when not negative, the categories
     // when known, the bill count and recorded days when above 0, the verdict last.
     QList<CardDataItem> getItems() const;
-    // From the balance (income less spend): above 10000 wealthy, magnitude below 10000 stable,
-    // otherwise (exactly 10000 or -10000 included) struggling.
+    // From the balance (income less spend, in cents): 10000 or more wealthy, magnitude below
+    // 10000 stable, otherwise (-10000 included) struggling.
     YearCardVerdict getType() const;
     // "Since <date>, I've been using Nelvox for <days> days!": the parts joined with one blank
     // where neither side brings its own and the next part opens with no comma.

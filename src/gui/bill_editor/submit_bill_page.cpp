@@ -4,6 +4,7 @@
 #include "base/config/user_api_configs.h"
 #include "base/image/file_item.h"
 #include "base/intl/s.h"
+#include "base/intl/text_join.h"
 #include "base/records/currency.h"
 #include "base/texts/record_texts.h"
 #include "base/utils/toast.h"
@@ -820,7 +821,7 @@ void SubmitBillPage::refreshChips()
         = imagePanel_ ? imagePanel_->state().count() : int(model_->images.get().size());
     imageChip_->setVisible(env.imageOn);
     imageChip_->setLabel(
-        imageCount == 0 ? s.image() : s.image() + QStringLiteral("(%1)").arg(imageCount));
+        imageCount == 0 ? s.image() : withParentheses(s.image(), QString::number(imageCount)));
     imageChip_->setToolTip(s.bill_image_add());
     imageChip_->setSemanticLabel(imageOpen ? s.bill_image_panel_close() : s.bill_image_add());
     imageChip_->setActive(imageOpen ? colors.secondary : QColor(), s.common_save());

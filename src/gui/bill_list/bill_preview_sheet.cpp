@@ -294,7 +294,8 @@ QWidget *BillPreviewSheet::buildCard()
         openAccountsTap = [this] { openAccounts(); };
     addRow({ .onTap = std::move(openAccountsTap),
         .title = BillPreview::accountLabel(bill_),
-        .trailingText = bill_.descinfo.isEmpty() ? s.common_none() : bill_.descinfo });
+        .trailingText
+        = bill_.descinfo.isEmpty() ? s.common_none() : RecordTexts::accountText(bill_.descinfo) });
     addRow({ .title = bill_.type == Bill::kTypeBaoxiaoRecord ? s.baoxiao_time() : s.time(),
         .trailingStyle = theme.bodyMedium,
         .trailingText = time2DateTimeNoSecond(bill_.time) });

@@ -3,6 +3,7 @@
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
+#include "base/intl/text_join.h"
 #include "base/links/goto_handler.h"
 #include "base/texts/clipboard.h"
 #include "base/texts/record_texts.h"
@@ -266,7 +267,7 @@ void CardManage::rebuildChips()
         const auto [type, count] = counts.at(i);
         const QString name
             = type == CardManagePresenter::kAllTypes ? s.all() : RecordTexts::cardName(type);
-        auto *chip = new NXChoiceChip(name + QStringLiteral("(%1)").arg(count),
+        auto *chip = new NXChoiceChip(withParentheses(name, QString::number(count)),
             [this, type] { presenter_->changeType(type); }, { .filled = true, .radius = 16 });
         chip->setMarked(type == presenter_->chosenType.get());
         chipRow_->insertWidget(int(i), chip);

@@ -1,5 +1,6 @@
 #include "gui/currency/currency_simple_item_widget.h"
 
+#include "base/intl/text_join.h"
 #include "base/records/currency.h"
 #include "base/utils/money/nx_money_formatter.h"
 #include "gui/currency/currency_logo.h"
@@ -19,7 +20,7 @@ QString CurrencySimpleItemWidget::unitText(const QString &code, const QString &b
 
 QString CurrencySimpleItemWidget::codeText(const Currency &currency)
 {
-    return currency.symbol + QLatin1Char('(') + currency.sign + QLatin1Char(')');
+    return withParentheses(currency.symbol, currency.sign);
 }
 
 ListSheetRow CurrencySimpleItemWidget::row(const Currency &currency, std::optional<double> price,

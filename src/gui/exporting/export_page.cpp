@@ -3,6 +3,7 @@
 #include "base/exporting/export_presenter.h"
 #include "base/intl/count_unit.h"
 #include "base/intl/s.h"
+#include "base/intl/text_join.h"
 #include "base/links/goto_handler.h"
 #include "base/texts/record_texts.h"
 #include "base/utils/toast.h"
@@ -267,9 +268,9 @@ void ExportPage::refresh()
     start_->setVisible(!path.has_value());
     start_->setLoading(presenter_->busy.get());
     if (path) {
-        resultTitle_->setText(s.export_result() + u'('
-            + QString::number(presenter_->lastCount.get())
-            + countUnit(presenter_->lastCount.get(), s.common_tiao(), s.common_tiao_one()) + u')');
+        resultTitle_->setText(withParentheses(s.export_result(),
+            QString::number(presenter_->lastCount.get())
+                + countUnit(presenter_->lastCount.get(), s.common_tiao(), s.common_tiao_one())));
         resultPath_->setText(s.export_file_path() + QStringLiteral(": ") + *path);
     }
     TextStyle title = rowTitleStyle();

@@ -11,6 +11,7 @@
 #include "base/utils/when_done.h"
 #include "gui/bookmanage/choose_book_sheet.h"
 #include "gui/image/image_file_dialogs.h"
+#include "gui/import_pack/import_account_sheet.h"
 #include "gui/import_pack/import_list_page.h"
 #include "gui/import_pack/import_platform_list_sheet.h"
 #include "gui/import_pack/import_preview_page.h"
@@ -20,7 +21,6 @@
 #include "gui/kit/decoration.h"
 #include "gui/kit/option_item.h"
 #include "gui/kit/process_button.h"
-#include "gui/kit/simple_option_list_sheet.h"
 #include "gui/kit/tips_sheet.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
@@ -225,20 +225,13 @@ void ImportPage::chooseBook()
 
 void ImportPage::chooseAccount()
 {
-    const QList<Asset> assets = presenter_->bindableAssets();
-    QStringList names;
-    for (const Asset &asset : assets)
-        names.append(asset.name);
     auto sheet = std::make_shared<QPointer<QWidget>>();
-    *sheet = new SimpleOptionListSheet(names,
-        { .onSelected =
-                [this, sheet, assets](int index, const QString &) {
-                    if (*sheet)
-                        closeRoute(*sheet);
-                    if (index >= 0 && index < assets.size())
-                        presenter_->chooseAsset(assets.at(index));
-                },
-            .title = S::current().import_choose_linked_account() });
+    *sheet
+        = new ImportAccountSheet(presenter_->bindableAssets(), [this, sheet](const Asset &asset) {
+              if (*sheet)
+                  closeRoute(*sheet);
+              presenter_->chooseAsset(asset);
+          });
     (*sheet)->setObjectName(QStringLiteral("importAccountSheet"));
     whenDone(showSheet(this, *sheet), this, [](const QVariant &) {});
 }

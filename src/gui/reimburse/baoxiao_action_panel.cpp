@@ -1,6 +1,7 @@
 #include "gui/reimburse/baoxiao_action_panel.h"
 
 #include "base/intl/s.h"
+#include "base/intl/text_join.h"
 #include "base/reimburse/select_bill_notifier.h"
 #include "base/utils/money/nx_money_formatter.h"
 #include "base/utils/when_done.h"
@@ -63,8 +64,8 @@ void BaoxiaoActionPanel::rebuild()
     }
     const S &s = S::current();
     const ThemeData &theme = AppTheme::current();
-    const QString cancelTitle = s.baoxiao_cancel() + QStringLiteral("(")
-        + NXMoneyFormatter::format(selection_.totalEDMoney(), false, false) + QStringLiteral(")");
+    const QString cancelTitle = withParentheses(
+        s.baoxiao_cancel(), NXMoneyFormatter::format(selection_.totalEDMoney(), false, false));
     if (again_) {
         cancel_->titleLabel()->setText(cancelTitle);
         return;

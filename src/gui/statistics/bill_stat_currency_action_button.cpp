@@ -1,6 +1,7 @@
 #include "gui/statistics/bill_stat_currency_action_button.h"
 
 #include "base/intl/s.h"
+#include "base/intl/text_join.h"
 #include "base/statistics/stat_filter_holders.h"
 #include "base/utils/money/currency_signs.h"
 #include "gui/kit/app_bar.h"
@@ -73,7 +74,7 @@ QWidget *BillStatCurrencyActionButton::showCurrencyList()
     layout->addWidget(new NXSimpleDialogOption(s.all(), [choose] { choose(std::nullopt); }));
     for (const QString &code : std::as_const(codes_)) {
         layout->addWidget(new NXSimpleDialogOption(
-            code + u'(' + CurrencySigns::signOf(code) + u')', [choose, code] { choose(code); }));
+            withParentheses(code, CurrencySigns::signOf(code)), [choose, code] { choose(code); }));
     }
     layout->addWidget(new NXSimpleDialogOptionCancel);
     showSheet(this, menu, { .showAsDialog = true });

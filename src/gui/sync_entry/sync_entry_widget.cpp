@@ -1,6 +1,7 @@
 #include "gui/sync_entry/sync_entry_widget.h"
 
 #include "base/intl/s.h"
+#include "base/intl/text_join.h"
 #include "base/sync/data_syncer_v2.h"
 #include "base/utils/clock.h"
 #include "base/utils/timers.h"
@@ -40,7 +41,8 @@ QString SyncEntryWidget::text(const SyncState &state)
         return QString::fromUtf8(kIdleText);
     if (state.count <= 0)
         return S::current().sync_ing() + QStringLiteral("...");
-    return S::current().sync_ing() + QStringLiteral("(%1)...").arg(state.count);
+    return withParentheses(S::current().sync_ing(), QString::number(state.count))
+        + QStringLiteral("...");
 }
 
 QString SyncEntryWidget::shownText() const

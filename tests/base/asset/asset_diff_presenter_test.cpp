@@ -58,9 +58,9 @@ TEST_F(AssetDiffPresenterTest, TheDifferenceGivesTheTypeAndTheDefaultRemark)
         const char *difference;
         const char *remark;
     } cases[] = {
-        { 800, 1000, 1, "200.00", "Balance adjustment(800.00 ~ 1000.00)" },
-        { 1000, 800, 0, "-200.00", "Balance adjustment(1000.00 ~ 800.00)" },
-        { -0.1, 0.2, 1, "0.30", "Balance adjustment(-0.10 ~ 0.20)" },
+        { 800, 1000, 1, "200.00", "Balance adjustment (800.00 ~ 1000.00)" },
+        { 1000, 800, 0, "-200.00", "Balance adjustment (1000.00 ~ 800.00)" },
+        { -0.1, 0.2, 1, "0.30", "Balance adjustment (-0.10 ~ 0.20)" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.remark);

@@ -113,7 +113,7 @@ TEST_F(EditorChipsTest, ChipsByTypeAndTheFeeLabel)
     type("5");
     EXPECT_EQ(m.feeChipLabel(), "Fee"); // while the fee is typed
     m.onFeeChipClick();
-    EXPECT_EQ(m.feeChipLabel(), "Fee(5.00)");
+    EXPECT_EQ(m.feeChipLabel(), "Fee (5.00)");
 
     // The coupon chip writes its amount as the fee chip does.
     BillEditorEnv withCoupon = env();
@@ -124,7 +124,7 @@ TEST_F(EditorChipsTest, ChipsByTypeAndTheFeeLabel)
     type("1234.5");
     EXPECT_EQ(spend.couponChipLabel(), "Coupon"); // while the coupon is typed
     spend.onCouponChipClick();
-    EXPECT_EQ(spend.couponChipLabel(), "Coupon(1234.50)");
+    EXPECT_EQ(spend.couponChipLabel(), "Coupon (1234.50)");
 }
 
 // The currency chip of a transfer or repayment refuses, opening nothing, without either

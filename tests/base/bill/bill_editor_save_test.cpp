@@ -682,7 +682,7 @@ TEST_F(EditorTest, AHiddenFeeOrCouponChangesNoOtherType)
     m.onFeeChipClick();
     type("5");
     m.onFeeChipClick();
-    EXPECT_EQ(m.feeChipLabel(), S::current().fee() + "(5.00)");
+    EXPECT_EQ(m.feeChipLabel(), S::current().fee() + " (5.00)");
     m.onBillTypeChanged(1);
     EXPECT_FALSE(m.feeChipVisible());
     EXPECT_EQ(m.getFeeOrCoupon(), 0);

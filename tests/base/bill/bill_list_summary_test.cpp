@@ -69,7 +69,7 @@ TEST(BillListSummaryTest, FiguresAndTitles)
 
     list.refresh({ summaryBill(1, 0, 10), summaryBill(2, 0, 20), summaryBill(3, 0, 30) });
     EXPECT_EQ(figureTexts(billListSummaryFigures(&list, true)),
-        (QStringList { "Expense(3)=60.00", "Income=0.00", "Balance=-60.00" }));
+        (QStringList { "Expense (3)=60.00", "Income=0.00", "Balance=-60.00" }));
     EXPECT_EQ(figureTexts(billListSummaryFigures(&list, false)),
         (QStringList { "Expense=60.00", "Income=0.00", "Balance=-60.00" }));
     EXPECT_EQ(billListCountText(list), QStringLiteral("3 txns "));
@@ -77,8 +77,8 @@ TEST(BillListSummaryTest, FiguresAndTitles)
     list.refresh({ summaryBill(1, 2, 100), summaryBill(2, 3, 50), summaryBill(3, 1, 8, 3),
         summaryBill(4, 0, 2, 1) });
     EXPECT_EQ(figureTexts(billListSummaryFigures(&list, true)),
-        (QStringList { "Expense(1)=2.00", "Income(1)=8.00", "Balance=6.00",
-            "Transfer/Repayment(2)=150.00", "Images=4" }));
+        (QStringList { "Expense (1)=2.00", "Income (1)=8.00", "Balance=6.00",
+            "Transfer/Repayment (2)=150.00", "Images=4" }));
 
     const SummaryLanguage chinese(QLocale::Chinese);
     EXPECT_EQ(billListSummaryFigures(&list, false).last().value, QStringLiteral("4张"));

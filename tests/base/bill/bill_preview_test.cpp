@@ -71,7 +71,7 @@ TEST(BillPreviewTest, AccountLabelByTypeInBothLanguages)
         { Bill::kTypeSpend, "Expense Account", "支出账户" },
         { Bill::kTypeBaoxiao, "Expense Account", "支出账户" },
         { Bill::kTypeInterestSpend, "Expense Account", "支出账户" },
-        { Bill::kTypeIncome, "Account", "入账账户" },
+        { Bill::kTypeIncome, "Income Account", "入账账户" },
         { Bill::kTypeBaoxiaoRecord, "Reimb. Account", "入账账户" },
         { Bill::kTypeTransfer, "Account", "账户" },
     };

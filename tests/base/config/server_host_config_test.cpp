@@ -143,8 +143,8 @@ TEST(ServerHostConfig, RouteChoicesOfEachRegion)
     TempSettings settings;
     S::load(QLocale(QLocale::English));
     EXPECT_EQ(ServerHostConfig::getSelectHostList(),
-        (QList<Host> { { "Route(client-backup)", ServerHostConfig::kBackupApiHost },
-            { "Route(client-api)", ServerHostConfig::kMainApiHost }, { "Default", "" } }));
+        (QList<Host> { { "Route (client-backup)", ServerHostConfig::kBackupApiHost },
+            { "Route (client-api)", ServerHostConfig::kMainApiHost }, { "Default", "" } }));
     EXPECT_EQ(ImageHostConfig::getLocationName(), QStringLiteral("Chinese mainland"));
 
     ImageHostConfig::updateLocation(true);

@@ -81,7 +81,7 @@ TEST_F(InstallmentDetailPresenterTest, BillsOfThePlanUnderOneHeaderAndReloadedWi
     presenter.loadBills();
     ASSERT_TRUE(presenter.bills.get());
     ASSERT_EQ(presenter.bills.get()->groups().size(), 1u);
-    EXPECT_EQ(presenter.bills.get()->groups()[0]->getTitle(), "Billing Record(2 txns)");
+    EXPECT_EQ(presenter.bills.get()->groups()[0]->getTitle(), "Billing Record (2 txns)");
     EXPECT_EQ(presenter.bills.get()->bills()[0].id, 2); // newest first
 
     // A pre-payment's copy replaces the plan, the working values stay as switched.

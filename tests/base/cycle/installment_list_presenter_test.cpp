@@ -320,7 +320,7 @@ TEST(InstallmentCardTest, BadgesNotesDatesAndStatusLines)
         EXPECT_EQ(line.tone, row.tone);
         EXPECT_EQ(line.showsCounter, row.counter);
     }
-    EXPECT_EQ(installmentBillsTitle(3), "Billing Record(3 txns)");
+    EXPECT_EQ(installmentBillsTitle(3), "Billing Record (3 txns)");
     TextsLanguageScope chinese(TextsLanguageScope::chinese());
     for (const auto &row : lines)
         EXPECT_EQ(InstallmentStatusLine::of(row.plan).text, row.zh);

@@ -155,7 +155,7 @@ TEST_F(InstallmentWizardTest, AmountChecksStopAtTheFirstMissingValue)
     EXPECT_EQ(wizard.plan.count, 3);
     EXPECT_EQ(amounts.executedText(), u"3"_s);
     EXPECT_EQ(amounts.principalTip(),
-        u"Principal Deducted in First Installment 416.74 , and then principal deducted in each "
+        u"Principal Deducted in First Installment 416.74, and then principal deducted in each "
         "subsequent period 416.66"_s);
 
     // A start of today has no executed periods and an empty field.

@@ -122,6 +122,8 @@ TEST(InstallmentSplit, UnknownRulesAndCountsBelowOne)
 
 TEST_F(InstallmentPlanTest, WorkedPlanUnderSeveralRulePairs)
 {
+    // The descriptions as the Chinese display writes them.
+    TextsLanguageScope chinese(TextsLanguageScope::chinese());
     const qint64 start = localSeconds(2024, 1, 31, 10, 30);
     const std::vector<qint64> times { start, localSeconds(2024, 2, 29), localSeconds(2024, 3, 31) };
 
@@ -178,8 +180,15 @@ TEST_F(InstallmentPlanTest, InterestOnlyPeriodsAndNoCategory)
     ASSERT_EQ(bills.size(), 2);
     EXPECT_DOUBLE_EQ(bills[0].money, 0);
     EXPECT_TRUE(bills[0].descinfo.isEmpty());
-    EXPECT_EQ(bills[1].descinfo, u"利息 50.00"_s);
+    EXPECT_EQ(bills[1].descinfo, u"Interest 50.00"_s);
     EXPECT_EQ(bills[1].cateid, -1);
+
+    // The description is in the display language: no Chinese word in English.
+    const Bill both = generatePlanBill(0, std::nullopt, QString(), 500, 8.37, std::nullopt);
+    EXPECT_EQ(both.descinfo, u"Principal 500.00 + Interest 8.37"_s);
+    TextsLanguageScope chinese(TextsLanguageScope::chinese());
+    EXPECT_EQ(generatePlanBill(0, std::nullopt, QString(), 500, 8.37, std::nullopt).descinfo,
+        u"本金 500.00 + 利息 8.37"_s);
 }
 
 TEST_F(InstallmentPlanTest, PreviewStopsAt120PeriodsAndNothingBelowOne)
@@ -414,10 +423,10 @@ TEST_F(InstallmentPlanTest, TipsSayHowEachPeriodPays)
     };
     const std::vector<Case> cases {
         { "principal, first", installmentPrincipalTip(5000, 12, u"first"_s),
-            u"Principal Deducted in First Installment 416.74 , and then principal deducted in "
+            u"Principal Deducted in First Installment 416.74, and then principal deducted in "
             "each subsequent period 416.66"_s },
         { "principal, rnd", installmentPrincipalTip(5000, 12, u"rnd"_s),
-            u"Principal Deducted in Each Period 416.67 , and principal deducted in the last "
+            u"Principal Deducted in Each Period 416.67, and principal deducted in the last "
             "installment 416.63"_s },
         { "principal, even", installmentPrincipalTip(1200, 12, u"intl"_s),
             u"Principal Deducted Each Period 100.00"_s },
@@ -425,17 +434,18 @@ TEST_F(InstallmentPlanTest, TipsSayHowEachPeriodPays)
         { "principal, no periods", installmentPrincipalTip(5000, 0, u"first"_s), QString() },
         { "principal, zero", installmentPrincipalTip(0, 12, u"first"_s), QString() },
         { "interest first", installmentInterestTip(120, 12, u"first"_s, u"last"_s),
-            u"Interest Deducted from First Installment 120.00 , and then no interest in each "
+            u"Interest Deducted from First Installment 120.00, and then no interest in each "
             "subsequent period"_s },
         { "interest last", installmentInterestTip(120, 12, u"last"_s, u"first"_s),
-            u"Interest Deducted from Last Installment 120.00"_s },
+            u"Interest Deducted from Last Installment, and then no interest in each subsequent "
+            "period 120.00"_s },
         { "interest ave, even", installmentInterestTip(120, 12, u"ave"_s, u"first"_s),
             u"Interest Deducted Each Period 10.00"_s },
         { "interest ave, intf", installmentInterestTip(100, 3, u"ave"_s, u"intf"_s),
-            u"Interest Deducted in First Installment 34.00 , and then interest deducted in each "
+            u"Interest Deducted in First Installment 34.00, and then interest deducted in each "
             "subsequent period 33.00"_s },
         { "interest ave, last", installmentInterestTip(100, 3, u"ave"_s, u"last"_s),
-            u"Interest Deducted in Each Period 33.33 , and interest deducted in the last "
+            u"Interest Deducted in Each Period 33.33, and interest deducted in the last "
             "installment 33.34"_s },
         { "interest, unknown rule", installmentInterestTip(100, 3, u"odd"_s, u"last"_s), u"--"_s },
         { "interest, none", installmentInterestTip(0, 3, u"ave"_s, u"last"_s), QString() },
@@ -444,6 +454,8 @@ TEST_F(InstallmentPlanTest, TipsSayHowEachPeriodPays)
         EXPECT_EQ(c.actual, c.expected) << c.name;
 
     TextsLanguageScope chinese(TextsLanguageScope::chinese());
-    EXPECT_EQ(
-        installmentInterestTip(120, 12, u"last"_s, u"first"_s), u"从最后一期扣除利息 120.00"_s);
+    EXPECT_EQ(installmentInterestTip(120, 12, u"last"_s, u"first"_s),
+        u"从最后一期扣除利息，后续每期将再无利息 120.00"_s);
+    EXPECT_EQ(installmentPrincipalTip(5000, 12, u"first"_s),
+        u"首期扣除本金 416.74，后续每期扣除本金 416.66"_s);
 }

@@ -185,16 +185,16 @@ TEST_F(RepeatTaskListPresenterTest, CardsShowAmountFeeStatusAndNextRun)
     EXPECT_EQ(card.title, "Expense-Food");
     EXPECT_EQ(card.amount, "105.00");
     EXPECT_EQ(card.feeKind, RepeatTaskCard::FeeKind::Coupon);
-    EXPECT_EQ(card.feeText, "(Coupon5.00)");
+    EXPECT_EQ(card.feeText, "(Coupon 5.00)");
     EXPECT_EQ(card.statusText, "In Progress");
     EXPECT_EQ(card.schedule, "Daily Never End");
-    EXPECT_EQ(card.runLine, "Will execute again on 2024-05-16(Thu)");
+    EXPECT_EQ(card.runLine, "Will execute again on 2024-05-16 (Thu)");
 
     EXPECT_EQ(RepeatTaskCard::of(task(2, 1, 1)).amount, "100.00");
     EXPECT_FALSE(RepeatTaskCard::of(task(3, 0, 1)).runLine);
     EXPECT_EQ(RepeatTaskCard::of(task(4, -1, 1)).runLine, "Do Not Run Anymore");
     EXPECT_EQ(RepeatTaskCard::of(task(5, 7, 1)).statusText, "--");
-    EXPECT_EQ(repeatTaskBillsTitle(3), "Bill Records(3 txns)");
+    EXPECT_EQ(repeatTaskBillsTitle(3), "Bill Records (3 txns)");
 
     TextsLanguageScope chinese(TextsLanguageScope::chinese());
     EXPECT_EQ(RepeatTaskCard::of(task(2, 1, 1)).runLine, "2024-05-16(周四)将再次执行");
@@ -221,7 +221,7 @@ TEST_F(RepeatTaskListPresenterTest, ARunningTaskWhoseEndHasComePredictsNoRun)
         { "monthly, ended 2024-06-30", { 2024, 7, 15 }, { "month", { "1" } },
             RepeatEnd { "2024-06-30", -1 }, 0, ended },
         { "monthly, ends on its next run day", { 2024, 7, 15 }, { "month", { "1" } },
-            RepeatEnd { "2024-08-01", -1 }, 0, "Will execute again on 2024-08-01(Thu)" },
+            RepeatEnd { "2024-08-01", -1 }, 0, "Will execute again on 2024-08-01 (Thu)" },
         { "monthly, ends the day before its next run", { 2024, 7, 15 }, { "month", { "1" } },
             RepeatEnd { "2024-07-31", -1 }, 0, ended },
         { "daily, ends today", { 2024, 7, 15 }, { "day", {} }, RepeatEnd { "2024-07-15", -1 }, 0,
@@ -229,13 +229,13 @@ TEST_F(RepeatTaskListPresenterTest, ARunningTaskWhoseEndHasComePredictsNoRun)
         { "after 6 runs, 6 made", { 2024, 6, 15 }, { "month", { "1" } }, RepeatEnd { {}, 6 }, 6,
             ended },
         { "after 6 runs, 5 made", { 2024, 6, 15 }, { "month", { "1" } }, RepeatEnd { {}, 6 }, 5,
-            "Will execute again on 2024-07-01(Mon)" },
+            "Will execute again on 2024-07-01 (Mon)" },
         { "a count wins over a passed date", { 2024, 6, 15 }, { "month", { "1" } },
-            RepeatEnd { "2024-03-31", 6 }, 3, "Will execute again on 2024-07-01(Mon)" },
+            RepeatEnd { "2024-03-31", 6 }, 3, "Will execute again on 2024-07-01 (Mon)" },
         { "a count wins over a date ahead", { 2024, 6, 15 }, { "month", { "1" } },
             RepeatEnd { "2024-12-31", 6 }, 6, ended },
         { "never ends", { 2024, 7, 15 }, { "month", { "1" } }, std::nullopt, 40,
-            "Will execute again on 2024-08-01(Thu)" },
+            "Will execute again on 2024-08-01 (Thu)" },
     };
     for (const auto &c : cases) {
         FakeClock clock { QDateTime(c.today, QTime(10, 0)).toMSecsSinceEpoch() };
@@ -272,7 +272,7 @@ TEST_F(RepeatTaskListPresenterTest, DetailListsTheTasksLiveBillsUnderOneHeader)
     const auto list = presenter.bills.get();
     ASSERT_TRUE(list);
     ASSERT_EQ(list->groups().size(), 1u);
-    EXPECT_EQ(list->groups()[0]->getTitle(), "Bill Records(3 txns)");
+    EXPECT_EQ(list->groups()[0]->getTitle(), "Bill Records (3 txns)");
     ASSERT_EQ(list->bills().size(), 3);
     EXPECT_EQ(list->bills()[0].id, 3); // newest first
 }

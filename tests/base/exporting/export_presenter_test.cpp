@@ -176,7 +176,7 @@ TEST_F(ExportPresenterTest, Labels)
     Asset b = a;
     b.assetId = 2;
     presenter.setAssets({ a, b });
-    EXPECT_EQ(presenter.assetLabel(), QStringLiteral("Assets(2)"));
+    EXPECT_EQ(presenter.assetLabel(), QStringLiteral("Assets (2)"));
     presenter.setBooks({});
     EXPECT_EQ(presenter.bookLabel(), QStringLiteral("Please select"));
     presenter.setBooks(

@@ -120,7 +120,7 @@ TEST_F(ImportPackBillsPresenterTest, TitleCountsOnlyPacksOfMoreThanFiveBills)
     store(packBill(6, localSeconds(2024, 1, 6, 9)));
     presenter.load();
     EXPECT_EQ(ImportPackBillsPresenter::title(base, presenter.list.get().get()),
-        QStringLiteral("Import Bill List(6)"));
+        QStringLiteral("Import Bill List (6)"));
 }
 
 TEST_F(ImportPackBillsPresenterTest, APackWhoseBillsWereAllDeletedShowsNothing)

@@ -128,7 +128,7 @@ TEST_F(LabsResetTest, TheRouteInUseIsNamedFromTheRegionsList)
     const QString first = routes.first().url;
     ASSERT_TRUE(first.startsWith(QStringLiteral("https://")));
     EXPECT_EQ(routes.first().label,
-        S::current().network_route() + QStringLiteral("(client-")
+        S::current().network_route() + QStringLiteral(" (client-")
             + first.mid(8).section(QLatin1Char('.'), 0, 0) + QLatin1Char(')'));
     LabsPresenter::chooseRoute(routes.last());
     EXPECT_EQ(KV::getSysString(QStringLiteral("select_api_host")).value_or(QString()), QString());

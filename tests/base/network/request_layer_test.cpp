@@ -389,7 +389,7 @@ TEST(RequestLayer, TimeOutOfOneRequestLeavesTheSharedClientAlone)
         EXPECT_TRUE(api.toasts.messages().isEmpty());
     } else {
         EXPECT_EQ(api.toasts.messages(),
-            QStringList { S::current().network_error_timeout() + "(type=receiveTimeout)" });
+            QStringList { S::current().network_error_timeout() + " (type=receiveTimeout)" });
     }
     // The shared client (25 s) is still the one in use.
     EXPECT_EQ(ApiClient::buildCount(), builds);

@@ -80,7 +80,7 @@ TEST(BaoxiaoPackDetailTitle, CountsFromSixRecords)
     const QString base = QStringLiteral("Reimb. records");
     const std::pair<qsizetype, const char *> cases[]
         = { { 0, "Reimb. records" }, { 1, "Reimb. records" }, { 5, "Reimb. records" },
-              { 6, "Reimb. records(6)" }, { 12, "Reimb. records(12)" } };
+              { 6, "Reimb. records (6)" }, { 12, "Reimb. records (12)" } };
     for (const auto &[count, title] : cases)
         EXPECT_EQ(BaoxiaoPackDetailPresenter::title(base, count), QString::fromUtf8(title))
             << count;

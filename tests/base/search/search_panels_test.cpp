@@ -165,7 +165,7 @@ TEST(MoreFilterState, AmountsTypesResetAndConfirm)
     state.setAssets({ cash });
     EXPECT_EQ(state.assetsName(), QStringLiteral("Cash"));
     state.setAssets({ cash, card, bank });
-    EXPECT_EQ(state.assetsName(), QStringLiteral("Assets(3)"));
+    EXPECT_EQ(state.assetsName(), QStringLiteral("Assets (3)"));
     Tag trip;
     trip.id = QStringLiteral("t1");
     state.setTags({ trip });
@@ -184,7 +184,7 @@ TEST(MoreFilterState, AmountsTypesResetAndConfirm)
     EXPECT_EQ(state.choice.image.value, -1);
     EXPECT_FALSE(state.choice.withoutAssets);
     EXPECT_TRUE(state.choice.includeSubCategories);
-    EXPECT_EQ(state.assetsName(), QStringLiteral("Assets(3)"));
+    EXPECT_EQ(state.assetsName(), QStringLiteral("Assets (3)"));
     ASSERT_TRUE(state.choice.tags);
     EXPECT_EQ(state.choice.tags->tags().size(), 1);
 

@@ -418,7 +418,7 @@ TEST(SearchFilters, FilterEntryMarkAndBooksTitle)
     EXPECT_EQ(filters.types.types(), (QList<int> { 679, 6, 7, 11, 10, 9, 4 }));
 
     EXPECT_EQ(searchBooksTitle(1), QStringLiteral("Books"));
-    EXPECT_EQ(searchBooksTitle(2), QStringLiteral("Books(2)"));
+    EXPECT_EQ(searchBooksTitle(2), QStringLiteral("Books (2)"));
 }
 
 TEST_F(SearchPresenterTest, AnAnswerForAUserNoLongerSignedInIsNotTaken)

@@ -88,7 +88,7 @@ TEST(RecordTexts, BillTitlesByType)
         { 20, &food, -1, true, "Refund-Food" },
         { 20, &food, -1, false, "Refund" },
         { 21, &food, 3, true, "Reimb. record" },
-        { 22, nullptr, 3, true, "Reimb. record(3)" },
+        { 22, nullptr, 3, true, "Reimb. record (3)" },
         { 22, nullptr, 1, true, "Reimb. record" },
         { 22, nullptr, -1, true, "Reimb. record" },
         { 8, nullptr, -1, true, "Other" },
@@ -101,7 +101,7 @@ TEST(RecordTexts, BillTitlesByType)
     // A bill's own title counts its pack members.
     Bill pack = bill(R"(,"type":22)");
     pack.packBills = QList<Bill>(2, bill());
-    EXPECT_EQ(RecordTexts::billTitle(pack), "Reimb. record(2)");
+    EXPECT_EQ(RecordTexts::billTitle(pack), "Reimb. record (2)");
     Bill named = bill(R"(,"category":{"id":1,"name":"Food","type":0})");
     EXPECT_EQ(RecordTexts::billTitle(named), "Food");
     EXPECT_EQ(RecordTexts::billTitle(named, false), "Expense");

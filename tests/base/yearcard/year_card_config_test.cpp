@@ -225,7 +225,7 @@ TEST(YearCardConfig, VerdictAtTheLinesAndTilesByMode)
         QString title;
     } cases[] = {
         { 10000.01, S::current().share_card_type_rich() },
-        { 10000, S::current().share_card_type_poor() },
+        { 10000, S::current().share_card_type_rich() },
         { 9999.99, S::current().share_card_type_zero() },
         { -9999.99, S::current().share_card_type_zero() },
         { -10000, S::current().share_card_type_poor() },
@@ -236,6 +236,11 @@ TEST(YearCardConfig, VerdictAtTheLinesAndTilesByMode)
         config.totalIncome = 50000 + c.balance;
         EXPECT_EQ(config.getType().title, c.title) << c.balance;
     }
+    // 10000.30 - 0.30 falls just below 10000 in binary; the card counts whole cents.
+    YearCardConfig tenThousand;
+    tenThousand.totalIncome = 10000.3;
+    tenThousand.totalSpend = 0.3;
+    EXPECT_EQ(tenThousand.getType().title, S::current().share_card_type_rich());
 
     YearCardConfig empty;
     QList<CardDataItem> items = empty.getItems();

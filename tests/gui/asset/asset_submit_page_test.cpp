@@ -163,7 +163,7 @@ TEST_F(AssetSubmitPageTest, AnEditedCardWaitsForItsInstallmentsThenGeneratesTheD
     ASSERT_NE(diff, nullptr);
     EXPECT_EQ(diff->differenceLabel()->text(), QStringLiteral("-300.00"));
     EXPECT_EQ(
-        diff->remarkItem()->text(), QStringLiteral("Balance adjustment(-1200.00 ~ -1500.00)"));
+        diff->remarkItem()->text(), QStringLiteral("Balance adjustment (-1200.00 ~ -1500.00)"));
     EXPECT_EQ(diff->categoryLabel()->text(), QStringLiteral("Not selected"));
     diff->generateButton()->click();
 
@@ -173,7 +173,7 @@ TEST_F(AssetSubmitPageTest, AnEditedCardWaitsForItsInstallmentsThenGeneratesTheD
     const FakeService::Request request = *api.service.lastRequest(QStringLiteral("asset/submit"));
     EXPECT_EQ(request.field(QStringLiteral("diffparams")),
         QStringLiteral(
-            R"x({"cateid":-1,"billflag":0,"remark":"Balance adjustment(-1200.00 ~ -1500.00)"})x"));
+            R"x({"cateid":-1,"billflag":0,"remark":"Balance adjustment (-1200.00 ~ -1500.00)"})x"));
     EXPECT_EQ(AssetDao(db.get()).findById(5)->money, -500);
 }
 

@@ -686,7 +686,7 @@ TEST_F(SubmitBillPageTest, ABillWhoseStoredImagesWentBadOpensWithoutThem)
         ASSERT_TRUE(args.editBill);
         SubmitBillPage *page = open(args);
         EXPECT_EQ(page->model().images.get().size(), count);
-        EXPECT_EQ(page->imageChip()->label(), count ? "Images(1)" : "Images");
+        EXPECT_EQ(page->imageChip()->label(), count ? "Images (1)" : "Images");
         page->imageChip()->click();
         ASSERT_NE(page->imagePanel(), nullptr);
         EXPECT_EQ(page->imagePanel()->state().count(), count);

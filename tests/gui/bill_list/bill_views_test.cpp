@@ -416,7 +416,7 @@ TEST_F(BillViewsTest, SummaryCardFigures)
     EXPECT_FALSE(card.isHidden());
     EXPECT_EQ(card.countLabel()->text(), QStringLiteral("5 txns "));
     ASSERT_GE(card.cells().size(), 3);
-    EXPECT_EQ(card.cells().at(0)->titleLabel()->text(), QStringLiteral("Expense(2)"));
+    EXPECT_EQ(card.cells().at(0)->titleLabel()->text(), QStringLiteral("Expense (2)"));
     static_cast<QAbstractButton *>(card.sortButton())->click();
     EXPECT_EQ(sorts, 1);
     list.refresh({});

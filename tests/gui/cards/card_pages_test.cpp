@@ -94,8 +94,8 @@ TEST_F(CardPagesTest, TheWalletShowsTheTypeBarOnlyForTwoTypesAndSortsWhileAllCar
     ASSERT_TRUE(spinUntil([page] { return page->cardWidgets().size() == 3; }));
     ASSERT_TRUE(page->typeBar()->isVisible());
     ASSERT_EQ(page->typeChips().size(), 3);
-    EXPECT_EQ(page->typeChips().at(0)->text(), QStringLiteral("All(3)"));
-    EXPECT_EQ(page->typeChips().at(1)->text(), QStringLiteral("Debit Card(2)"));
+    EXPECT_EQ(page->typeChips().at(0)->text(), QStringLiteral("All (3)"));
+    EXPECT_EQ(page->typeChips().at(1)->text(), QStringLiteral("Debit Card (2)"));
 
     QTest::mouseClick(page->typeChips().at(2), Qt::LeftButton);
     ASSERT_EQ(page->cardWidgets().size(), 1);

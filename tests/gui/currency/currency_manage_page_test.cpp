@@ -98,7 +98,7 @@ TEST_F(CurrencyManagePageTest, TheFirstOpeningReadsTheTableAndFetchesOnlyWhenItI
     ASSERT_TRUE(settle(page));
     EXPECT_EQ(listRequests(), 2);
     EXPECT_EQ(shownCodes(page), QStringList { "USD" }); // the server's list as it came
-    EXPECT_EQ(page->listView()->rowText(0), "USD name USD($) ≈7.200000 1.0 USD/CNY on");
+    EXPECT_EQ(page->listView()->rowText(0), "USD name USD ($) ≈7.200000 1.0 USD/CNY on");
 
     // A failed refresh keeps the list and ends the busy state.
     clock.advance(3001);
@@ -214,14 +214,14 @@ TEST_F(CurrencyManagePageTest, PricesFollowTheBaseCurrencyEvenWhenItIsNotListed)
     EXPECT_DOUBLE_EQ(page->priceOf(QStringLiteral("CNY")), 1);
 
     setBase(QStringLiteral("EUR"));
-    EXPECT_EQ(page->listView()->rowText(1), "US Dollar USD($) ≈0.910256 1.0 USD/EUR on");
+    EXPECT_EQ(page->listView()->rowText(1), "US Dollar USD ($) ≈0.910256 1.0 USD/EUR on");
     EXPECT_DOUBLE_EQ(page->priceOf(QStringLiteral("EUR")), 1);
     EXPECT_EQ(page->baseCurrencyBlock()->codeLabel()->text(), "EUR");
 
     // The base currency's price comes from its stored row, listed or not.
     setBase(QStringLiteral("GBP"));
     EXPECT_DOUBLE_EQ(page->priceOf(QStringLiteral("USD")), 7.1 / 9.0);
-    EXPECT_EQ(page->listView()->rowText(1), "US Dollar USD($) ≈0.788889 1.0 USD/GBP on");
+    EXPECT_EQ(page->listView()->rowText(1), "US Dollar USD ($) ≈0.788889 1.0 USD/GBP on");
 }
 
 TEST_F(CurrencyManagePageTest, AnOpenSheetOfSelectedCurrenciesHearsEveryToggle)

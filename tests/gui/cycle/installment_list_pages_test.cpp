@@ -269,7 +269,7 @@ TEST_F(InstallmentListPagesTest, DetailShowsTheStatusRowAndRefusesPrePayingAFini
 
     page->openPrePay();
     EXPECT_EQ(api.toasts.messages(),
-        QStringList { "The installment has been finished, and can not pre repayment any more." });
+        QStringList { "The installment has been completed and can no longer be prepaid." });
     EXPECT_EQ(nav->top(), page);
 
     nav->resize(700, 760);

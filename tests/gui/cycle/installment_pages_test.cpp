@@ -188,11 +188,13 @@ TEST_F(InstallmentPagesTest, AmountsStepTipsFollowTypingAndSaveComesASecondAfter
     type(step->periodsField(), u"12a"_s); // digits only
     EXPECT_EQ(step->periodsField()->text(), u"12"_s);
     EXPECT_EQ(step->principalTip()->text(),
-        u"Principal Deducted in First Installment 416.74 , and then principal deducted in each "
+        u"Principal Deducted in First Installment 416.74, and then principal deducted in each "
         "subsequent period 416.66"_s);
     type(step->interestField(), u"120"_s);
     step->presenter()->setFeeType(u"last"_s);
-    EXPECT_EQ(step->interestTip()->text(), u"Interest Deducted from Last Installment 120.00"_s);
+    EXPECT_EQ(step->interestTip()->text(),
+        u"Interest Deducted from Last Installment, and then no interest in each subsequent period "
+        "120.00"_s);
     EXPECT_EQ(step->feeTypeValue()->text(), u"Deducted in Last Installment"_s);
 
     // Turning the debt off hides the interest row but keeps its value.
@@ -245,8 +247,6 @@ TEST_F(InstallmentPagesTest, PlanSheetShowsAtMost120PeriodsAndTheTotals)
 TEST_F(InstallmentPagesTest, Screenshots)
 {
     ApplicationFontScope fonts;
-    // The plan's bills describe their split in Chinese in every language, as the server's do.
-    AllowedHanTexts split({ u"本金"_s, u"利息"_s });
     const QString folder = screenshotDir(dir.filePath(u"shots"_s));
     forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
         InstallmentSubmitPage *page = nullptr;

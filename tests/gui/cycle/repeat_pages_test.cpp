@@ -309,7 +309,7 @@ TEST_F(RepeatPagesTest, DetailPageListsTheTasksBills)
     auto *page = new RepeatTaskDetailPage(pageTask(1, 1, 0, 30, -2, "day", {}), session, db.get());
     nav->push(page);
     ASSERT_TRUE(spinUntil([&] { return page->listView()->billModel()->rowCount() == 2; }));
-    EXPECT_EQ(page->listView()->billModel()->rowAt(0)->title, "Bill Records(1 txn)");
+    EXPECT_EQ(page->listView()->billModel()->rowAt(0)->title, "Bill Records (1 txn)");
 }
 
 // A task the server gave no pack id has made no bills: its page lists none, not every bill made

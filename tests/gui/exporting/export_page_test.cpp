@@ -272,7 +272,7 @@ TEST_F(ExportPageTest, AccountSheetOpensWithTheChosenAccountsAndConfirmKeepsThem
     flushDeletes();
     EXPECT_FALSE(alive);
     EXPECT_EQ(chosenIds(), (QList<qint64> { 31, 32 }));
-    EXPECT_EQ(page->presenter()->assetLabel(), QStringLiteral("Assets(2)"));
+    EXPECT_EQ(page->presenter()->assetLabel(), QStringLiteral("Assets (2)"));
 }
 
 TEST_F(ExportPageTest, ExportWritesTheFileShowsTheResultAndViewOpensIt)
@@ -305,7 +305,7 @@ TEST_F(ExportPageTest, ExportWritesTheFileShowsTheResultAndViewOpensIt)
             texts << label->text();
         return texts;
     }();
-    EXPECT_TRUE(shown.contains(QStringLiteral("Export Result(2 txns)")))
+    EXPECT_TRUE(shown.contains(QStringLiteral("Export Result (2 txns)")))
         << shown.join(u'|').toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("File Path: ") + target));
     QTest::mouseClick(page->viewButton(), Qt::LeftButton);

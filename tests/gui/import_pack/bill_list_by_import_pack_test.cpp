@@ -104,7 +104,7 @@ TEST_F(ImportPackPageTest, TitleOrderAndReloadsFollowThePack)
     auto *page = new BillListByImportPack(9, UserSession::app(), db.get());
     nav->push(page);
     QTRY_VERIFY(page->newestShown());
-    EXPECT_EQ(page->appBar()->title(), QStringLiteral("Import Bill List(6)"));
+    EXPECT_EQ(page->appBar()->title(), QStringLiteral("Import Bill List (6)"));
     // Six day headers and six bills, the newest day first.
     ASSERT_EQ(page->listView()->billModel()->rowCount(), 12);
     EXPECT_EQ(billIdAt(page->listView(), 1), 6);
@@ -125,11 +125,11 @@ TEST_F(ImportPackPageTest, TitleOrderAndReloadsFollowThePack)
     EventBus::eventBus().sendEvent(kEventBillAdd, QVariant::fromValue(importedBill(7, 0)));
     QCoreApplication::processEvents();
     EXPECT_TRUE(page->newestShown());
-    EXPECT_EQ(page->appBar()->title(), QStringLiteral("Import Bill List(6)"));
+    EXPECT_EQ(page->appBar()->title(), QStringLiteral("Import Bill List (6)"));
     EventBus::eventBus().sendEvent(kEventBillDelete, QVariant::fromValue(gone));
     QCoreApplication::processEvents();
     QTRY_VERIFY(page->newestShown());
-    EXPECT_EQ(page->appBar()->title(), QStringLiteral("Import Bill List(6)")); // 1..5 and 7
+    EXPECT_EQ(page->appBar()->title(), QStringLiteral("Import Bill List (6)")); // 1..5 and 7
     EXPECT_EQ(billIdAt(page->listView(), page->listView()->billModel()->rowCount() - 1), 7);
 }
 
@@ -159,7 +159,7 @@ TEST_F(ImportPackPageTest, PagesShowTheWholeListAndANewerLoadOnlyItsOwnRows)
     EXPECT_TRUE(model.isPaged());
     const QStringList before = wholeRows();
     QTRY_VERIFY(fetchedTo(model, before));
-    EXPECT_EQ(page->appBar()->title(), QStringLiteral("Import Bill List(%1)").arg(id));
+    EXPECT_EQ(page->appBar()->title(), QStringLiteral("Import Bill List (%1)").arg(id));
 
     // Reloaded while the rows of the last load still ask for pages, and again before the first
     // reload answers: only the newest load's rows show.
@@ -173,7 +173,7 @@ TEST_F(ImportPackPageTest, PagesShowTheWholeListAndANewerLoadOnlyItsOwnRows)
     const QStringList after = wholeRows();
     EXPECT_NE(after, before);
     QTRY_VERIFY(fetchedTo(model, after));
-    EXPECT_EQ(page->appBar()->title(), QStringLiteral("Import Bill List(%1)").arg(id));
+    EXPECT_EQ(page->appBar()->title(), QStringLiteral("Import Bill List (%1)").arg(id));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // screenshots.
 
 #include "base/book/user_session.h"
+#include "gui/import_pack/import_account_sheet.h"
 #include "gui/import_pack/import_list_page.h"
 #include "gui/import_pack/import_pack_item_widget.h"
 #include "gui/import_pack/import_page.h"
@@ -12,6 +13,7 @@
 #include "gui/import_pack/import_preview_page.h"
 #include "gui/import_pack/import_success_sheet.h"
 
+#include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -22,6 +24,7 @@
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/records/import_pack.h"
+#include "gui/asset/asset_item_widget.h"
 #include "gui/image/image_file_dialogs.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/buttons.h"
@@ -79,6 +82,19 @@ ImportPlatform platform(qint64 id, const QString &name)
     p.id = id;
     p.name = name;
     return p;
+}
+
+// A money account of user u1 of sub-type `subType` holding 100 times its id.
+Asset account(qint64 id, int subType, const QString &name)
+{
+    Asset asset(QStringLiteral("u1"));
+    asset.assetId = id;
+    asset.type = Asset::kTypeMoney;
+    asset.stype = subType;
+    asset.name = name;
+    asset.money = 100.0 * double(id);
+    asset.createtime = id;
+    return asset;
 }
 
 class ImportPagesTest : public KitWindowTest
@@ -335,6 +351,33 @@ TEST_F(ImportPagesTest, TheSourceSheetListsTheServersSourcesAndAPickClearsTheLin
     EXPECT_TRUE(top<ImportPlatformListSheet>()->emptyPlaceHolder()->isVisible());
 }
 
+TEST_F(ImportPagesTest, TheLinkedAccountSheetDrawsTheSourcesAccountsAsAccountRows)
+{
+    AssetDao(db.get()).saveAll(QList<Asset> { account(11, 13, QStringLiteral("Alipay balance")),
+        account(12, 13, QStringLiteral("Yu'e Bao")), account(13, 14, QStringLiteral("WeChat")) });
+    ImportPage *page = openImport();
+    page->chooseFile();
+    page->presenter()->chooseSource(platform(66, QStringLiteral("Alipay")));
+
+    page->chooseAccount();
+    ASSERT_TRUE(spinUntil([this] { return top<ImportAccountSheet>() != nullptr; }));
+    auto *sheet = top<ImportAccountSheet>();
+    EXPECT_EQ(sheet->options().title, S::current().import_choose_linked_account());
+    spinFor(20);
+    const QList<AssetItemWidget *> rows = sheet->findChildren<AssetItemWidget *>();
+    ASSERT_EQ(rows.size(), 2) << "the accounts of the source's sub-type, as account rows";
+    QStringList names;
+    for (const AssetItemWidget *row : rows)
+        names << row->asset().name;
+    EXPECT_EQ(
+        names, (QStringList { QStringLiteral("Alipay balance"), QStringLiteral("Yu'e Bao") }));
+
+    QTest::mouseClick(rows[1], Qt::LeftButton, {}, rows[1]->rect().center());
+    ASSERT_TRUE(spinUntil([this, page] { return nav->top() == page; }));
+    ASSERT_TRUE(page->presenter()->asset());
+    EXPECT_EQ(page->presenter()->asset()->assetId, 12);
+}
+
 TEST_F(ImportPagesTest, TheHomeEntryOpensTheImportOnlyForASignedInUser)
 {
     int opened = 0;
@@ -367,6 +410,19 @@ TEST_F(ImportPagesTest, Screenshots)
         spinFor(20);
         EXPECT_TRUE(saveWidgetScreenshot(
             nav, shots + QStringLiteral("/import_page_%1.png").arg(v.suffix())));
+
+        AssetDao(db.get()).saveAll(QList<Asset> {
+            account(11, 13,
+                v.chinese ? QStringLiteral("支付宝余额") : QStringLiteral("Alipay balance")),
+            account(
+                12, 13, v.chinese ? QStringLiteral("余额宝") : QStringLiteral("Savings pot")) });
+        page->chooseAccount();
+        ASSERT_TRUE(spinUntil([this] { return top<ImportAccountSheet>() != nullptr; }));
+        spinFor(40);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, shots + QStringLiteral("/import_account_sheet_%1.png").arg(v.suffix())));
+        nav->pop();
+        spinFor(20);
         nav->pop();
 
         auto *preview = new ImportPreviewPage(readPack(), UserSession::app(), db.get(), [] {});

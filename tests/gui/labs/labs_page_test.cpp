@@ -233,7 +233,7 @@ TEST_F(LabsPageTest, UnsyncedBillsListTheUsersPendingBillsWithTheCountAndReloadA
     for (const Bill &b : page->presenter()->list.get()->bills())
         ids << b.id;
     EXPECT_EQ(ids, (QList<qint64> { 3, 2, 1 }));
-    EXPECT_EQ(page->appBar()->title(), S::current().title_un_sync_bills() + "(3)");
+    EXPECT_EQ(page->appBar()->title(), S::current().title_un_sync_bills() + " (3)");
     EXPECT_TRUE(page->listView()->isVisibleTo(page));
     EXPECT_FALSE(page->emptyHint()->isVisibleTo(page));
 

@@ -77,7 +77,7 @@ TEST_F(BaoxiaoPackDetailPageTest, TitleCountsAndADeletionReloads)
 {
     const QList<Bill> records = storeRecords(6);
     BaoxiaoPackDetailPage *page = openPage(records);
-    EXPECT_EQ(page->appBar()->title(), QStringLiteral("Reimb. records(6)"));
+    EXPECT_EQ(page->appBar()->title(), QStringLiteral("Reimb. records (6)"));
     EXPECT_EQ(billRows(page), 6);
     // Newest source first: the record of the source of March 6.
     EXPECT_EQ(page->listView()->billModel()->data(

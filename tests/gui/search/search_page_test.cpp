@@ -469,7 +469,7 @@ TEST_F(SearchPageTest, FilterPanelHandsItsChoicesOnOnlyAtConfirm)
     card.name = QStringLiteral("Card");
     page->toggleMorePanel();
     panel->assetsChosen({ cash, card });
-    EXPECT_EQ(panel->assetsText()->text(), QStringLiteral("Assets(2)"));
+    EXPECT_EQ(panel->assetsText()->text(), QStringLiteral("Assets (2)"));
     panel->chooseAssets();
     settle();
     auto *chooser = nav->window()->findChild<ChooseAssetSheetWidget *>();
@@ -483,7 +483,7 @@ TEST_F(SearchPageTest, FilterPanelHandsItsChoicesOnOnlyAtConfirm)
     ASSERT_NE(confirm, nullptr);
     QTest::mouseClick(confirm, Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&open] { return !open || !open->isVisible(); }));
-    EXPECT_EQ(panel->assetsText()->text(), QStringLiteral("Assets(2)"));
+    EXPECT_EQ(panel->assetsText()->text(), QStringLiteral("Assets (2)"));
     ASSERT_TRUE(panel->state().choice.assets);
     EXPECT_EQ(panel->state().choice.assets->ids(), (QList<qint64> { 71, 72 }));
     page->closePanels();
@@ -527,7 +527,7 @@ TEST_F(SearchPageTest, BooksEntryChoosesBooksAndRefusesNone)
     QTest::mouseClick(button(QStringLiteral("Select all")), Qt::LeftButton);
     QTest::mouseClick(button(QStringLiteral("Confirm")), Qt::LeftButton);
     ASSERT_TRUE(spinUntil([page] { return page->presenter()->answersTaken() == 2; }));
-    EXPECT_EQ(page->booksEntry()->text(), QStringLiteral("Books(2)"));
+    EXPECT_EQ(page->booksEntry()->text(), QStringLiteral("Books (2)"));
     // Both books interleaved by time.
     EXPECT_EQ(shownIds(page), (QList<qint64> { 1, 5, 2, 3, 4 }));
 }

@@ -312,14 +312,14 @@ TEST_F(StatFilterViewsTest, TheCurrencyButtonRestrictsTheFiguresToOneCurrency)
 
     const qint64 reloads = page->holders().refresh.get();
     button->iconButton()->click();
-    ASSERT_NE(dialogOption(QStringLiteral("USD($)")), nullptr);
+    ASSERT_NE(dialogOption(QStringLiteral("USD ($)")), nullptr);
     click(dialogOption(QStringLiteral("Cancel")));
     flushDeletes();
     EXPECT_EQ(nav->top(), page);
     EXPECT_EQ(page->holders().refresh.get(), reloads);
 
     button->iconButton()->click();
-    click(dialogOption(QStringLiteral("USD($)")));
+    click(dialogOption(QStringLiteral("USD ($)")));
     settle(page, 3);
     EXPECT_EQ(nav->top(), page);
     EXPECT_EQ(page->holders().refresh.get(), reloads + 1);

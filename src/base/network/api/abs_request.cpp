@@ -3,6 +3,7 @@
 #include "base/account/account_manager.h"
 #include "base/config/configs.h"
 #include "base/intl/s.h"
+#include "base/intl/text_join.h"
 #include "base/network/api/api_client.h"
 #include "base/network/api/api_request_helper.h"
 #include "base/network/api/background_refresh.h"
@@ -159,8 +160,7 @@ void onRequestError(const AbsRequest &request, const Failure &failure, bool sign
     switch (failure.kind) {
     case FailureKind::Timeout:
         tell(request,
-            s.network_error_timeout() + QStringLiteral("(type=") + failure.detail
-                + QLatin1Char(')'));
+            withParentheses(s.network_error_timeout(), QStringLiteral("type=") + failure.detail));
         return;
     case FailureKind::Format:
         tell(request, s.network_error_common() + QStringLiteral(": ") + failure.detail);
