@@ -2,6 +2,7 @@
 #include "base/homeactive/home_activity_provider.h"
 #include "base/native_channel/local_channel_server.h"
 #include "base/native_channel/native_method_channel.h"
+#include "base/startup/app_command_line.h"
 #include "base/startup/service_run.h"
 #include "base/sync/data_syncer_v2.h"
 #include "base/utils/when_done.h"
@@ -40,10 +41,26 @@ void activate(MainWindow *window)
 // next start is a first start again. Nothing else is done at shutdown: every change is stored
 // when it is made (the window's size when the window closes).
 //
-// `--service-host URL` (with `--sign-in ACCOUNT`) runs against another service with data of its
-// own (see ServiceRun); a bad value ends the process with 2 and says why.
+// The command line is read first (see AppCommandLine): `--help` and `--version` print and end
+// before the toolkit starts, so they need no display; an unknown option, a missing value or a
+// bad one ends the process with 2 and says why. `--service-host URL` (with `--sign-in ACCOUNT`)
+// runs against another service with data of its own (see ServiceRun).
 int main(int argc, char *argv[])
 {
+    const AppCommandLine line = AppCommandLine::parse(AppCommandLine::argumentsOf(argc, argv));
+    switch (line.action) {
+    case AppCommandLine::Action::Help:
+    case AppCommandLine::Action::Version:
+        std::fprintf(stdout, "%s\n", qUtf8Printable(line.text));
+        return 0;
+    case AppCommandLine::Action::Error:
+        std::fprintf(stderr, "nelvox: %s\nTry 'nelvox --help' for the options.\n",
+            qUtf8Printable(line.text));
+        return 2;
+    case AppCommandLine::Action::Run:
+        break;
+    }
+
     QApplication::setApplicationName(QStringLiteral("nelvox"));
     QApplication::setApplicationDisplayName(QStringLiteral("Nelvox"));
     QApplication::setApplicationVersion(QStringLiteral(NELVOX_VERSION_NAME));
@@ -56,7 +73,7 @@ int main(int argc, char *argv[])
     // starts inherits it.
     const QString password = qEnvironmentVariable(ServiceRun::kPasswordVariable);
     qunsetenv(ServiceRun::kPasswordVariable);
-    const ServiceRun::Parsed parsed = ServiceRun::parse(app.arguments(), password);
+    const ServiceRun::Parsed parsed = ServiceRun::parse(line.serviceHost, line.signIn, password);
     if (!parsed.error.isEmpty()) {
         std::fprintf(stderr, "nelvox: %s\n", qUtf8Printable(parsed.error));
         return 2;
@@ -73,7 +90,7 @@ int main(int argc, char *argv[])
                           << QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     }
 
-    const std::optional<MethodCall> call = ChannelCommandLine::callFromArguments(app.arguments());
+    const std::optional<MethodCall> call = ChannelCommandLine::callOf(line.shortcut, line.links);
     LocalChannelServer channel(channelName);
     if (channel.start() == LocalChannelServer::Role::Secondary) {
         const auto answer = LocalChannelClient::send(

@@ -8,33 +8,37 @@
 
 #include <QHash>
 
-QList<BillSummaryFigure> billListSummaryFigures(const AbsRangeBillList *list, bool showCounts)
+QList<BillSummaryFigure> billListSummaryFigures(
+    const AbsRangeBillList *list, bool showCounts, const QString &currencySign)
 {
     if (!list || list->bills().isEmpty())
         return {};
     QHash<int, qint64> counts;
     for (const Bill &bill : list->bills())
         ++counts[bill.type];
-    return billListSummaryFigures(list->totalStat(), counts, list->bills().size(), showCounts);
+    return billListSummaryFigures(
+        list->totalStat(), counts, list->bills().size(), showCounts, currencySign);
 }
 
-QList<BillSummaryFigure> billListSummaryFigures(
-    const StatSet &t, const QHash<int, qint64> &counts, qint64 count, bool showCounts)
+QList<BillSummaryFigure> billListSummaryFigures(const StatSet &t, const QHash<int, qint64> &counts,
+    qint64 count, bool showCounts, const QString &currencySign)
 {
     if (count <= 0)
         return {};
     const auto title = [&](const QString &text, qint64 n) {
         return showCounts && n >= 1 ? withParentheses(text, QString::number(n)) : text;
     };
+    const auto money
+        = [&currencySign](double value) { return formatMoney(value, -1, currencySign); };
     const S &s = S::current();
     QList<BillSummaryFigure> figures {
-        { title(s.spend(), counts.value(Bill::kTypeSpend)), formatMoney(t.totalSpend()) },
-        { title(s.income(), counts.value(Bill::kTypeIncome)), formatMoney(t.totalIncome()) },
-        { s.balance(), formatMoney(t.jieYu()) },
+        { title(s.spend(), counts.value(Bill::kTypeSpend)), money(t.totalSpend()) },
+        { title(s.income(), counts.value(Bill::kTypeIncome)), money(t.totalIncome()) },
+        { s.balance(), money(t.jieYu()) },
     };
-    const auto add = [&figures](double value, const QString &text) {
+    const auto add = [&figures, &money](double value, const QString &text) {
         if (value > 0)
-            figures.append({ text, formatMoney(value) });
+            figures.append({ text, money(value) });
     };
     add(t.transfer + t.creditHuanKuan,
         title(s.tranfser_or_credit_huankuan(),

@@ -198,16 +198,13 @@ std::optional<MethodResult> LocalChannelClient::send(
     return ChannelWire::decodeResult(answer.left(end));
 }
 
-std::optional<MethodCall> ChannelCommandLine::callFromArguments(const QStringList &arguments)
+std::optional<MethodCall> ChannelCommandLine::callOf(
+    const std::optional<QString> &shortcut, const QStringList &links)
 {
-    const QLatin1String option("--shortcut");
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString &arg = arguments.at(i);
-        if (arg == option && i + 1 < arguments.size())
-            return MethodCall { QStringLiteral("clickShortcut"), arguments.at(i + 1) };
-        if (arg.startsWith(option + QLatin1Char('=')))
-            return MethodCall { QStringLiteral("clickShortcut"), arg.mid(option.size() + 1) };
-        const QUrl url(arg, QUrl::StrictMode);
+    if (shortcut)
+        return MethodCall { QStringLiteral("clickShortcut"), *shortcut };
+    for (const QString &link : links) {
+        const QUrl url(link, QUrl::StrictMode);
         if (!url.isValid() || url.scheme() != kScheme)
             continue;
         QString target = url.host() + url.path();

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -84,9 +85,11 @@ public:
     // The URL scheme the desktop registers for the application ("nelvox://...").
     static inline const QString kScheme = QStringLiteral("nelvox");
 
-    // "--shortcut <identifier>" (or "--shortcut=<identifier>"): "clickShortcut" with the
-    // identifier (the desktop file's actions); "nelvox://wechat-auth?code=<code>&state=<state>":
-    // "wechatAuth" with [code, state] (the browser's return from a WeChat sign-in). Anything else:
-    // none, and the start only opens (or shows) the window.
-    static std::optional<MethodCall> callFromArguments(const QStringList &arguments);
+    // The call of a start, from what its command line gave (read by AppCommandLine): the value
+    // of "--shortcut": "clickShortcut" with the identifier (the desktop file's actions);
+    // else the first link "nelvox://wechat-auth?code=<code>&state=<state>": "wechatAuth" with
+    // [code, state] (the browser's return from a WeChat sign-in). Anything else: none, and the
+    // start only opens (or shows) the window.
+    static std::optional<MethodCall> callOf(
+        const std::optional<QString> &shortcut, const QStringList &links);
 };

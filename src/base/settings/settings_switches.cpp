@@ -13,6 +13,7 @@
 #include "base/home/side_menu_rules.h"
 #include "base/home/weekly_entry_helper.h"
 #include "base/home/weekly_entry_stat_notifier.h"
+#include "base/intl/display_language.h"
 #include "base/intl/s.h"
 #include "base/kv/kv.h"
 #include "base/network/api/user_api.h"
@@ -272,20 +273,38 @@ void SettingsSwitches::setTheme(const std::optional<QString> &id)
     themeProvider().set(id.value_or(QString()));
 }
 
-QString SettingsSwitches::themeName()
+SettingsSwitches::ThemeChoice SettingsSwitches::themeChoice()
 {
     const QString id = themeProvider().get();
-    const S &s = S::current();
     if (id == ThemeHelper::kDark)
-        return s.theme_id_dark();
+        return ThemeChoice::Dark;
     if (id == ThemeHelper::kLight)
+        return ThemeChoice::Light;
+    return ThemeChoice::System;
+}
+
+QString SettingsSwitches::themeName()
+{
+    const S &s = S::current();
+    switch (themeChoice()) {
+    case ThemeChoice::Dark:
+        return s.theme_id_dark();
+    case ThemeChoice::Light:
         return s.theme_id_white();
+    case ThemeChoice::System:
+        break;
+    }
     return s.theme_id_auto();
 }
 
 void SettingsSwitches::setLanguage(const QString &code)
 {
     AppLanguage::choose(QLocale(code));
+}
+
+QString SettingsSwitches::languageCode()
+{
+    return DisplayLanguage::codeOf(languageProvider().get());
 }
 
 QString SettingsSwitches::spokenLabel(const QString &title, bool on)

@@ -102,11 +102,18 @@ public:
     // The theme choice: id "white", "dblack" or none for following the platform. Stores it (none
     // removes "theme_id") and sets `themeProvider`, which the window applies at once.
     static void setTheme(const std::optional<QString> &id);
+    // The theme in force as the theme dialog lists its options: following the platform (no
+    // stored id, or one the dialog does not offer), light ("white"), dark ("dblack").
+    enum class ThemeChoice { System = 0, Light = 1, Dark = 2 };
+    static ThemeChoice themeChoice();
     // The theme row's trailing text: "Dark", "Light" or "System" for `themeProvider`.
     static QString themeName();
     // The language choice, "zh" or "en": stored as "app_language" and applied to every text at
     // once (`languageProvider`).
     static void setLanguage(const QString &code);
+    // The display language in force, as the language dialog names it: "zh" or "en" (also when
+    // nothing is stored and the language follows the system's).
+    static QString languageCode();
 
     // The one spoken label of a switch row: title, "Opened"/"Closed", "Double Click to Toggle
     // Settings".

@@ -10,48 +10,21 @@
 
 namespace {
 
-const QString kHostOption = QStringLiteral("--service-host");
-const QString kSignInOption = QStringLiteral("--sign-in");
 constexpr qsizetype kPasswordMin = 6;
 constexpr qsizetype kPasswordMax = 20;
 
-// The value of `option` given as "--option value" or "--option=value"; none when absent.
-// `missing` is set when the option ends the command line without its value.
-std::optional<QString> optionValue(
-    const QStringList &arguments, const QString &option, bool &missing)
-{
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &arg = arguments.at(i);
-        if (arg == option) {
-            if (i + 1 >= arguments.size()) {
-                missing = true;
-                return std::nullopt;
-            }
-            return arguments.at(i + 1);
-        }
-        if (arg.startsWith(option + QLatin1Char('=')))
-            return arg.mid(option.size() + 1);
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
-ServiceRun::Parsed ServiceRun::parse(const QStringList &arguments, const QString &password)
+ServiceRun::Parsed ServiceRun::parse(const std::optional<QString> &host,
+    const std::optional<QString> &account, const QString &password)
 {
-    bool hostMissing = false;
-    bool accountMissing = false;
-    const std::optional<QString> host = optionValue(arguments, kHostOption, hostMissing);
-    const std::optional<QString> account = optionValue(arguments, kSignInOption, accountMissing);
-    if (hostMissing)
-        return { std::nullopt, QStringLiteral("--service-host needs a URL") };
-    if (accountMissing)
-        return { std::nullopt, QStringLiteral("--sign-in needs an account") };
     if (!host) {
         if (account)
             return { std::nullopt, QStringLiteral("--sign-in needs --service-host") };
         return {};
     }
+    if (host->trimmed().isEmpty())
+        return { std::nullopt, QStringLiteral("--service-host needs a URL") };
 
     const QUrl url(host->trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();

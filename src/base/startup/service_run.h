@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
@@ -30,9 +29,10 @@ struct ServiceRun
     QString password;
 
     struct Parsed;
-    // Reads `arguments` (the program's, the first one its name); `password` is the value of
-    // the environment variable (empty when unset).
-    static Parsed parse(const QStringList &arguments, const QString &password);
+    // Checks the values of --service-host and --sign-in (none: not given; read by
+    // AppCommandLine); `password` is the value of the environment variable (empty when unset).
+    static Parsed parse(const std::optional<QString> &host, const std::optional<QString> &account,
+        const QString &password);
 
     // Whether the host is a loopback address (a service on this machine).
     bool isLoopback() const;
@@ -44,7 +44,7 @@ struct ServiceRun
     void apply() const;
 };
 
-// The outcome of reading the arguments: no run (neither option given), a run, or the error to
+// The outcome of checking the options: no run (neither option given), a run, or the error to
 // print.
 struct ServiceRun::Parsed
 {

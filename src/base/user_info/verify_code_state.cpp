@@ -6,6 +6,8 @@
 #include "base/utils/clock.h"
 #include "base/utils/functions.h"
 
+#include <algorithm>
+
 VerifyCodeState::VerifyCodeState(int mode)
     : mode_(mode)
 { }
@@ -43,6 +45,38 @@ std::optional<QString> VerifyCodeState::startRequest(const QString &accountText)
     checkValue_.reset();
     lastRequestMs_.insert(account, now);
     return std::nullopt;
+}
+
+qint64 VerifyCodeState::msToWait(const QString &accountText) const
+{
+    const auto last = lastRequestMs_.constFind(accountText.trimmed());
+    if (last == lastRequestMs_.constEnd())
+        return 0;
+    const qint64 elapsed = Clock::nowMs() - *last;
+    // A clock moved back before the request still waits no more than the whole gap.
+    return std::clamp<qint64>(kRequestGapMs - elapsed, 0, kRequestGapMs);
+}
+
+int VerifyCodeState::secondsToWait(const QString &accountText) const
+{
+    return int((msToWait(accountText) + 999) / 1000);
+}
+
+qint64 VerifyCodeState::msToNextSecond(const QString &accountText) const
+{
+    const qint64 left = msToWait(accountText);
+    if (left <= 0)
+        return 0;
+    const qint64 part = left % 1000;
+    return part == 0 ? 1000 : part;
+}
+
+QString VerifyCodeState::waitText(int seconds)
+{
+    // "Resend (9s)", "重新获取(9s)": the language's space between a word and a figure.
+    const S &s = S::current();
+    return s.login_get_verify_code_again() + s.common_money_space() + QLatin1Char('(')
+        + QString::number(seconds) + QStringLiteral("s)");
 }
 
 void VerifyCodeState::requestDone(std::optional<QString> checkValue)

@@ -6,7 +6,8 @@
 #include <optional>
 
 // The verification-code page without its view: which code the service is asked for, the 10 s
-// limit per account, and the check of a typed code against the check value of the answer.
+// limit per account (which the link counts down), and the check of a typed code against the check
+// value of the answer.
 //
 // Modes: 0 register, 1 find the password, 2 bind a phone number, 3 bind an e-mail address. The
 // check value is the MD5 of the trimmed account, the salt shared with the service and the
@@ -31,6 +32,15 @@ public:
     // The request ended: the check value of a successful answer, none otherwise.
     void requestDone(std::optional<QString> checkValue);
     bool requesting() const { return requesting_; }
+
+    // The wait before `accountText` may be asked for again, counted from the start of its last
+    // request: whole seconds rounded up (10 right after the request, 1 in its last second), 0
+    // when it may be asked for now (never asked, or 10 s gone).
+    int secondsToWait(const QString &accountText) const;
+    // The milliseconds until that wait next drops by a second; 0 without a wait.
+    qint64 msToNextSecond(const QString &accountText) const;
+    // The "Get Verification Code" link while it waits: "Resend (9s)", "重新获取(9s)".
+    static QString waitText(int seconds);
     // "Next step" stands while a check value is held.
     bool hasCheckValue() const { return checkValue_.has_value(); }
 
@@ -44,6 +54,9 @@ public:
     Next next(bool hasEmailOrPhone) const;
 
 private:
+    // The milliseconds `accountText` must still wait, 0 when none.
+    qint64 msToWait(const QString &accountText) const;
+
     int mode_;
     bool requesting_ = false;
     std::optional<QString> checkValue_;

@@ -242,13 +242,15 @@ QList<StatTopItemsCellWidget *> BillListStatSummaryWidget::cells() const
 
 void BillListStatSummaryWidget::refresh(const AbsRangeBillList *list)
 {
-    showFigures(billListSummaryFigures(list, showCounts_), list ? list->bills().size() : 0);
+    showFigures(
+        billListSummaryFigures(list, showCounts_, currencySign_), list ? list->bills().size() : 0);
 }
 
 void BillListStatSummaryWidget::refresh(
     const StatSet &total, const QHash<int, qint64> &typeCounts, qint64 count)
 {
-    showFigures(billListSummaryFigures(total, typeCounts, count, showCounts_), count);
+    showFigures(
+        billListSummaryFigures(total, typeCounts, count, showCounts_, currencySign_), count);
 }
 
 void BillListStatSummaryWidget::showFigures(const QList<BillSummaryFigure> &figures, qint64 count)

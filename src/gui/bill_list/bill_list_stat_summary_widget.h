@@ -75,6 +75,9 @@ public:
     // list read page by page; no bill: the card goes).
     void refresh(const StatSet &total, const QHash<int, qint64> &typeCounts, qint64 count);
 
+    // The sign before the amounts from the next refresh on, as the list's rows show amounts of
+    // the base currency (empty, the default: none).
+    void setCurrencySign(const QString &sign) { currencySign_ = sign; }
     // A new title (the page's, in a new display language).
     void setTitle(const QString &title);
     QLabel *titleLabel() const { return titleLabel_; }
@@ -94,6 +97,7 @@ private:
     void layoutCells();
 
     QString title_;
+    QString currencySign_;
     bool showCounts_;
     QLabel *titleLabel_;
     QLabel *count_;

@@ -1,9 +1,9 @@
 #include "gui/calendar/calendar_month_view.h"
 
+#include "base/calendar/calendar_day_amounts.h"
 #include "base/calendar/calendar_grid.h"
 #include "base/intl/s.h"
 #include "base/utils/clock.h"
-#include "base/utils/money/money_text.h"
 #include "gui/kit/decoration.h"
 #include "gui/theme/app_theme.h"
 
@@ -138,12 +138,9 @@ QStringList CalendarMonthView::cellLines(QDate day) const
     const CalendarDayFigures figures
         = sameMonth ? month_->days.value(day.day()) : CalendarDayFigures {};
     if (figures.hasAmounts()) {
-        if (figures.spend > 0)
-            lines << QStringLiteral("-")
-                    + formatMoney(figures.spend, -1, QString(), 2, true, false);
-        if (figures.income > 0)
-            lines << QStringLiteral("+")
-                    + formatMoney(figures.income, -1, QString(), 2, true, false);
+        for (const CalendarAmountLine &line :
+            calendarDayAmountLines(figures.spend, figures.income, false))
+            lines << line.text;
     } else if (sameMonth && !month_->lunarTexts.value(day.day()).isEmpty()) {
         lines << month_->lunarTexts.value(day.day());
     }

@@ -1,6 +1,7 @@
 #include "gui/home/calendar_dashboard_daily.h"
 
 #include "base/book/user_session.h"
+#include "base/calendar/calendar_day_amounts.h"
 #include "base/home/check_month.h"
 #include "base/home/home_layout_rules.h"
 #include "base/records/bill_list/abs_bill_group.h"
@@ -8,7 +9,6 @@
 #include "base/utils/clock.h"
 #include "base/utils/date_utils.h"
 #include "base/utils/handled_errors.h"
-#include "base/utils/money/money_text.h"
 #include "gui/home/calendar_card_grid.h"
 #include "gui/home/dash_board_calendar_header_view.h"
 #include "gui/kit/decoration.h"
@@ -215,10 +215,8 @@ QStringList CalendarDashBoardDaily::cellLines(int day) const
     if (found == days_.constEnd())
         return {};
     QStringList lines;
-    if (found->spend > 0)
-        lines << QStringLiteral("-") + formatMoney(found->spend, -1, QString(), 2, true);
-    if (found->income > 0)
-        lines << QStringLiteral("+") + formatMoney(found->income, -1, QString(), 2, true);
+    for (const CalendarAmountLine &line : calendarDayAmountLines(found->spend, found->income))
+        lines << line.text;
     return lines;
 }
 

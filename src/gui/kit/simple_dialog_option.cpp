@@ -5,9 +5,12 @@
 #include "gui/kit/divider_line.h"
 #include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
+#include "gui/theme/icons.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 NXSimpleDialogTitle::NXSimpleDialogTitle(
     const QString &title, const QString &subtitle, QWidget *parent)
@@ -54,20 +57,42 @@ NXSimpleDialogOption::NXSimpleDialogOption(const QString &text, std::function<vo
     });
 }
 
+void NXSimpleDialogOption::setCurrent(bool current)
+{
+    setCheckable(true);
+    setChecked(current);
+    update();
+}
+
 TextStyle NXSimpleDialogOption::textStyle() const
 {
-    if (style_)
-        return *style_;
-    TextStyle style = AppTheme::current().bodyLarge;
-    style.color = captionColor_ ? AppTheme::current().bodySmall.color
-                                : AppTheme::current().colorScheme.secondary;
+    TextStyle style;
+    if (style_) {
+        style = *style_;
+    } else {
+        style = AppTheme::current().bodyLarge;
+        style.color = captionColor_ ? AppTheme::current().bodySmall.color
+                                    : AppTheme::current().colorScheme.secondary;
+    }
+    if (isCurrent())
+        style.weight = QFont::Bold;
     return style;
 }
+
+namespace {
+
+// The check mark after the current option's text: the glyph's size and the space before it.
+constexpr int kMarkSize = 18;
+constexpr int kMarkGap = 6;
+
+} // namespace
 
 QSize NXSimpleDialogOption::sizeHint() const
 {
     const QFontMetrics fm(textStyle().font());
-    return { fm.horizontalAdvance(text()) + 8, fm.height() + 24 };
+    // Room for a mark on both sides keeps the text centred when it is shown.
+    const int marks = isCheckable() ? 2 * (kMarkSize + kMarkGap) : 0;
+    return { fm.horizontalAdvance(text()) + 8 + marks, fm.height() + 24 };
 }
 
 void NXSimpleDialogOption::paintEvent(QPaintEvent *)
@@ -82,6 +107,12 @@ void NXSimpleDialogOption::paintEvent(QPaintEvent *)
     p.setFont(style.font());
     p.setPen(style.color);
     p.drawText(rect().adjusted(4, 0, -4, 0), Qt::AlignCenter, text());
+    if (isCurrent()) {
+        const int textWidth = QFontMetrics(style.font()).horizontalAdvance(text());
+        const int left = std::min(width() - 4 - kMarkSize, (width() + textWidth) / 2 + kMarkGap);
+        p.setFont(Icons::font(kMarkSize));
+        p.drawText(QRect(left, 0, kMarkSize, height()), Qt::AlignCenter, Icons::kCheck);
+    }
     if (withDivider_) {
         p.setPen(QPen(theme.dividerColor, 0));
         p.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));

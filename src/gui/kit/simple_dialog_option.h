@@ -24,6 +24,10 @@ public:
 // One choice: its text centred in `style` (default: the theme's accent colour), 4 of space at
 // the sides and 12 above and below, lit while hovered or focused; a press runs `onPressed`; with
 // `withDivider` a 0.5 line in the divider colour along the bottom.
+//
+// In a dialog that offers a setting's values, `setCurrent` marks the option of the value in force:
+// its text in bold with a check mark after it, and it reads as checked to assistive technology
+// (the other options of such a dialog read as not checked).
 class NXSimpleDialogOption : public QAbstractButton
 {
     Q_OBJECT
@@ -34,6 +38,9 @@ public:
 
     QSize sizeHint() const override;
     TextStyle textStyle() const;
+
+    void setCurrent(bool current);
+    bool isCurrent() const { return isCheckable() && isChecked(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

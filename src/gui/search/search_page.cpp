@@ -7,6 +7,7 @@
 #include "base/search/search_presenter.h"
 #include "base/sync/sync_state.h"
 #include "base/texts/record_texts.h"
+#include "base/utils/money/currency_signs.h"
 #include "base/utils/timers.h"
 #include "base/utils/toast.h"
 #include "gui/bill_list/bill_list_model.h"
@@ -262,6 +263,9 @@ void SearchPage::showResults()
 {
     // The card sums up every match from the search's figures, and goes until they are read.
     const std::optional<BillPageFigures> &figures = presenter_->results.get()->figures;
+    // Its amounts carry the sign the rows show before amounts of the base currency (none while
+    // one currency is in use).
+    summary_->setCurrencySign(CurrencySigns::getCommonCurrencySign());
     if (figures)
         summary_->refresh(figures->total, figures->typeCounts, figures->count);
     else

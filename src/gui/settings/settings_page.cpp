@@ -579,20 +579,23 @@ void SettingsPageContent::openByKey(const QString &key)
 namespace {
 
 // A choice dialog: the title, one option per choice (a tap closes the dialog, then runs it)
-// and the cancel option.
+// and the cancel option; the choice at `current` (when in range) is marked as the one in force.
 void showChoices(QWidget *context, const QString &title,
-    const QList<std::pair<QString, std::function<void()>>> &choices)
+    const QList<std::pair<QString, std::function<void()>>> &choices, int current)
 {
     auto *menu = new QWidget;
     auto *layout = new QVBoxLayout(menu);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(new NXSimpleDialogTitle(title));
-    for (const auto &[text, run] : choices) {
-        layout->addWidget(new NXSimpleDialogOption(text, [menu, run] {
+    for (qsizetype i = 0; i < choices.size(); ++i) {
+        const auto &[text, run] = choices.at(i);
+        auto *option = new NXSimpleDialogOption(text, [menu, run] {
             closeRoute(menu);
             run();
-        }));
+        });
+        option->setCurrent(i == current);
+        layout->addWidget(option);
     }
     layout->addWidget(new NXSimpleDialogOptionCancel);
     showSheet(context, menu, { .showAsDialog = true });
@@ -608,7 +611,8 @@ void SettingsPageContent::showThemeOption()
             { s.theme_id_auto(), [] { SettingsSwitches::setTheme(std::nullopt); } },
             { s.theme_id_white(), [] { SettingsSwitches::setTheme(QStringLiteral("white")); } },
             { s.theme_id_dark(), [] { SettingsSwitches::setTheme(QStringLiteral("dblack")); } },
-        });
+        },
+        int(SettingsSwitches::themeChoice()));
 }
 
 void SettingsPageContent::showLanguageOption()
@@ -619,7 +623,8 @@ void SettingsPageContent::showLanguageOption()
                 [] { SettingsSwitches::setLanguage(QStringLiteral("zh")); } },
             { QStringLiteral("English(US)"),
                 [] { SettingsSwitches::setLanguage(QStringLiteral("en")); } },
-        });
+        },
+        SettingsSwitches::languageCode() == QLatin1String("zh") ? 0 : 1);
 }
 
 void SettingsPageContent::showMoneyColorOption()
@@ -636,7 +641,8 @@ void SettingsPageContent::showMoneyColorOption()
         {
             { s.money_color_red_spend(), choose(true) },
             { s.money_color_green_spend(), choose(false) },
-        });
+        },
+        SettingsSwitches::moneyColorFlag() ? 0 : 1);
 }
 
 QString SettingsPageContent::deviceInfo() const

@@ -7,6 +7,7 @@
 #include "base/user_info/account_form_service.h"
 #include "base/user_info/login_form_rules.h"
 #include "base/utils/app_config.h"
+#include "base/utils/timers.h"
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
 #include "gui/kit/activity_indicator.h"
@@ -24,6 +25,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -66,6 +68,8 @@ RegisterVerifyPage::RegisterVerifyPage(
     account_->field()->setText(presetAccount);
     account_form::chainFields({ account_, code_ }, this, [this] { startRegister(); });
     connect(getCode_, &QPushButton::clicked, this, [this] { getVerifyCode(); });
+    // Another account may be asked for at once: the link follows the account typed.
+    connect(account_->field(), &QLineEdit::textChanged, this, [this] { showCountdown(); });
     connect(cannotGet_, &QPushButton::clicked, this, [this] {
         setFocus();
         const S &s = S::current();
@@ -109,7 +113,7 @@ void RegisterVerifyPage::retranslate()
     }
     welcome_->setText(s.common_welcome_for_small());
     code_->setLabel(s.login_verify_code());
-    getCode_->setText(s.login_get_verify_code());
+    showCountdown();
     cannotGet_->setText(s.login_cannot_get_verify_code());
     next_->setText(s.common_next());
 }
@@ -118,7 +122,7 @@ void RegisterVerifyPage::applyTheme()
 {
     const ThemeData &theme = AppTheme::current();
     account_form::styleWelcome(welcome_);
-    account_form::styleLink(getCode_);
+    styleGetCode();
     TextStyle small = theme.bodySmall;
     styleText(cannotGet_, small);
     QFont underlined = cannotGet_->font();
@@ -131,6 +135,36 @@ void RegisterVerifyPage::showRequesting()
     getCode_->setHidden(state_.requesting());
     requesting_->setVisible(state_.requesting());
     next_->setVisible(state_.hasCheckValue());
+    showCountdown();
+}
+
+void RegisterVerifyPage::showCountdown()
+{
+    const QString account = account_->text();
+    const int wait = state_.secondsToWait(account);
+    getCode_->setEnabled(wait == 0);
+    getCode_->setText(
+        wait > 0 ? VerifyCodeState::waitText(wait) : S::current().login_get_verify_code());
+    styleGetCode();
+    // One tick at a time, at the moment the seconds change; it ends once the wait is over.
+    if (wait > 0 && !countdownTicking_) {
+        countdownTicking_ = true;
+        Timers::singleShot(int(state_.msToNextSecond(account)), this, [this] {
+            countdownTicking_ = false;
+            showCountdown();
+        });
+    }
+}
+
+void RegisterVerifyPage::styleGetCode()
+{
+    account_form::styleLink(getCode_);
+    // A link that waits reads as not to be pressed.
+    if (!getCode_->isEnabled()) {
+        TextStyle waiting = AppTheme::current().bodyMedium;
+        waiting.color = AppTheme::current().hintColor;
+        styleText(getCode_, waiting);
+    }
 }
 
 void RegisterVerifyPage::getVerifyCode()

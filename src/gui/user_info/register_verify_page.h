@@ -15,7 +15,8 @@ class QPushButton;
 // mode (VerifyCodeState) registration (RegisterInfoPage), a new password (SetPwdPage mode 1) or
 // the binding of the account to the signed-in user (at once with the digest of the empty
 // password when he has an e-mail address or a phone number, else through SetPwdPage mode 2).
-// "Next step" stands once the service has answered a code request. It closes on
+// "Next step" stands once the service has answered a code request. After a request the link
+// counts down the 10 s before the same account may be asked for again. It closes on
 // "account.change" with someone signed in, and in mode 1 on "account.setpwd.success".
 class RegisterVerifyPage : public BasePage
 {
@@ -28,6 +29,7 @@ public:
     AccountFormField *accountField() const { return account_; }
     AccountFormField *codeField() const { return code_; }
     ProcessButton *nextButton() const { return next_; }
+    QPushButton *getCodeButton() const { return getCode_; }
     const VerifyCodeState &state() const { return state_; }
 
     void getVerifyCode();
@@ -40,6 +42,10 @@ protected:
 
 private:
     void showRequesting();
+    // The link "Get Verification Code", or while the typed account must wait its countdown
+    // ("Resend (9s)", not pressable), ticking each second until the wait is over.
+    void showCountdown();
+    void styleGetCode();
     void bindAccount(const QString &account, const QString &code);
 
     UserSession &session_;
@@ -52,4 +58,5 @@ private:
     ActivityIndicator *requesting_;
     QPushButton *cannotGet_;
     ProcessButton *next_;
+    bool countdownTicking_ = false;
 };

@@ -1,6 +1,7 @@
 #include "base/native_channel/channel_wire.h"
 #include "base/native_channel/local_channel_server.h"
 #include "base/native_channel/native_method_channel.h"
+#include "base/startup/app_command_line.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,6 +25,14 @@ class ChannelTest : public ::testing::Test
 protected:
     void TearDown() override { NativeMethodChannel::reset(); }
 };
+
+// The call of a start with `command`, its line read as main reads it.
+std::optional<MethodCall> callOfCommand(const QStringList &command)
+{
+    const AppCommandLine line = AppCommandLine::parse(command);
+    EXPECT_EQ(line.action, AppCommandLine::Action::Run) << line.text.toStdString();
+    return ChannelCommandLine::callOf(line.shortcut, line.links);
+}
 
 // Runs the blocking client on a worker thread while this thread serves the socket.
 std::optional<MethodResult> sendFromOtherThread(
@@ -198,29 +207,27 @@ TEST_F(ChannelTest, TextsCrossTheWireCharacterForCharacter)
 TEST_F(ChannelTest, CommandLineGivesTheCallsOfShortcutsAndTheSignInReturn)
 {
     const QString app = QStringLiteral("nelvox");
-    auto parsed = ChannelCommandLine::callFromArguments({ app, QStringLiteral("--shortcut"),
+    auto parsed = callOfCommand({ app, QStringLiteral("--shortcut"),
         QStringLiteral("com.tovarin.nelvox.desktop.add_spend") });
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->method, QStringLiteral("clickShortcut"));
     EXPECT_EQ(parsed->arguments.toString(), QStringLiteral("com.tovarin.nelvox.desktop.add_spend"));
 
-    parsed = ChannelCommandLine::callFromArguments({ app, QStringLiteral("--shortcut=a.statics") });
+    parsed = callOfCommand({ app, QStringLiteral("--shortcut=a.statics") });
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->arguments.toString(), QStringLiteral("a.statics"));
 
-    parsed = ChannelCommandLine::callFromArguments(
-        { app, QStringLiteral("nelvox://wechat-auth?code=AB%2BC&state=s1") });
+    parsed = callOfCommand({ app, QStringLiteral("nelvox://wechat-auth?code=AB%2BC&state=s1") });
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->method, QStringLiteral("wechatAuth"));
     EXPECT_EQ(parsed->arguments.toStringList(),
         (QStringList { QStringLiteral("AB+C"), QStringLiteral("s1") }));
 
+    // (A "--shortcut" without its identifier and a link of another scheme are errors of the
+    // command line: see AppCommandLine.)
     for (const QStringList &none :
-        { QStringList { app }, QStringList { app, QStringLiteral("--shortcut") },
-            QStringList { app, QStringLiteral("https://wechat-auth?code=1") },
-            QStringList { app, QStringLiteral("nelvox://other?code=1") } })
-        EXPECT_FALSE(ChannelCommandLine::callFromArguments(none))
-            << none.join(QLatin1Char(' ')).toStdString();
+        { QStringList { app }, QStringList { app, QStringLiteral("nelvox://other?code=1") } })
+        EXPECT_FALSE(callOfCommand(none)) << none.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(ChannelTest, ASecondStartForwardsItsCallToTheRunningInstanceOverAPrivateSocket)
@@ -341,7 +348,7 @@ TEST_F(ChannelTest, CallsFromASecondStartKeepALeadingByteOrderMark)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.command.join(u' ').toStdString());
-        const std::optional<MethodCall> parsed = ChannelCommandLine::callFromArguments(c.command);
+        const std::optional<MethodCall> parsed = callOfCommand(c.command);
         ASSERT_TRUE(parsed);
         handled.clear();
         const auto answer = sendFromOtherThread(name, { NativeMethodChannel::kName, parsed });

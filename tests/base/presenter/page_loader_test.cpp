@@ -10,7 +10,6 @@
 #include "support/qt_printers.h"
 #include "support/spin_until.h"
 
-#include <QCoreApplication>
 #include <QCoro/QCoroTimer>
 #include <QTemporaryDir>
 

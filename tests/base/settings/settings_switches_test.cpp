@@ -278,3 +278,41 @@ TEST(SettingsSwitches, ThemeAndLanguageChoicesAreStoredAndAppliedAtOnce)
     EXPECT_EQ(SettingsSwitches::spokenLabel(QStringLiteral("Tags"), true),
         "Tags Opened Double Click to Toggle Settings");
 }
+
+TEST(SettingsSwitches, TheThemeAndLanguageDialogsKnowTheChoiceInForce)
+{
+    SwitchBench bench(false);
+    using Choice = SettingsSwitches::ThemeChoice;
+    const struct
+    {
+        QString id;
+        Choice choice;
+    } themes[] = {
+        { QString(), Choice::System }, { ThemeHelper::kLight, Choice::Light },
+        { ThemeHelper::kDark, Choice::Dark },
+        { QStringLiteral("sepia"), Choice::System }, // an id the dialog does not offer
+    };
+    for (const auto &t : themes) {
+        themeProvider().set(t.id);
+        EXPECT_EQ(SettingsSwitches::themeChoice(), t.choice) << t.id.toStdString();
+    }
+    SettingsSwitches::setTheme(std::nullopt);
+
+    // The display language in force, also when it follows a system locale with a territory.
+    const struct
+    {
+        QLocale locale;
+        const char *code;
+    } languages[] = {
+        { QLocale(QStringLiteral("zh_Hant_TW")), "zh" },
+        { QLocale(QStringLiteral("en_GB")), "en" },
+        { QLocale(QStringLiteral("zh")), "zh" },
+    };
+    for (const auto &l : languages) {
+        languageProvider().set(l.locale);
+        EXPECT_EQ(SettingsSwitches::languageCode(), QString::fromUtf8(l.code))
+            << l.locale.name().toStdString();
+    }
+    SettingsSwitches::setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(SettingsSwitches::languageCode(), "en");
+}

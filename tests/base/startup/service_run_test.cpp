@@ -1,5 +1,7 @@
 #include "base/startup/service_run.h"
 
+#include "base/startup/app_command_line.h"
+
 #include "base/config/image_host_config.h"
 #include "base/config/server_host_config.h"
 #include "base/database/database.h"
@@ -23,6 +25,16 @@ QStringList args(std::initializer_list<const char *> list)
     for (const char *a : list)
         out.append(QString::fromUtf8(a));
     return out;
+}
+
+// The run of a command line as main makes it: the line read, then its two options checked; an
+// error of the line is the error.
+ServiceRun::Parsed parseRun(const QStringList &arguments, const QString &password)
+{
+    const AppCommandLine line = AppCommandLine::parse(arguments);
+    if (line.action == AppCommandLine::Action::Error)
+        return { std::nullopt, line.text };
+    return ServiceRun::parse(line.serviceHost, line.signIn, password);
 }
 
 } // namespace
@@ -57,7 +69,12 @@ TEST(ServiceRun, ReadsTheHostAndTheSignInAndRefusesWhatIsUnsafeOrIncomplete)
             "http or https URL" },
         { "credentials in the URL", args({ "--service-host", "https://me:pw@staging.example/" }),
             {}, false, {}, {}, {}, "http or https URL" },
-        { "host without value", args({ "--service-host" }), {}, false, {}, {}, {}, "needs a URL" },
+        { "host without value", args({ "--service-host" }), {}, false, {}, {}, {},
+            "Missing value after '--service-host'" },
+        { "an empty host", args({ "--service-host=" }), {}, false, {}, {}, {}, "needs a URL" },
+        { "sign-in without its account",
+            args({ "--service-host", "http://127.0.0.1:4711/", "--sign-in" }), password, false, {},
+            {}, {}, "Missing value after '--sign-in'" },
         { "sign-in without a host", args({ "--sign-in", "demo@nelvox.example" }), password, false,
             {}, {}, {}, "needs --service-host" },
         { "sign-in without a password",
@@ -70,7 +87,7 @@ TEST(ServiceRun, ReadsTheHostAndTheSignInAndRefusesWhatIsUnsafeOrIncomplete)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const ServiceRun::Parsed parsed = ServiceRun::parse(c.arguments, c.password);
+        const ServiceRun::Parsed parsed = parseRun(c.arguments, c.password);
         EXPECT_EQ(parsed.run.has_value(), c.run);
         if (*c.error) {
             EXPECT_TRUE(parsed.error.contains(QString::fromUtf8(c.error)))
@@ -99,7 +116,7 @@ TEST(ServiceRun, ApplyingARunPointsTheRequestsAtItAndLeavesTheOlderDatabaseAlone
     ASSERT_TRUE(QFile::exists(DBProvider::legacyPath()));
 
     const ServiceRun::Parsed parsed
-        = ServiceRun::parse(args({ "--service-host", "http://127.0.0.1:4711/" }), QString());
+        = parseRun(args({ "--service-host", "http://127.0.0.1:4711/" }), QString());
     ASSERT_TRUE(parsed.run);
     parsed.run->apply();
     EXPECT_EQ(ServerHostConfig::getCurrentHost(), QStringLiteral("http://127.0.0.1:4711/"));

@@ -118,6 +118,54 @@ TEST(VerifyCodeState, FormatChecksAndTheTenSecondLimitPerAccount)
     EXPECT_EQ(VerifyCodeState(1).codeType(), 2);
 }
 
+TEST(VerifyCodeState, TheWaitOfAnAccountCountsDownInWholeSecondsFromItsLastRequest)
+{
+    FakeClock clock;
+    S::load(QLocale(QLocale::English));
+    VerifyCodeState state(0);
+    EXPECT_EQ(state.secondsToWait(QStringLiteral("lin@x.example")), 0) << "never asked";
+    EXPECT_EQ(state.msToNextSecond(QStringLiteral("lin@x.example")), 0);
+    // A refusal records no request, so nothing waits.
+    ASSERT_TRUE(state.startRequest(QStringLiteral("   ")));
+    EXPECT_EQ(state.secondsToWait(QStringLiteral("   ")), 0);
+
+    ASSERT_EQ(state.startRequest(QStringLiteral("lin@x.example")), std::nullopt);
+    state.requestDone(std::nullopt);
+    const struct
+    {
+        qint64 elapsed; // since the request started
+        int seconds;
+        qint64 nextMs;
+    } steps[] = {
+        { 0, 10, 1000 },
+        { 1, 10, 999 },
+        { 999, 10, 1 },
+        { 1000, 9, 1000 },
+        { 9'001, 1, 999 },
+        { 9'999, 1, 1 },
+        { 10'000, 0, 0 },
+        { 60'000, 0, 0 },
+    };
+    qint64 at = 0;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.elapsed);
+        clock.advance(step.elapsed - at);
+        at = step.elapsed;
+        // The account as typed, surrounding spaces and all.
+        EXPECT_EQ(state.secondsToWait(QStringLiteral(" lin@x.example ")), step.seconds);
+        EXPECT_EQ(state.msToNextSecond(QStringLiteral("lin@x.example")), step.nextMs);
+        // The link may be pressed exactly when the request would go.
+        EXPECT_EQ(step.seconds == 0,
+            VerifyCodeState(state).startRequest(QStringLiteral("lin@x.example")) == std::nullopt);
+        EXPECT_EQ(state.secondsToWait(QStringLiteral("ann@x.example")), 0)
+            << "another account does not wait";
+    }
+    EXPECT_EQ(VerifyCodeState::waitText(9), "Resend (9s)");
+    S::load(QLocale(QLocale::Chinese));
+    EXPECT_EQ(VerifyCodeState::waitText(10), QStringLiteral("重新获取(10s)"));
+    S::load(QLocale(QLocale::English));
+}
+
 TEST(VerifyCodeState, TheCodeIsCheckedAgainstTheAccountItWasSentTo)
 {
     FakeClock clock;

@@ -125,6 +125,20 @@ TEST_F(CalendarHubPageTest, ShowsThePlaceholderUntilItStartsThenTheMonth)
 }
 
 // The month is that of the page's session: its book's bills, not those of the book manager's.
+TEST_F(CalendarHubPageTest, ADayCellWritesItsAmountsByOneRule)
+{
+    // An expense with cents beside a whole income: both with their decimals.
+    BillDao(db.get()).saveAll({ hubBill(11, Bill::kTypeSpend, 12.5, localSeconds(2024, 4, 4, 8)),
+        hubBill(12, Bill::kTypeIncome, 1300, localSeconds(2024, 4, 4, 9)),
+        hubBill(13, Bill::kTypeIncome, 1300, localSeconds(2024, 4, 5, 9)) });
+    CalendarHubPage *page = openPage(2024, 4);
+    EXPECT_EQ(page->monthView()->cellLines(QDate(2024, 4, 4)),
+        (QStringList {
+            QStringLiteral("04"), QStringLiteral("-12.50"), QStringLiteral("+1300.00") }));
+    EXPECT_EQ(page->monthView()->cellLines(QDate(2024, 4, 5)),
+        (QStringList { QStringLiteral("05"), QStringLiteral("+1300") }));
+}
+
 TEST_F(CalendarHubPageTest, TheMonthIsThatOfTheSessionsBook)
 {
     Bill travel = hubBill(9, Bill::kTypeSpend, 45, localSeconds(2024, 3, 15, 10));

@@ -18,6 +18,7 @@
 #include "base/records/bill_list/range_bill_list_month.h"
 #include "base/records/filter/book_filter.h"
 #include "base/search/search_presenter.h"
+#include "base/utils/money/currency_signs.h"
 #include "gui/asset/choose_asset_sheet_widget.h"
 #include "gui/bill_list/bill_list_model.h"
 #include "gui/bill_list/bill_list_stat_summary_widget.h"
@@ -32,6 +33,7 @@
 #include "support/empty_view_says.h"
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
+#include "support/fake_money_settings.h"
 #include "support/fake_timers.h"
 #include "support/kit_fixture.h"
 #include "support/local_seconds.h"
@@ -233,6 +235,38 @@ TEST_F(SearchPageTest, FirstSearchListsTheCurrentBookByMonthAfter300Ms)
     ASSERT_TRUE(spinUntil([page] { return page->presenter()->answersTaken() == 2; }));
     EXPECT_EQ(page->resultList()->billModel()->rowCount(), 0);
     EXPECT_FALSE(page->summary()->isVisibleTo(page));
+}
+
+// With several currencies on, the rows write the base currency's sign before their amounts, and
+// the summary above them does too; with one currency neither does.
+TEST_F(SearchPageTest, TheSummaryWritesTheCurrencySignAsTheRowsDo)
+{
+    FakeMoneySettings money;
+    for (const bool several : { true, false }) {
+        SCOPED_TRACE(several);
+        money.multiCurrency = several;
+        CurrencySigns::resetBaseCurrency();
+        const QString sign = CurrencySigns::getCommonCurrencySign();
+        ASSERT_EQ(sign.isEmpty(), !several);
+        SearchPage *page = openPage();
+        QStringList rowMoney;
+        const BillListModel &model = *page->resultList()->billModel();
+        for (int i = 0; i < model.rowCount(); ++i) {
+            if (model.rowAt(i)->content.bill.id == 1)
+                rowMoney << model.rowAt(i)->content.moneyText;
+        }
+        ASSERT_EQ(rowMoney, QStringList { QStringLiteral("-") + sign + QStringLiteral("30.00") });
+        QStringList values;
+        for (StatTopItemsCellWidget *cell : page->summary()->cells())
+            values << cell->valueLabel()->text();
+        // Expense, income and balance of the four bills of the current book.
+        EXPECT_EQ(values.mid(0, 3),
+            (QStringList { sign + QStringLiteral("42.50"), sign + QStringLiteral("1200.00"),
+                sign + QStringLiteral("1157.50") }));
+        nav->pop();
+        flushDeletes();
+    }
+    CurrencySigns::resetBaseCurrency();
 }
 
 // The page searches the book of its own session and offers the Books entry and the accounts row

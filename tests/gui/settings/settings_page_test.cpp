@@ -120,6 +120,24 @@ protected:
         option->click();
         flushDeletes();
     }
+    // The texts of the options of the choice dialog on top that are marked as the one in force.
+    QStringList currentChoices() const
+    {
+        QStringList marked;
+        for (auto *o : nav->top()->findChildren<NXSimpleDialogOption *>()) {
+            if (o->isCurrent())
+                marked << o->text();
+        }
+        return marked;
+    }
+    // Closes the choice dialog on top without choosing.
+    void cancelChoice()
+    {
+        auto *cancel = nav->top()->findChild<NXSimpleDialogOptionCancel *>();
+        ASSERT_NE(cancel, nullptr);
+        cancel->click();
+        flushDeletes();
+    }
     // As the application does when its language holder changes: the event to the window.
     void relayLanguage()
     {
@@ -618,6 +636,36 @@ TEST_F(SettingsPageTest, ThemeLanguageAndAmountColourChoicesApplyAtOnce)
     EXPECT_TRUE(spinUntil([&] { return rowValue(list, SettingsRow::MoneyColor) == other; }));
 }
 
+TEST_F(SettingsPageTest, ChoiceDialogsMarkTheChoiceInForce)
+{
+    SettingsPage *page = open();
+    SettingsPageContent *list = page->currentContent();
+
+    list->showThemeOption();
+    EXPECT_EQ(currentChoices(), QStringList { "System" });
+    choose("Dark");
+    list->showThemeOption();
+    EXPECT_EQ(currentChoices(), QStringList { "Dark" });
+    cancelChoice();
+
+    list->showLanguageOption();
+    EXPECT_EQ(currentChoices(), QStringList { "English(US)" });
+    choose(QStringLiteral("中文（简体）"));
+    relayLanguage();
+    list->showLanguageOption();
+    EXPECT_EQ(currentChoices(), QStringList { QStringLiteral("中文（简体）") });
+    choose(QStringLiteral("English(US)"));
+    relayLanguage();
+
+    const QString inForce = SettingsSwitches::moneyColorFlag()
+        ? S::current().money_color_red_spend()
+        : S::current().money_color_green_spend();
+    list->showMoneyColorOption();
+    EXPECT_EQ(currentChoices(), QStringList { inForce });
+    cancelChoice();
+    SettingsSwitches::setTheme(std::nullopt);
+}
+
 TEST_F(SettingsPageTest, Screenshots)
 {
     ApplicationFontScope fonts;
@@ -632,6 +680,8 @@ TEST_F(SettingsPageTest, Screenshots)
             changeLogChars.append(QString(c));
     }
     AllowedHanTexts changeLog(changeLogChars);
+    // The language dialog names each language in that language.
+    AllowedHanTexts languageNames({ QStringLiteral("中文（简体）") });
     nav->resize(1200, 800);
     forEachThemeAndLanguage([&](const ThemeAndLanguage &v) {
         auto *page = new SettingsPage({ .makePane = makeSettingsPane }, UserSession::app());
@@ -649,6 +699,25 @@ TEST_F(SettingsPageTest, Screenshots)
         spinFor(50);
         EXPECT_TRUE(saveWidgetScreenshot(
             nav, shots + QStringLiteral("/settings_page_tags_pane_%1.png").arg(v.suffix())));
+
+        // The theme and language dialogs over the page, each marking the choice of this look.
+        SettingsSwitches::setTheme(v.dark ? ThemeHelper::kDark : ThemeHelper::kLight);
+        page->currentContent()->showThemeOption();
+        EXPECT_TRUE(settleAnimations(nav));
+        EXPECT_EQ(currentChoices(),
+            QStringList { v.dark ? S::current().theme_id_dark() : S::current().theme_id_white() });
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, shots + QStringLiteral("/settings_theme_dialog_%1.png").arg(v.suffix())));
+        cancelChoice();
+        page->currentContent()->showLanguageOption();
+        EXPECT_TRUE(settleAnimations(nav));
+        EXPECT_EQ(currentChoices(),
+            QStringList {
+                v.chinese ? QStringLiteral("中文（简体）") : QStringLiteral("English(US)") });
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, shots + QStringLiteral("/settings_language_dialog_%1.png").arg(v.suffix())));
+        cancelChoice();
+        SettingsSwitches::setTheme(std::nullopt);
         nav->pop();
 
         whenDone(showSheet(home, new UpgradeInfoDialog), home, [](const QVariant &) {});

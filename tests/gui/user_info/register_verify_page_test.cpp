@@ -18,7 +18,10 @@
 #include "support/event_recorder.h"
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
+#include "support/fake_timers.h"
 #include "support/kit_fixture.h"
+
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +192,47 @@ TEST_F(RegisterVerifyPageTest, TheSameAccountWaitsTenSecondsFromItsLastRequestEv
     refused_.clear();
     requestCode(page, QStringLiteral("lin@x.example"));
     EXPECT_EQ(codeRequests(), 4);
+}
+
+TEST_F(RegisterVerifyPageTest, TheLinkCountsDownTheWaitOfTheTypedAccount)
+{
+    FakeTimers timers;
+    const S &s = S::current();
+    RegisterVerifyPage *page = open(0);
+    QPushButton *link = page->getCodeButton();
+    EXPECT_EQ(link->text(), s.login_get_verify_code());
+    EXPECT_TRUE(link->isEnabled());
+
+    requestCode(page, QStringLiteral("lin@x.example"));
+    ASSERT_EQ(codeRequests(), 1);
+    EXPECT_EQ(link->text(), "Resend (10s)");
+    EXPECT_FALSE(link->isEnabled());
+    clock_.advance(1000);
+    timers.advance(1000);
+    EXPECT_EQ(link->text(), "Resend (9s)");
+
+    // Another account may be asked for at once; the first one still waits its turn.
+    page->accountField()->field()->setText(QStringLiteral("ann@x.example"));
+    EXPECT_EQ(link->text(), s.login_get_verify_code());
+    EXPECT_TRUE(link->isEnabled());
+    page->accountField()->field()->setText(QStringLiteral("lin@x.example"));
+    EXPECT_EQ(link->text(), "Resend (9s)");
+    EXPECT_FALSE(link->isEnabled());
+
+    for (int second = 8; second >= 1; --second) {
+        clock_.advance(1000);
+        timers.advance(1000);
+        EXPECT_EQ(link->text(), QStringLiteral("Resend (%1s)").arg(second));
+    }
+    clock_.advance(1000);
+    timers.advance(1000);
+    EXPECT_EQ(link->text(), s.login_get_verify_code());
+    EXPECT_TRUE(link->isEnabled());
+
+    link->click();
+    ASSERT_TRUE(spinUntil([page] { return !page->state().requesting(); }));
+    EXPECT_EQ(codeRequests(), 2);
+    EXPECT_EQ(api_.toasts.messages(), QStringList());
 }
 
 TEST_F(RegisterVerifyPageTest, ACodeOnlyPassesWithTheAccountItWasSentTo)
