@@ -1,5 +1,6 @@
 #include "base/bill/bill_actions.h"
 #include "base/intl/s.h"
+#include "base/intl/text_join.h"
 
 #include "editor_fixture.h"
 #include "support/qt_printers.h"
@@ -682,7 +683,7 @@ TEST_F(EditorTest, AHiddenFeeOrCouponChangesNoOtherType)
     m.onFeeChipClick();
     type("5");
     m.onFeeChipClick();
-    EXPECT_EQ(m.feeChipLabel(), S::current().fee() + " (5.00)");
+    EXPECT_EQ(m.feeChipLabel(), withParentheses(S::current().fee(), QStringLiteral("5.00")));
     m.onBillTypeChanged(1);
     EXPECT_FALSE(m.feeChipVisible());
     EXPECT_EQ(m.getFeeOrCoupon(), 0);

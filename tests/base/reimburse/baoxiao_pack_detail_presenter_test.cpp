@@ -5,6 +5,7 @@
 #include "base/reimburse/baoxiao_pack_detail_presenter.h"
 
 #include "base/database/bill_dao.h"
+#include "base/intl/text_join.h"
 
 #include "support/balance_fixture.h"
 
@@ -78,10 +79,10 @@ TEST_F(BaoxiaoPackDetailPresenterTest, ListsTheLiveRecordsOfThePackBySourceNewes
 TEST(BaoxiaoPackDetailTitle, CountsFromSixRecords)
 {
     const QString base = QStringLiteral("Reimb. records");
-    const std::pair<qsizetype, const char *> cases[]
-        = { { 0, "Reimb. records" }, { 1, "Reimb. records" }, { 5, "Reimb. records" },
-              { 6, "Reimb. records (6)" }, { 12, "Reimb. records (12)" } };
+    // The count shows from six records on, in parentheses as the display language writes them.
+    const std::pair<qsizetype, QString> cases[] = { { 0, base }, { 1, base }, { 5, base },
+        { 6, withParentheses(base, QStringLiteral("6")) },
+        { 12, withParentheses(base, QStringLiteral("12")) } };
     for (const auto &[count, title] : cases)
-        EXPECT_EQ(BaoxiaoPackDetailPresenter::title(base, count), QString::fromUtf8(title))
-            << count;
+        EXPECT_EQ(BaoxiaoPackDetailPresenter::title(base, count), title) << count;
 }

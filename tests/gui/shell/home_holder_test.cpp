@@ -168,7 +168,9 @@ TEST_F(HomeHolderTest, TheLockCoversPagesAndSheetsUntilTheCodeIsTyped)
     themeProvider().set(ThemeHelper::kLight);
     languageProvider().set(QLocale(QLocale::Chinese));
     languageProvider().set(QLocale(QLocale::English));
+    // The next user has set the same lock.
     signIn(QStringLiteral("u1"));
+    setLock();
     AccountManager::accountManager().notifyLogin();
     EXPECT_EQ(main->lockPage(), lock.data());
     EXPECT_EQ(panel->typedDigits(), QStringLiteral("12"));

@@ -46,7 +46,7 @@ TEST_F(SyncEntryTest, TextFollowsTheStateInEveryLanguage)
     EXPECT_EQ(SyncEntryWidget::text({ false, 0 }), QStringLiteral("点击开始同步"));
     EXPECT_EQ(SyncEntryWidget::text({ true, 0 }), syncing + "...");
     EXPECT_EQ(SyncEntryWidget::text({ true, -1 }), syncing + "...");
-    EXPECT_EQ(SyncEntryWidget::text({ true, 12 }), syncing + "(12)...");
+    EXPECT_EQ(SyncEntryWidget::text({ true, 12 }), syncing + " (12)...");
     languageProvider().set(QLocale(QLocale::Chinese));
     EXPECT_EQ(SyncEntryWidget::text({ false, 0 }), QStringLiteral("点击开始同步"));
     languageProvider().set(QLocale(QLocale::English));
