@@ -55,9 +55,12 @@ BillPageReader::BillPageReader(Database &db, QObject *parent, int pageSize)
     , threaded_(!db.path().isEmpty() && db.path() != QStringLiteral(":memory:")
           && QFileInfo::exists(db.path()))
     , pageSize_(pageSize > 0 ? pageSize : kPageSize)
+    , partConnections_(kFigureParts - 1)
 {
-    if (threaded_)
-        thread_ = std::thread([this] { loop(); });
+    if (threaded_) {
+        thread_ = std::thread([this] { loop(pages_, connection_); });
+        figuresThread_ = std::thread([this] { loop(figures_, figuresConnection_); });
+    }
 }
 
 BillPageReader::~BillPageReader()
@@ -72,10 +75,13 @@ BillPageReader::~BillPageReader()
         }
         wake_.notify_all();
         thread_.join();
+        figuresThread_.join();
     }
-    // The thread's connection is closed here, on the owner's thread, with the objects that live
-    // there (a database's closing also ends its index upkeep, kept by this thread).
+    // The threads' connections are closed here, on the owner's thread, with the objects that
+    // live there (a database's closing also ends its index upkeep, kept by these threads).
     connection_.reset();
+    figuresConnection_.reset();
+    partConnections_.clear();
 }
 
 int BillPageReader::monthKey(qint64 time)
@@ -180,20 +186,19 @@ void BillPageReader::post(bool page, quint64 query, std::function<void(Database 
         std::lock_guard lock(mutex_);
         (page ? pages_ : figures_).push_back({ query, std::move(run) });
     }
-    wake_.notify_one();
+    // Each of the two threads waits for its own queue.
+    wake_.notify_all();
 }
 
-void BillPageReader::loop()
+void BillPageReader::loop(std::deque<Job> &from, std::unique_ptr<Database> &db)
 {
-    std::unique_ptr<Database> &db = connection_;
     for (;;) {
         Job job;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return quit_ || !pages_.empty() || !figures_.empty(); });
+            wake_.wait(lock, [this, &from] { return quit_ || !from.empty(); });
             if (quit_)
                 return;
-            std::deque<Job> &from = pages_.empty() ? figures_ : pages_;
             job = std::move(from.front());
             from.pop_front();
         }
@@ -266,20 +271,74 @@ void BillPageReader::readPage(Database &db, const std::shared_ptr<const BillPage
 
 void BillPageReader::readFigures(Database &db, const std::shared_ptr<FigurePass> &pass)
 {
-    BillPageFigures figures = figuresOf(db, *pass->query, std::nullopt, !threaded_);
+    BillPageFigures figures = threaded_ && pass->query->keyword.isEmpty()
+        ? figuresInParts(db, *pass->query, pass->id)
+        : figuresOf(db, *pass->query, std::nullopt, !threaded_);
     handBack(pass->id, [this, id = pass->id, figures = std::move(figures)] {
         if (onFigures)
             onFigures(id, figures);
     });
 }
 
+BillPageFigures BillPageReader::figuresInParts(Database &db, const BillPageQuery &query, quint64 id)
+{
+    BookFilter books;
+    books.addAll(query.books);
+    const QList<BillTimePart> parts
+        = BillSearchDao(&db).timeParts(query.userId, books, kFigureParts);
+    if (parts.size() <= 1)
+        return figuresOf(db, query, std::nullopt, false);
+    std::vector<BillPageFigures> sums(size_t(parts.size()));
+    std::vector<std::exception_ptr> errors(size_t(parts.size()));
+    std::vector<std::thread> helpers;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        helpers.emplace_back([this, &query, &parts, &sums, &errors, i, id] {
+            std::unique_ptr<Database> &connection = partConnections_[size_t(i - 1)];
+            try {
+                if (!connection) {
+                    connection = std::make_unique<Database>(path_, Database::OpenMode::ReadOnly);
+                    connection->exec("PRAGMA query_only=ON");
+                }
+                // A newer query stops the helper as it stops the figures' own read.
+                connection->setCancelCheck([this, id] { return stale(id); });
+                sums[size_t(i)] = figuresOf(*connection, query, std::nullopt, false, parts[i]);
+                connection->setCancelCheck({});
+            } catch (...) {
+                if (connection)
+                    connection->setCancelCheck({});
+                errors[size_t(i)] = std::current_exception();
+            }
+        });
+    }
+    try {
+        sums[0] = figuresOf(db, query, std::nullopt, false, parts[0]);
+    } catch (...) {
+        errors[0] = std::current_exception();
+    }
+    for (std::thread &helper : helpers)
+        helper.join();
+    for (const std::exception_ptr &error : errors) {
+        if (error)
+            std::rethrow_exception(error);
+    }
+    BillPageFigures figures;
+    for (const BillPageFigures &part : sums) {
+        figures.total.merge(part.total);
+        for (auto it = part.typeCounts.cbegin(); it != part.typeCounts.cend(); ++it)
+            figures.typeCounts[it.key()] += it.value();
+        figures.count += part.count;
+    }
+    return figures;
+}
+
 BillPageFigures BillPageReader::figuresOf(Database &db, const BillPageQuery &query,
-    std::optional<std::pair<qint64, qint64>> span, bool remarkIndexWrites)
+    std::optional<std::pair<qint64, qint64>> span, bool remarkIndexWrites,
+    const std::optional<BillTimePart> &part)
 {
     BookFilter books;
     books.addAll(query.books);
     const BillSearchFigureRows rows = BillSearchDao(&db).searchFigureRows(
-        query.userId, books, searchOf(query), span, remarkIndexWrites);
+        query.userId, books, searchOf(query), span, remarkIndexWrites, part);
     const QString &currency = query.baseCurrency;
     BillPageFigures figures;
     for (const BillSearchSums &sums : rows.sums) {

@@ -541,6 +541,14 @@ TEST_F(BillPageReaderTest, FiguresCountOnlyTheUsersMatchesOfTheChosenBooks)
         EXPECT_EQ(allFigures(summed.total), allFigures(walk.total));
         EXPECT_EQ(summed.typeCounts, walk.typeCounts);
         EXPECT_EQ(summed.count, walk.count);
+        // The reader's figures: without a word summed in parts of time side by side, on
+        // connections of their own.
+        BillPageReader reader(*db);
+        const Collected read = readAll(reader, q);
+        ASSERT_TRUE(read.figures);
+        EXPECT_EQ(allFigures(read.figures->total), allFigures(walk.total));
+        EXPECT_EQ(read.figures->typeCounts, walk.typeCounts);
+        EXPECT_EQ(read.figures->count, walk.count);
     }
 }
 
