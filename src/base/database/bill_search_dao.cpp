@@ -31,6 +31,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <map>
 #include <string_view>
@@ -701,24 +702,56 @@ struct FigurePass
     std::optional<std::tuple<int, qint64, int>> lastKey;
     qsizetype lastGroup = -1;
 
-    // One matching row: its type, extra, images, whether its other columns let it be summed
-    // (plain_figures::kColumnsAnyImagesSql), whether each account id is -1, its amount in
-    // cents and its id.
+    // The amount in cents of a row whose ids and type are whole numbers, as SQLite stores them
+    // (tested here on the values, so that SQLite evaluates no expression per row): an amount
+    // above 0 within a millionth of a cent of whole cents. None also for amounts too large to be
+    // sure of the cents (such a row is read whole, which is always right).
+    static std::optional<qint64> plainCents(sqlite3_value **v)
+    {
+        for (int column : { 0, 3, 4, 5 }) {
+            if (sqlite3_value_type(v[column]) != SQLITE_INTEGER)
+                return std::nullopt;
+        }
+        constexpr double kLargest = 1e13; // far from where a double loses whole cents
+        switch (sqlite3_value_type(v[6])) {
+        case SQLITE_INTEGER: {
+            const qint64 money = sqlite3_value_int64(v[6]);
+            if (money <= 0 || double(money) > kLargest)
+                return std::nullopt;
+            return money * 100;
+        }
+        case SQLITE_FLOAT: {
+            const double money = sqlite3_value_double(v[6]);
+            if (!(money > 0) || money > kLargest)
+                return std::nullopt;
+            const double cents = money * 100;
+            const double whole = std::round(cents);
+            if (!(std::fabs(cents - whole) < 1e-6))
+                return std::nullopt;
+            return qint64(whole);
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+
+    // One matching row: its type, extra, images, assetid, fromid, targetid, money and id.
     void add(sqlite3_value **v)
     {
         std::optional<qint64> flag;
         std::optional<qint64> images;
-        if (sqlite3_value_int64(v[3]) != 0) {
+        const std::optional<qint64> cents = plainCents(v);
+        if (cents) {
             flag = texts.flagOf(v[1]);
             images = texts.imageCountOf(v[2]);
         }
         if (!flag || !images) {
-            restIds.append(sqlite3_value_int64(v[8]));
+            restIds.append(sqlite3_value_int64(v[7]));
             return;
         }
         const int type = int(sqlite3_value_int64(v[0]));
-        const int links = (sqlite3_value_int64(v[4]) != 0 ? 1 : 0)
-            | (sqlite3_value_int64(v[5]) != 0 ? 2 : 0) | (sqlite3_value_int64(v[6]) != 0 ? 4 : 0);
+        const int links = (sqlite3_value_int64(v[3]) == -1 ? 1 : 0)
+            | (sqlite3_value_int64(v[4]) == -1 ? 2 : 0) | (sqlite3_value_int64(v[5]) == -1 ? 4 : 0);
         const auto key = std::make_tuple(type, *flag, links);
         if (!lastKey || *lastKey != key) {
             auto group = groups.find(key);
@@ -732,13 +765,13 @@ struct FigurePass
         }
         BillSearchSums &group = (*sums)[lastGroup];
         ++group.count;
-        group.cents += sqlite3_value_int64(v[7]);
+        group.cents += *cents;
         group.images += *images;
     }
 };
 
 constexpr const char *kFigurePassType = "nelvox.FigurePass";
-constexpr int kFigureArgs = 10; // the pass, then the nine values FigurePass::add reads
+constexpr int kFigureArgs = 9; // the pass, then the eight values FigurePass::add reads
 
 void figureStep(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
@@ -803,10 +836,9 @@ BillSearchFigureRows BillSearchDao::searchFigureRows(const QString &userId, cons
             // The pass is the first parameter (?1); the conditions' values follow it.
             ensureFigureFunction(db);
             Statement st
-                = db.prepare(std::string("SELECT nx_search_figures(?1, type, extra, images, ")
-                    + plain_figures::kColumnsAnyImagesSql
-                    + ", assetid=-1, fromid=-1, targetid=-1, CAST(round(money*100) AS INTEGER), id)"
-                      " FROM user_bill WHERE "
+                = db.prepare(std::string("SELECT nx_search_figures(?1, type, extra, images, "
+                                         "assetid, fromid, targetid, money, id) FROM user_bill "
+                                         "WHERE ")
                     + joined(sql->conditions));
             FigurePass pass;
             pass.sums = &out.sums;

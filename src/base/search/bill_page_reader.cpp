@@ -3,6 +3,7 @@
 #include "base/database/bill_search_dao.h"
 #include "base/database/database.h"
 #include "base/database/plain_figures.h"
+#include "base/database/statement.h"
 #include "base/records/bill_list/abs_range_bill_list.h"
 #include "base/records/filter/book_filter.h"
 #include "base/utils/date_utils.h"
@@ -288,47 +289,72 @@ BillPageFigures BillPageReader::figuresInParts(Database &db, const BillPageQuery
         = BillSearchDao(&db).timeParts(query.userId, books, kFigureParts);
     if (parts.size() <= 1)
         return figuresOf(db, query, std::nullopt, false);
-    std::vector<BillPageFigures> sums(size_t(parts.size()));
-    std::vector<std::exception_ptr> errors(size_t(parts.size()));
-    std::vector<std::thread> helpers;
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        helpers.emplace_back([this, &query, &parts, &sums, &errors, i, id] {
-            std::unique_ptr<Database> &connection = partConnections_[size_t(i - 1)];
-            try {
-                if (!connection) {
-                    connection = std::make_unique<Database>(path_, Database::OpenMode::ReadOnly);
-                    connection->exec("PRAGMA query_only=ON");
-                }
-                // A newer query stops the helper as it stops the figures' own read.
-                connection->setCancelCheck([this, id] { return stale(id); });
-                sums[size_t(i)] = figuresOf(*connection, query, std::nullopt, false, parts[i]);
-                connection->setCancelCheck({});
-            } catch (...) {
-                if (connection)
+    // The parts are read on connections of their own, each in a state of the file of its own:
+    // a write committed between two parts' reads (a sync, an edit that moves a bill in time)
+    // would mix two states. Each connection notes SQLite's data version before its part and
+    // again once every part is done; the spans all hold the moment the last part ended, so when
+    // no connection saw a commit in its span every part read the same state. Otherwise the
+    // parts are read again; after a few tries the whole is read in one pass.
+    constexpr int kTries = 3;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        std::vector<BillPageFigures> sums(size_t(parts.size()));
+        std::vector<std::exception_ptr> errors(size_t(parts.size()));
+        std::vector<qint64> before(size_t(parts.size()), 0);
+        std::vector<std::thread> helpers;
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            helpers.emplace_back([this, &query, &parts, &sums, &errors, &before, i, id] {
+                std::unique_ptr<Database> &connection = partConnections_[size_t(i - 1)];
+                try {
+                    if (!connection) {
+                        connection
+                            = std::make_unique<Database>(path_, Database::OpenMode::ReadOnly);
+                        connection->exec("PRAGMA query_only=ON");
+                    }
+                    before[size_t(i)] = dataVersion(*connection);
+                    // A newer query stops the helper as it stops the figures' own read.
+                    connection->setCancelCheck([this, id] { return stale(id); });
+                    sums[size_t(i)] = figuresOf(*connection, query, std::nullopt, false, parts[i]);
                     connection->setCancelCheck({});
-                errors[size_t(i)] = std::current_exception();
-            }
-        });
+                } catch (...) {
+                    if (connection)
+                        connection->setCancelCheck({});
+                    errors[size_t(i)] = std::current_exception();
+                }
+            });
+        }
+        try {
+            before[0] = dataVersion(db);
+            sums[0] = figuresOf(db, query, std::nullopt, false, parts[0]);
+        } catch (...) {
+            errors[0] = std::current_exception();
+        }
+        for (std::thread &helper : helpers)
+            helper.join();
+        for (const std::exception_ptr &error : errors) {
+            if (error)
+                std::rethrow_exception(error);
+        }
+        bool oneState = dataVersion(db) == before[0];
+        for (qsizetype i = 1; oneState && i < parts.size(); ++i)
+            oneState = dataVersion(*partConnections_[size_t(i - 1)]) == before[size_t(i)];
+        if (!oneState)
+            continue;
+        BillPageFigures figures;
+        for (const BillPageFigures &part : sums) {
+            figures.total.merge(part.total);
+            for (auto it = part.typeCounts.cbegin(); it != part.typeCounts.cend(); ++it)
+                figures.typeCounts[it.key()] += it.value();
+            figures.count += part.count;
+        }
+        return figures;
     }
-    try {
-        sums[0] = figuresOf(db, query, std::nullopt, false, parts[0]);
-    } catch (...) {
-        errors[0] = std::current_exception();
-    }
-    for (std::thread &helper : helpers)
-        helper.join();
-    for (const std::exception_ptr &error : errors) {
-        if (error)
-            std::rethrow_exception(error);
-    }
-    BillPageFigures figures;
-    for (const BillPageFigures &part : sums) {
-        figures.total.merge(part.total);
-        for (auto it = part.typeCounts.cbegin(); it != part.typeCounts.cend(); ++it)
-            figures.typeCounts[it.key()] += it.value();
-        figures.count += part.count;
-    }
-    return figures;
+    return figuresOf(db, query, std::nullopt, false);
+}
+
+qint64 BillPageReader::dataVersion(Database &db)
+{
+    Statement st = db.prepare("PRAGMA data_version");
+    return st.step() ? st.columnInt64(0) : 0;
 }
 
 BillPageFigures BillPageReader::figuresOf(Database &db, const BillPageQuery &query,

@@ -139,7 +139,12 @@ private:
     void readFigures(Database &db, const std::shared_ptr<FigurePass> &pass);
     // The figures of `query` summed in parts side by side (see kFigureParts); `db` sums the
     // first part, helper threads the others on their own connections.
+    // The parts are taken together only when they read one state of the file (see
+    // dataVersion), else read again.
     BillPageFigures figuresInParts(Database &db, const BillPageQuery &query, quint64 id);
+    // SQLite's data version of `db` (PRAGMA data_version): it changes when another connection
+    // commits a write.
+    static qint64 dataVersion(Database &db);
     void readSourcePage(Database &db, const std::shared_ptr<const BillPageSource> &source,
         quint64 id, const std::optional<Bill> &last);
     // Hands `deliver` to the owner's thread unless query `id` is no longer the latest.
