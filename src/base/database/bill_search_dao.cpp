@@ -243,7 +243,7 @@ public:
 
     // A condition that every matching row meets (and few others do), so the search reads only
     // candidate rows; `matches` then decides.
-    std::string candidates(SqlArgs &args) const
+    std::string candidates(SqlArgs &args, const std::optional<BillTimePart> &idPart) const
     {
         std::vector<std::string> alternatives;
         if (!categoryIds.isEmpty())
@@ -263,8 +263,19 @@ public:
         std::string remark;
         if (!remarkQuery.isEmpty()) {
             remark = "id IN (SELECT rowid FROM " + std::string(Schema::kRemarkIndex) + " WHERE "
-                + std::string(Schema::kRemarkIndex) + " MATCH ?) AND ";
+                + std::string(Schema::kRemarkIndex) + " MATCH ?";
             args.emplace_back(remarkQuery);
+            // A part of the ids narrows the index's answer itself, so that only the part's rows
+            // are looked up (the same bounds on the row's id, below, keep the part exact).
+            if (idPart && idPart->after) {
+                remark += " AND rowid>?";
+                args.emplace_back(*idPart->after);
+            }
+            if (idPart && idPart->upTo) {
+                remark += " AND rowid<=?";
+                args.emplace_back(*idPart->upTo);
+            }
+            remark += ") AND ";
         }
         alternatives.push_back(remark + "remark LIKE ?" + RowDao::escapeValue());
         args.emplace_back(remarkLike);
@@ -422,7 +433,8 @@ std::optional<BillSearchDao::SearchSql> BillSearchDao::searchSql(
     // its matches (a few thousand rows for a common word, where reading every match by id and
     // sorting them all cost ten times as much), a span reads its own rows.
     const std::optional<KeywordTest> &keyword = out.keyword;
-    const bool wholeRead = !page || (page->size <= 0 && !page->span && !page->part);
+    const bool timePart = page && page->part && !page->part->ids;
+    const bool wholeRead = !page || (page->size <= 0 && !page->span && !timePart);
     const bool byRemarkIndex = wholeRead && keyword && keyword->onlyThroughRemarkIndex()
         && (!query.date || query.date->isAll());
     const std::string noIndex = byRemarkIndex ? "+" : "";
@@ -449,7 +461,19 @@ std::optional<BillSearchDao::SearchSql> BillSearchDao::searchSql(
         add("time<=?");
         args.emplace_back(page->span->second);
     }
-    if (page && page->part) {
+    const std::optional<BillTimePart> idPart
+        = page && page->part && page->part->ids ? page->part : std::nullopt;
+    if (idPart) {
+        if (idPart->after) {
+            add("id>?");
+            args.emplace_back(*idPart->after);
+        }
+        if (idPart->upTo) {
+            add("id<=?");
+            args.emplace_back(*idPart->upTo);
+        }
+    }
+    if (timePart) {
         // As BillTimePart promises: SQLite orders NULL below every number and a text or a blob
         // above, so a missing time meets no comparison and any other time exactly one part.
         const BillTimePart &part = *page->part;
@@ -549,7 +573,7 @@ std::optional<BillSearchDao::SearchSql> BillSearchDao::searchSql(
     }
     out.hasKeyword = !query.keyword.trimmed().isEmpty();
     if (keyword)
-        add(keyword->candidates(args));
+        add(keyword->candidates(args, idPart));
     return out;
 }
 
@@ -906,6 +930,37 @@ QList<BillTimePart> BillSearchDao::timeParts(
         }
         const qint64 upTo = *first + width * (i + 1);
         parts.append({ after, upTo });
+        after = upTo;
+    }
+    return parts;
+}
+
+QList<BillTimePart> BillSearchDao::idParts(int count)
+{
+    // The ends of the ids on the table's own order (each of min and max alone is one step).
+    Database &db = bills_.database();
+    const auto edge = [&db](const char *fn) {
+        Statement st = db.prepare(std::string("SELECT ") + fn + "(id) FROM user_bill");
+        constexpr int kSqlInteger = 1;
+        if (!st.step() || st.columnType(0) != kSqlInteger)
+            return std::optional<qint64>();
+        return std::optional<qint64>(st.columnInt64(0));
+    };
+    const std::optional<qint64> first = count > 1 ? edge("min") : std::nullopt;
+    const std::optional<qint64> last = first ? edge("max") : std::nullopt;
+    // The width in unsigned arithmetic: the ids may span most of the 64 bits.
+    if (!first || !last || quint64(*last) - quint64(*first) < quint64(count))
+        return { BillTimePart { std::nullopt, std::nullopt, true } };
+    const quint64 width = (quint64(*last) - quint64(*first)) / quint64(count);
+    QList<BillTimePart> parts;
+    std::optional<qint64> after;
+    for (int i = 0; i < count; ++i) {
+        if (i == count - 1) {
+            parts.append({ after, std::nullopt, true });
+            break;
+        }
+        const qint64 upTo = qint64(quint64(*first) + width * quint64(i + 1));
+        parts.append({ after, upTo, true });
         after = upTo;
     }
     return parts;

@@ -90,10 +90,15 @@ struct BillSearchFigureRows
 // up to their own `upTo`, and a last part from after the one before on (`upTo` none), every row
 // is in exactly one part, whatever its time holds (a missing time goes to the first part, a
 // time that is not a number to the last).
+//
+// A part of the ids (`ids`) is the same over the bills' ids, which are always whole numbers:
+// for a keyword's matches, found through the remark index by id, a part then looks up only its
+// own share of the index's rows (a part of time would look them all up).
 struct BillTimePart
 {
     std::optional<qint64> after; // the part holds times above this (none: from the start)
     std::optional<qint64> upTo; // and up to this one, inclusive (none: to the end)
+    bool ids = false; // of the ids rather than of the times
 };
 
 // The reimbursement state that the reimbursement list shows.
@@ -156,6 +161,9 @@ public:
     // book's bills from its first time to its last); one part, the whole, when the times do not
     // allow a split.
     QList<BillTimePart> timeParts(const QString &userId, const BookFilter &books, int count);
+    // Up to `count` parts of the bills' ids (BillTimePart::ids), of about equal width from the
+    // first id of the table to its last; one part, the whole, for a table of fewer ids.
+    QList<BillTimePart> idParts(int count);
     // The reimbursable expenses (type 5) of a book in the chosen state, synchronised ones only,
     // narrowed by a keyword as in the search (without sub-categories; `tagEnabled` as in
     // BillSearch).

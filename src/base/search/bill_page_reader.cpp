@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -272,9 +273,8 @@ void BillPageReader::readPage(Database &db, const std::shared_ptr<const BillPage
 
 void BillPageReader::readFigures(Database &db, const std::shared_ptr<FigurePass> &pass)
 {
-    BillPageFigures figures = threaded_ && pass->query->keyword.isEmpty()
-        ? figuresInParts(db, *pass->query, pass->id)
-        : figuresOf(db, *pass->query, std::nullopt, !threaded_);
+    BillPageFigures figures = threaded_ ? figuresInParts(db, *pass->query, pass->id)
+                                        : figuresOf(db, *pass->query, std::nullopt, !threaded_);
     handBack(pass->id, [this, id = pass->id, figures = std::move(figures)] {
         if (onFigures)
             onFigures(id, figures);
@@ -285,8 +285,12 @@ BillPageFigures BillPageReader::figuresInParts(Database &db, const BillPageQuery
 {
     BookFilter books;
     books.addAll(query.books);
-    const QList<BillTimePart> parts
-        = BillSearchDao(&db).timeParts(query.userId, books, kFigureParts);
+    // Without a keyword the book's rows are split by time (on its time index); a keyword's
+    // matches, found through the remark index by id, by id.
+    BillSearchDao dao(&db);
+    const QList<BillTimePart> parts = query.keyword.trimmed().isEmpty()
+        ? dao.timeParts(query.userId, books, figureParts())
+        : dao.idParts(figureParts());
     if (parts.size() <= 1)
         return figuresOf(db, query, std::nullopt, false);
     // The parts are read on connections of their own, each in a state of the file of its own:
@@ -349,6 +353,12 @@ BillPageFigures BillPageReader::figuresInParts(Database &db, const BillPageQuery
         return figures;
     }
     return figuresOf(db, query, std::nullopt, false);
+}
+
+int BillPageReader::figureParts()
+{
+    const int threads = int(std::thread::hardware_concurrency());
+    return threads <= 0 ? 2 : std::clamp(threads - 1, 1, kFigureParts);
 }
 
 qint64 BillPageReader::dataVersion(Database &db)

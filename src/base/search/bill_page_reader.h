@@ -95,12 +95,15 @@ public:
     static BillPageFigures figuresOf(Database &db, const BillPageQuery &query,
         std::optional<std::pair<qint64, qint64>> span = std::nullopt, bool remarkIndexWrites = true,
         const std::optional<BillTimePart> &part = std::nullopt);
-    // The figures of a query without a keyword over all of its books' time are summed in this
-    // many parts of time side by side, each on a connection of its own (the figures'
-    // connection and helpers), and put together: a whole book's rows are read in a fraction of
-    // the time one walk takes. A keyword's matches are few and found through the remark index:
-    // they are summed in one pass.
-    static constexpr int kFigureParts = 4;
+    // The figures of a query are summed in up to this many parts side by side, each on a
+    // connection of its own (the figures' connection and helpers), and put together: without a
+    // keyword parts of time (a whole book's rows are read in a fraction of the time one walk
+    // takes), with one parts of the ids (the remark index names the matches of every book by
+    // id, and each part looks up only its own share of them).
+    static constexpr int kFigureParts = 6;
+    // The parts used: kFigureParts, or fewer where the machine runs fewer threads at once (one
+    // core is left to the window and the pages).
+    static int figureParts();
 
     // Starts a query: its first page and then its figures are read. Gives its number.
     quint64 start(BillPageQuery query);

@@ -319,9 +319,9 @@ TEST_F(BillSearchTest, ImageFiltersFollowTheImagesTheBillShows)
     EXPECT_EQ(find(QString(), { 7 }, without), none);
 }
 
-// A figure pass split into parts of time (summed side by side by the search page) gives, put
-// together, exactly the whole pass: every match in one part, also one without a time or with a
-// time that is no number.
+// A figure pass split into parts of time or of the ids (summed side by side by the search page)
+// gives, put together, exactly the whole pass: every match in one part, also one without a time
+// or with a time that is no number.
 TEST_F(BillSearchTest, TimePartsTogetherGiveEveryMatchOnce)
 {
     store({ withRemark(in(bill(30, 2500), -1), "no time"),
@@ -385,6 +385,29 @@ TEST_F(BillSearchTest, TimePartsTogetherGiveEveryMatchOnce)
                     add(together, dao.searchFigureRows(kUser, books, {}, std::nullopt, true, part));
                 EXPECT_EQ(together, whole);
             }
+        }
+    }
+
+    // A keyword's figures in parts of the ids (the remark index's answer narrowed to each part),
+    // through the index and through other alternatives (an amount, a category).
+    const QList<BillTimePart> idsByHand
+        = { { std::nullopt, 5, true }, { 5, 31, true }, { 31, std::nullopt, true } };
+    for (const char *word : { "time", "lunch", "a", "42.5", "food" }) {
+        SCOPED_TRACE(word);
+        BillSearch query;
+        query.keyword = QString::fromUtf8(word);
+        query.tagEnabled = false;
+        const BookFilter &books = booksOf({ -1, 9 });
+        Summed whole;
+        add(whole, dao.searchFigureRows(kUser, books, query));
+        EXPECT_FALSE(whole.sums.empty() && whole.rest.isEmpty());
+        const QList<BillTimePart> parts = dao.idParts(4);
+        EXPECT_EQ(parts.size(), 4);
+        for (const QList<BillTimePart> &split : { parts, idsByHand }) {
+            Summed together;
+            for (const BillTimePart &part : split)
+                add(together, dao.searchFigureRows(kUser, books, query, std::nullopt, true, part));
+            EXPECT_EQ(together, whole);
         }
     }
 }
