@@ -22,6 +22,8 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <utility>
 
 // The search page's search over 1,000,000 bills (10 years, 3 books): the data-access search of
 // all time in the shared book (about 333,000 bills) followed by the month grouping with its
@@ -274,6 +276,96 @@ void BM_SearchOpenBesideWhole(benchmark::State &state)
     KV::close();
 }
 BENCHMARK(BM_SearchOpenBesideWhole)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+// The 10,000-bill fixture of the same generator (10 years, 3 books), opened once as the
+// application opens it.
+Database &smallBillDatabase(const BillFixture **fixture)
+{
+    static const BillFixture small = [] {
+        BillFixtureOptions options;
+        options.bills = 10'000;
+        return buildBillFixture(options);
+    }();
+    static const std::unique_ptr<Database> db = DBProvider::openDatabase(small.path, small.userId);
+    *fixture = &small;
+    return *db;
+}
+
+// One opening of the search page's presenter (a new one, as a new page has) on the shared book of
+// `fixture`: the wall milliseconds from the start of its search to its first page and to its
+// figures (the summary card), or none when it answered nothing in two minutes.
+std::optional<std::pair<double, double>> openSearchOnce(
+    Database &db, const BillFixture &fixture, const QString &word)
+{
+    const Book book(fixture.bookIds[1], fixture.userId);
+    const QString user = fixture.userId;
+    SearchPresenter presenter(
+        &db, [word] { return word; }, book, nullptr, [user] { return user; });
+    const int answers = presenter.answersTaken();
+    const auto start = std::chrono::steady_clock::now();
+    const auto sinceStart = [&start] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    presenter.load();
+    const auto waitFor = [&sinceStart](const auto &done) {
+        while (!done() && sinceStart() < 120'000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        return done();
+    };
+    if (!waitFor([&] { return presenter.answersTaken() != answers; }))
+        return std::nullopt;
+    const double firstPage = sinceStart();
+    if (!waitFor([&] { return bool(presenter.results.get()->figures); }))
+        return std::nullopt;
+    return std::pair(firstPage, sinceStart());
+}
+
+// The search page's opening (case 0 no word: every bill of the shared book, the summary card
+// from the figures of all of them; case 1 "taxi") on the 1,000,000-bill book beside the same on
+// the 10,000-bill book, in turn in every iteration. Counters: each book's wall milliseconds from
+// the search's start to its first page (`<book>_first_page_wall_ms`) and to its figures
+// (`<book>_figures_wall_ms`), and `ratio_figures_wall`, large over small.
+void BM_SearchOpenLargeBesideSmall(benchmark::State &state)
+{
+    QTemporaryDir settings;
+    KV::openAt(settings.path());
+    const BillFixture *small = nullptr;
+    Database &smallDb = smallBillDatabase(&small);
+    Database &largeDb = defaultBillDatabase();
+    const QString word = state.range(0) == 0 ? QString() : QStringLiteral("taxi");
+    double firstPage[2] = { 0, 0 };
+    double figures[2] = { 0, 0 };
+    BesideTimes times;
+    bool failed = false;
+    for (auto _ : state) {
+        times.runBoth([&](int side) {
+            const std::optional<std::pair<double, double>> took = side == 0
+                ? openSearchOnce(smallDb, *small, word)
+                : openSearchOnce(largeDb, defaultBillFixture(), word);
+            if (!took) {
+                failed = true;
+                return;
+            }
+            firstPage[side] += took->first;
+            figures[side] += took->second;
+        });
+        if (failed) {
+            KV::close();
+            state.SkipWithError("the search page's presenter answered nothing in two minutes");
+            return;
+        }
+    }
+    const double runs = double(times.runs);
+    state.counters["small_first_page_wall_ms"] = firstPage[0] / runs;
+    state.counters["large_first_page_wall_ms"] = firstPage[1] / runs;
+    state.counters["small_figures_wall_ms"] = figures[0] / runs;
+    state.counters["large_figures_wall_ms"] = figures[1] / runs;
+    state.counters["ratio_figures_wall"] = figures[0] > 0 ? figures[1] / figures[0] : 0;
+    times.setCounters(state, "large", "small");
+    KV::close();
+}
+BENCHMARK(BM_SearchOpenLargeBesideSmall)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -25,10 +25,13 @@
 #include "base/records/json_reader.h"
 #include "base/utils/money/nx_money_formatter.h"
 
+#include <sqlite3.h>
+
 #include <QHash>
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <map>
 #include <string_view>
@@ -240,7 +243,7 @@ public:
 
     // A condition that every matching row meets (and few others do), so the search reads only
     // candidate rows; `matches` then decides.
-    std::string candidates(SqlArgs &args) const
+    std::string candidates(SqlArgs &args, const std::optional<BillTimePart> &idPart) const
     {
         std::vector<std::string> alternatives;
         if (!categoryIds.isEmpty())
@@ -260,8 +263,19 @@ public:
         std::string remark;
         if (!remarkQuery.isEmpty()) {
             remark = "id IN (SELECT rowid FROM " + std::string(Schema::kRemarkIndex) + " WHERE "
-                + std::string(Schema::kRemarkIndex) + " MATCH ?) AND ";
+                + std::string(Schema::kRemarkIndex) + " MATCH ?";
             args.emplace_back(remarkQuery);
+            // A part of the ids narrows the index's answer itself, so that only the part's rows
+            // are looked up (the same bounds on the row's id, below, keep the part exact).
+            if (idPart && idPart->after) {
+                remark += " AND rowid>?";
+                args.emplace_back(*idPart->after);
+            }
+            if (idPart && idPart->upTo) {
+                remark += " AND rowid<=?";
+                args.emplace_back(*idPart->upTo);
+            }
+            remark += ") AND ";
         }
         alternatives.push_back(remark + "remark LIKE ?" + RowDao::escapeValue());
         args.emplace_back(remarkLike);
@@ -419,7 +433,8 @@ std::optional<BillSearchDao::SearchSql> BillSearchDao::searchSql(
     // its matches (a few thousand rows for a common word, where reading every match by id and
     // sorting them all cost ten times as much), a span reads its own rows.
     const std::optional<KeywordTest> &keyword = out.keyword;
-    const bool wholeRead = !page || (page->size <= 0 && !page->span);
+    const bool timePart = page && page->part && !page->part->ids;
+    const bool wholeRead = !page || (page->size <= 0 && !page->span && !timePart);
     const bool byRemarkIndex = wholeRead && keyword && keyword->onlyThroughRemarkIndex()
         && (!query.date || query.date->isAll());
     const std::string noIndex = byRemarkIndex ? "+" : "";
@@ -445,6 +460,34 @@ std::optional<BillSearchDao::SearchSql> BillSearchDao::searchSql(
         args.emplace_back(page->span->first);
         add("time<=?");
         args.emplace_back(page->span->second);
+    }
+    const std::optional<BillTimePart> idPart
+        = page && page->part && page->part->ids ? page->part : std::nullopt;
+    if (idPart) {
+        if (idPart->after) {
+            add("id>?");
+            args.emplace_back(*idPart->after);
+        }
+        if (idPart->upTo) {
+            add("id<=?");
+            args.emplace_back(*idPart->upTo);
+        }
+    }
+    if (timePart) {
+        // As BillTimePart promises: SQLite orders NULL below every number and a text or a blob
+        // above, so a missing time meets no comparison and any other time exactly one part.
+        const BillTimePart &part = *page->part;
+        if (part.after) {
+            add("time>?");
+            args.emplace_back(*part.after);
+            if (part.upTo) {
+                add("time<=?");
+                args.emplace_back(*part.upTo);
+            }
+        } else if (part.upTo) {
+            add("(time>?) IS NOT 1");
+            args.emplace_back(*part.upTo);
+        }
     }
     if (query.types && !query.types->isAll()) {
         if (query.types->types().isEmpty())
@@ -530,7 +573,7 @@ std::optional<BillSearchDao::SearchSql> BillSearchDao::searchSql(
     }
     out.hasKeyword = !query.keyword.trimmed().isEmpty();
     if (keyword)
-        add(keyword->candidates(args));
+        add(keyword->candidates(args, idPart));
     return out;
 }
 
@@ -611,16 +654,16 @@ namespace {
 class FigureTexts
 {
 public:
-    // The flags of the row's extra text (column `c`) when its figures can be summed
+    // The flags of the row's extra text when its figures can be summed
     // (plain_figures::flagOf); none when the bill must be read whole, also for a value that is
     // neither text nor NULL, which the bill loader reads another way.
-    std::optional<qint64> flagOf(const Statement &st, int c)
+    std::optional<qint64> flagOf(sqlite3_value *value)
     {
-        const int kind = st.columnType(c);
-        if (kind != kSqlText && kind != kSqlNull)
+        const int kind = sqlite3_value_type(value);
+        if (kind != SQLITE_TEXT && kind != SQLITE_NULL)
             return std::nullopt;
         const std::string_view text
-            = kind == kSqlNull ? std::string_view("null") : st.columnView(c);
+            = kind == SQLITE_NULL ? std::string_view("null") : textOf(value);
         if (lastFlagSet_ && text == lastExtra_)
             return lastFlag_;
         auto known = flags_.find(text);
@@ -633,24 +676,29 @@ public:
         return lastFlag_;
     }
 
-    // The number of images of the row's images text (column `c`) as the bill loader reads it:
-    // none for a NULL column or the text of an empty list or of null, else the list's entries;
-    // none (the bill must be read whole) for a text the loader does not read as a list.
-    std::optional<qint64> imageCountOf(const Statement &st, int c)
+    // The number of images of the row's images text as the bill loader reads it: none for a
+    // NULL column or the text of an empty list or of null, else the list's entries; none (the
+    // bill must be read whole) for a text the loader does not read as a list.
+    std::optional<qint64> imageCountOf(sqlite3_value *value)
     {
-        const int kind = st.columnType(c);
-        if (kind == kSqlNull)
+        const int kind = sqlite3_value_type(value);
+        if (kind == SQLITE_NULL)
             return 0;
-        if (kind != kSqlText)
+        if (kind != SQLITE_TEXT)
             return std::nullopt;
-        const std::optional<QStringList> &images = columns_.images(st.columnView(c));
+        const std::optional<QStringList> &images = columns_.images(textOf(value));
         if (!images)
             return std::nullopt;
         return images->size();
     }
 
 private:
-    static constexpr int kSqlText = 3, kSqlNull = 5;
+    static std::string_view textOf(sqlite3_value *value)
+    {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        return text ? std::string_view(text, size_t(sqlite3_value_bytes(value)))
+                    : std::string_view();
+    }
     struct Hash
     {
         using is_transparent = void;
@@ -666,6 +714,122 @@ private:
     BillColumnCache columns_;
 };
 
+// The sums of one figure pass, filled row by row by the SQL aggregate `nx_search_figures`
+// (see figureFunctionSql) inside SQLite's own walk of the rows: no row is handed out of the
+// statement, so the pass costs about what SQLite's bare count and sum of the same rows cost.
+struct FigurePass
+{
+    QList<BillSearchSums> *sums = nullptr;
+    QList<qint64> restIds; // the matches whose figures need the whole bill
+    FigureTexts texts;
+    std::map<std::tuple<int, qint64, int>, qsizetype> groups;
+    std::optional<std::tuple<int, qint64, int>> lastKey;
+    qsizetype lastGroup = -1;
+
+    // The amount in cents of a row whose ids and type are whole numbers, as SQLite stores them
+    // (tested here on the values, so that SQLite evaluates no expression per row): an amount
+    // above 0 within a millionth of a cent of whole cents. None also for amounts too large to be
+    // sure of the cents (such a row is read whole, which is always right).
+    static std::optional<qint64> plainCents(sqlite3_value **v)
+    {
+        for (int column : { 0, 3, 4, 5 }) {
+            if (sqlite3_value_type(v[column]) != SQLITE_INTEGER)
+                return std::nullopt;
+        }
+        constexpr double kLargest = 1e13; // far from where a double loses whole cents
+        switch (sqlite3_value_type(v[6])) {
+        case SQLITE_INTEGER: {
+            const qint64 money = sqlite3_value_int64(v[6]);
+            if (money <= 0 || double(money) > kLargest)
+                return std::nullopt;
+            return money * 100;
+        }
+        case SQLITE_FLOAT: {
+            const double money = sqlite3_value_double(v[6]);
+            if (!(money > 0) || money > kLargest)
+                return std::nullopt;
+            const double cents = money * 100;
+            const double whole = std::round(cents);
+            if (!(std::fabs(cents - whole) < 1e-6))
+                return std::nullopt;
+            return qint64(whole);
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+
+    // One matching row: its type, extra, images, assetid, fromid, targetid, money and id.
+    void add(sqlite3_value **v)
+    {
+        std::optional<qint64> flag;
+        std::optional<qint64> images;
+        const std::optional<qint64> cents = plainCents(v);
+        if (cents) {
+            flag = texts.flagOf(v[1]);
+            images = texts.imageCountOf(v[2]);
+        }
+        if (!flag || !images) {
+            restIds.append(sqlite3_value_int64(v[7]));
+            return;
+        }
+        const int type = int(sqlite3_value_int64(v[0]));
+        const int links = (sqlite3_value_int64(v[3]) == -1 ? 1 : 0)
+            | (sqlite3_value_int64(v[4]) == -1 ? 2 : 0) | (sqlite3_value_int64(v[5]) == -1 ? 4 : 0);
+        const auto key = std::make_tuple(type, *flag, links);
+        if (!lastKey || *lastKey != key) {
+            auto group = groups.find(key);
+            if (group == groups.end()) {
+                group = groups.emplace(key, sums->size()).first;
+                sums->append(
+                    { type, *flag, (links & 1) != 0, (links & 2) != 0, (links & 4) != 0, 0, 0, 0 });
+            }
+            lastKey = key;
+            lastGroup = group->second;
+        }
+        BillSearchSums &group = (*sums)[lastGroup];
+        ++group.count;
+        group.cents += *cents;
+        group.images += *images;
+    }
+};
+
+constexpr const char *kFigurePassType = "nelvox.FigurePass";
+constexpr int kFigureArgs = 9; // the pass, then the eight values FigurePass::add reads
+
+void figureStep(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    auto *pass = static_cast<FigurePass *>(sqlite3_value_pointer(argv[0], kFigurePassType));
+    if (!pass || argc != kFigureArgs)
+        return;
+    try {
+        pass->add(argv + 1);
+    } catch (const std::exception &e) {
+        sqlite3_result_error(context, e.what(), -1);
+    } catch (...) {
+        sqlite3_result_error_nomem(context);
+    }
+}
+
+void figureFinal(sqlite3_context *context)
+{
+    sqlite3_result_int(context, 0);
+}
+
+// Installs the aggregate on the connection once (installing it again would expire the
+// connection's prepared statements).
+void ensureFigureFunction(Database &db)
+{
+    Statement known = db.prepare("SELECT 1 FROM pragma_function_list WHERE name=?");
+    known.bindAll({ QStringLiteral("nx_search_figures") });
+    if (known.step())
+        return;
+    const int rc = sqlite3_create_function_v2(db.handle(), "nx_search_figures", kFigureArgs,
+        SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, nullptr, figureStep, figureFinal, nullptr);
+    if (rc != SQLITE_OK)
+        throw DbError("cannot install the SQL function nx_search_figures", rc);
+}
+
 std::string joined(const std::vector<std::string> &conditions)
 {
     std::string sql;
@@ -677,10 +841,11 @@ std::string joined(const std::vector<std::string> &conditions)
 } // namespace
 
 BillSearchFigureRows BillSearchDao::searchFigureRows(const QString &userId, const BookFilter &books,
-    const BillSearch &query, std::optional<std::pair<qint64, qint64>> span, bool remarkIndexWrites)
+    const BillSearch &query, std::optional<std::pair<qint64, qint64>> span, bool remarkIndexWrites,
+    const std::optional<BillTimePart> &part)
 {
     BillSearchFigureRows out;
-    const PageBounds bounds { std::nullopt, 0, span, remarkIndexWrites };
+    const PageBounds bounds { std::nullopt, 0, span, remarkIndexWrites, part };
     Database &db = bills_.database();
     const std::vector<OrderByCol> order = BillDao::billOrderCols(!query.newestFirst);
     for (qint64 bookId : books.ids()) {
@@ -692,60 +857,113 @@ BillSearchFigureRows BillSearchDao::searchFigureRows(const QString &userId, cons
         // sums the plain matches by group and lists the ids of the others, read after it.
         std::optional<QList<qint64>> restIds;
         if (sql->exactWithoutTags()) {
-            // Each distinct extra and images text is read once (most rows repeat the row
-            // before's); the sums are kept by what the figures look at besides the amount and
-            // the images, which are counted.
-            Statement st = db.prepare(std::string("SELECT type, extra, ")
-                + plain_figures::kColumnsAnyImagesSql
-                + ", assetid=-1, fromid=-1, targetid=-1, CAST(round(money*100) AS INTEGER), id,"
-                  " images FROM user_bill WHERE "
-                + joined(sql->conditions));
-            st.bindAll(sql->args);
-            FigureTexts texts;
-            std::map<std::tuple<int, qint64, int>, qsizetype> groups;
-            std::optional<std::tuple<int, qint64, int>> lastKey;
-            qsizetype lastGroup = -1;
-            QList<qint64> ids;
-            while (st.step()) {
-                std::optional<qint64> flag;
-                std::optional<qint64> images;
-                if (st.columnInt64(2) != 0) {
-                    flag = texts.flagOf(st, 1);
-                    images = texts.imageCountOf(st, 8);
-                }
-                if (!flag || !images) {
-                    ids.append(st.columnInt64(7));
-                    continue;
-                }
-                const int type = int(st.columnInt64(0));
-                const int links = (st.columnInt64(3) != 0 ? 1 : 0)
-                    | (st.columnInt64(4) != 0 ? 2 : 0) | (st.columnInt64(5) != 0 ? 4 : 0);
-                const auto key = std::make_tuple(type, *flag, links);
-                if (!lastKey || *lastKey != key) {
-                    auto group = groups.find(key);
-                    if (group == groups.end()) {
-                        group = groups.emplace(key, out.sums.size()).first;
-                        out.sums.append({ type, *flag, (links & 1) != 0, (links & 2) != 0,
-                            (links & 4) != 0, 0, 0, 0 });
-                    }
-                    lastKey = key;
-                    lastGroup = group->second;
-                }
-                BillSearchSums &sums = out.sums[lastGroup];
-                ++sums.count;
-                sums.cents += st.columnInt64(6);
-                sums.images += *images;
-            }
-            restIds = std::move(ids);
+            // The pass is the first parameter (?1); the conditions' values follow it.
+            ensureFigureFunction(db);
+            Statement st
+                = db.prepare(std::string("SELECT nx_search_figures(?1, type, extra, images, "
+                                         "assetid, fromid, targetid, money, id) FROM user_bill "
+                                         "WHERE ")
+                    + joined(sql->conditions));
+            FigurePass pass;
+            pass.sums = &out.sums;
+            st.bindPointer(1, &pass, kFigurePassType);
+            for (size_t i = 0; i < sql->args.size(); ++i)
+                st.bind(int(i) + 2, sql->args[i]);
+            while (st.step()) { }
+            restIds = std::move(pass.restIds);
         }
+        // The figures read no category: the rest is read without.
         if (!restIds) {
             out.rest.append(bills_.loadList(
-                Where::sql(sql->conditions, sql->args), order, std::nullopt, true, load));
+                Where::sql(sql->conditions, sql->args), order, std::nullopt, false, load));
             continue;
         }
-        out.rest.append(bills_.loadByIds(*restIds, true, load));
+        out.rest.append(bills_.loadByIds(*restIds, false, load));
     }
     return out;
+}
+
+QList<BillTimePart> BillSearchDao::timeParts(
+    const QString &userId, const BookFilter &books, int count)
+{
+    // Each end on the book's time index (one of min or max per statement, so SQLite takes it
+    // from the index's edge). An end that is not a whole number (a missing or bad time) leaves
+    // the whole in one part.
+    Database &db = bills_.database();
+    std::optional<qint64> first;
+    std::optional<qint64> last;
+    const auto edge = [&db](const char *fn, qint64 bookId, const QString &userId) {
+        const std::string where = bookId == -1 ? "userid=? AND bookid=?" : "bookid=?";
+        Statement st
+            = db.prepare(std::string("SELECT ") + fn + "(time) FROM user_bill WHERE " + where);
+        if (bookId == -1)
+            st.bindAll({ userId, bookId });
+        else
+            st.bindAll({ bookId });
+        constexpr int kSqlInteger = 1;
+        if (!st.step() || st.columnType(0) != kSqlInteger)
+            return std::optional<qint64>();
+        return std::optional<qint64>(st.columnInt64(0));
+    };
+    bool whole = count <= 1;
+    for (qint64 bookId : books.ids()) {
+        if (whole)
+            break;
+        const std::optional<qint64> low = edge("min", bookId, userId);
+        const std::optional<qint64> high = edge("max", bookId, userId);
+        if (!low || !high) {
+            whole = true;
+            break;
+        }
+        first = first ? std::min(*first, *low) : *low;
+        last = last ? std::max(*last, *high) : *high;
+    }
+    if (whole || !first || !last || *last - *first < count)
+        return { BillTimePart {} };
+    QList<BillTimePart> parts;
+    std::optional<qint64> after;
+    const qint64 width = (*last - *first) / count;
+    for (int i = 0; i < count; ++i) {
+        if (i == count - 1) {
+            parts.append({ after, std::nullopt });
+            break;
+        }
+        const qint64 upTo = *first + width * (i + 1);
+        parts.append({ after, upTo });
+        after = upTo;
+    }
+    return parts;
+}
+
+QList<BillTimePart> BillSearchDao::idParts(int count)
+{
+    // The ends of the ids on the table's own order (each of min and max alone is one step).
+    Database &db = bills_.database();
+    const auto edge = [&db](const char *fn) {
+        Statement st = db.prepare(std::string("SELECT ") + fn + "(id) FROM user_bill");
+        constexpr int kSqlInteger = 1;
+        if (!st.step() || st.columnType(0) != kSqlInteger)
+            return std::optional<qint64>();
+        return std::optional<qint64>(st.columnInt64(0));
+    };
+    const std::optional<qint64> first = count > 1 ? edge("min") : std::nullopt;
+    const std::optional<qint64> last = first ? edge("max") : std::nullopt;
+    // The width in unsigned arithmetic: the ids may span most of the 64 bits.
+    if (!first || !last || quint64(*last) - quint64(*first) < quint64(count))
+        return { BillTimePart { std::nullopt, std::nullopt, true } };
+    const quint64 width = (quint64(*last) - quint64(*first)) / quint64(count);
+    QList<BillTimePart> parts;
+    std::optional<qint64> after;
+    for (int i = 0; i < count; ++i) {
+        if (i == count - 1) {
+            parts.append({ after, std::nullopt, true });
+            break;
+        }
+        const qint64 upTo = qint64(quint64(*first) + width * quint64(i + 1));
+        parts.append({ after, upTo, true });
+        after = upTo;
+    }
+    return parts;
 }
 
 QList<Bill> BillSearchDao::loadBaoxiao(const QString &userId, qint64 bookId, BXFilterType state,

@@ -85,6 +85,22 @@ struct BillSearchFigureRows
     QList<Bill> rest; // the other matches, in no particular order
 };
 
+// One of the parts a figure pass over the rows is split into by time, so that the parts can be
+// summed side by side: with a first part of none to `upTo`, middle parts after the part before
+// up to their own `upTo`, and a last part from after the one before on (`upTo` none), every row
+// is in exactly one part, whatever its time holds (a missing time goes to the first part, a
+// time that is not a number to the last).
+//
+// A part of the ids (`ids`) is the same over the bills' ids, which are always whole numbers:
+// for a keyword's matches, found through the remark index by id, a part then looks up only its
+// own share of the index's rows (a part of time would look them all up).
+struct BillTimePart
+{
+    std::optional<qint64> after; // the part holds times above this (none: from the start)
+    std::optional<qint64> upTo; // and up to this one, inclusive (none: to the end)
+    bool ids = false; // of the ids rather than of the times
+};
+
 // The reimbursement state that the reimbursement list shows.
 enum class BXFilterType {
     All, // every reimbursable expense
@@ -137,9 +153,17 @@ public:
     // The matches of the search (as searchPage reads them, within `span` when given) split for
     // their figures: the sums of those that can be summed, and the bills whose figures need
     // more. Where the keyword or tag test needs the bill itself, every match is read as a bill.
+    // `part`: only the matches of that part of the time (the parts together give every match).
     BillSearchFigureRows searchFigureRows(const QString &userId, const BookFilter &books,
         const BillSearch &query, std::optional<std::pair<qint64, qint64>> span = std::nullopt,
-        bool remarkIndexWrites = true);
+        bool remarkIndexWrites = true, const std::optional<BillTimePart> &part = std::nullopt);
+    // Up to `count` parts of about equal time for a figure pass over `books`' rows (each
+    // book's bills from its first time to its last); one part, the whole, when the times do not
+    // allow a split.
+    QList<BillTimePart> timeParts(const QString &userId, const BookFilter &books, int count);
+    // Up to `count` parts of the bills' ids (BillTimePart::ids), of about equal width from the
+    // first id of the table to its last; one part, the whole, for a table of fewer ids.
+    QList<BillTimePart> idParts(int count);
     // The reimbursable expenses (type 5) of a book in the chosen state, synchronised ones only,
     // narrowed by a keyword as in the search (without sub-categories; `tagEnabled` as in
     // BillSearch).
@@ -161,6 +185,7 @@ private:
         int size = 0;
         std::optional<std::pair<qint64, qint64>> span;
         bool remarkIndexWrites = true;
+        std::optional<BillTimePart> part;
     };
     struct SearchSql;
     // The conditions of a book's search (null: it matches nothing), narrowed to `page->span`.

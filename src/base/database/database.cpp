@@ -42,9 +42,27 @@ bool mayChangeSchema(const std::string &sql)
 
 } // namespace
 
+namespace {
+
+// SQLite counts the memory it holds under one lock of the whole process by default; the counts
+// are read nowhere here, and with several reader threads (the search page's figures sum their
+// parts side by side) that lock is taken by every allocation of every thread. Set before
+// SQLite starts (the first open), once.
+void configureSqliteOnce()
+{
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+}
+
+} // namespace
+
 Database::Database(const QString &path, OpenMode mode)
     : path_(path)
 {
+    configureSqliteOnce();
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     if (mode == OpenMode::ReadWrite)
         flags = SQLITE_OPEN_READWRITE;

@@ -6,16 +6,6 @@
 
 namespace plain_figures {
 
-const char *const kColumnsSql
-    = "(typeof(type)='integer' AND typeof(assetid)='integer' AND typeof(fromid)='integer'"
-      " AND typeof(targetid)='integer' AND typeof(money) IN ('integer', 'real') AND money>0"
-      " AND abs(money*100-round(money*100))<1e-6 AND (images IS NULL OR images='[]'))";
-
-const char *const kColumnsAnyImagesSql
-    = "(typeof(type)='integer' AND typeof(assetid)='integer' AND typeof(fromid)='integer'"
-      " AND typeof(targetid)='integer' AND typeof(money) IN ('integer', 'real') AND money>0"
-      " AND abs(money*100-round(money*100))<1e-6)";
-
 std::optional<qint64> flagOf(const std::string &extra)
 {
     try {

@@ -13,13 +13,6 @@
 // from a few columns (the extra data parsed once per distinct text) and read the others whole.
 namespace plain_figures {
 
-// An SQL expression over a user_bill row: whether its columns other than the extra data let
-// its figures be summed (whole numbers where the bill reads ids and type, an amount above 0 in
-// whole cents, no images).
-extern const char *const kColumnsSql;
-// The same without the condition on images: for readers that count a bill's images themselves.
-extern const char *const kColumnsAnyImagesSql;
-
 // The flags of a bill whose stored extra data (read as the bill loader reads it) lets its
 // figures be summed; none when the figures need more: reimbursed in either style, a fee or a
 // coupon, a currency record, refunds, or extra data the loader would not read.

@@ -92,6 +92,12 @@ void Statement::bindNull(int index)
         fail(rc, "bind");
 }
 
+void Statement::bindPointer(int index, void *pointer, const char *type)
+{
+    if (const int rc = sqlite3_bind_pointer(stmt_, index, pointer, type, nullptr); rc != SQLITE_OK)
+        fail(rc, "bind");
+}
+
 void Statement::bindInt64(int index, qint64 value)
 {
     if (const int rc = sqlite3_bind_int64(stmt_, index, value); rc != SQLITE_OK)

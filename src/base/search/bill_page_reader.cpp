@@ -3,6 +3,7 @@
 #include "base/database/bill_search_dao.h"
 #include "base/database/database.h"
 #include "base/database/plain_figures.h"
+#include "base/database/statement.h"
 #include "base/records/bill_list/abs_range_bill_list.h"
 #include "base/records/filter/book_filter.h"
 #include "base/utils/date_utils.h"
@@ -12,6 +13,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -55,9 +57,12 @@ BillPageReader::BillPageReader(Database &db, QObject *parent, int pageSize)
     , threaded_(!db.path().isEmpty() && db.path() != QStringLiteral(":memory:")
           && QFileInfo::exists(db.path()))
     , pageSize_(pageSize > 0 ? pageSize : kPageSize)
+    , partConnections_(kFigureParts - 1)
 {
-    if (threaded_)
-        thread_ = std::thread([this] { loop(); });
+    if (threaded_) {
+        thread_ = std::thread([this] { loop(pages_, connection_); });
+        figuresThread_ = std::thread([this] { loop(figures_, figuresConnection_); });
+    }
 }
 
 BillPageReader::~BillPageReader()
@@ -72,10 +77,13 @@ BillPageReader::~BillPageReader()
         }
         wake_.notify_all();
         thread_.join();
+        figuresThread_.join();
     }
-    // The thread's connection is closed here, on the owner's thread, with the objects that live
-    // there (a database's closing also ends its index upkeep, kept by this thread).
+    // The threads' connections are closed here, on the owner's thread, with the objects that
+    // live there (a database's closing also ends its index upkeep, kept by these threads).
     connection_.reset();
+    figuresConnection_.reset();
+    partConnections_.clear();
 }
 
 int BillPageReader::monthKey(qint64 time)
@@ -180,20 +188,19 @@ void BillPageReader::post(bool page, quint64 query, std::function<void(Database 
         std::lock_guard lock(mutex_);
         (page ? pages_ : figures_).push_back({ query, std::move(run) });
     }
-    wake_.notify_one();
+    // Each of the two threads waits for its own queue.
+    wake_.notify_all();
 }
 
-void BillPageReader::loop()
+void BillPageReader::loop(std::deque<Job> &from, std::unique_ptr<Database> &db)
 {
-    std::unique_ptr<Database> &db = connection_;
     for (;;) {
         Job job;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return quit_ || !pages_.empty() || !figures_.empty(); });
+            wake_.wait(lock, [this, &from] { return quit_ || !from.empty(); });
             if (quit_)
                 return;
-            std::deque<Job> &from = pages_.empty() ? figures_ : pages_;
             job = std::move(from.front());
             from.pop_front();
         }
@@ -266,20 +273,108 @@ void BillPageReader::readPage(Database &db, const std::shared_ptr<const BillPage
 
 void BillPageReader::readFigures(Database &db, const std::shared_ptr<FigurePass> &pass)
 {
-    BillPageFigures figures = figuresOf(db, *pass->query, std::nullopt, !threaded_);
+    BillPageFigures figures = threaded_ ? figuresInParts(db, *pass->query, pass->id)
+                                        : figuresOf(db, *pass->query, std::nullopt, !threaded_);
     handBack(pass->id, [this, id = pass->id, figures = std::move(figures)] {
         if (onFigures)
             onFigures(id, figures);
     });
 }
 
+BillPageFigures BillPageReader::figuresInParts(Database &db, const BillPageQuery &query, quint64 id)
+{
+    BookFilter books;
+    books.addAll(query.books);
+    // Without a keyword the book's rows are split by time (on its time index); a keyword's
+    // matches, found through the remark index by id, by id.
+    BillSearchDao dao(&db);
+    const QList<BillTimePart> parts = query.keyword.trimmed().isEmpty()
+        ? dao.timeParts(query.userId, books, figureParts())
+        : dao.idParts(figureParts());
+    if (parts.size() <= 1)
+        return figuresOf(db, query, std::nullopt, false);
+    // The parts are read on connections of their own, each in a state of the file of its own:
+    // a write committed between two parts' reads (a sync, an edit that moves a bill in time)
+    // would mix two states. Each connection notes SQLite's data version before its part and
+    // again once every part is done; the spans all hold the moment the last part ended, so when
+    // no connection saw a commit in its span every part read the same state. Otherwise the
+    // parts are read again; after a few tries the whole is read in one pass.
+    constexpr int kTries = 3;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        std::vector<BillPageFigures> sums(size_t(parts.size()));
+        std::vector<std::exception_ptr> errors(size_t(parts.size()));
+        std::vector<qint64> before(size_t(parts.size()), 0);
+        std::vector<std::thread> helpers;
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            helpers.emplace_back([this, &query, &parts, &sums, &errors, &before, i, id] {
+                std::unique_ptr<Database> &connection = partConnections_[size_t(i - 1)];
+                try {
+                    if (!connection) {
+                        connection
+                            = std::make_unique<Database>(path_, Database::OpenMode::ReadOnly);
+                        connection->exec("PRAGMA query_only=ON");
+                    }
+                    before[size_t(i)] = dataVersion(*connection);
+                    // A newer query stops the helper as it stops the figures' own read.
+                    connection->setCancelCheck([this, id] { return stale(id); });
+                    sums[size_t(i)] = figuresOf(*connection, query, std::nullopt, false, parts[i]);
+                    connection->setCancelCheck({});
+                } catch (...) {
+                    if (connection)
+                        connection->setCancelCheck({});
+                    errors[size_t(i)] = std::current_exception();
+                }
+            });
+        }
+        try {
+            before[0] = dataVersion(db);
+            sums[0] = figuresOf(db, query, std::nullopt, false, parts[0]);
+        } catch (...) {
+            errors[0] = std::current_exception();
+        }
+        for (std::thread &helper : helpers)
+            helper.join();
+        for (const std::exception_ptr &error : errors) {
+            if (error)
+                std::rethrow_exception(error);
+        }
+        bool oneState = dataVersion(db) == before[0];
+        for (qsizetype i = 1; oneState && i < parts.size(); ++i)
+            oneState = dataVersion(*partConnections_[size_t(i - 1)]) == before[size_t(i)];
+        if (!oneState)
+            continue;
+        BillPageFigures figures;
+        for (const BillPageFigures &part : sums) {
+            figures.total.merge(part.total);
+            for (auto it = part.typeCounts.cbegin(); it != part.typeCounts.cend(); ++it)
+                figures.typeCounts[it.key()] += it.value();
+            figures.count += part.count;
+        }
+        return figures;
+    }
+    return figuresOf(db, query, std::nullopt, false);
+}
+
+int BillPageReader::figureParts()
+{
+    const int threads = int(std::thread::hardware_concurrency());
+    return threads <= 0 ? 2 : std::clamp(threads - 1, 1, kFigureParts);
+}
+
+qint64 BillPageReader::dataVersion(Database &db)
+{
+    Statement st = db.prepare("PRAGMA data_version");
+    return st.step() ? st.columnInt64(0) : 0;
+}
+
 BillPageFigures BillPageReader::figuresOf(Database &db, const BillPageQuery &query,
-    std::optional<std::pair<qint64, qint64>> span, bool remarkIndexWrites)
+    std::optional<std::pair<qint64, qint64>> span, bool remarkIndexWrites,
+    const std::optional<BillTimePart> &part)
 {
     BookFilter books;
     books.addAll(query.books);
     const BillSearchFigureRows rows = BillSearchDao(&db).searchFigureRows(
-        query.userId, books, searchOf(query), span, remarkIndexWrites);
+        query.userId, books, searchOf(query), span, remarkIndexWrites, part);
     const QString &currency = query.baseCurrency;
     BillPageFigures figures;
     for (const BillSearchSums &sums : rows.sums) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/database/bill_dao.h"
+#include "base/database/bill_search_dao.h"
 #include "base/records/bill.h"
 #include "base/records/bill_list/stat_set.h"
 #include "base/search/search_filters.h"
@@ -20,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 class Database;
 
@@ -65,12 +67,12 @@ struct BillPageSource
     std::function<BillPageFigures(Database &db)> figures;
 };
 
-// Reads the pages and figures of one list at a time on a thread of its own with a read-only
-// connection to the database file, so no read freezes the window, and hands each answer back
-// on the thread that made the reader. Starting a query drops the older one: its pending reads
-// are skipped and the late answers of a read under way are never handed on. Pages asked for
-// are read before pending figures. The figures are sums over the query (see `figuresOf`), not a
-// walk of its bills.
+// Reads the pages and figures of one list at a time on two threads of its own, each with a
+// read-only connection to the database file (one for the pages, one for the figures, so the
+// figures of a query are read beside its first page), so no read freezes the window, and hands
+// each answer back on the thread that made the reader. Starting a query drops the older one:
+// its pending reads are skipped and the late answers of a read under way are never handed on.
+// The figures are sums over the query (see `figuresOf`), not a walk of its bills.
 //
 // A database without a file (":memory:") has no second connection: the reads then run on the
 // owner's connection on the owner's thread, still one per turn of the event loop.
@@ -89,9 +91,19 @@ public:
     // The figures of the query's matches (within `span`, inclusive seconds, when given): the
     // matches whose figures follow from type, amount, flags and account links are summed by
     // group from one read of a few columns, the others read as bills and added one by one.
+    // `part`: only the matches of that part of the time (BillTimePart).
     static BillPageFigures figuresOf(Database &db, const BillPageQuery &query,
-        std::optional<std::pair<qint64, qint64>> span = std::nullopt,
-        bool remarkIndexWrites = true);
+        std::optional<std::pair<qint64, qint64>> span = std::nullopt, bool remarkIndexWrites = true,
+        const std::optional<BillTimePart> &part = std::nullopt);
+    // The figures of a query are summed in up to this many parts side by side, each on a
+    // connection of its own (the figures' connection and helpers), and put together: without a
+    // keyword parts of time (a whole book's rows are read in a fraction of the time one walk
+    // takes), with one parts of the ids (the remark index names the matches of every book by
+    // id, and each part looks up only its own share of them).
+    static constexpr int kFigureParts = 6;
+    // The parts used: kFigureParts, or fewer where the machine runs fewer threads at once (one
+    // core is left to the window and the pages).
+    static int figureParts();
 
     // Starts a query: its first page and then its figures are read. Gives its number.
     quint64 start(BillPageQuery query);
@@ -123,10 +135,19 @@ private:
     struct FigurePass;
 
     void post(bool page, quint64 query, std::function<void(Database &)> run);
-    void loop();
+    // A thread's turn: runs the jobs of `from` on its own connection `db` (opened on first use).
+    void loop(std::deque<Job> &from, std::unique_ptr<Database> &db);
     void readPage(Database &db, const std::shared_ptr<const BillPageQuery> &query, quint64 id,
         std::optional<Bill> last, QSet<int> knownMonths);
     void readFigures(Database &db, const std::shared_ptr<FigurePass> &pass);
+    // The figures of `query` summed in parts side by side (see kFigureParts); `db` sums the
+    // first part, helper threads the others on their own connections.
+    // The parts are taken together only when they read one state of the file (see
+    // dataVersion), else read again.
+    BillPageFigures figuresInParts(Database &db, const BillPageQuery &query, quint64 id);
+    // SQLite's data version of `db` (PRAGMA data_version): it changes when another connection
+    // commits a write.
+    static qint64 dataVersion(Database &db);
     void readSourcePage(Database &db, const std::shared_ptr<const BillPageSource> &source,
         quint64 id, const std::optional<Bill> &last);
     // Hands `deliver` to the owner's thread unless query `id` is no longer the latest.
@@ -146,7 +167,14 @@ private:
     std::deque<Job> pages_;
     std::deque<Job> figures_;
     bool quit_ = false;
-    // The thread's connection: opened and used by the thread, closed by the destructor.
+    // The threads' connections: each opened and used by its thread, closed by the destructor.
+    // Pages are read on one, figures on the other, so a list's figures are read beside its
+    // first page rather than after it.
     std::unique_ptr<Database> connection_;
+    std::unique_ptr<Database> figuresConnection_;
+    // The helpers' connections of figuresInParts, one per part after the first: each opened by
+    // the first helper thread that sums that part and used by one thread at a time.
+    std::vector<std::unique_ptr<Database>> partConnections_;
     std::thread thread_;
+    std::thread figuresThread_;
 };

@@ -14,6 +14,10 @@
 #include "bill_list_fixture.h"
 #include "support/texts_language_scope.h"
 
+#include <algorithm>
+#include <map>
+#include <tuple>
+
 using namespace billtest;
 
 namespace {
@@ -313,6 +317,99 @@ TEST_F(BillSearchTest, ImageFiltersFollowTheImagesTheBillShows)
     BillSearch without;
     without.image = &withoutImages;
     EXPECT_EQ(find(QString(), { 7 }, without), none);
+}
+
+// A figure pass split into parts of time or of the ids (summed side by side by the search page)
+// gives, put together, exactly the whole pass: every match in one part, also one without a time
+// or with a time that is no number.
+TEST_F(BillSearchTest, TimePartsTogetherGiveEveryMatchOnce)
+{
+    store({ withRemark(in(bill(30, 2500), -1), "no time"),
+        withRemark(in(bill(31, 2600), -1), "a text for a time"),
+        withRemark(in(bill(32, 2700), 9), "a text for a time") });
+    dbp()->exec("UPDATE user_bill SET time=NULL WHERE id=30");
+    dbp()->exec("UPDATE user_bill SET time='soon' WHERE id IN (31, 32)");
+    using Key = std::tuple<int, qint64, bool, bool, bool>;
+    struct Summed
+    {
+        std::map<Key, std::tuple<qint64, qint64, qint64>> sums; // count, cents, images
+        QList<qint64> rest;
+        bool operator==(const Summed &) const = default;
+    };
+    const auto add = [](Summed &to, const BillSearchFigureRows &rows) {
+        for (const BillSearchSums &g : rows.sums) {
+            auto &[count, cents, images]
+                = to.sums[Key(g.type, g.flag, g.noAsset, g.noFrom, g.noTarget)];
+            count += g.count;
+            cents += g.cents;
+            images += g.images;
+        }
+        for (const Bill &b : rows.rest)
+            to.rest << b.id;
+        std::sort(to.rest.begin(), to.rest.end());
+    };
+    BillSearchDao dao(dbp());
+    const QList<BillTimePart> byHand
+        = { { std::nullopt, 2000 }, { 2000, 6000 }, { 6000, std::nullopt } };
+    struct Case
+    {
+        const char *name;
+        std::initializer_list<qint64> books;
+        qsizetype parts; // what timeParts gives for 4
+    } cases[] = {
+        { "the default book", { -1 }, 1 }, // a text time: no split
+        { "a shared book", { 9 }, 1 },
+        { "both", { -1, 9 }, 1 },
+    };
+    // Without the text times the books' times split.
+    for (bool textTimes : { true, false }) {
+        if (!textTimes)
+            dbp()->exec("UPDATE user_bill SET time=2600 WHERE id IN (31, 32)");
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (textTimes ? ", text times" : ""));
+            const BookFilter &books = booksOf(c.books);
+            Summed whole;
+            add(whole, dao.searchFigureRows(kUser, books, {}));
+            qint64 counted = 0;
+            for (const auto &[key, sums] : whole.sums)
+                counted += std::get<0>(sums);
+            EXPECT_GT(counted + whole.rest.size(), 0);
+            const QList<BillTimePart> parts = dao.timeParts(kUser, books, 4);
+            if (textTimes)
+                EXPECT_EQ(parts.size(), c.parts);
+            else
+                EXPECT_EQ(parts.size(), 4);
+            for (const QList<BillTimePart> &split : { parts, byHand }) {
+                Summed together;
+                for (const BillTimePart &part : split)
+                    add(together, dao.searchFigureRows(kUser, books, {}, std::nullopt, true, part));
+                EXPECT_EQ(together, whole);
+            }
+        }
+    }
+
+    // A keyword's figures in parts of the ids (the remark index's answer narrowed to each part),
+    // through the index and through other alternatives (an amount, a category).
+    const QList<BillTimePart> idsByHand
+        = { { std::nullopt, 5, true }, { 5, 31, true }, { 31, std::nullopt, true } };
+    for (const char *word : { "time", "lunch", "a", "42.5", "food" }) {
+        SCOPED_TRACE(word);
+        BillSearch query;
+        query.keyword = QString::fromUtf8(word);
+        query.tagEnabled = false;
+        const BookFilter &books = booksOf({ -1, 9 });
+        Summed whole;
+        add(whole, dao.searchFigureRows(kUser, books, query));
+        EXPECT_FALSE(whole.sums.empty() && whole.rest.isEmpty());
+        const QList<BillTimePart> parts = dao.idParts(4);
+        EXPECT_EQ(parts.size(), 4);
+        for (const QList<BillTimePart> &split : { parts, idsByHand }) {
+            Summed together;
+            for (const BillTimePart &part : split)
+                add(together, dao.searchFigureRows(kUser, books, query, std::nullopt, true, part));
+            EXPECT_EQ(together, whole);
+        }
+    }
 }
 
 TEST_F(BillListTest, ReimbursementListByState)

@@ -358,7 +358,8 @@ TEST_F(BillPageReaderTest, FiguresSummedBySqlAreThoseOfEveryMatchAddedOneByOne)
     Bill noExtra = make(143, Bill::kTypeIncome, 3);
     noExtra.extra.reset();
     more << pictured << tagged << onAccount << noExtra << make(144, Bill::kTypeSpend, 0)
-         << make(145, Bill::kTypeIncome, 1234567.89);
+         << make(145, Bill::kTypeIncome, 1234567.89) << make(146, Bill::kTypeSpend, -3)
+         << make(147, Bill::kTypeIncome, 2e13); // beyond what the sums take as whole cents
     store(more);
     // Extra data the reader takes leniently: a flag as a text, a fee of 0 as a text.
     db->exec("UPDATE user_bill SET extra='{\"flag\":\"1\",\"transfee\":0}' WHERE id=106");
@@ -466,6 +467,14 @@ TEST_F(BillPageReaderTest, FiguresCountOnlyTheUsersMatchesOfTheChosenBooks)
     Bill &usd = add(-1, book_bills::kUser, Bill::kTypeSpend, 70, "taxi in dollars");
     usd.extra->curr = CurrencyExtra { QStringLiteral("USD"), 10, QStringLiteral("CNY"), 70,
         QStringLiteral("CNY"), 70 };
+    Bill &euro = add(book_bills::kBook, book_bills::kUser, Bill::kTypeIncome, 45, "taxi in euros");
+    euro.extra->curr = CurrencyExtra { QStringLiteral("EUR"), 5, QStringLiteral("CNY"), 45,
+        QStringLiteral("CNY"), 45 };
+    // A year before the fixture's bills, so that a year's period leaves bills out.
+    add(-1, book_bills::kUser, Bill::kTypeSpend, 21.75, "taxi a year before").time
+        = localSeconds(2023, 6, 1, 10);
+    add(book_bills::kBook, other, Bill::kTypeIncome, 31, "taxi a year before").time
+        = localSeconds(2023, 12, 31, 23);
     Bill &fee = add(book_bills::kBook, book_bills::kUser, Bill::kTypeTransfer, 40, "taxi card");
     fee.extra->transfee = 0.5;
     fee.fromid = 1;
@@ -493,11 +502,20 @@ TEST_F(BillPageReaderTest, FiguresCountOnlyTheUsersMatchesOfTheChosenBooks)
         const char *keyword;
         QList<Book> books;
         std::optional<DateFilter> date;
+        QList<int> types; // empty: all
     } cases[] = {
-        { "a word, the default and a shared book", "taxi", defaultAndShared, std::nullopt },
-        { "every bill of both", "", defaultAndShared, std::nullopt },
-        { "a word in February", "TAXI", defaultAndShared, DateFilter::create(2024, 2) },
-        { "the default book alone", "", { defaultAndShared.front() }, std::nullopt },
+        { "a word, the default and a shared book", "taxi", defaultAndShared, std::nullopt, {} },
+        { "every bill of both", "", defaultAndShared, std::nullopt, {} },
+        { "a word in February", "TAXI", defaultAndShared, DateFilter::create(2024, 2), {} },
+        { "the default book alone", "", { defaultAndShared.front() }, std::nullopt, {} },
+        { "every bill of 2024", "", defaultAndShared, DateFilter::create(2024), {} },
+        { "incomes", "", defaultAndShared, std::nullopt, { Bill::kTypeIncome } },
+        { "a word's expenses and transfers", "taxi", defaultAndShared, std::nullopt,
+            { Bill::kTypeSpend, Bill::kTypeTransfer } },
+        { "a word's incomes of 2023", "taxi", defaultAndShared, DateFilter::create(2023),
+            { Bill::kTypeIncome } },
+        { "the shared book's expenses in February", "", { defaultAndShared.back() },
+            DateFilter::create(2024, 2), { Bill::kTypeSpend } },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -505,6 +523,11 @@ TEST_F(BillPageReaderTest, FiguresCountOnlyTheUsersMatchesOfTheChosenBooks)
             f.books = c.books;
             if (c.date)
                 f.date = *c.date;
+            if (!c.types.isEmpty()) {
+                f.types = TypesFilter(false);
+                for (int type : c.types)
+                    f.types.add(type);
+            }
         });
         q.books = q.filters.books;
 
@@ -514,8 +537,8 @@ TEST_F(BillPageReaderTest, FiguresCountOnlyTheUsersMatchesOfTheChosenBooks)
         const auto [from, to] = c.date
             ? std::pair(c.date->getStartDayInSec(), c.date->getEndDayInSec())
             : std::pair(std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
-        for (const Json &row : db->query("SELECT id, userid, bookid, status, remark, time FROM "
-                                         "user_bill")) {
+        for (const Json &row : db->query("SELECT id, userid, bookid, status, remark, time, type "
+                                         "FROM user_bill")) {
             const qint64 book = row["bookid"].get<qint64>();
             const QString user = QString::fromStdString(row["userid"].get<std::string>());
             const bool chosen = std::any_of(
@@ -525,7 +548,8 @@ TEST_F(BillPageReaderTest, FiguresCountOnlyTheUsersMatchesOfTheChosenBooks)
                 ? QString::fromStdString(row["remark"].get<std::string>())
                 : QString();
             const qint64 time = row["time"].get<qint64>();
-            if (chosen && mine && row["status"].get<int>() != Bill::kStatusDeleted
+            const bool typed = c.types.isEmpty() || c.types.contains(row["type"].get<int>());
+            if (chosen && mine && typed && row["status"].get<int>() != Bill::kStatusDeleted
                 && remark.contains(QString::fromUtf8(c.keyword), Qt::CaseInsensitive)
                 && time >= from && time <= to)
                 expected << row["id"].get<qint64>();
@@ -541,6 +565,14 @@ TEST_F(BillPageReaderTest, FiguresCountOnlyTheUsersMatchesOfTheChosenBooks)
         EXPECT_EQ(allFigures(summed.total), allFigures(walk.total));
         EXPECT_EQ(summed.typeCounts, walk.typeCounts);
         EXPECT_EQ(summed.count, walk.count);
+        // The reader's figures: without a word summed in parts of time side by side, on
+        // connections of their own.
+        BillPageReader reader(*db);
+        const Collected read = readAll(reader, q);
+        ASSERT_TRUE(read.figures);
+        EXPECT_EQ(allFigures(read.figures->total), allFigures(walk.total));
+        EXPECT_EQ(read.figures->typeCounts, walk.typeCounts);
+        EXPECT_EQ(read.figures->count, walk.count);
     }
 }
 

@@ -469,3 +469,54 @@ TEST_F(SearchPresenterTest, AnAnswerForAUserNoLongerSignedInIsNotTaken)
     EXPECT_EQ(presenter.pagesTaken(), pages);
     EXPECT_FALSE(presenter.canFetchMore());
 }
+
+// Without a word the figures are summed on connections beside the page's, in parts of time: an
+// answer read for a user who was replaced while it read is dropped all the same, and the
+// figures shown are those of the user signed in now.
+TEST_F(SearchPresenterTest, FiguresWithoutAWordAreTheSignedInUsersAfterAReplacement)
+{
+    const QString other = QStringLiteral("u200");
+    QList<Bill> bills;
+    for (qint64 id = 1; id <= 12; ++id) {
+        Bill b = book_bills::bookBill(id, localSeconds(2024, int(id), 5), 10, Bill::kTypeSpend, -1);
+        if (id > 9)
+            b.userid = other;
+        bills << b;
+    }
+    store(bills);
+    QString user = book_bills::kUser;
+    QString replaceBy;
+    SearchPresenter presenter(
+        db.get(), [this] { return box; }, Book(-1, book_bills::kUser, QStringLiteral("Mine")),
+        nullptr,
+        [&user, &replaceBy] {
+            const QString now = user;
+            if (!replaceBy.isNull())
+                user = std::exchange(replaceBy, QString());
+            return now;
+        });
+    presenter.setPageSize(4);
+    const QList<qint64> mine = searchFor(presenter, QString());
+    EXPECT_EQ(mine.size(), 9);
+    ASSERT_TRUE(presenter.results.get()->figures);
+    EXPECT_EQ(presenter.results.get()->figures->count, 9);
+
+    // Replaced by another user, signed out (the empty id, not null), signed in again.
+    for (const QString &next : { other, QStringLiteral(""), book_bills::kUser }) {
+        SCOPED_TRACE(next.toStdString());
+        const int answers = presenter.answersTaken();
+        const int searches = presenter.searches();
+        replaceBy = next;
+        presenter.load();
+        ASSERT_TRUE(waitFor([&] {
+            return presenter.answersTaken() > answers && presenter.results.get()->figures;
+        }));
+        EXPECT_EQ(presenter.searches(), searches + 2);
+        const qint64 expected = next == other ? 3 : next.isEmpty() ? 0 : 9;
+        EXPECT_EQ(presenter.results.get()->figures->count, expected);
+        for (const BillPage &page : presenter.pages()) {
+            for (const Bill &b : page.bills)
+                EXPECT_EQ(b.userid, next);
+        }
+    }
+}
