@@ -86,6 +86,13 @@ Bill changedBill(const QString &userId, qint64 bookId, qint64 id)
     return b;
 }
 
+// The service's port: NELVOX_BENCH_SERVICE_PORT, so that a delay can be added to its traffic
+// alone (see bench/README.md), else an ephemeral one.
+quint16 servicePort()
+{
+    return quint16(qEnvironmentVariableIntValue("NELVOX_BENCH_SERVICE_PORT"));
+}
+
 // The fake sync service in a thread of its own, with that thread's CPU clock.
 class ServiceThread
 {
@@ -95,7 +102,9 @@ public:
         thread_.start();
         context_.moveToThread(&thread_);
         run([this] {
-            service_ = std::make_unique<FakeService>();
+            service_ = std::make_unique<FakeService>(servicePort());
+            if (!service_->isListening())
+                qFatal("sync_bench: the service cannot listen on its port");
             sync_ = std::make_unique<FakeSyncService>(*service_);
             pthread_getcpuclockid(pthread_self(), &clock_);
         });
