@@ -239,6 +239,10 @@ void CurlSession::Engine::start(std::unique_ptr<CurlJob> job)
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    // A post ended while its host name is still being looked up (its time-out, the session's
+    // end) leaves the lookup to finish on its own instead of waiting for it: the session's other
+    // posts, and a thread that ends the session, do not wait on a slow name server.
+    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
     // The point of this transport: each write leaves at once.
     curl_easy_setopt(e, CURLOPT_TCP_NODELAY, 1L);
     curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
