@@ -7,6 +7,7 @@
 #include "base/network/api/api_client.h"
 #include "base/network/api/common_request.h"
 #include "base/network/curl_session.h"
+#include "base/utils/device_utils.h"
 
 #include "support/fake_api.h"
 #include "support/qt_printers.h"
@@ -30,6 +31,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -187,6 +189,48 @@ bool waitForAnswer(const QFuture<HttpAnswer> &future)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return future.isFinished();
 }
+
+// A listening socket on 127.0.0.1 whose queue of connections is full and never accepted: a
+// further connection to it stays unopened (its SYN is dropped) until the client gives up.
+class FullListener
+{
+public:
+    FullListener()
+    {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr *>(&address), length) != 0
+            || listen(listener_, 0) != 0
+            || getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        // A backlog of 0 holds one connection; one more fills it for sure.
+        for (int i = 0; i < 2; ++i) {
+            const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+            fillers_.append(fd);
+        }
+    }
+    ~FullListener()
+    {
+        for (const int fd : std::as_const(fillers_))
+            close(fd);
+        if (listener_ >= 0)
+            close(listener_);
+    }
+    FullListener(const FullListener &) = delete;
+    FullListener &operator=(const FullListener &) = delete;
+
+    quint16 port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    quint16 port_ = 0;
+    QList<int> fillers_;
+};
 
 } // namespace
 
@@ -357,4 +401,23 @@ TEST(CurlSession, AnswersComeBackAsGiven)
         }
     }
     EXPECT_TRUE(elsewhere.requests().isEmpty());
+}
+
+// The time-out toast names what was waited for: a connection that never opened is a
+// "connectionTimeout" (a request that went out and got no answer is a "receiveTimeout", in
+// request_layer_test.cpp).
+TEST(CurlSession, AConnectionThatNeverOpensTimesOutAsAConnectionTimeout)
+{
+    FullListener full;
+    ASSERT_NE(full.port(), 0);
+    FakeApi api;
+    ServerHostConfig::updateSelectHost(QStringLiteral("http://127.0.0.1:%1/").arg(full.port()));
+    const ApiResult<void> result = api.await(sessionTestCall().post(/*timeOutInSec=*/1));
+    EXPECT_EQ(result.ec, -1);
+    if (isNetworkPeakPeriod()) {
+        EXPECT_TRUE(api.toasts.messages().isEmpty());
+    } else {
+        EXPECT_EQ(api.toasts.messages(),
+            QStringList { S::current().network_error_timeout() + "(type=connectionTimeout)" });
+    }
 }
