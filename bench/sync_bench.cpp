@@ -24,12 +24,19 @@
 #include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <pthread.h>
+#include <sys/socket.h>
 #include <time.h>
 
 #include <algorithm>
@@ -51,6 +58,8 @@
 // - "wall_us_per_bill": the wall time of the whole run, the service's answers included. Far
 //   above the CPU time, it shows the time spent waiting (a request stalled on the wire).
 // The "CPU" column of the table is the benchmark thread's alone; read the counters instead.
+// With NELVOX_BENCH_DELAY_MS=<ms> the client reaches the service through a relay (in the
+// service's thread) that hands on every piece after that many milliseconds each way.
 // Beside the pull, its floor: "bare_cpu_us_per_bill", the same rows stored by bare SQL in the
 // same pages (100 rows a statement), and "bare_row_cpu_us_per_bill", the same with a statement
 // per row.
@@ -86,6 +95,76 @@ Bill changedBill(const QString &userId, qint64 bookId, qint64 id)
     return b;
 }
 
+// The one-way delay added to the service's traffic: NELVOX_BENCH_DELAY_MS (0: none).
+int addedDelayMs()
+{
+    return qEnvironmentVariableIntValue("NELVOX_BENCH_DELAY_MS");
+}
+
+// A TCP relay on 127.0.0.1 in front of the service that hands on every piece it reads after
+// `oneWayMs`, in order, both ways: a link with a round trip of twice that. Its own sockets send
+// without Nagle's algorithm, so it adds no waits of its own. Toward the client it acknowledges
+// as a service that answers each request at once does: delayed (the kernel's delayed
+// acknowledgement, asked for again after every read, since the relay's own answer comes too late
+// for the kernel to keep that mode by itself), so a client that sends with Nagle's algorithm
+// waits as it would on a real link.
+class DelayingRelay : public QTcpServer
+{
+public:
+    DelayingRelay(quint16 target, int oneWayMs)
+        : target_(target)
+        , delayMs_(oneWayMs)
+    {
+        if (!listen(QHostAddress::LocalHost, 0))
+            qFatal("sync_bench: the delaying relay cannot listen");
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *client = new QTcpSocket(this);
+        client->setSocketDescriptor(descriptor);
+        auto *service = new QTcpSocket(this);
+        service->connectToHost(QHostAddress::LocalHost, target_);
+        for (QTcpSocket *socket : { client, service })
+            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        pipe(client, service, /*fromClient=*/true);
+        pipe(service, client, /*fromClient=*/false);
+    }
+
+private:
+    void pipe(QTcpSocket *from, QTcpSocket *to, bool fromClient)
+    {
+        const QPointer<QTcpSocket> target(to);
+        connect(from, &QIODevice::readyRead, this, [this, from, target, fromClient] {
+            const QByteArray data = from->readAll();
+            if (fromClient)
+                delayAcknowledgements(from);
+            QTimer::singleShot(delayMs_, Qt::PreciseTimer, this, [target, data] {
+                if (target)
+                    target->write(data);
+            });
+        });
+        connect(from, &QAbstractSocket::disconnected, this, [this, from, target] {
+            QTimer::singleShot(delayMs_, Qt::PreciseTimer, this, [target] {
+                if (target)
+                    target->disconnectFromHost();
+            });
+            from->deleteLater();
+        });
+    }
+
+    static void delayAcknowledgements(QTcpSocket *socket)
+    {
+        const int quick = 0;
+        setsockopt(
+            int(socket->socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &quick, sizeof quick);
+    }
+
+    quint16 target_;
+    int delayMs_;
+};
+
 // The fake sync service in a thread of its own, with that thread's CPU clock.
 class ServiceThread
 {
@@ -96,6 +175,8 @@ public:
         context_.moveToThread(&thread_);
         run([this] {
             service_ = std::make_unique<FakeService>();
+            if (addedDelayMs() > 0)
+                relay_ = std::make_unique<DelayingRelay>(service_->port(), addedDelayMs());
             sync_ = std::make_unique<FakeSyncService>(*service_);
             pthread_getcpuclockid(pthread_self(), &clock_);
         });
@@ -103,6 +184,7 @@ public:
     ~ServiceThread()
     {
         run([this] {
+            relay_.reset();
             sync_.reset();
             service_.reset();
         });
@@ -117,7 +199,12 @@ public:
     }
     // Only while no request is under way.
     FakeSyncService &sync() { return *sync_; }
-    QUrl baseUrl() const { return service_->baseUrl(); }
+    // The service's, or the relay's in front of it.
+    QUrl baseUrl() const
+    {
+        return relay_ ? QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(relay_->serverPort()))
+                      : service_->baseUrl();
+    }
     qint64 cpuNs() const { return ::cpuNs(clock_); }
 
 private:
@@ -125,6 +212,8 @@ private:
     QObject context_;
     std::unique_ptr<FakeService> service_;
     std::unique_ptr<FakeSyncService> sync_;
+    // In the service's thread, so that its work is not the client's.
+    std::unique_ptr<DelayingRelay> relay_;
     clockid_t clock_ {};
 };
 

@@ -7,7 +7,7 @@ packages=(
   g++ lld cmake ninja-build ccache pkg-config python3 clang-format clang
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-charts-dev qt6-svg-dev
   qt6-httpserver-dev qt6-websockets-dev qt6-image-formats-plugins qt6-translations-l10n
-  qcoro-qt6-dev libsqlite3-dev libssl-dev nlohmann-json3-dev
+  qcoro-qt6-dev libsqlite3-dev libssl-dev libcurl4-openssl-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
   fonts-noto-cjk fonts-noto-color-emoji fonts-material-design-icons-iconfont
   xvfb xauth x11-apps

@@ -4,6 +4,7 @@
 #include "base/config/server_host_config.h"
 #include "base/intl/s.h"
 #include "base/network/api/network_failure_notice.h"
+#include "base/network/http_client.h"
 #include "base/records/user.h"
 
 #include <QCoreApplication>
@@ -47,7 +48,8 @@ int FakeApi::repliesInFlight()
         Qt::FindDirectChildrenOnly);
     for (const QNetworkAccessManager *manager : managers)
         count += manager->findChildren<QNetworkReply *>().size();
-    return int(count);
+    // The API calls go through each client's own session.
+    return int(count) + HttpClient::postsInFlight();
 }
 
 bool FakeApi::waitForRequestsToEnd(int ms)

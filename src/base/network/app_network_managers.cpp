@@ -1,5 +1,7 @@
 #include "base/network/app_network_managers.h"
 
+#include "base/network/curl_session.h"
+
 #include <QCoreApplication>
 #include <QList>
 #include <QNetworkAccessManager>
@@ -52,4 +54,6 @@ void AppNetworkManagers::endAll()
     const QList<QPointer<QNetworkAccessManager>> managers = std::exchange(r.managers, {});
     for (const QPointer<QNetworkAccessManager> &manager : managers)
         delete manager.data();
+    // The API calls' sessions too: their threads are gone before the instance is cleared.
+    CurlSession::endAll();
 }

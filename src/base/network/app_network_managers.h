@@ -22,7 +22,7 @@ public:
     // thread (or with no application object) it has no parent and belongs to the caller.
     static QNetworkAccessManager *create();
 
-    // Deletes every manager made by `create` that is still alive (the post routine; also for a
-    // process that must end them earlier).
+    // Deletes every manager made by `create` that is still alive and ends every `CurlSession`
+    // (the post routine; also for a process that must end them earlier).
     static void endAll();
 };

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "base/network/curl_session.h"
+
+#include <QCoro/QCoroTask>
+#include <QNetworkProxy>
 #include <QPointer>
 #include <QUrl>
 
@@ -7,10 +11,13 @@
 
 class QNetworkAccessManager;
 
-// One HTTP client: a QNetworkAccessManager with a base URL that request paths are resolved
-// against and a time-out. Every client of the process is built with `create`, which gives it the
-// proxy of `ProxyHttpOverrides`. TLS certificates are always checked (nothing ignores SSL
-// errors).
+// One HTTP client: a base URL that request paths are resolved against, a time-out and a proxy
+// (every client of the process is built with `create`, which gives it the proxy of
+// `ProxyHttpOverrides`), with two transports: `post` (the API calls) goes through a
+// `CurlSession` of the client's own, made at its first post, which sends without waiting for
+// acknowledgements; `manager()` is a QNetworkAccessManager for the other requests (the remote
+// configuration, crash reports, uploads). TLS certificates are always checked by both (nothing
+// ignores SSL errors).
 //
 // The time-out is applied per request as a transfer time-out: a request fails when no data moved
 // for that long, which covers connecting, sending and waiting for the answer.
@@ -33,6 +40,12 @@ public:
     HttpClient &operator=(const HttpClient &) = delete;
 
     QNetworkAccessManager *manager() const;
+    // Sends `post` (a relative URL is resolved against the base URL; a time-out of 0 or less is
+    // the client's) and resumes in the calling thread with its answer. From the thread that made
+    // the client, which the caller keeps until the answer is taken.
+    QCoro::Task<HttpAnswer> post(HttpPost post);
+    // The posts of every client under way or answered and not yet taken by their callers.
+    static int postsInFlight();
     const QUrl &baseUrl() const { return baseUrl_; }
     int timeoutMs() const { return timeoutMs_; }
 
@@ -45,4 +58,6 @@ private:
     QPointer<QNetworkAccessManager> manager_;
     QUrl baseUrl_;
     int timeoutMs_;
+    QNetworkProxy proxy_;
+    std::unique_ptr<CurlSession> session_;
 };

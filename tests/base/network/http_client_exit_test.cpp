@@ -15,6 +15,7 @@
 
 #include "base/network/api/api_client.h"
 #include "base/network/api/common_request.h"
+#include "base/network/curl_session.h"
 #include "base/network/http_client.h"
 
 #include "support/fake_api.h"
@@ -109,6 +110,9 @@ public:
         }
         exitWhenThreadsAreLeft(kNetworkThreadAtApplicationEndCode,
             "once the application object was no longer the instance", kNetworkThreadName);
+        // The API calls' sessions end with the managers.
+        exitWhenThreadsAreLeft(kNetworkThreadAtApplicationEndCode,
+            "once the application object was no longer the instance", CurlSession::kThreadName);
     }
 };
 
@@ -140,6 +144,7 @@ TEST(HttpClientExitChild, DISABLED_KeepsItsClientsUntilExit)
     }
     // What the checks at exit watch for.
     EXPECT_FALSE(otherThreads(kNetworkThreadName).empty());
+    EXPECT_FALSE(otherThreads(CurlSession::kThreadName).empty());
     std::atexit(&exitWhenThreadsAreLeftAfterMain);
 }
 

@@ -16,17 +16,11 @@
 #include "base/utils/package_utils.h"
 #include "base/utils/toast.h"
 
-#include <QCoro/QCoroNetworkReply>
-#include <QCoro/QCoroTimer>
 #include <QDebug>
 #include <QLocale>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSysInfo>
 #include <QUrl>
 
-#include <chrono>
 #include <climits>
 
 namespace {
@@ -300,12 +294,6 @@ ApiResult<void> readEnvelope(const AbsRequest &request, const QByteArray &body,
     }
 }
 
-bool isTransportError(QNetworkReply::NetworkError error)
-{
-    // 1..199: connection, time-out, cancel, TLS, session, redirect and proxy failures.
-    return error != QNetworkReply::NoError && int(error) < 200;
-}
-
 } // namespace
 
 // Runs one posted request; owns its copy of the request for the whole call.
@@ -348,58 +336,36 @@ QCoro::Task<ApiResult<void>> RequestSender::send(
     const int timeoutMs
         = timeOutInSec && *timeOutInSec > 0 ? *timeOutInSec * 1000 : client->timeoutMs();
 
-    QNetworkRequest httpRequest(client->resolve(request.path_));
-    for (const auto &[name, value] : buildHeaders(request, who))
-        httpRequest.setRawHeader(name, value);
-    httpRequest.setHeader(
-        QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    httpRequest.setTransferTimeout(timeoutMs);
-    // A redirect would carry the login token, the signature and the whole form to another host:
-    // none is followed, and its answer fails the call below.
-    httpRequest.setAttribute(
-        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-
-    QNetworkReply *reply = client->manager()->post(httpRequest, formBody(request.params_));
-    // What the time-out kind is told from: whether the request went out (not signalled for an
-    // empty body), whether the answer's headers arrived, and whether a new connection was
-    // opened at all (a reused one is past connecting).
-    struct Progress
-    {
-        bool sent = false;
-        bool connecting = false;
-    } progress;
-    QObject::connect(
-        reply, &QNetworkReply::requestSent, reply, [&progress] { progress.sent = true; });
-    QObject::connect(
-        reply, &QNetworkReply::metaDataChanged, reply, [&progress] { progress.sent = true; });
-    QObject::connect(reply, &QNetworkReply::socketStartedConnecting, reply,
-        [&progress] { progress.connecting = true; });
-    co_await reply;
-    // Continue outside the reply's own "finished" signal, so that whatever the caller does next
-    // (even dropping the client) cannot pull the reply away from under Qt.
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-
-    const QNetworkReply::NetworkError error = reply->error();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
-    const QString errorText = reply->errorString();
-    reply->deleteLater();
+    HttpPost post;
+    post.url = client->resolve(request.path_);
+    post.headers = buildHeaders(request, who);
+    // The form's type, whatever a request's own headers said.
+    post.headers.removeIf([](const QPair<QByteArray, QByteArray> &header) {
+        return header.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
+    });
+    post.headers.append(qMakePair(
+        QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/x-www-form-urlencoded")));
+    post.body = formBody(request.params_);
+    post.timeoutMs = timeoutMs;
+    // Redirects are never followed by the client (a redirect would carry the login token, the
+    // signature and the whole form to another host): their answer fails the call below.
+    const HttpAnswer answer = co_await client->post(std::move(post));
 
     try {
-        if (error == QNetworkReply::OperationCanceledError
-            || error == QNetworkReply::TimeoutError) {
-            // Nothing here aborts replies: a cancel is the transfer time-out.
+        if (answer.failure == HttpAnswer::Failure::Timeout) {
+            // Whether the request went out or the answer's headers arrived, and whether a new
+            // connection was opened at all (a reused one is past connecting).
             throw Failure { FailureKind::Timeout,
-                progress.sent || !progress.connecting ? QStringLiteral("receiveTimeout")
-                                                      : QStringLiteral("connectionTimeout") };
+                answer.sent || !answer.connecting ? QStringLiteral("receiveTimeout")
+                                                  : QStringLiteral("connectionTimeout") };
         }
-        if (isTransportError(error) || !status.isValid())
-            throw Failure { FailureKind::Connection, errorText };
-        const int code = status.toInt();
+        if (answer.failure != HttpAnswer::Failure::None || answer.status == 0)
+            throw Failure { FailureKind::Connection, answer.errorText };
+        const int code = answer.status;
         if (code < 200 || code > 400 || (code >= 300 && code < 400))
             throw Failure { FailureKind::WrongRequest, QStringLiteral("HTTP status %1").arg(code),
                 code };
-        co_return readEnvelope(request, body, read, sentToken);
+        co_return readEnvelope(request, answer.body, read, sentToken);
     } catch (const Failure &failure) {
         onRequestError(request, failure, sentToken.has_value());
     }
