@@ -273,23 +273,38 @@ void BillStatPage::rebuild()
     ++fillGeneration_; // covers every part a fill in turns still has to come
     rebuildSummary();
     rebuildSeries();
-    rebuildBreakdown();
+    rebuildPies();
+    rebuildRows();
 }
 
+// The parts come `Timers::kNextPartMs` apart (the loop lays out and paints one and rests before
+// the next), the chart card first: its short growth then runs while the rest comes, rather than
+// after it. The category rows, the most widgets to make and lay out, come last on their own.
 void BillStatPage::fillInTurns()
 {
     const int generation = ++fillGeneration_;
     rebuildSummary();
-    // Timers of a millisecond, not zero: the event loop paints the part and waits before the
-    // next one, so each part is a frame of its own.
-    Timers::singleShot(1, this, [this, generation] {
+    rebuildChart();
+    const QList<void (BillStatPage::*)()> parts { &BillStatPage::rebuildTableAndPies,
+        &BillStatPage::rebuildRows };
+    fillPartsFrom(generation, parts);
+}
+
+void BillStatPage::rebuildTableAndPies()
+{
+    rebuildTable();
+    rebuildPies();
+}
+
+void BillStatPage::fillPartsFrom(int generation, QList<void (BillStatPage::*)()> parts)
+{
+    if (parts.isEmpty())
+        return;
+    Timers::singleShot(Timers::kNextPartMs, this, [this, generation, parts]() mutable {
         if (generation != fillGeneration_)
             return;
-        rebuildSeries();
-        Timers::singleShot(1, this, [this, generation] {
-            if (generation == fillGeneration_)
-                rebuildBreakdown();
-        });
+        (this->*parts.takeFirst())();
+        fillPartsFrom(generation, std::move(parts));
     });
 }
 
@@ -303,16 +318,21 @@ void BillStatPage::rebuildSummary()
 
 void BillStatPage::rebuildSeries()
 {
+    rebuildChart();
+    rebuildTable();
+}
+
+void BillStatPage::rebuildTable()
+{
     const std::optional<CurrencyFilter> &currency = holders_->currency.get();
     const QString sign = CurrencySigns::getCurrencySign(currency ? currency->currency : QString());
     const bool hasSeries = stat_.timeGroupStats && !stat_.timeGroupStats->isEmpty();
     table_->setVisible(hasSeries);
-    rebuildChart();
     if (hasSeries)
         table_->setSeries(*stat_.timeGroupStats, sign);
 }
 
-void BillStatPage::rebuildBreakdown()
+void BillStatPage::rebuildPies()
 {
     const std::optional<CurrencyFilter> &currency = holders_->currency.get();
     const QString sign = CurrencySigns::getCurrencySign(currency ? currency->currency : QString());
@@ -326,18 +346,35 @@ void BillStatPage::rebuildBreakdown()
         && stat_.spendCateStats && !stat_.spendCateStats->isEmpty();
     const double total = kind_ == 1 ? stat_.getTotalIncome() : stat_.getTotalSpend();
     categories_->setVisible(hasCategories);
-    rowsBox_->setVisible(hasCategories);
-    while (QLayoutItem *item = rows_->takeAt(0)) {
+    if (hasCategories)
+        categories_->setData(*list, total, kind_, both, sign);
+}
+
+// The rows are kept: each shown row takes the entry of its place, only the rows beyond the
+// ones there are made, and the surplus goes. A reload or a switch of the kind thus makes and
+// polishes no widget for the rows it still shows.
+void BillStatPage::rebuildRows()
+{
+    const std::optional<CurrencyFilter> &currency = holders_->currency.get();
+    const auto &list = kind_ == 1 ? stat_.incomeCateStats : stat_.spendCateStats;
+    const qsizetype count = list ? list->size() : 0;
+    const double total = kind_ == 1 ? stat_.getTotalIncome() : stat_.getTotalSpend();
+    rowsBox_->setVisible(count > 0);
+    while (rows_->count() > count) {
+        QLayoutItem *item = rows_->takeAt(rows_->count() - 1);
         delete item->widget();
         delete item;
     }
-    if (!hasCategories)
-        return;
-    categories_->setData(*list, total, kind_, both, sign);
-    for (int i = 0; i < list->size(); ++i) {
+    for (qsizetype i = 0; i < count; ++i) {
         const CategoryStat &entry = list->at(i);
+        const bool last = i == count - 1;
+        if (i < rows_->count()) {
+            static_cast<CategoryStatWidget *>(rows_->itemAt(int(i))->widget())
+                ->setEntry(entry, kind_, entry.getValue(), total, int(i), last, currency);
+            continue;
+        }
         rows_->addWidget(new CategoryStatWidget(
-            entry, kind_, entry.getValue(), total, i, i == list->size() - 1,
+            entry, kind_, entry.getValue(), total, int(i), last,
             [this](const CategoryStat &e, int index) { onClickCateStatLayout(e, index); }, currency,
             rowsBox_));
     }

@@ -17,41 +17,21 @@ CategoryStatWidget::CategoryStatWidget(CategoryStat entry, int kind, double valu
     int index, bool last, TapAction onTap, const std::optional<CurrencyFilter> &currency,
     QWidget *parent)
     : QWidget(parent)
-    , entry_(std::move(entry))
-    , index_(index)
-    , last_(last)
     , onTap_(std::move(onTap))
-    , color_(stat_display::paletteColor(kind, index))
     , badge_(new QLabel(this))
     , title_(new QLabel(this))
     , amount_(new QLabel(this))
+    , bar_(new LinearPercentView(0, QColor(), this))
 {
     const ThemeData &theme = AppTheme::current();
-    const stat_display::RowShare share = stat_display::rowShare(value, total);
-    const QString sign = CurrencySigns::getCurrencySign(currency ? currency->currency : QString());
-
-    const QString name = entry_.title();
     badge_->setFixedSize(34, 34);
     badge_->setAlignment(Qt::AlignCenter);
-    badge_->setText(name.left(1));
-    badge_->setStyleSheet(
-        QStringLiteral("background:%1;color:%2;border-radius:17px;%3")
-            .arg(color_.name(), readableTextColorOn(color_).name(),
-                entry_.hasSubList()
-                    ? QStringLiteral("border:2px solid %1;").arg(theme.textCaption.name())
-                    : QString()));
     title_->setTextFormat(Qt::RichText);
     // A rich-text label takes the mouse for its links; a click on the name is the row's.
     title_->setAttribute(Qt::WA_TransparentForMouseEvents);
     title_->setWordWrap(true);
-    title_->setText(QStringLiteral("<span style='color:%1;font-size:14px'>%2</span>"
-                                   "<span style='color:%3;font-size:12px'>%4</span>")
-                        .arg(theme.textMain.name(), name.toHtmlEscaped(), theme.textCaption.name(),
-                            share.text.toHtmlEscaped()));
     title_->setMaximumHeight(2 * title_->fontMetrics().lineSpacing() + 4);
-    amount_->setText(formatMoney(value, -1, sign));
     styleText(amount_, theme.bodyMedium);
-    bar_ = new LinearPercentView(share.barRatio, color_, this);
 
     auto *line = new QHBoxLayout;
     line->setContentsMargins(0, 0, 0, 0);
@@ -69,6 +49,48 @@ CategoryStatWidget::CategoryStatWidget(CategoryStat entry, int kind, double valu
     row->addLayout(column, 1);
     if (onTap_)
         setCursor(Qt::PointingHandCursor);
+    setEntry(std::move(entry), kind, value, total, index, last, currency);
+}
+
+// Each part is set only when it changed: a row kept across reloads of the same figures lays
+// out and paints nothing again, and one that shows another category re-styles only its badge.
+void CategoryStatWidget::setEntry(CategoryStat entry, int kind, double value, double total,
+    int index, bool last, const std::optional<CurrencyFilter> &currency)
+{
+    const ThemeData &theme = AppTheme::current();
+    entry_ = std::move(entry);
+    index_ = index;
+    const stat_display::RowShare share = stat_display::rowShare(value, total);
+    const QString sign = CurrencySigns::getCurrencySign(currency ? currency->currency : QString());
+    const QString name = entry_.title();
+    color_ = stat_display::paletteColor(kind, index);
+
+    const QString initial = name.left(1);
+    if (badge_->text() != initial)
+        badge_->setText(initial);
+    const QString badgeStyle
+        = QStringLiteral("background:%1;color:%2;border-radius:17px;%3")
+              .arg(color_.name(), readableTextColorOn(color_).name(),
+                  entry_.hasSubList()
+                      ? QStringLiteral("border:2px solid %1;").arg(theme.textCaption.name())
+                      : QString());
+    if (badge_->styleSheet() != badgeStyle)
+        badge_->setStyleSheet(badgeStyle);
+    const QString title = QStringLiteral("<span style='color:%1;font-size:14px'>%2</span>"
+                                         "<span style='color:%3;font-size:12px'>%4</span>")
+                              .arg(theme.textMain.name(), name.toHtmlEscaped(),
+                                  theme.textCaption.name(), share.text.toHtmlEscaped());
+    if (title_->text() != title)
+        title_->setText(title);
+    const QString amount = formatMoney(value, -1, sign);
+    if (amount_->text() != amount)
+        amount_->setText(amount);
+    bar_->setColor(color_);
+    bar_->setFraction(share.barRatio);
+    if (last_ != last) {
+        last_ = last;
+        update();
+    }
 }
 
 QString CategoryStatWidget::titleText() const

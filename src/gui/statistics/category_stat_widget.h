@@ -13,7 +13,8 @@ class LinearPercentView;
 
 // One category row under a category pie: the category's initial in a round badge of the row's
 // palette colour, its name followed by its share of the reference total, the amount at the
-// right and a bar of the share. A tap hands the entry and its index to the tap action.
+// right and a bar of the share. A tap hands the entry and its index to the tap action. A row can
+// be given another entry in place (`setEntry`), so a list of rows is kept across reloads.
 class CategoryStatWidget : public QWidget
 {
 public:
@@ -23,6 +24,13 @@ public:
         bool last, TapAction onTap, const std::optional<CurrencyFilter> &currency,
         QWidget *parent = nullptr);
 
+    // Shows `entry` instead, as a row made with these arguments would (the tap action stays).
+    void setEntry(CategoryStat entry, int kind, double value, double total, int index, bool last,
+        const std::optional<CurrencyFilter> &currency);
+
+    const CategoryStat &entry() const { return entry_; }
+    int index() const { return index_; }
+    bool isLast() const { return last_; }
     QString titleText() const;
     QString amountText() const;
     double barRatio() const;
@@ -41,8 +49,8 @@ protected:
 
 private:
     CategoryStat entry_;
-    int index_;
-    bool last_;
+    int index_ = 0;
+    bool last_ = false;
     bool paintsCard_ = true;
     TapAction onTap_;
     QColor color_;

@@ -223,6 +223,67 @@ TEST_F(BillStatPageTest, FiguresFollowEveryChangeOfTheBills)
     EXPECT_DOUBLE_EQ(page->statistics().getTotalIncome(), 6000);
 }
 
+// The category rows are kept across rebuilds: a switch of the kind and a reload give the rows
+// there the entries of their places and make only the rows beyond them; the surplus goes. A kept
+// row shows what a row made afresh for its entry shows (texts, colour, bar, the last row's card).
+TEST_F(BillStatPageTest, CategoryRowsAreKeptAndTakeTheEntriesOfTheirPlaces)
+{
+    someBills();
+    BillStatPage *page = open();
+    QList<QPointer<CategoryStatWidget>> first;
+    for (CategoryStatWidget *row : page->categoryRows())
+        first << row;
+    ASSERT_EQ(first.size(), 5);
+
+    const auto expectRowsShow = [page](const char *when) {
+        const int kind = page->kind();
+        const auto &list
+            = kind == 1 ? page->statistics().incomeCateStats : page->statistics().spendCateStats;
+        ASSERT_TRUE(list) << when;
+        const double total
+            = kind == 1 ? page->statistics().getTotalIncome() : page->statistics().getTotalSpend();
+        const QList<CategoryStatWidget *> rows = page->categoryRows();
+        ASSERT_EQ(rows.size(), list->size()) << when;
+        for (int i = 0; i < rows.size(); ++i) {
+            const CategoryStat &entry = list->at(i);
+            const bool last = i == rows.size() - 1;
+            const CategoryStatWidget fresh(
+                entry, kind, entry.getValue(), total, i, last, nullptr, std::nullopt);
+            SCOPED_TRACE(testing::Message() << when << ", row " << i);
+            EXPECT_EQ(rows[i]->entry().cateName->id, entry.cateName->id);
+            EXPECT_EQ(rows[i]->index(), i);
+            EXPECT_EQ(rows[i]->isLast(), last);
+            EXPECT_EQ(rows[i]->titleText(), fresh.titleText());
+            EXPECT_EQ(rows[i]->amountText(), fresh.amountText());
+            EXPECT_DOUBLE_EQ(rows[i]->barRatio(), fresh.barRatio());
+            EXPECT_EQ(rows[i]->color(), fresh.color());
+        }
+    };
+    expectRowsShow("opened");
+
+    page->setKind(1); // two incomes
+    expectRowsShow("incomes");
+    EXPECT_EQ(page->categoryRows(), (QList<CategoryStatWidget *> { first[0], first[1] }));
+    for (int i = 2; i < 5; ++i)
+        EXPECT_TRUE(first[i].isNull()) << "surplus row " << i << " deleted";
+
+    page->setKind(0);
+    expectRowsShow("expenses again");
+    const QList<CategoryStatWidget *> again = page->categoryRows();
+    EXPECT_EQ(again[0], first[0]);
+    EXPECT_EQ(again[1], first[1]);
+
+    // A reload that reorders the categories (the smallest becomes the largest) keeps every row.
+    const qint64 runs = page->presenter().runs();
+    const Bill added = add(40, Bill::kTypeSpend, 1000, localSeconds(2024, 5, 25, 8), 5);
+    EventBus::eventBus().sendEvent(QString(kEventBillAdd), QVariant::fromValue(added));
+    spinUntil([&] { return page->presenter().runs() > runs; });
+    spinFor(20);
+    EXPECT_EQ(page->categoryRows(), again);
+    expectRowsShow("reordered");
+    EXPECT_EQ(page->categoryRows().first()->entry().cateName->id, 5);
+}
+
 // The sync indicator leads the app bar's actions: absent while nothing synchronises, a spinning
 // action while a synchronisation runs (started anywhere), which tells so when pressed and starts
 // nothing. The list ends with the view kit's footer.
