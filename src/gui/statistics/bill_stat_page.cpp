@@ -33,12 +33,15 @@
 #include "gui/statistics/sub_cate_stat_list_sheet.h"
 #include "gui/theme/app_theme.h"
 
+#include <QAbstractEventDispatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -53,6 +56,30 @@ StatContext currentStatContext(const UserSession &session)
 std::optional<Book> currentBookOrNone(const UserSession &session)
 {
     return session.currentBook();
+}
+
+// Runs `fn` once the event loop has rested: when it is next about to wait for events (so what
+// it did since, such as the layout and paint of a part shown before, ended a frame of its own),
+// or after `kRestAtLatestMs` at the latest (a loop driven without waiting, as in tests; longer
+// than a part's frame, so that it does not run the next part within the frame of the one before).
+// A timer of a millisecond did not do: it was due again before the paint ended, and the loop ran
+// the next part in the same busy turn.
+constexpr int kRestAtLatestMs = 200;
+
+void afterRest(QObject *context, std::function<void()> fn)
+{
+    auto once = std::make_shared<std::function<void()>>(std::move(fn));
+    const auto run = [once] {
+        if (*once)
+            std::exchange(*once, nullptr)();
+    };
+    if (QAbstractEventDispatcher *loop = QAbstractEventDispatcher::instance()) {
+        QObject::connect(
+            loop, &QAbstractEventDispatcher::aboutToBlock, context,
+            [context, run] { QMetaObject::invokeMethod(context, run, Qt::QueuedConnection); },
+            Qt::SingleShotConnection);
+    }
+    Timers::singleShot(kRestAtLatestMs, context, run);
 }
 
 } // namespace
@@ -277,30 +304,23 @@ void BillStatPage::rebuild()
     rebuildRows();
 }
 
-// The parts come `Timers::kNextPartMs` apart (the loop lays out and paints one and rests before
-// the next), the chart card first: its short growth then runs while the rest comes, rather than
-// after it. The category rows, the most widgets to make and lay out, come last on their own.
+// The chart card first, so that its short growth runs while the rest comes; then the rest a part
+// per turn, each after the event loop rested: a part and its layout and paint make a frame of
+// their own, rather than one busy turn with the parts before and after it.
 void BillStatPage::fillInTurns()
 {
     const int generation = ++fillGeneration_;
-    rebuildSummary();
     rebuildChart();
-    const QList<void (BillStatPage::*)()> parts { &BillStatPage::rebuildTableAndPies,
-        &BillStatPage::rebuildRows };
-    fillPartsFrom(generation, parts);
-}
-
-void BillStatPage::rebuildTableAndPies()
-{
-    rebuildTable();
-    rebuildPies();
+    fillPartsFrom(generation,
+        { &BillStatPage::rebuildSummary, &BillStatPage::rebuildTable, &BillStatPage::rebuildPies,
+            &BillStatPage::rebuildRows });
 }
 
 void BillStatPage::fillPartsFrom(int generation, QList<void (BillStatPage::*)()> parts)
 {
     if (parts.isEmpty())
         return;
-    Timers::singleShot(Timers::kNextPartMs, this, [this, generation, parts]() mutable {
+    afterRest(this, [this, generation, parts]() mutable {
         if (generation != fillGeneration_)
             return;
         (this->*parts.takeFirst())();

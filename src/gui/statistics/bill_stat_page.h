@@ -97,10 +97,9 @@ private:
     void rebuildSeries();
     void rebuildTable();
     void rebuildPies();
-    void rebuildTableAndPies();
     void rebuildRows();
-    // The first figures that came while the page fades in, shown in three parts (summary and
-    // chart; table and pies; rows), one per turn of the event loop, so that no frame lays out and
+    // The first figures that came while the page fades in, shown a part per turn of the event
+    // loop (the chart card first), each after the loop rested, so that no frame lays out and
     // paints the whole filled page.
     void fillInTurns();
     void fillPartsFrom(int generation, QList<void (BillStatPage::*)()> parts);

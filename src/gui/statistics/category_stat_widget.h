@@ -10,6 +10,10 @@
 
 class QLabel;
 class LinearPercentView;
+namespace category_row {
+class Badge;
+class Title;
+} // namespace category_row
 
 // One category row under a category pie: the category's initial in a round badge of the row's
 // palette colour, its name followed by its share of the reference total, the amount at the
@@ -31,8 +35,13 @@ public:
     const CategoryStat &entry() const { return entry_; }
     int index() const { return index_; }
     bool isLast() const { return last_; }
+    // The name followed by the share, as the title shows them.
     QString titleText() const;
     QString amountText() const;
+    // The badge: the category's initial on the row's colour, ringed when the category has
+    // sub-categories.
+    QString badgeText() const;
+    bool badgeRinged() const;
     double barRatio() const;
     QColor color() const { return color_; }
     // Whether the row paints the statistics card's background (on by default); a row in a sheet
@@ -54,8 +63,8 @@ private:
     bool paintsCard_ = true;
     TapAction onTap_;
     QColor color_;
-    QLabel *badge_;
-    QLabel *title_;
+    category_row::Badge *badge_;
+    category_row::Title *title_;
     QLabel *amount_;
     LinearPercentView *bar_;
 };
