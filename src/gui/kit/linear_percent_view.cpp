@@ -17,7 +17,18 @@ LinearPercentView::LinearPercentView(double fraction, const QColor &color, QWidg
 
 void LinearPercentView::setFraction(double fraction)
 {
-    fraction_ = std::clamp(fraction, 0.0, 1.0);
+    const double clamped = std::clamp(fraction, 0.0, 1.0);
+    if (clamped == fraction_)
+        return;
+    fraction_ = clamped;
+    update();
+}
+
+void LinearPercentView::setColor(const QColor &color)
+{
+    if (color == color_)
+        return;
+    color_ = color;
     update();
 }
 

@@ -12,6 +12,8 @@ public:
     LinearPercentView(double fraction, const QColor &color, QWidget *parent = nullptr);
     void setFraction(double fraction);
     double fraction() const { return fraction_; }
+    void setColor(const QColor &color);
+    QColor color() const { return color_; }
     QSize sizeHint() const override;
 
 protected:

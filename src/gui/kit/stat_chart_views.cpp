@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QScatterSeries>
 #include <QValueAxis>
 
@@ -208,6 +209,17 @@ void StatHoverChartView::fitToWidth()
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+}
+
+// After `fitToWidth` the height for the width is also the least height the view takes: a layout
+// squeezed for a moment (a scroll area's content laid out at its old height before the area
+// grows it to new content) shrank the chart and grew it back, each change laying the chart out
+// again and starting its series' animation anew.
+void StatHoverChartView::resizeEvent(QResizeEvent *event)
+{
+    if (fitsWidth_ && event->size().width() != event->oldSize().width())
+        setMinimumHeight(heightForWidth(event->size().width()));
+    QChartView::resizeEvent(event);
 }
 
 QSize StatHoverChartView::sizeHint() const

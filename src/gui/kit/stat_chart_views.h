@@ -95,6 +95,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
     int touched_ = -1;
     ChartTooltipItem *tooltip_ = nullptr;

@@ -108,6 +108,7 @@ PageProbeRunner::PageProbeRunner(QList<PageProbe::Step> steps, QObject *parent)
     , steps_(std::move(steps))
 {
     clock_.start();
+    printSpans_ = qEnvironmentVariableIntValue("NELVOX_PAGE_PROBE_SPANS") == 1;
     processStartMs_ = StartupProbe::msSinceProcessStart().value_or(0);
     quiet_.setSingleShot(true);
     quiet_.setInterval(kQuietMs);
@@ -134,6 +135,7 @@ void PageProbeRunner::begin(const QString &label, double startMs)
 {
     homeStep_ = false;
     pageStep_ = false;
+    stepStartMs_ = startMs;
     meter_.begin(label, startMs);
     giveUp_.start();
 }
@@ -206,6 +208,8 @@ bool PageProbeRunner::eventFilter(QObject *watched, QEvent *event)
 
 void PageProbeRunner::awake()
 {
+    if (spanStartMs_ < 0)
+        spanStartMs_ = now();
     meter_.awake(now());
 }
 
@@ -218,6 +222,15 @@ void PageProbeRunner::aboutToBlock()
         watchHomeData();
     if (pageStep_)
         watchAccountData();
+    if (printSpans_ && meter_.measuring() && spanStartMs_ >= 0 && end - spanStartMs_ >= 1) {
+        print(QStringLiteral("%1-span step=%2 at_ms=%3 ms=%4 painted=%5\n")
+                  .arg(QLatin1String(PageProbe::kLinePrefix), meter_.timing().label)
+                  .arg(spanStartMs_ - stepStartMs_, 0, 'f', 1)
+                  .arg(end - spanStartMs_, 0, 'f', 1)
+                  .arg(meter_.paintedInSpan() ? 1 : 0)
+                  .toUtf8());
+    }
+    spanStartMs_ = -1;
     if (meter_.aboutToBlock(end))
         quiet_.start();
 }

@@ -46,6 +46,11 @@ private:
     PageProbe::StepMeter meter_;
     bool homeStep_ = false; // the home's step, whose data holder is still to be found
     bool pageStep_ = false; // a page just opened, whose account presenter may still be found
+    // NELVOX_PAGE_PROBE_SPANS=1: every busy span of a step is printed (its start and length from
+    // the step's start, and whether it painted), to see which frame is long and when.
+    bool printSpans_ = false;
+    double spanStartMs_ = -1;
+    double stepStartMs_ = 0;
     QTimer quiet_;
     QTimer giveUp_;
 };

@@ -33,12 +33,15 @@
 #include "gui/statistics/sub_cate_stat_list_sheet.h"
 #include "gui/theme/app_theme.h"
 
+#include <QAbstractEventDispatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -53,6 +56,30 @@ StatContext currentStatContext(const UserSession &session)
 std::optional<Book> currentBookOrNone(const UserSession &session)
 {
     return session.currentBook();
+}
+
+// Runs `fn` once the event loop has rested: when it is next about to wait for events (so what
+// it did since, such as the layout and paint of a part shown before, ended a frame of its own),
+// or after `kRestAtLatestMs` at the latest (a loop driven without waiting, as in tests; longer
+// than a part's frame, so that it does not run the next part within the frame of the one before).
+// A timer of a millisecond did not do: it was due again before the paint ended, and the loop ran
+// the next part in the same busy turn.
+constexpr int kRestAtLatestMs = 200;
+
+void afterRest(QObject *context, std::function<void()> fn)
+{
+    auto once = std::make_shared<std::function<void()>>(std::move(fn));
+    const auto run = [once] {
+        if (*once)
+            std::exchange(*once, nullptr)();
+    };
+    if (QAbstractEventDispatcher *loop = QAbstractEventDispatcher::instance()) {
+        QObject::connect(
+            loop, &QAbstractEventDispatcher::aboutToBlock, context,
+            [context, run] { QMetaObject::invokeMethod(context, run, Qt::QueuedConnection); },
+            Qt::SingleShotConnection);
+    }
+    Timers::singleShot(kRestAtLatestMs, context, run);
 }
 
 } // namespace
@@ -273,23 +300,31 @@ void BillStatPage::rebuild()
     ++fillGeneration_; // covers every part a fill in turns still has to come
     rebuildSummary();
     rebuildSeries();
-    rebuildBreakdown();
+    rebuildPies();
+    rebuildRows();
 }
 
+// The chart card first, so that its short growth runs while the rest comes; then the rest a part
+// per turn, each after the event loop rested: a part and its layout and paint make a frame of
+// their own, rather than one busy turn with the parts before and after it.
 void BillStatPage::fillInTurns()
 {
     const int generation = ++fillGeneration_;
-    rebuildSummary();
-    // Timers of a millisecond, not zero: the event loop paints the part and waits before the
-    // next one, so each part is a frame of its own.
-    Timers::singleShot(1, this, [this, generation] {
+    rebuildChart();
+    fillPartsFrom(generation,
+        { &BillStatPage::rebuildSummary, &BillStatPage::rebuildTable, &BillStatPage::rebuildPies,
+            &BillStatPage::rebuildRows });
+}
+
+void BillStatPage::fillPartsFrom(int generation, QList<void (BillStatPage::*)()> parts)
+{
+    if (parts.isEmpty())
+        return;
+    afterRest(this, [this, generation, parts]() mutable {
         if (generation != fillGeneration_)
             return;
-        rebuildSeries();
-        Timers::singleShot(1, this, [this, generation] {
-            if (generation == fillGeneration_)
-                rebuildBreakdown();
-        });
+        (this->*parts.takeFirst())();
+        fillPartsFrom(generation, std::move(parts));
     });
 }
 
@@ -303,16 +338,21 @@ void BillStatPage::rebuildSummary()
 
 void BillStatPage::rebuildSeries()
 {
+    rebuildChart();
+    rebuildTable();
+}
+
+void BillStatPage::rebuildTable()
+{
     const std::optional<CurrencyFilter> &currency = holders_->currency.get();
     const QString sign = CurrencySigns::getCurrencySign(currency ? currency->currency : QString());
     const bool hasSeries = stat_.timeGroupStats && !stat_.timeGroupStats->isEmpty();
     table_->setVisible(hasSeries);
-    rebuildChart();
     if (hasSeries)
         table_->setSeries(*stat_.timeGroupStats, sign);
 }
 
-void BillStatPage::rebuildBreakdown()
+void BillStatPage::rebuildPies()
 {
     const std::optional<CurrencyFilter> &currency = holders_->currency.get();
     const QString sign = CurrencySigns::getCurrencySign(currency ? currency->currency : QString());
@@ -326,18 +366,35 @@ void BillStatPage::rebuildBreakdown()
         && stat_.spendCateStats && !stat_.spendCateStats->isEmpty();
     const double total = kind_ == 1 ? stat_.getTotalIncome() : stat_.getTotalSpend();
     categories_->setVisible(hasCategories);
-    rowsBox_->setVisible(hasCategories);
-    while (QLayoutItem *item = rows_->takeAt(0)) {
+    if (hasCategories)
+        categories_->setData(*list, total, kind_, both, sign);
+}
+
+// The rows are kept: each shown row takes the entry of its place, only the rows beyond the
+// ones there are made, and the surplus goes. A reload or a switch of the kind thus makes and
+// polishes no widget for the rows it still shows.
+void BillStatPage::rebuildRows()
+{
+    const std::optional<CurrencyFilter> &currency = holders_->currency.get();
+    const auto &list = kind_ == 1 ? stat_.incomeCateStats : stat_.spendCateStats;
+    const qsizetype count = list ? list->size() : 0;
+    const double total = kind_ == 1 ? stat_.getTotalIncome() : stat_.getTotalSpend();
+    rowsBox_->setVisible(count > 0);
+    while (rows_->count() > count) {
+        QLayoutItem *item = rows_->takeAt(rows_->count() - 1);
         delete item->widget();
         delete item;
     }
-    if (!hasCategories)
-        return;
-    categories_->setData(*list, total, kind_, both, sign);
-    for (int i = 0; i < list->size(); ++i) {
+    for (qsizetype i = 0; i < count; ++i) {
         const CategoryStat &entry = list->at(i);
+        const bool last = i == count - 1;
+        if (i < rows_->count()) {
+            static_cast<CategoryStatWidget *>(rows_->itemAt(int(i))->widget())
+                ->setEntry(entry, kind_, entry.getValue(), total, int(i), last, currency);
+            continue;
+        }
         rows_->addWidget(new CategoryStatWidget(
-            entry, kind_, entry.getValue(), total, i, i == list->size() - 1,
+            entry, kind_, entry.getValue(), total, int(i), last,
             [this](const CategoryStat &e, int index) { onClickCateStatLayout(e, index); }, currency,
             rowsBox_));
     }

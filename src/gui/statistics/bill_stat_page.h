@@ -90,14 +90,19 @@ private:
     void onGetData(const TimeRangeStatistics &result);
     void rebuild();
     // The parts of `rebuild`, top to bottom: the note, currency button and overview; the chart
-    // card and the period table; the member pie and the category pie with its rows.
+    // card and the period table; the member pie and the category pie; the category rows (kept
+    // across rebuilds, each given the entry of its place).
     void rebuildSummary();
     void rebuildChart();
     void rebuildSeries();
-    void rebuildBreakdown();
+    void rebuildTable();
+    void rebuildPies();
+    void rebuildRows();
     // The first figures that came while the page fades in, shown a part per turn of the event
-    // loop so that no frame lays out and paints the whole filled page.
+    // loop (the chart card first), each after the loop rested, so that no frame lays out and
+    // paints the whole filled page.
     void fillInTurns();
+    void fillPartsFrom(int generation, QList<void (BillStatPage::*)()> parts);
     void layoutForWidth();
     // The filters of the page's sheets: its period, books, members and currency of the moment.
     bill_sheets::SheetFilters sheetFilters() const;

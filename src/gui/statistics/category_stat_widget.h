@@ -10,10 +10,15 @@
 
 class QLabel;
 class LinearPercentView;
+namespace category_row {
+class Badge;
+class Title;
+} // namespace category_row
 
 // One category row under a category pie: the category's initial in a round badge of the row's
 // palette colour, its name followed by its share of the reference total, the amount at the
-// right and a bar of the share. A tap hands the entry and its index to the tap action.
+// right and a bar of the share. A tap hands the entry and its index to the tap action. A row can
+// be given another entry in place (`setEntry`), so a list of rows is kept across reloads.
 class CategoryStatWidget : public QWidget
 {
 public:
@@ -23,8 +28,20 @@ public:
         bool last, TapAction onTap, const std::optional<CurrencyFilter> &currency,
         QWidget *parent = nullptr);
 
+    // Shows `entry` instead, as a row made with these arguments would (the tap action stays).
+    void setEntry(CategoryStat entry, int kind, double value, double total, int index, bool last,
+        const std::optional<CurrencyFilter> &currency);
+
+    const CategoryStat &entry() const { return entry_; }
+    int index() const { return index_; }
+    bool isLast() const { return last_; }
+    // The name followed by the share, as the title shows them.
     QString titleText() const;
     QString amountText() const;
+    // The badge: the category's initial on the row's colour, ringed when the category has
+    // sub-categories.
+    QString badgeText() const;
+    bool badgeRinged() const;
     double barRatio() const;
     QColor color() const { return color_; }
     // Whether the row paints the statistics card's background (on by default); a row in a sheet
@@ -41,13 +58,13 @@ protected:
 
 private:
     CategoryStat entry_;
-    int index_;
-    bool last_;
+    int index_ = 0;
+    bool last_ = false;
     bool paintsCard_ = true;
     TapAction onTap_;
     QColor color_;
-    QLabel *badge_;
-    QLabel *title_;
+    category_row::Badge *badge_;
+    category_row::Title *title_;
     QLabel *amount_;
     LinearPercentView *bar_;
 };

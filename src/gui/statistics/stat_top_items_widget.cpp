@@ -17,12 +17,15 @@
 #include "gui/theme/icons.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,18 +39,54 @@ bool topItemsTapInside(const QWidget *widget, const QMouseEvent *event)
 
 // --- Yearly report entry ---------------------------------------------------------------------
 
+// The entry's two runs (the year, 18 px bold, then the caption) are painted on one baseline,
+// centred in the card below its 12 px gap: a rich-text label laid its document out again at
+// every size question of the page's layout.
+namespace {
+
+constexpr int kShareEntryTop = 12 + 12;
+constexpr int kShareEntryBottom = 12;
+
+QFont shareYearFont(QFont font)
+{
+    font.setPixelSize(18);
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
 ShareCardEntryWidget::ShareCardEntryWidget(QWidget *parent)
     : QWidget(parent)
-    , label_(new QLabel)
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 12 + 12, 16, 12);
-    row->addWidget(label_, 0, Qt::AlignCenter);
-    label_->setTextFormat(Qt::RichText);
-    // A rich-text label takes the mouse for its links; the whole entry is the button.
-    label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     setCursor(Qt::PointingHandCursor);
     hide();
+}
+
+QString ShareCardEntryWidget::yearRun() const
+{
+    return QStringLiteral("🎉 ") + QString::number(year_);
+}
+
+QString ShareCardEntryWidget::captionRun() const
+{
+    return u' ' + S::current().share_card_year_entry();
+}
+
+QSize ShareCardEntryWidget::sizeHint() const
+{
+    if (year_ < 1)
+        return { 0, 0 };
+    const QFontMetrics years(shareYearFont(font()));
+    const QFontMetrics captions(font());
+    return { 16 + years.horizontalAdvance(yearRun()) + captions.horizontalAdvance(captionRun())
+            + 16,
+        kShareEntryTop + std::max(years.height(), captions.height()) + kShareEntryBottom };
+}
+
+QSize ShareCardEntryWidget::minimumSizeHint() const
+{
+    return { 0, sizeHint().height() };
 }
 
 void ShareCardEntryWidget::setYear(
@@ -57,14 +96,8 @@ void ShareCardEntryWidget::setYear(
     books_ = std::move(books);
     statistics_ = year >= 1 ? std::move(statistics) : nullptr;
     setVisible(year >= 1);
-    if (year < 1)
-        return;
-    const QString accent = AppTheme::current().colorScheme.secondary.name();
-    label_->setText(
-        QStringLiteral("<span style=\"color:%1;font-size:18px;font-weight:bold\">🎉 %2</span>"
-                       "<span style=\"color:%1\"> %3</span>")
-            .arg(accent, QString::number(year),
-                S::current().share_card_year_entry().toHtmlEscaped()));
+    updateGeometry();
+    update();
 }
 
 QString ShareCardEntryWidget::text() const
@@ -91,6 +124,28 @@ void ShareCardEntryWidget::paintEvent(QPaintEvent *)
     shadow.setAlphaF(0.06);
     p.fillPath(path.translated(0, 1), shadow);
     p.fillPath(path, AppTheme::current().cardColor);
+    if (year_ < 1)
+        return;
+    const QFont yearFont = shareYearFont(font());
+    const QFontMetrics years(yearFont);
+    const QFontMetrics captions(font());
+    const QString year = yearRun();
+    const QString caption = captions.elidedText(
+        captionRun(), Qt::ElideRight, std::max(0, width() - 32 - years.horizontalAdvance(year)));
+    const int yearWidth = years.horizontalAdvance(year);
+    const int total = yearWidth + captions.horizontalAdvance(caption);
+    const int ascent = std::max(years.ascent(), captions.ascent());
+    const int descent = std::max(years.descent(), captions.descent());
+    const int textTop
+        = kShareEntryTop + (height() - kShareEntryTop - kShareEntryBottom - ascent - descent) / 2;
+    const int baseline = textTop + ascent;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const int start = (width() - total) / 2;
+    p.setPen(AppTheme::current().colorScheme.secondary);
+    p.setFont(yearFont);
+    p.drawText(rtl ? start + total - yearWidth : start, baseline, year);
+    p.setFont(font());
+    p.drawText(rtl ? start : start + yearWidth, baseline, caption);
 }
 
 void ShareCardEntryWidget::mouseReleaseEvent(QMouseEvent *event)

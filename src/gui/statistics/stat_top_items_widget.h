@@ -31,6 +31,8 @@ public:
     int year() const { return year_; }
     QString text() const;
     void open() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -40,7 +42,9 @@ private:
     int year_ = -1;
     QList<qint64> books_;
     std::shared_ptr<const TimeRangeStatistics> statistics_;
-    QLabel *label_;
+    // The painted runs: the year with its emoji, then the caption after a space.
+    QString yearRun() const;
+    QString captionRun() const;
 };
 
 // The overview card of the statistics page: "Overviews", the grid of headline figures of the

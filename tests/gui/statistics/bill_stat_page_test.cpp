@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QVariantAnimation>
 
+#include <functional>
+
 namespace {
 
 using BillStatPageTest = StatWindowTest;
@@ -221,6 +223,103 @@ TEST_F(BillStatPageTest, FiguresFollowEveryChangeOfTheBills)
     spinFor(50);
     EXPECT_EQ(page->presenter().runs(), runs + 1);
     EXPECT_DOUBLE_EQ(page->statistics().getTotalIncome(), 6000);
+}
+
+// The category rows are kept across rebuilds: a switch of the kind, a reload, a change of book
+// and a change of user give the rows there the entries of their places and make only the rows
+// beyond them; the surplus goes. A kept row shows what a row made afresh for its entry shows
+// (badge, texts, colour, bar, the last row's card).
+TEST_F(BillStatPageTest, CategoryRowsAreKeptAndTakeTheEntriesOfTheirPlaces)
+{
+    someBills();
+    BillStatPage *page = open();
+    QList<QPointer<CategoryStatWidget>> first;
+    for (CategoryStatWidget *row : page->categoryRows())
+        first << row;
+    ASSERT_EQ(first.size(), 5);
+
+    const auto expectRowsShow = [page](const char *when) {
+        const int kind = page->kind();
+        const auto &list
+            = kind == 1 ? page->statistics().incomeCateStats : page->statistics().spendCateStats;
+        ASSERT_TRUE(list) << when;
+        const double total
+            = kind == 1 ? page->statistics().getTotalIncome() : page->statistics().getTotalSpend();
+        const QList<CategoryStatWidget *> rows = page->categoryRows();
+        ASSERT_EQ(rows.size(), list->size()) << when;
+        for (int i = 0; i < rows.size(); ++i) {
+            const CategoryStat &entry = list->at(i);
+            const bool last = i == rows.size() - 1;
+            const CategoryStatWidget fresh(
+                entry, kind, entry.getValue(), total, i, last, nullptr, std::nullopt);
+            SCOPED_TRACE(testing::Message() << when << ", row " << i);
+            EXPECT_EQ(rows[i]->entry().cateName->id, entry.cateName->id);
+            EXPECT_EQ(rows[i]->index(), i);
+            EXPECT_EQ(rows[i]->isLast(), last);
+            EXPECT_EQ(rows[i]->badgeText(), fresh.badgeText());
+            EXPECT_EQ(rows[i]->badgeRinged(), fresh.badgeRinged());
+            EXPECT_EQ(rows[i]->badgeRinged(), entry.hasSubList());
+            EXPECT_EQ(rows[i]->titleText(), fresh.titleText());
+            EXPECT_EQ(rows[i]->amountText(), fresh.amountText());
+            EXPECT_DOUBLE_EQ(rows[i]->barRatio(), fresh.barRatio());
+            EXPECT_EQ(rows[i]->color(), fresh.color());
+        }
+    };
+    const auto reloaded = [page](const std::function<void()> &change) {
+        const qint64 runs = page->presenter().runs();
+        change();
+        ASSERT_TRUE(spinUntil([&] { return page->presenter().runs() > runs; }));
+        spinFor(20);
+    };
+    const auto billAdded = [](const Bill &bill) {
+        EventBus::eventBus().sendEvent(QString(kEventBillAdd), QVariant::fromValue(bill));
+    };
+    expectRowsShow("opened");
+    EXPECT_EQ(page->categoryRows().first()->badgeText(), QStringLiteral("F"));
+
+    page->setKind(1); // two incomes
+    expectRowsShow("incomes");
+    EXPECT_EQ(page->categoryRows(), (QList<CategoryStatWidget *> { first[0], first[1] }));
+    EXPECT_EQ(page->categoryRows().first()->badgeText(), QStringLiteral("S"));
+    for (int i = 2; i < 5; ++i)
+        EXPECT_TRUE(first[i].isNull()) << "surplus row " << i << " deleted";
+
+    page->setKind(0);
+    expectRowsShow("expenses again");
+    const QList<CategoryStatWidget *> again = page->categoryRows();
+    EXPECT_EQ(again[0], first[0]);
+    EXPECT_EQ(again[1], first[1]);
+
+    // A reload that reorders the categories (the smallest becomes the largest) keeps every row.
+    reloaded([&] { billAdded(add(40, Bill::kTypeSpend, 1000, localSeconds(2024, 5, 25, 8), 5)); });
+    EXPECT_EQ(page->categoryRows(), again);
+    expectRowsShow("reordered");
+    EXPECT_EQ(page->categoryRows().first()->entry().cateName->id, 5);
+
+    // Another book: its two categories in the first two rows, the rest deleted.
+    add(41, Bill::kTypeSpend, 500, localSeconds(2024, 5, 12, 8), 3, "u1", 8);
+    add(42, Bill::kTypeSpend, 50, localSeconds(2024, 5, 13, 8), 2, "u1", 8);
+    reloaded([&] {
+        BookFilter trip;
+        trip.addBook(book(8, "Trip"));
+        page->holders().applyFilters(std::nullopt, &trip, nullptr);
+    });
+    expectRowsShow("another book");
+    EXPECT_EQ(page->categoryRows(), (QList<CategoryStatWidget *> { again[0], again[1] }));
+    EXPECT_EQ(page->categoryRows().first()->entry().cateName->id, 3);
+
+    // Another user signed in, whose bill of a sub-category comes first: a third row is made.
+    api.signIn(QStringLiteral("u2"), QStringLiteral("token-2"));
+    reloaded([&] {
+        billAdded(add(43, Bill::kTypeSpend, 900, localSeconds(2024, 5, 14, 8), 11, "u2", 8));
+    });
+    expectRowsShow("another user");
+    const QList<CategoryStatWidget *> rows = page->categoryRows();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], again[0]);
+    EXPECT_EQ(rows[1], again[1]);
+    EXPECT_EQ(rows[0]->entry().cateName->id, 1); // Food, through Lunch
+    EXPECT_EQ(rows[0]->badgeText(), QStringLiteral("F"));
 }
 
 // The sync indicator leads the app bar's actions: absent while nothing synchronises, a spinning

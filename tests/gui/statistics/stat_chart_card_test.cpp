@@ -18,6 +18,7 @@
 #include <QChart>
 #include <QLineF>
 #include <QMouseEvent>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <utility>
@@ -174,6 +175,36 @@ TEST_F(StatChartCardTest, TinyValuesKeepEveryGridLine)
     const ChartScale &scale = card->barView()->model().scale;
     EXPECT_EQ(axis->count(), leftAxisLabels(scale.minValue, scale.topValue, scale.interval).size());
     EXPECT_GE(axis->count(), 5);
+}
+
+// A chart whose height follows its width keeps that height when its layout is squeezed for a
+// moment (a scroll area's content laid out at its old height before the area grows it): shrunk
+// and grown back, it laid its chart out again and started its series' animation anew.
+TEST_F(StatChartCardTest, AChartFittingItsWidthIsNotSqueezedBelowItsHeight)
+{
+    QWidget box;
+    auto *column = new QVBoxLayout(&box);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *view = new StatBarChartView;
+    column->addWidget(view);
+    auto *below = new QWidget;
+    below->setMinimumHeight(300);
+    column->addWidget(below);
+    column->addStretch(1);
+    box.resize(600, 1000);
+    box.show();
+    spinFor(30);
+    const int fitted = view->heightForWidth(view->width());
+    ASSERT_GT(fitted, 100);
+    EXPECT_EQ(view->height(), fitted);
+    for (const int height : { fitted, 300, 120 }) {
+        box.resize(600, height); // less than the chart and the widget below need
+        column->activate();
+        EXPECT_EQ(view->height(), fitted) << "box " << height;
+    }
+    box.resize(400, 1000); // narrower: the height follows the width again
+    spinFor(30);
+    EXPECT_EQ(view->height(), view->heightForWidth(400));
 }
 
 // The pie's labels: each leader line starts on the ring's outer edge at its slice and runs outside

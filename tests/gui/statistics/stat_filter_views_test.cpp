@@ -467,8 +467,8 @@ TEST_F(StatFilterViewsTest, TheYearlyReportTakesThePagesStatistics)
     EXPECT_DOUBLE_EQ(args->statistics->getTotalIncome(), 5000);
 }
 
-// Rows that are buttons as a whole open wherever they are clicked, their rich-text labels
-// included: such a label takes the mouse for its links unless it lets the click through.
+// Rows that are buttons as a whole open wherever they are clicked, on their texts too: no part
+// of them (a rich-text label would, for its links) takes the click for itself.
 TEST_F(StatFilterViewsTest, ClickableRowsOpenFromTheirTextToo)
 {
     QList<PageArgs> opened;
@@ -479,8 +479,7 @@ TEST_F(StatFilterViewsTest, ClickableRowsOpenFromTheirTextToo)
     entry.resize(400, 60);
     entry.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&entry));
-    ASSERT_NE(entry.findChild<QLabel *>(), nullptr);
-    clickThroughWindow(&entry, entry.findChild<QLabel *>()->geometry().center());
+    clickThroughWindow(&entry, QPoint(entry.width() / 2, 12 + (entry.height() - 12) / 2));
     clickThroughWindow(&entry, QPoint(4, 30));
     PageRegistry::instance().remove(pageName<ShareCardArgs>());
     ASSERT_EQ(opened.size(), 2);
@@ -499,13 +498,12 @@ TEST_F(StatFilterViewsTest, ClickableRowsOpenFromTheirTextToo)
     row.resize(400, 64);
     row.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
-    QLabel *name = nullptr;
-    for (QLabel *label : row.findChildren<QLabel *>())
-        if (label->text().contains(QStringLiteral("Food")) && label->text().size() > 1)
-            name = label;
-    ASSERT_NE(name, nullptr);
-    clickThroughWindow(name, name->rect().center());
-    EXPECT_EQ(taps, 1);
+    // On the name (after the margin, the badge and the spacing, in the title's line), and on the
+    // amount at the right.
+    ASSERT_TRUE(row.titleText().startsWith(QStringLiteral("Food")));
+    clickThroughWindow(&row, QPoint(16 + 34 + 12 + 8, 12 + 8));
+    clickThroughWindow(&row, QPoint(row.width() - 24, 12 + 8));
+    EXPECT_EQ(taps, 2);
 }
 
 } // namespace

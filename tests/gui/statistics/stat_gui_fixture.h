@@ -77,12 +77,13 @@ protected:
         return b;
     }
 
-    Bill add(qint64 id, int type, double money, qint64 time, qint64 cateid, const char *user = "u1")
+    Bill add(qint64 id, int type, double money, qint64 time, qint64 cateid, const char *user = "u1",
+        qint64 bookId = 7)
     {
         Bill b;
         b.id = id;
         b.userid = QString::fromLatin1(user);
-        b.bookId = 7;
+        b.bookId = bookId;
         b.type = type;
         b.money = money;
         b.status = Bill::kStatusSynced;
