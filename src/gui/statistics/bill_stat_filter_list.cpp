@@ -47,6 +47,8 @@ public:
         if (!hint.isEmpty()) {
             auto *hintLabel = new QLabel(hint);
             styleText(hintLabel, theme.bodySmall);
+            // A narrow column wraps the hint under itself rather than grow past its room.
+            hintLabel->setWordWrap(true);
             header->addWidget(hintLabel, 1);
         } else {
             header->addStretch(1);

@@ -7,6 +7,7 @@
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/home/check_month.h"
+#include "base/home/home_page_data_loader.h"
 #include "base/kv/kv.h"
 #include "base/links/page_registry.h"
 #include "base/records/bill.h"
@@ -179,14 +180,14 @@ protected:
         settle();
     }
     void store(const Bill &bill) { BillDao(db.get()).insertOrReplace(bill); }
-    // The desktop layout (the side menu beside the home) at 1280 by 800 in every look, written
-    // as "<name>_<look>.png".
-    void shootLayout(const QString &name)
+    // The desktop layout (the side menu beside the home) at 1280 by 800 (or `size`) in every
+    // look, written as "<name>_<look>.png".
+    void shootLayout(const QString &name, QSize size = QSize(1280, 800))
     {
         ApplicationFontScope fonts;
         QTemporaryDir temp;
         const QString shots = screenshotDir(temp.path());
-        nav->resize(1280, 800);
+        nav->resize(size);
         leftSideIndexProvider().set(QStringLiteral("bills"));
         auto *layouts = new MainLayoutSwitch(
             homeTime, [](const QString &, const QVariantMap &) -> QWidget * { return nullptr; },
@@ -668,11 +669,82 @@ TEST_F(DesktopHomeTest, ThePieCardKeepsItsLabelsWholeAtTheDesktopWidth)
     nav->push(card);
     ASSERT_NE(card->pie(), nullptr);
     ASSERT_TRUE(spinUntil([card] { return !card->pie()->labelPlacements().isEmpty(); }));
-    const QList<QPieSlice *> slices = card->pie()->series()->slices();
-    for (const StatPieChart::LabelPlacement &label : card->pie()->labelPlacements())
-        EXPECT_EQ(label.text.toStdString(), slices.at(label.slice)->label().toStdString());
+    // 618: a wide home's card, the list beside the pie; 430: the card of a window 900 wide,
+    // too narrow for both side by side, the list under the pie.
+    for (const auto &[width, stacked] : { std::pair(618, false), std::pair(430, true) }) {
+        SCOPED_TRACE(width);
+        nav->resize(width, 600);
+        spinFor(30);
+        EXPECT_EQ(card->stacksList(), stacked);
+        const QList<QPieSlice *> slices = card->pie()->series()->slices();
+        for (const StatPieChart::LabelPlacement &label : card->pie()->labelPlacements()) {
+            EXPECT_EQ(label.text.toStdString(), slices.at(label.slice)->label().toStdString());
+            EXPECT_TRUE(QRectF(card->pie()->rect()).contains(label.textRect));
+        }
+        EXPECT_GT(card->pie()->pieRadius(), 30);
+        ASSERT_FALSE(card->rows().isEmpty());
+        const QRect pie = card->pie()->geometry();
+        const QRect firstRow(
+            card->rows().first()->mapTo(card, QPoint(0, 0)), card->rows().first()->size());
+        EXPECT_EQ(firstRow.top() > pie.bottom(), stacked);
+        EXPECT_EQ(firstRow.left() > pie.right(), !stacked);
+        for (const CategoryStatItemSimpleWidget *row : card->rows())
+            EXPECT_EQ(row->shownText().toStdString(), row->text().toStdString());
+    }
     nav->pop();
     flushDeletes();
+}
+
+// The summary tiles keep their figures whole at every width the dashboard takes: a little
+// smaller, then without the icons, then one under the other; each shape's height follows.
+TEST_F(DesktopHomeTest, TheSummaryTilesNeverCutTheirFigures)
+{
+    store(desktopBill(1, localSeconds(2024, 3, 5, 9), 21845.5));
+    store(desktopBill(2, localSeconds(2024, 3, 6, 9), 196.25, Bill::kTypeIncome));
+    StateHolder<HomePageDataList> data { loadHomePageData(
+        db.get(), context, DateFilter::create(2024, 3)) };
+    DashboardSummaryWidget summary(data, {});
+    ASSERT_EQ(summary.valueTexts(), (QStringList { "21845.50", "196.25", "-21649.25" }));
+    struct Case
+    {
+        int width;
+        int columns;
+        bool icons;
+    };
+    // 860: a wide home; 540: a home 1100 wide; 430: the dashboard of a window 900 wide; 240:
+    // narrower still.
+    for (const Case &c : { Case { 860, 3, true }, Case { 540, 3, true }, Case { 430, 3, false },
+             Case { 240, 1, true } }) {
+        SCOPED_TRACE(c.width);
+        const DashboardSummaryWidget::Shape shape = summary.shapeFor(c.width);
+        EXPECT_EQ(shape.columns, c.columns);
+        EXPECT_EQ(shape.icons, c.icons);
+        summary.resize(c.width, summary.heightForWidth(c.width));
+        EXPECT_EQ(summary.height(), c.columns == 3 ? 72 : 3 * 72 + 2 * 12);
+        const QFontMetricsF metrics(summary.valueFontInUse());
+        for (int i = 0; i < 3; ++i) {
+            const QRectF box = summary.valueRect(i);
+            EXPECT_LE(metrics.horizontalAdvance(summary.valueTexts().at(i)), box.width())
+                << summary.valueTexts().at(i).toStdString();
+            EXPECT_TRUE(QRectF(summary.rect()).contains(box));
+        }
+    }
+}
+
+// A row of the pie's short list gives way with its name only: the value stays whole.
+TEST_F(DesktopHomeTest, ThePieListRowShortensTheNameNotTheValue)
+{
+    Category category(QStringLiteral("Household supplies"), 0);
+    CategoryStat stat(category);
+    stat.statSet.pureSpend = 12845.5;
+    CategoryStatItemSimpleWidget row(stat, 0, 0);
+    row.resize(row.sizeHint());
+    EXPECT_EQ(row.shownText(), QStringLiteral("Household supplies 12845.50"));
+    row.resize(row.minimumSizeHint().width() + 20, 24);
+    EXPECT_TRUE(row.shownText().endsWith(QStringLiteral(" 12845.50")))
+        << row.shownText().toStdString();
+    EXPECT_TRUE(row.shownText().startsWith(QStringLiteral("Ho"))) << row.shownText().toStdString();
+    EXPECT_NE(row.shownText(), row.text());
 }
 
 TEST_F(DesktopHomeTest, TheBookSwitcherShowsAGreySquareForAPlainCoverElseThePicture)
@@ -741,6 +813,17 @@ TEST_F(DesktopHomeTest, Screenshots)
             store(desktopBill(100 + day, localSeconds(2024, 3, day, 10), 600, Bill::kTypeIncome));
     }
     shootLayout(QStringLiteral("desktop_home"));
+}
+
+// A window 900 wide: the home beside the side menu, its figures and labels whole.
+TEST_F(DesktopHomeTest, ScreenshotsAt900)
+{
+    for (int day = 1; day <= 15; ++day) {
+        store(desktopBill(day, localSeconds(2024, 3, day, 9), 1200 + (day * 3137) % 9000));
+        if (day % 5 == 0)
+            store(desktopBill(100 + day, localSeconds(2024, 3, day, 10), 6000, Bill::kTypeIncome));
+    }
+    shootLayout(QStringLiteral("desktop_home_900"), QSize(900, 700));
 }
 
 // Signed out with bills kept on this computer: the sign-in card beside their list.

@@ -40,6 +40,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -158,6 +159,40 @@ TEST_F(StatFilterViewsTest, ThePeriodCardBesideThePageAppliesPresetsAtOnceAndRan
     EXPECT_EQ(card->startChip()->text(), QStringLiteral("Start date"));
     EXPECT_FALSE(card->confirmChip()->isVisibleTo(card));
     EXPECT_TRUE(page->holders().date.get().isThisMonth());
+}
+
+// Beside the page the column fits its room at every width that shows it, with a custom range
+// chosen (its date chips at their widest), members and both books: nothing of it lies beyond
+// its right edge, where it would be cut.
+TEST_F(StatFilterViewsTest, TheFilterColumnFitsItsRoom)
+{
+    someBills();
+    storeMembers();
+    for (const int width : { 1600, 1100, 900, 800 }) {
+        SCOPED_TRACE(width);
+        nav->resize(width, 900);
+        BillStatPage *page = open();
+        StatFilterTimePanel *card = page->filterColumn()->timePanel();
+        card->state().checkCustomFilter(QDate(2024, 12, 28), true);
+        card->state().checkCustomFilter(QDate(2024, 12, 31), false);
+        spinFor(30);
+        auto *scroll = page->filterColumn()->findChild<QScrollArea *>();
+        ASSERT_NE(scroll, nullptr);
+        ASSERT_TRUE(page->filterColumn()->isVisible());
+        QWidget *content = scroll->widget();
+        EXPECT_LE(content->width(), scroll->viewport()->width());
+        const QRect room = scroll->viewport()->rect();
+        for (QWidget *child : content->findChildren<QWidget *>()) {
+            if (!child->isVisibleTo(content) || child->width() == 0)
+                continue;
+            const QRect shown(child->mapTo(scroll->viewport(), QPoint(0, 0)), child->size());
+            EXPECT_LE(shown.right(), room.right()) << child->metaObject()->className();
+        }
+        // The panel's own hint fits too: the page did not squeeze what cannot be squeezed.
+        EXPECT_LE(content->minimumSizeHint().width(), scroll->viewport()->width());
+        nav->pop();
+        flushDeletes();
+    }
 }
 
 // On a phone the column lives on the filter page: Back changes nothing, Confirm applies the
