@@ -8,10 +8,10 @@
 #include "support/example_book_list_presenter.h"
 #include "support/fake_api.h"
 #include "support/qt_printers.h"
+#include "support/spin_until.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTimer>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -27,20 +27,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 using Reply = FakeService::Reply;
-
-bool spinUntil(const std::function<bool()> &done, int ms = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
-void spinFor(int ms)
-{
-    spinUntil([] { return false; }, ms);
-}
 
 Json bookJson(qint64 id, const char *name, int sort)
 {

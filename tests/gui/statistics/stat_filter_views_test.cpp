@@ -44,6 +44,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 class StatFilterViewsTest : public StatWindowTest
@@ -190,6 +192,18 @@ TEST_F(StatFilterViewsTest, TheFilterColumnFitsItsRoom)
         }
         // The panel's own hint fits too: the page did not squeeze what cannot be squeezed.
         EXPECT_LE(content->minimumSizeHint().width(), scroll->viewport()->width());
+        // Two book tiles side by side only where each keeps room for its name; the chosen
+        // book's mark lies whole inside its tile.
+        ASSERT_GE(page->filterColumn()->books().size(), 2);
+        EXPECT_EQ(page->filterColumn()->bookColumns(), width >= 1100 ? 2 : 1);
+        int marks = 0;
+        for (const BookItemWidget *tile : content->findChildren<BookItemWidget *>()) {
+            if (!tile->isVisibleTo(content) || tile->checkRect().isEmpty())
+                continue;
+            ++marks;
+            EXPECT_TRUE(QRectF(tile->rect()).contains(tile->checkRect()));
+        }
+        EXPECT_EQ(marks, 1);
         nav->pop();
         flushDeletes();
     }
@@ -262,7 +276,12 @@ TEST_F(StatFilterViewsTest, TheMemberFilterShowsAvatarTilesAndATapMarksOnlyItsTi
     EXPECT_EQ(tiles[4]->y(), tiles[0]->y());
     EXPECT_GT(tiles[5]->y(), tiles[0]->y());
     EXPECT_EQ(tiles[5]->x(), tiles[0]->x());
-    EXPECT_NEAR(tiles[0]->height(), 2 * tiles[0]->width(), 1);
+    // Twice as high as wide: the grid shares odd pixels out, so a row is twice its widest cell.
+    int widest = 0;
+    for (int i = 0; i < 5; ++i)
+        widest = std::max(widest, tiles[i]->width());
+    EXPECT_LE(widest - tiles[0]->width(), 1);
+    EXPECT_EQ(tiles[0]->height(), 2 * widest);
     EXPECT_EQ(tiles[0]->shownName(), "Lin");
     EXPECT_TRUE(tiles[3]->shownName().endsWith(QChar(0x2026))) << "cut with an ellipsis";
     for (BookMemberForChoose *tile : tiles)
