@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QtMath>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -29,6 +30,40 @@ constexpr int kDailySide = 8;
 constexpr int kDailySpacing = 4;
 constexpr int kDailyHeadHeight = 24;
 constexpr int kDailyValueSize = 9;
+constexpr int kDailyLeastValueSize = 7;
+
+} // namespace
+
+namespace {
+
+// The lines as they fit `room`: each whole at the largest size from 9 down to 7 pixels, else
+// its compact form so; past even that the compact form at 7, elided (a cell of a few pixels).
+QList<CalendarDashBoardDaily::ShownLine> shownLines(
+    const QStringList &whole, const QStringList &compact, double room)
+{
+    QFont font = AppTheme::current().bodySmall.font();
+    const auto fitted = [&font, room](const QString &text) -> std::optional<int> {
+        for (int pixels = kDailyValueSize; pixels >= kDailyLeastValueSize; --pixels) {
+            font.setPixelSize(pixels);
+            if (QFontMetricsF(font).horizontalAdvance(text) <= room)
+                return pixels;
+        }
+        return std::nullopt;
+    };
+    QList<CalendarDashBoardDaily::ShownLine> out;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (const std::optional<int> pixels = fitted(whole.at(i))) {
+            out.append({ whole.at(i), *pixels });
+        } else if (const std::optional<int> small = fitted(compact.value(i))) {
+            out.append({ compact.value(i), *small });
+        } else {
+            font.setPixelSize(kDailyLeastValueSize);
+            out.append({ QFontMetricsF(font).elidedText(compact.value(i), Qt::ElideRight, room),
+                kDailyLeastValueSize });
+        }
+    }
+    return out;
+}
 
 } // namespace
 
@@ -95,7 +130,7 @@ protected:
         const QColor secondary = theme.colorScheme.secondary;
         QFont value = small;
         value.setPixelSize(kDailyValueSize);
-        const QFontMetricsF valueMetrics(value);
+        const double lineHeight = QFontMetricsF(value).height();
         for (int i = empty; i < card_->cellCount(); ++i) {
             const int day = i - empty + 1;
             const bool selected = day == card_->selected_;
@@ -109,15 +144,16 @@ protected:
             painter.drawText(QRectF(cell.left(), cell.top() + 4, cell.width(), dayMetrics.height()),
                 Qt::AlignHCenter | Qt::AlignTop, QString::number(day));
             double y = cell.top() + 4 + dayMetrics.height();
-            painter.setFont(value);
-            for (const QString &line : card_->cellLines(day)) {
-                const int type = line.startsWith(u'-') ? 0 : 1;
+            for (const CalendarDashBoardDaily::ShownLine &line :
+                shownLines(card_->cellLines(day), card_->cellLines(day, true), cell.width() - 4)) {
+                const int type = line.text.startsWith(u'-') ? 0 : 1;
+                value.setPixelSize(line.pixels);
+                painter.setFont(value);
                 painter.setPen(selected ? secondary : getBillColor(type, theme.isDark()));
-                painter.drawText(
-                    QRectF(cell.left() + 2, y, cell.width() - 4, valueMetrics.height()),
-                    Qt::AlignHCenter | Qt::AlignTop,
-                    valueMetrics.elidedText(line, Qt::ElideRight, cell.width() - 4));
-                y += valueMetrics.height();
+                // Smaller lines keep the rows of the larger ones: centred in them.
+                painter.drawText(QRectF(cell.left() + 2, y, cell.width() - 4, lineHeight),
+                    Qt::AlignCenter, line.text);
+                y += lineHeight;
             }
         }
     }
@@ -209,17 +245,28 @@ int CalendarDashBoardDaily::cellCount() const
     return getLastDateOfMonth(period.year(), period.month()) + leadingEmptyCells();
 }
 
-QStringList CalendarDashBoardDaily::cellLines(int day) const
+QStringList CalendarDashBoardDaily::cellLines(int day, bool compact) const
 {
     const auto found = days_.constFind(day);
     if (found == days_.constEnd())
         return {};
+    const auto text = [compact](double amount) {
+        return compact && amount >= 1000 ? formatChartValue(amount, 1, false)
+                                         : formatMoney(amount, -1, QString(), 2, true);
+    };
     QStringList lines;
     if (found->spend > 0)
-        lines << QStringLiteral("-") + formatMoney(found->spend, -1, QString(), 2, true);
+        lines << QStringLiteral("-") + text(found->spend);
     if (found->income > 0)
-        lines << QStringLiteral("+") + formatMoney(found->income, -1, QString(), 2, true);
+        lines << QStringLiteral("+") + text(found->income);
     return lines;
+}
+
+QList<CalendarDashBoardDaily::ShownLine> CalendarDashBoardDaily::shownCellLines(int day) const
+{
+    const auto *grid = static_cast<CalendarDailyGrid *>(grid_);
+    return shownLines(cellLines(day), cellLines(day, true),
+        grid->cellRect(leadingEmptyCells() + day - 1).width() - 4);
 }
 
 double CalendarDashBoardDaily::cellRatio() const

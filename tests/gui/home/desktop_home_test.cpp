@@ -13,6 +13,7 @@
 #include "base/records/bill.h"
 #include "base/statistics/stat_display.h"
 #include "base/sync/data_syncer_v2.h"
+#include "base/utils/money/currency_signs.h"
 #include "gui/account/login_tips_widget.h"
 #include "gui/bill_list/bill_list_model.h"
 #include "gui/bill_list/bill_list_view.h"
@@ -34,6 +35,7 @@
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
 #include "support/fake_image_cloud.h"
+#include "support/fake_money_settings.h"
 #include "support/fake_sync_service.h"
 #include "support/fake_timers.h"
 #include "support/image_files.h"
@@ -196,8 +198,7 @@ protected:
                     { .db = db.get(),
                         .context = [this] { return context; },
                         .signedIn = [this] { return signedIn; },
-                        .pieStatistics
-                        = [](const HomePageDataList &) { return categoriesOf(6, 2); } },
+                        .pieStatistics = [this](const HomePageDataList &) { return shotPie; } },
                     UserSession::app(), parent);
                 return home;
             },
@@ -247,6 +248,8 @@ protected:
     bool signedIn = true;
     HomeTimeProvider homeTime { [this] { return checkMonth(context.book.config, Clock::now()); } };
     HomePageForPC *home = nullptr;
+    // The pie of the screenshots.
+    TimeRangeStatistics shotPie = categoriesOf(6, 2);
     QStringList opened;
     PageArgs openedArgs;
 };
@@ -815,15 +818,62 @@ TEST_F(DesktopHomeTest, Screenshots)
     shootLayout(QStringLiteral("desktop_home"));
 }
 
-// A window 900 wide: the home beside the side menu, its figures and labels whole.
-TEST_F(DesktopHomeTest, ScreenshotsAt900)
+// Windows 1600 and 900 wide (the latter with the side menu and the calendar column at their full
+// widths beside the dashboard) with long figures, a currency sign and thousands separators, and
+// long category names: the summary figures and the pie's labels whole (desktop_home_<width>_*).
+TEST_F(DesktopHomeTest, ScreenshotsWithLongFiguresAtEachWidth)
 {
+    FakeMoneySettings money;
+    money.multiCurrency = true;
+    money.thousands = true;
+    CurrencySigns::resetBaseCurrency();
     for (int day = 1; day <= 15; ++day) {
-        store(desktopBill(day, localSeconds(2024, 3, day, 9), 1200 + (day * 3137) % 9000));
+        store(desktopBill(day, localSeconds(2024, 3, day, 9), 12000 + (day * 3137) % 9000));
         if (day % 5 == 0)
             store(desktopBill(100 + day, localSeconds(2024, 3, day, 10), 6000, Bill::kTypeIncome));
     }
-    shootLayout(QStringLiteral("desktop_home_900"), QSize(900, 700));
+    shotPie = {};
+    QList<CategoryStat> spend;
+    const char *names[]
+        = { "Household", "Dining", "Transport", "Shopping", "Medical care", "Entertainment" };
+    const double values[] = { 82450.5, 47310, 27820.25, 27500, 18644, 14400 };
+    for (int i = 0; i < 6; ++i) {
+        Category category(QString::fromLatin1(names[i]), 0);
+        category.id = 100 + i;
+        CategoryStat stat(category);
+        stat.statSet.pureSpend = values[i];
+        shotPie.totalStat.pureSpend += values[i];
+        spend << stat;
+    }
+    shotPie.spendCateStats = spend;
+    shotPie.incomeCateStats = QList<CategoryStat>();
+    for (const QSize window : { QSize(1600, 900), QSize(900, 700) }) {
+        SCOPED_TRACE(window.width());
+        home = nullptr;
+        shootLayout(QStringLiteral("desktop_home_%1").arg(window.width()), window);
+        auto *summary = nav->findChild<DashboardSummaryWidget *>();
+        ASSERT_NE(summary, nullptr);
+        EXPECT_TRUE(summary->valueTexts().first().startsWith(QStringLiteral("\u00a5")))
+            << summary->valueTexts().first().toStdString();
+        const QFontMetricsF metrics(summary->valueFontInUse());
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_LE(metrics.horizontalAdvance(summary->valueTexts().at(i)),
+                summary->valueRect(i).width())
+                << summary->valueTexts().at(i).toStdString();
+        }
+        auto *pie = nav->findChild<CategoryPieChartDashBoard *>();
+        ASSERT_NE(pie, nullptr);
+        ASSERT_NE(pie->pie(), nullptr);
+        const QList<QPieSlice *> slices = pie->pie()->series()->slices();
+        for (const StatPieChart::LabelPlacement &label : pie->pie()->labelPlacements())
+            EXPECT_EQ(label.text.toStdString(), slices.at(label.slice)->label().toStdString());
+        for (const CategoryStatItemSimpleWidget *row : pie->rows())
+            EXPECT_TRUE(row->shownText().endsWith(row->text().section(u' ', -1)))
+                << row->shownText().toStdString();
+        nav->pop();
+        flushDeletes();
+    }
+    CurrencySigns::resetBaseCurrency();
 }
 
 // Signed out with bills kept on this computer: the sign-in card beside their list.

@@ -327,6 +327,48 @@ TEST_F(MainBillListForPCTest, TheWeekdayHeadsAreInTheDisplayLanguageAndFollowASw
 // Rows that fit whole show no scroll bar (no footer to scroll to either); rows that do not fit
 // scroll, with the footer after them. In both cases the row cards end where the calendar card
 // above them does, the scroll bar running in the room at the right.
+// A day's figures are never cut: whole at 9 pixels in a wide card, smaller where only that keeps
+// them whole, in thousands ("-15.1K") where even 7 pixels cannot; a figure under 1000 stays
+// whole at every width.
+TEST_F(MainBillListForPCTest, ADayCellKeepsItsFiguresWhole)
+{
+    BillDao(db.get()).saveAll({ pcBill(1, localSeconds(2024, 3, 5, 9), 15137.4),
+        pcBill(2, localSeconds(2024, 3, 5, 18), 6000, Bill::kTypeIncome),
+        pcBill(3, localSeconds(2024, 3, 6, 9), 35) });
+    MainBillListForPC *list = openList();
+    CalendarDashBoardDaily *daily = list->dailyCard();
+    ASSERT_EQ(daily->cellLines(5), QStringList({ "-15,137.40", "+6,000" }));
+    EXPECT_EQ(daily->cellLines(5, true), QStringList({ "-15.1K", "+6.0K" }));
+    struct Case
+    {
+        int width;
+        int pixels; // of the expense line
+        bool compact;
+    };
+    // 1300: the wide list; 460: the column of a window 1380 wide; 300 and 264: of narrower
+    // windows.
+    for (const Case &c : { Case { 1300, 9, false }, Case { 460, 9, false }, Case { 300, 9, true },
+             Case { 264, 8, true } }) {
+        SCOPED_TRACE(c.width);
+        nav->resize(c.width, 900);
+        spinFor(30);
+        const QList<CalendarDashBoardDaily::ShownLine> lines = daily->shownCellLines(5);
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines[0].text, daily->cellLines(5, c.compact).at(0));
+        EXPECT_EQ(lines[0].pixels, c.pixels);
+        for (const CalendarDashBoardDaily::ShownLine &line : lines) {
+            QFont font = AppTheme::current().bodySmall.font();
+            font.setPixelSize(line.pixels);
+            EXPECT_LE(
+                QFontMetricsF(font).horizontalAdvance(line.text), daily->dayRect(5).width() - 4)
+                << line.text.toStdString();
+        }
+        const QList<CalendarDashBoardDaily::ShownLine> small = daily->shownCellLines(6);
+        ASSERT_EQ(small.size(), 1);
+        EXPECT_EQ(small[0].text, QStringLiteral("-35"));
+    }
+}
+
 TEST_F(MainBillListForPCTest, RowsThatFitShowNoScrollBarAndEndWithTheCalendarCard)
 {
     BillDao(db.get()).saveAll({ pcBill(1, localSeconds(2024, 3, 5, 9), 1200),
