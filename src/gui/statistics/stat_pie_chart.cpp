@@ -29,6 +29,28 @@ constexpr double kPlotInset = 13.5;
 // Space between a label's text and its line's elbow or the view's edge.
 constexpr double kLabelGap = 2;
 
+// A label ("name share") within `room`: whole where it fits; else the name shortened before the
+// share, which stays whole; the share alone where not even an ellipsis fits before it; cut only
+// where the share itself does not fit.
+QString fittedLabel(const QFontMetricsF &metrics, const QString &text, double room)
+{
+    if (metrics.horizontalAdvance(text) <= room)
+        return text;
+    const qsizetype space = text.lastIndexOf(u' ');
+    if (space > 0) {
+        const QString share = text.mid(space + 1);
+        const double nameRoom = room - metrics.horizontalAdvance(u' ' + share);
+        const QString name = nameRoom > 0
+            ? metrics.elidedText(text.left(space), Qt::ElideRight, nameRoom)
+            : QString();
+        if (!name.isEmpty())
+            return name + u' ' + share;
+        if (metrics.horizontalAdvance(share) <= room)
+            return share;
+    }
+    return metrics.elidedText(text, Qt::ElideRight, std::max(0.0, room));
+}
+
 // The labels and their leader lines, over the chart; taps pass through to it.
 class PieLabels : public QWidget
 {
@@ -325,8 +347,8 @@ QList<StatPieChart::LabelPlacement> StatPieChart::placementsIn(
             }
             const double room = onRight ? view.width() - label.elbow.x() - 2 * kLabelGap
                                         : label.elbow.x() - 2 * kLabelGap;
-            // The whole text unless the view is narrower than it.
-            label.text = metrics.elidedText(label.text, Qt::ElideRight, std::max(0.0, room));
+            // The whole text unless the view is narrower than it: then the name gives way first.
+            label.text = fittedLabel(metrics, label.text, room);
             const double textWidth = metrics.horizontalAdvance(label.text);
             const double lineLength = textWidth + 2 * kLabelGap;
             label.end = label.elbow + QPointF(onRight ? lineLength : -lineLength, 0);
