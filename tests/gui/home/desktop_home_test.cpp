@@ -698,6 +698,26 @@ TEST_F(DesktopHomeTest, ThePieCardKeepsItsLabelsWholeAtTheDesktopWidth)
     flushDeletes();
 }
 
+// A bar too narrow for the book's name beside the wide search box (the home of a window 700
+// wide, beside the side menu) shows the search box's icon alone, and the name whole; a wide bar
+// keeps the wide box.
+TEST_F(DesktopHomeTest, ANarrowBarKeepsTheBookNameWholeWithTheSearchIconAlone)
+{
+    store(desktopBill(1, localSeconds(2024, 3, 5, 9), 30));
+    openHome();
+    for (const auto &[width, compact] : { std::pair(1120, false), std::pair(540, true) }) {
+        SCOPED_TRACE(width);
+        nav->resize(width, 600);
+        settle();
+        EXPECT_EQ(home->searchIsCompact(), compact);
+        EXPECT_EQ(home->searchBox()->width(), compact ? 34 : 200);
+        EXPECT_TRUE(home->searchBox()->isVisible());
+        spinUntil([this] { return home->bookEntry()->shownName() == "Home"; }, 2000);
+        EXPECT_EQ(home->bookEntry()->shownName(), "Home");
+        EXPECT_GE(home->bookEntry()->width(), home->bookEntry()->sizeHint().width());
+    }
+}
+
 // The summary tiles keep their figures whole at every width the dashboard takes: a little
 // smaller, then without the icons, then one under the other; each shape's height follows.
 TEST_F(DesktopHomeTest, TheSummaryTilesNeverCutTheirFigures)
