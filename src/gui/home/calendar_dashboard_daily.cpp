@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QtMath>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -83,7 +84,17 @@ public:
     {
         return (width - 2.0 * kDailySide - 6.0 * kDailySpacing) / 7.0;
     }
-    double cellHeight(int width) const { return cellWidth(width) / card_->cellRatio(); }
+    double cellHeight(int width) const
+    {
+        // The ratio's height, or more where that would not hold a day's number and both its
+        // lines (a narrow card whose cells the ratio makes low).
+        const ThemeData &theme = AppTheme::current();
+        QFont value = theme.bodySmall.font();
+        value.setPixelSize(kDailyValueSize);
+        const double least = 4 + QFontMetricsF(theme.bodyMedium.font()).height()
+            + 2 * QFontMetricsF(value).height() + 2;
+        return std::max(cellWidth(width) / card_->cellRatio(), least);
+    }
 
     int heightForWidth(int width) const override
     {

@@ -17,6 +17,7 @@
 #include "gui/account/login_tips_widget.h"
 #include "gui/bill_list/bill_list_model.h"
 #include "gui/bill_list/bill_list_view.h"
+#include "gui/home/calendar_dashboard_daily.h"
 #include "gui/home/dashboard_cards.h"
 #include "gui/home/desktop_home.h"
 #include "gui/home/main_bill_list_for_pc.h"
@@ -838,9 +839,10 @@ TEST_F(DesktopHomeTest, Screenshots)
     shootLayout(QStringLiteral("desktop_home"));
 }
 
-// Windows 1600 and 900 wide (the latter with the side menu and the calendar column at their full
-// widths beside the dashboard) with long figures, a currency sign and thousands separators, and
-// long category names: the summary figures and the pie's labels whole (desktop_home_<width>_*).
+// Windows 1600, 900 and 700 wide (the last two with the side menu and the calendar column at
+// their full widths beside the dashboard; 700 in landscape) with long figures, a currency sign
+// and thousands separators, and long category names: the summary figures whole everywhere, the
+// pie's labels whole at 1600 and 900, at 700 their shares whole (desktop_home_<width>_*).
 TEST_F(DesktopHomeTest, ScreenshotsWithLongFiguresAtEachWidth)
 {
     FakeMoneySettings money;
@@ -867,7 +869,7 @@ TEST_F(DesktopHomeTest, ScreenshotsWithLongFiguresAtEachWidth)
     }
     shotPie.spendCateStats = spend;
     shotPie.incomeCateStats = QList<CategoryStat>();
-    for (const QSize window : { QSize(1600, 900), QSize(900, 700) }) {
+    for (const QSize window : { QSize(1600, 900), QSize(900, 700), QSize(700, 520) }) {
         SCOPED_TRACE(window.width());
         home = nullptr;
         shootLayout(QStringLiteral("desktop_home_%1").arg(window.width()), window);
@@ -885,11 +887,26 @@ TEST_F(DesktopHomeTest, ScreenshotsWithLongFiguresAtEachWidth)
         ASSERT_NE(pie, nullptr);
         ASSERT_NE(pie->pie(), nullptr);
         const QList<QPieSlice *> slices = pie->pie()->series()->slices();
-        for (const StatPieChart::LabelPlacement &label : pie->pie()->labelPlacements())
-            EXPECT_EQ(label.text.toStdString(), slices.at(label.slice)->label().toStdString());
+        for (const StatPieChart::LabelPlacement &label : pie->pie()->labelPlacements()) {
+            const QString whole = slices.at(label.slice)->label();
+            if (window.width() >= 900)
+                EXPECT_EQ(label.text.toStdString(), whole.toStdString());
+            else
+                EXPECT_TRUE(label.text.endsWith(whole.section(u' ', -1)))
+                    << label.text.toStdString();
+        }
         for (const CategoryStatItemSimpleWidget *row : pie->rows())
             EXPECT_TRUE(row->shownText().endsWith(row->text().section(u' ', -1)))
                 << row->shownText().toStdString();
+        // A day of an expense and an income holds its number and both lines within its cell.
+        auto *daily = nav->findChild<CalendarDashBoardDaily *>();
+        ASSERT_NE(daily, nullptr);
+        ASSERT_EQ(daily->shownCellLines(5).size(), 2);
+        QFont line = AppTheme::current().bodySmall.font();
+        line.setPixelSize(9);
+        EXPECT_GE(daily->dayRect(5).height(),
+            4 + QFontMetricsF(AppTheme::current().bodyMedium.font()).height()
+                + 2 * QFontMetricsF(line).height());
         nav->pop();
         flushDeletes();
     }
