@@ -341,6 +341,20 @@ BillItemDelegate::HeaderFit BillItemDelegate::fitHeader(
     return fit;
 }
 
+QFont BillItemDelegate::headerFont(const QString &title, const QString &right, int width)
+{
+    TextStyle style = AppTheme::current().bodyMedium;
+    style.weight = QFont::DemiBold;
+    for (int pixels = 14; pixels > 12; --pixels) {
+        style.pixelSize = pixels;
+        if (right.isEmpty()
+            || fitHeader(QFontMetrics(style.font()), title, right, width).right == right)
+            return style.font();
+    }
+    style.pixelSize = 12;
+    return style.font();
+}
+
 void BillItemDelegate::paintHeader(
     QPainter *painter, const QRect &rect, const BillListRowData &row, bool hovered) const
 {
@@ -352,13 +366,12 @@ void BillItemDelegate::paintHeader(
     painter->fillPath(shape, theme.cardColor);
     if (hovered)
         painter->fillPath(shape, withOpacity(theme.hintColor, 0.08));
-    TextStyle style = theme.bodyMedium;
-    style.weight = QFont::DemiBold;
-    style.pixelSize = 14;
     const QRect content = card.adjusted(kPaddingH, kPaddingV, -kPaddingH, -kPaddingV);
-    painter->setFont(style.font());
-    painter->setPen(style.color);
-    const QFontMetrics metrics(style.font());
+    const QFont font = row.hint.isEmpty() ? headerFont(row.title, row.rightText, content.width())
+                                          : headerFont(row.title, QString(), content.width());
+    painter->setFont(font);
+    painter->setPen(theme.bodyMedium.color);
+    const QFontMetrics metrics(font);
     if (row.hint.isEmpty()) {
         const HeaderFit fit = fitHeader(metrics, row.title, row.rightText, content.width());
         painter->drawText(QRect(content.left(), content.top(), fit.titleWidth, content.height()),

@@ -58,6 +58,9 @@ public:
     };
     static HeaderFit fitHeader(
         const QFontMetrics &metrics, const QString &title, const QString &right, int width);
+    // The header's font: 14 pixels, or as little as 12 where the figures would be cut at 14
+    // beside the date (a narrow list), the largest that keeps them whole.
+    static QFont headerFont(const QString &title, const QString &right, int width);
 
     // The height of a row (cached per kind).
     int rowHeight(const BillListRowData &row) const;

@@ -120,6 +120,18 @@ void BookItemWidget::updateMore()
     more_->move(width() - kMoreSize - 4, 4);
 }
 
+namespace {
+
+QFont tileNameFont()
+{
+    QFont font = AppTheme::current().bodyLarge.font();
+    font.setPixelSize(16);
+    font.setWeight(QFont::Bold);
+    return font;
+}
+
+} // namespace
+
 QRectF BookItemWidget::checkRect() const
 {
     if (!options_.selected)
@@ -127,7 +139,13 @@ QRectF BookItemWidget::checkRect() const
     if (options_.checkAtRight)
         return QRectF(
             width() - 12 - kCheckSize, (height() - kCheckSize) / 2.0, kCheckSize, kCheckSize);
-    return QRectF(width() - 24 - kCheckSize, height() - 24 - kCheckSize, kCheckSize, kCheckSize);
+    // A short tile (the statistics' book filter) has no room under its name for the mark 24
+    // from the bottom: it comes at the right middle instead, whole inside the tile.
+    const double bottomTop = height() - 24 - kCheckSize;
+    if (bottomTop < kPadding + QFontMetricsF(tileNameFont()).height())
+        return QRectF(
+            width() - 12 - kCheckSize, (height() - kCheckSize) / 2.0, kCheckSize, kCheckSize);
+    return QRectF(width() - 24 - kCheckSize, bottomTop, kCheckSize, kCheckSize);
 }
 
 void BookItemWidget::setAspectRatio(double ratio)
@@ -144,18 +162,6 @@ int BookItemWidget::heightForWidth(int width) const
     return ratio_ > 0 ? std::max(qRound(width / ratio_), contentHeight())
                       : QWidget::heightForWidth(width);
 }
-
-namespace {
-
-QFont tileNameFont()
-{
-    QFont font = AppTheme::current().bodyLarge.font();
-    font.setPixelSize(16);
-    font.setWeight(QFont::Bold);
-    return font;
-}
-
-} // namespace
 
 QRectF BookItemWidget::nameRect() const
 {

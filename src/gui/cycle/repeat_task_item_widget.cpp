@@ -39,6 +39,8 @@ QWidget *taskIcon(const RepeatTask &task)
         : ServerHostConfig::getResUrl(QStringLiteral("cateic_other.png"));
     auto *image = new NetworkImageWrapper(url, kIconSize, kIconSize);
     image->setClipOval(true);
+    // Without its picture (offline) the title starts at the card's edge, not after an empty box.
+    image->hideWhenFailed();
     return image;
 }
 
@@ -75,7 +77,8 @@ RepeatTaskItemWidget::RepeatTaskItemWidget(const RepeatTask &task, std::function
 
     auto *first = new QHBoxLayout;
     first->setSpacing(8);
-    first->addWidget(taskIcon(task), 0, Qt::AlignTop);
+    icon_ = taskIcon(task);
+    first->addWidget(icon_, 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     title_ = styled(card.title, [] {

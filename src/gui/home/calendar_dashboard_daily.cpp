@@ -21,6 +21,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QtMath>
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -29,6 +31,40 @@ constexpr int kDailySide = 8;
 constexpr int kDailySpacing = 4;
 constexpr int kDailyHeadHeight = 24;
 constexpr int kDailyValueSize = 9;
+constexpr int kDailyLeastValueSize = 7;
+
+} // namespace
+
+namespace {
+
+// The lines as they fit `room`: each whole at the largest size from 9 down to 7 pixels, else
+// its compact form so; past even that the compact form at 7, elided (a cell of a few pixels).
+QList<CalendarDashBoardDaily::ShownLine> shownLines(
+    const QStringList &whole, const QStringList &compact, double room)
+{
+    QFont font = AppTheme::current().bodySmall.font();
+    const auto fitted = [&font, room](const QString &text) -> std::optional<int> {
+        for (int pixels = kDailyValueSize; pixels >= kDailyLeastValueSize; --pixels) {
+            font.setPixelSize(pixels);
+            if (QFontMetricsF(font).horizontalAdvance(text) <= room)
+                return pixels;
+        }
+        return std::nullopt;
+    };
+    QList<CalendarDashBoardDaily::ShownLine> out;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (const std::optional<int> pixels = fitted(whole.at(i))) {
+            out.append({ whole.at(i), *pixels });
+        } else if (const std::optional<int> small = fitted(compact.value(i))) {
+            out.append({ compact.value(i), *small });
+        } else {
+            font.setPixelSize(kDailyLeastValueSize);
+            out.append({ QFontMetricsF(font).elidedText(compact.value(i), Qt::ElideRight, room),
+                kDailyLeastValueSize });
+        }
+    }
+    return out;
+}
 
 } // namespace
 
@@ -48,7 +84,17 @@ public:
     {
         return (width - 2.0 * kDailySide - 6.0 * kDailySpacing) / 7.0;
     }
-    double cellHeight(int width) const { return cellWidth(width) / card_->cellRatio(); }
+    double cellHeight(int width) const
+    {
+        // The ratio's height, or more where that would not hold a day's number and both its
+        // lines (a narrow card whose cells the ratio makes low).
+        const ThemeData &theme = AppTheme::current();
+        QFont value = theme.bodySmall.font();
+        value.setPixelSize(kDailyValueSize);
+        const double least = 4 + QFontMetricsF(theme.bodyMedium.font()).height()
+            + 2 * QFontMetricsF(value).height() + 2;
+        return std::max(cellWidth(width) / card_->cellRatio(), least);
+    }
 
     int heightForWidth(int width) const override
     {
@@ -95,7 +141,7 @@ protected:
         const QColor secondary = theme.colorScheme.secondary;
         QFont value = small;
         value.setPixelSize(kDailyValueSize);
-        const QFontMetricsF valueMetrics(value);
+        const double lineHeight = QFontMetricsF(value).height();
         for (int i = empty; i < card_->cellCount(); ++i) {
             const int day = i - empty + 1;
             const bool selected = day == card_->selected_;
@@ -109,15 +155,16 @@ protected:
             painter.drawText(QRectF(cell.left(), cell.top() + 4, cell.width(), dayMetrics.height()),
                 Qt::AlignHCenter | Qt::AlignTop, QString::number(day));
             double y = cell.top() + 4 + dayMetrics.height();
-            painter.setFont(value);
-            for (const QString &line : card_->cellLines(day)) {
-                const int type = line.startsWith(u'-') ? 0 : 1;
+            for (const CalendarDashBoardDaily::ShownLine &line :
+                shownLines(card_->cellLines(day), card_->cellLines(day, true), cell.width() - 4)) {
+                const int type = line.text.startsWith(u'-') ? 0 : 1;
+                value.setPixelSize(line.pixels);
+                painter.setFont(value);
                 painter.setPen(selected ? secondary : getBillColor(type, theme.isDark()));
-                painter.drawText(
-                    QRectF(cell.left() + 2, y, cell.width() - 4, valueMetrics.height()),
-                    Qt::AlignHCenter | Qt::AlignTop,
-                    valueMetrics.elidedText(line, Qt::ElideRight, cell.width() - 4));
-                y += valueMetrics.height();
+                // Smaller lines keep the rows of the larger ones: centred in them.
+                painter.drawText(QRectF(cell.left() + 2, y, cell.width() - 4, lineHeight),
+                    Qt::AlignCenter, line.text);
+                y += lineHeight;
             }
         }
     }
@@ -209,15 +256,30 @@ int CalendarDashBoardDaily::cellCount() const
     return getLastDateOfMonth(period.year(), period.month()) + leadingEmptyCells();
 }
 
-QStringList CalendarDashBoardDaily::cellLines(int day) const
+QStringList CalendarDashBoardDaily::cellLines(int day, bool compact) const
 {
     const auto found = days_.constFind(day);
     if (found == days_.constEnd())
         return {};
+    // The cell's lines by the calendar's one rule; a compact cell writes an amount from 1,000 on
+    // in thousands ("-15.1K"), with the sign of its line.
     QStringList lines;
-    for (const CalendarAmountLine &line : calendarDayAmountLines(found->spend, found->income))
-        lines << line.text;
+    for (const CalendarAmountLine &line : calendarDayAmountLines(found->spend, found->income)) {
+        const double amount = line.spend ? found->spend : found->income;
+        if (compact && amount >= 1000)
+            lines << (line.spend ? QStringLiteral("-") : QStringLiteral("+"))
+                    + formatChartValue(amount, 1, false);
+        else
+            lines << line.text;
+    }
     return lines;
+}
+
+QList<CalendarDashBoardDaily::ShownLine> CalendarDashBoardDaily::shownCellLines(int day) const
+{
+    const auto *grid = static_cast<CalendarDailyGrid *>(grid_);
+    return shownLines(cellLines(day), cellLines(day, true),
+        grid->cellRect(leadingEmptyCells() + day - 1).width() - 4);
 }
 
 double CalendarDashBoardDaily::cellRatio() const

@@ -58,7 +58,18 @@ public:
     int leadingEmptyCells() const;
     int cellCount() const;
     // The amount lines of a day ("-1,200", "+35"); none for a day without expense or income.
-    QStringList cellLines(int day) const;
+    // `compact`: in thousands or millions past 1000 ("-15.1K"), for a cell too narrow for the
+    // whole figure.
+    QStringList cellLines(int day, bool compact = false) const;
+    // A day's lines as drawn in its cell at the present width, each with its pixel size: the
+    // whole figure at 9 pixels, or as small as 7 where only that keeps it whole, else its
+    // compact form at the largest of those sizes it fits at. A figure is never cut.
+    struct ShownLine
+    {
+        QString text;
+        int pixels = 9;
+    };
+    QList<ShownLine> shownCellLines(int day) const;
     double cellRatio() const;
     // The rectangle of a day's cell, in this widget.
     QRect dayRect(int day) const;

@@ -32,12 +32,16 @@
 
 #include <QDateTime>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -90,18 +94,42 @@ double todaySpendOf(const HomePageDataList &data)
 
 // ---- summary tiles ----
 
+namespace {
+
+// The value's type in a tile, and the least it is shrunk to before the tiles change their shape.
+constexpr int kValuePixels = 16;
+constexpr int kMinValuePixels = 13;
+// A tile's insides: 16 before the icon box (36), 12 after it, 12 after the text.
+constexpr int kTileLead = 16;
+constexpr int kIconBox = 36;
+constexpr int kIconGap = 12;
+constexpr int kTileTrail = 12;
+
+QFont valueFont(int pixels)
+{
+    TextStyle value = AppTheme::current().titleLarge;
+    value.weight = QFont::Bold;
+    value.pixelSize = pixels;
+    return value.font();
+}
+
+} // namespace
+
 DashboardSummaryWidget::DashboardSummaryWidget(
     StateHolder<HomePageDataList> &data, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent)
     , onTap_(std::move(onTap))
 {
     setCursor(Qt::PointingHandCursor);
-    setMinimumHeight(kTileHeight);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     data.watch(this, [this](const HomePageDataList &list) {
         spend_ = list.totalSpend();
         income_ = list.totalIncome();
         balance_ = list.getYuE();
+        // Longer figures may need another shape of the tiles.
+        updateGeometry();
         update();
     });
 }
@@ -111,6 +139,7 @@ void DashboardSummaryWidget::setLoading(bool loading)
     if (loading_ == loading)
         return;
     loading_ = loading;
+    updateGeometry();
     update();
 }
 
@@ -123,9 +152,78 @@ QStringList DashboardSummaryWidget::valueTexts() const
         formatMoney(balance_, -1, sign) };
 }
 
+DashboardSummaryWidget::Shape DashboardSummaryWidget::shapeFor(int width) const
+{
+    const QStringList values = valueTexts();
+    const auto widest = [&values](int pixels) {
+        const QFontMetricsF metrics(valueFont(pixels));
+        double most = 0;
+        for (const QString &value : values)
+            most = std::max(most, metrics.horizontalAdvance(value));
+        return most;
+    };
+    const auto fits = [&](int columns, bool icons, int pixels) {
+        const double tile = (width - (columns - 1.0) * kTileGap) / columns;
+        const double room = tile - kTileLead - (icons ? kIconBox + kIconGap : 0) - kTileTrail;
+        return std::ceil(widest(pixels)) + 1 <= room;
+    };
+    // The figures whole: three tiles in a row with their icons, their figures a little smaller
+    // if need be; then without the icons; then one tile under the other.
+    for (const bool icons : { true, false }) {
+        for (int pixels = kValuePixels; pixels >= kMinValuePixels; --pixels) {
+            if (fits(3, icons, pixels))
+                return { 3, icons, pixels };
+        }
+    }
+    return { 1, true, kValuePixels };
+}
+
+int DashboardSummaryWidget::heightForWidth(int width) const
+{
+    const int columns = shapeFor(width).columns;
+    const int rows = columns == 3 ? 1 : 3;
+    return rows * kTileHeight + (rows - 1) * kTileGap;
+}
+
 QSize DashboardSummaryWidget::sizeHint() const
 {
-    return { 600, kTileHeight };
+    return { 600, heightForWidth(width() > 0 ? width() : 600) };
+}
+
+QSize DashboardSummaryWidget::minimumSizeHint() const
+{
+    return { 0, kTileHeight };
+}
+
+QList<QRectF> DashboardSummaryWidget::tileRects() const
+{
+    const Shape shape = shapeFor(width());
+    QList<QRectF> out;
+    if (shape.columns == 3) {
+        const double tile = (width() - 2.0 * kTileGap) / 3.0;
+        for (int i = 0; i < 3; ++i)
+            out << QRectF(i * (tile + kTileGap), 0, tile, kTileHeight);
+    } else {
+        for (int i = 0; i < 3; ++i)
+            out << QRectF(0, i * (kTileHeight + kTileGap), width(), kTileHeight);
+    }
+    return out;
+}
+
+QRectF DashboardSummaryWidget::valueRect(int tile) const
+{
+    const QList<QRectF> tiles = tileRects();
+    if (tile < 0 || tile >= tiles.size())
+        return {};
+    const QRectF &rect = tiles.at(tile);
+    const double left
+        = rect.left() + kTileLead + (shapeFor(width()).icons ? kIconBox + kIconGap : 0);
+    return { left, rect.top() + 14, rect.right() - left - kTileTrail, rect.height() - 28 };
+}
+
+QFont DashboardSummaryWidget::valueFontInUse() const
+{
+    return valueFont(shapeFor(width()).valuePixels);
 }
 
 void DashboardSummaryWidget::paintEvent(QPaintEvent *)
@@ -145,27 +243,29 @@ void DashboardSummaryWidget::paintEvent(QPaintEvent *)
     };
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double width = (this->width() - 2.0 * kTileGap) / 3.0;
+    const Shape shape = shapeFor(width());
+    const QList<QRectF> rects = tileRects();
     for (int i = 0; i < 3; ++i) {
-        const QRectF tile(i * (width + kTileGap), 0, width, height());
+        const QRectF &tile = rects.at(i);
         p.setPen(Qt::NoPen);
         p.setBrush(theme.cardColor);
         p.drawRoundedRect(tile, 12, 12);
-        const QColor color = getBillColor(tiles[i].billType, theme.isDark());
-        const QRectF box(tile.left() + 16, tile.center().y() - 18, 36, 36);
-        p.setBrush(color);
-        p.drawRoundedRect(box, 8, 8);
-        Icons::paint(&p, box.adjusted(8, 8, -8, -8), tiles[i].glyph, Qt::white);
-        const double textLeft = box.right() + 12;
-        const QRectF textArea(
-            textLeft, tile.top() + 14, tile.right() - textLeft - 12, tile.height() - 28);
+        if (shape.icons) {
+            const QColor color = getBillColor(tiles[i].billType, theme.isDark());
+            const QRectF box(
+                tile.left() + kTileLead, tile.center().y() - kIconBox / 2.0, kIconBox, kIconBox);
+            p.setBrush(color);
+            p.drawRoundedRect(box, 8, 8);
+            Icons::paint(&p, box.adjusted(8, 8, -8, -8), tiles[i].glyph, Qt::white);
+        }
+        const QRectF textArea = valueRect(i);
         p.setFont(theme.bodySmall.font());
         p.setPen(theme.bodySmall.color);
-        p.drawText(textArea, Qt::AlignTop | Qt::AlignLeft, tiles[i].title);
-        TextStyle value = theme.titleLarge;
-        value.weight = QFont::Bold;
-        p.setFont(value.font());
-        p.setPen(value.color);
+        p.drawText(textArea, Qt::AlignTop | Qt::AlignLeft,
+            p.fontMetrics().elidedText(tiles[i].title, Qt::ElideRight, int(textArea.width())));
+        p.setFont(valueFont(shape.valuePixels));
+        p.setPen(theme.titleLarge.color);
+        // Whole in every shape the tiles take (a last guard for a window too narrow for any).
         p.drawText(textArea, Qt::AlignBottom | Qt::AlignLeft,
             p.fontMetrics().elidedText(values.at(i), Qt::ElideRight, int(textArea.width())));
     }
@@ -272,13 +372,36 @@ CategoryStatItemSimpleWidget::CategoryStatItemSimpleWidget(
 {
     const double value
         = stat.statSet.totalSpend() > 0 ? stat.statSet.totalSpend() : stat.statSet.totalIncome();
-    text_ = stat.title() + u' ' + formatMoney(value);
+    name_ = stat.title();
+    value_ = formatMoney(value);
+    text_ = name_ + u' ' + value_;
     setFixedHeight(24);
 }
 
 QSize CategoryStatItemSimpleWidget::sizeHint() const
 {
-    return { 160, 24 };
+    // The dot, the gap and the whole text.
+    const QFontMetricsF metrics(AppTheme::current().bodySmall.font());
+    return { 18 + int(std::ceil(metrics.horizontalAdvance(text_))) + 1, 24 };
+}
+
+QSize CategoryStatItemSimpleWidget::minimumSizeHint() const
+{
+    // The dot, the gap and the whole value: only the name gives way.
+    const QFontMetricsF metrics(AppTheme::current().bodySmall.font());
+    return { 18 + int(std::ceil(metrics.horizontalAdvance(QStringLiteral("\u2026 ") + value_))) + 1,
+        24 };
+}
+
+QString CategoryStatItemSimpleWidget::shownText() const
+{
+    const QFontMetrics metrics(AppTheme::current().bodySmall.font());
+    const int room = width() - 18;
+    if (metrics.horizontalAdvance(text_) <= room)
+        return text_;
+    // The value stays whole; the name is shortened into what is left.
+    const int nameRoom = room - metrics.horizontalAdvance(u' ' + value_);
+    return metrics.elidedText(name_, Qt::ElideRight, std::max(0, nameRoom)) + u' ' + value_;
 }
 
 void CategoryStatItemSimpleWidget::paintEvent(QPaintEvent *)
@@ -292,8 +415,7 @@ void CategoryStatItemSimpleWidget::paintEvent(QPaintEvent *)
     p.setFont(theme.bodySmall.font());
     p.setPen(theme.bodyLarge.color);
     const QRect textRect(18, 0, width() - 18, height());
-    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-        p.fontMetrics().elidedText(text_, Qt::ElideRight, textRect.width()));
+    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, shownText());
 }
 
 CategoryPieChartDashBoard::CategoryPieChartDashBoard(StateHolder<HomePageDataList> &data,
@@ -469,8 +591,48 @@ void CategoryPieChartDashBoard::redraw()
     heading.weight = QFont::Bold;
     styleText(heading_, heading);
     heading_->setText(s.top_5());
-    for (qsizetype i = 0; i < dashboard::topListCount(list.size()); ++i)
-        rows_->addWidget(new CategoryStatItemSimpleWidget(list.at(i), kind, int(i), list_));
+    int least = 100;
+    for (qsizetype i = 0; i < dashboard::topListCount(list.size()); ++i) {
+        auto *row = new CategoryStatItemSimpleWidget(list.at(i), kind, int(i), list_);
+        least = std::max(least, row->minimumSizeHint().width());
+        rows_->addWidget(row);
+    }
+    // At least 100 wide, and never narrower than a row's whole value.
+    list_->setMinimumWidth(std::min(least, list_->maximumWidth()));
+    fitArea();
+}
+
+bool CategoryPieChartDashBoard::stacksList() const
+{
+    return area_->direction() == QBoxLayout::TopToBottom;
+}
+
+void CategoryPieChartDashBoard::fitArea()
+{
+    bool stack = false;
+    if (pie_ && !pie_->isHidden() && !list_->isHidden()) {
+        // The pie's width beside the list, as the row shares the card out: the list takes 2
+        // parts of 5, within its own least and most widths.
+        const int room = contentsRect().width() - layout()->contentsMargins().left()
+            - layout()->contentsMargins().right() - area_->spacing();
+        const int listWidth
+            = std::clamp(room * 2 / 5, list_->minimumWidth(), list_->maximumWidth());
+        stack = !pie_->labelsWholeAtWidth(room - listWidth);
+    }
+    const QBoxLayout::Direction direction
+        = stack ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (area_->direction() == direction)
+        return;
+    area_->setDirection(direction);
+    area_->setAlignment(list_, stack ? Qt::AlignHCenter : Qt::AlignVCenter);
+    // Under the pie the list keeps its width (the pie's labels need not share the row).
+    area_->setStretch(area_->indexOf(list_), stack ? 0 : 2);
+}
+
+void CategoryPieChartDashBoard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitArea();
 }
 
 void CategoryPieChartDashBoard::paintEvent(QPaintEvent *)

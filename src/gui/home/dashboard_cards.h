@@ -6,7 +6,10 @@
 #include "base/records/time_range_statistics.h"
 #include "base/utils/state_holder.h"
 
+#include <QFont>
+#include <QList>
 #include <QPointer>
+#include <QRectF>
 #include <QWidget>
 
 #include <functional>
@@ -34,7 +37,9 @@ class UserBudget;
 // something of its own (the category statistics of the data's bills, in memory).
 
 // The expense, income and balance tiles of the home period (`DashboardSummaryWidget`), in one
-// row of equal widths; a tap on any opens the statistics at the home period.
+// row of equal widths; a tap on any opens the statistics at the home period. Their figures are
+// never cut: where a row is too narrow for them the figures are drawn a little smaller (16 down
+// to 13 pixels), then the tiles leave out their icons, then they stand one under the other.
 class DashboardSummaryWidget : public QWidget
 {
     Q_OBJECT
@@ -46,7 +51,23 @@ public:
     void setLoading(bool loading);
     // The tiles' value texts: expense, income, balance (empty while loading).
     QStringList valueTexts() const;
+    // How the tiles are laid out at a width: 3 in a row or 1 (one under the other), with or
+    // without their icons, the figures' pixel size.
+    struct Shape
+    {
+        int columns = 3;
+        bool icons = true;
+        int valuePixels = 16;
+    };
+    Shape shapeFor(int width) const;
+    // The tiles' boxes and the box of a tile's title and figure, at the present width.
+    QList<QRectF> tileRects() const;
+    QRectF valueRect(int tile) const;
+    QFont valueFontInUse() const;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -105,7 +126,8 @@ private:
 };
 
 // One row of the pie's short list (`CategoryStatItemSimpleWidget`): a dot 10 across in the
-// colour of its slice, the category's name and its value.
+// colour of its slice, the category's name and its value. A row too narrow for its text
+// shortens the name; the value stays whole.
 class CategoryStatItemSimpleWidget : public QWidget
 {
     Q_OBJECT
@@ -115,13 +137,18 @@ public:
 
     QColor dotColor() const { return color_; }
     QString text() const { return text_; }
+    // The text as painted at the present width.
+    QString shownText() const;
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QColor color_;
+    QString name_;
+    QString value_;
     QString text_;
 };
 
@@ -130,7 +157,8 @@ private:
 // first 5 categories, headed "Top 5" when there are more; "No expenditure data" or "No revenue
 // data" when the period has no category of either kind. While the home data are loading, and
 // when a computation fails, the activity indicator. The pie itself is made when there first are
-// categories to draw. Without a computation of its own the card takes the statistics the loader
+// categories to draw. A card too narrow for the pie, its labels whole, beside the list puts the
+// list under the pie. Without a computation of its own the card takes the statistics the loader
 // worked out with the data (`models`), and computes them only for data without models.
 class CategoryPieChartDashBoard : public QWidget
 {
@@ -157,6 +185,9 @@ public:
     QLabel *noDataLabel() const { return noData_; }
     QLabel *topHeading() const { return heading_; }
     QList<CategoryStatItemSimpleWidget *> rows() const;
+    // True while the top list stands under the pie (a card too narrow for both side by side
+    // with the pie's labels whole).
+    bool stacksList() const;
     ActivityIndicator *indicator() const { return indicator_; }
     SwitchButton *kindSwitch() const { return switch_; }
 
@@ -167,10 +198,13 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void compute(const HomePageDataList &data);
     void redraw();
+    // Puts the top list beside the pie, or under it when the pie beside it would cut labels.
+    void fitArea();
 
     StateHolder<HomePageDataList> &data_;
     Compute compute_;

@@ -54,7 +54,7 @@ HomePageForPC::Options withSession(HomePageForPC::Options options, UserSession &
 }
 
 // The search box of the desktop home's app bar: a rounded box on the page colour with the
-// search icon and "Search", opening the search page.
+// search icon and "Search", opening the search page; compact, the icon alone in a round box.
 class DesktopSearchBox : public QWidget
 {
 public:
@@ -62,7 +62,19 @@ public:
         : QWidget(parent)
     {
         setCursor(Qt::PointingHandCursor);
-        setFixedSize(200, 34);
+        setCompact(false);
+    }
+
+    static constexpr int kWideWidth = 200;
+    static constexpr int kHeight = 34;
+
+    bool compact() const { return compact_; }
+    void setCompact(bool compact)
+    {
+        compact_ = compact;
+        setFixedSize(compact ? kHeight : kWideWidth, kHeight);
+        setToolTip(compact ? S::current().common_search() : QString());
+        update();
     }
 
 protected:
@@ -74,6 +86,11 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(theme.canvasColor);
         p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        if (compact_) {
+            Icons::paint(&p, QRectF(width() / 2.0 - 8, height() / 2.0 - 8, 16, 16), Icons::kSearch,
+                theme.hintColor);
+            return;
+        }
         Icons::paint(&p, QRectF(12, height() / 2.0 - 8, 16, 16), Icons::kSearch, theme.hintColor);
         p.setFont(theme.bodySmall.font());
         p.setPen(theme.hintColor);
@@ -85,6 +102,9 @@ protected:
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
             openPage(SearchPageArgs {});
     }
+
+private:
+    bool compact_ = false;
 };
 
 } // namespace
@@ -376,6 +396,36 @@ void HomePageForPC::refreshBar()
     book_->refresh();
     refresh_->setVisible(DesktopHomeState::refreshButtonVisible(signedIn));
     newBill_->setVisible(DesktopHomeState::newBillButtonVisible(signedIn, state_->data().get()));
+    fitSearch();
+}
+
+bool HomePageForPC::searchIsCompact() const
+{
+    return static_cast<DesktopSearchBox *>(search_)->compact();
+}
+
+void HomePageForPC::fitSearch()
+{
+    // The book's name keeps its whole width beside the actions (the bar's edges and gap, 12 on
+    // each side of the book entry): where the wide search box would leave it less, the box
+    // shows its icon alone.
+    int others = 0;
+    for (QWidget *action : { static_cast<QWidget *>(refresh_), stat_, newBill_->parentWidget() }) {
+        if (!action->isHidden())
+            others += action->sizeHint().width();
+    }
+    const int title = book_->isHidden() ? 0 : book_->sizeHint().width() + 24;
+    const int room = width() - 2 * 4 - 4 - others - title;
+    auto *search = static_cast<DesktopSearchBox *>(search_);
+    const bool compact = room < DesktopSearchBox::kWideWidth;
+    if (search->compact() != compact)
+        search->setCompact(compact);
+}
+
+void HomePageForPC::resizeEvent(QResizeEvent *event)
+{
+    BasePage::resizeEvent(event);
+    fitSearch();
 }
 
 void HomePageForPC::onNewBill()
@@ -411,7 +461,9 @@ void HomePageForPC::retranslate()
     const S &s = S::current();
     newBill_->setText(s.add_new_bill());
     stat_->setToolTip(s.statistics_title());
-    search_->update();
+    auto *search = static_cast<DesktopSearchBox *>(search_);
+    search->setCompact(search->compact()); // its tooltip in the new language
+    fitSearch();
 }
 
 void HomePageForPC::applyTheme()

@@ -97,6 +97,8 @@ public:
     NXAppBar *appBar() const { return bar_; }
     BookEntryForPC *bookEntry() const { return book_; }
     QWidget *searchBox() const { return search_; }
+    // The search box shows its icon alone where its whole width would cut the book's name.
+    bool searchIsCompact() const;
     NXRefreshAppBarButton *refreshButton() const { return refresh_; }
     QWidget *statisticsAction() const { return stat_; }
     NXButtonCommon *newBillButton() const { return newBill_; }
@@ -115,9 +117,11 @@ protected:
     void retranslate() override;
     void applyTheme() override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     bool signedIn() const;
+    void fitSearch();
     void buildBody();
     // The dashboard and the list in their loading look until the first load has arrived.
     void showLoading();

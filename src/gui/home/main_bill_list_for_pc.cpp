@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QEasingCurve>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -26,6 +27,8 @@
 namespace {
 
 constexpr int kScrollToDayMs = 600;
+// The room the cards keep from the window's right edge.
+constexpr int kEdge = 12;
 // The rows of a long period come in parts: the first screens at once, then this many more at a
 // time while the first ones are already on the screen.
 constexpr int kFirstRows = 40;
@@ -66,8 +69,10 @@ MainBillListForPC::MainBillListForPC(StateHolder<HomePageDataList> &data,
     }
     auto *layout = new QVBoxLayout(this);
     // The dashboard beside it keeps 12 on its right; this column keeps 12 from the window's edge
-    // and the bar, as the dashboard's cards do, so the calendar card's corners show whole.
-    layout->setContentsMargins(0, 12, 12, 0);
+    // and the bar, as the dashboard's cards do, so the calendar card's corners show whole. The
+    // list below reaches the window's edge: its scroll bar, when it has one, runs in those 12,
+    // so its cards end where the calendar card does.
+    layout->setContentsMargins(0, 12, 0, 0);
     layout->setSpacing(0);
 
     auto *card = new CardFrame(buildCardBg({ .cornerSize = 12 }));
@@ -82,7 +87,10 @@ MainBillListForPC::MainBillListForPC(StateHolder<HomePageDataList> &data,
     cardLayout->addWidget(daily_);
     cardLayout->addWidget(month_);
     cardLayout->addWidget(all_);
-    layout->addWidget(card);
+    auto *cardRow = new QHBoxLayout;
+    cardRow->setContentsMargins(0, 0, kEdge, 0);
+    cardRow->addWidget(card);
+    layout->addLayout(cardRow);
 
     scroll_ = new QScrollArea;
     scroll_->setWidgetResizable(true);
@@ -91,8 +99,9 @@ MainBillListForPC::MainBillListForPC(StateHolder<HomePageDataList> &data,
     scroll_->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 12, 0, 0);
+    column->setContentsMargins(0, 12, kEdge, 0);
     column->setSpacing(0);
+    column_ = column;
     // The empty state scrolls with the rows: on a short window it never squeezes the calendar.
     // It is made in full when first shown: the loading look and a list of rows never show it.
     empty_ = new MainBillListEmptyWidget(homeTime_, true);
@@ -108,6 +117,10 @@ MainBillListForPC::MainBillListForPC(StateHolder<HomePageDataList> &data,
     scroll_->setWidget(content);
     content->setAutoFillBackground(false);
     layout->addWidget(scroll_, 1);
+
+    scroll_->verticalScrollBar()->installEventFilter(this);
+    scroll_->installEventFilter(this);
+    bills_->installEventFilter(this);
 
     connect(&data_, &StateHolderBase::changed, this, [this] { rebuild(); });
     connect(homeTime_, &StateHolderBase::changed, this, [this] { rebuild(); });
@@ -142,7 +155,7 @@ void MainBillListForPC::rebuild()
     const AbsRangeBillList *range = loading_ ? nullptr : list.rangeList();
     const bool empty = !range || range->rowCount() == 0;
     empty_->setVisible(empty && !loading_);
-    footer_->setVisible(!empty);
+    fitFooter();
     BillListViewOptions options = bills_->billModel()->options();
     const bool dated = HomeLayoutRules::pcRowsShowDate(list.dateFilter);
     options.row.showDate = dated;
@@ -152,6 +165,44 @@ void MainBillListForPC::rebuild()
         bills_->billModel()->setListInParts(*range, kFirstRows, kRowsPerTurn);
     else
         bills_->billModel()->clear();
+}
+
+void MainBillListForPC::fitFooter()
+{
+    // The footer lets the last rows scroll clear of the window's bottom edge; rows that fit
+    // whole need no scrolling, and so no footer and no scroll bar. The test reads the heights
+    // the rows have at any width (their height does not follow it), so that the scroll bar it
+    // brings or takes away cannot turn the answer round.
+    const AbsRangeBillList *range = loading_ ? nullptr : data_.get().rangeList();
+    const bool rows = range && range->rowCount() > 0;
+    const int rowsHeight = column_->contentsMargins().top() + bills_->height();
+    const bool shown = rows && rowsHeight > scroll_->height();
+    if (footer_->isVisibleTo(scroll_->widget()) != shown)
+        footer_->setVisible(shown);
+}
+
+void MainBillListForPC::fitGutter()
+{
+    // With its scroll bar the list leaves the bar the room at the right, inside the 12 the
+    // calendar card keeps from the edge.
+    QScrollBar *bar = scroll_->verticalScrollBar();
+    const int right = bar->isVisibleTo(scroll_) ? std::max(0, kEdge - bar->width()) : kEdge;
+    QMargins margins = column_->contentsMargins();
+    if (margins.right() == right)
+        return;
+    margins.setRight(right);
+    column_->setContentsMargins(margins);
+}
+
+bool MainBillListForPC::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == scroll_->verticalScrollBar()
+        && (type == QEvent::Show || type == QEvent::Hide || type == QEvent::Resize))
+        fitGutter();
+    else if ((watched == scroll_ || watched == bills_) && type == QEvent::Resize)
+        fitFooter();
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainBillListForPC::scrollToTop()

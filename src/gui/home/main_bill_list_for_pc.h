@@ -16,6 +16,7 @@ class HomeTimeProvider;
 class MainBillListEmptyWidget;
 class PartQueue;
 class QScrollArea;
+class QVBoxLayout;
 
 // The desktop list of the home period (`MainBillListForPC`): a calendar card of the period (the
 // month grid, the year's months, or the header alone for all time) above the period's groups
@@ -24,6 +25,10 @@ class QScrollArea;
 // loading (`setLoading`) it shows the calendar card's grid alone: no rows, no empty state. It only
 // reads `data` (the desktop home's `homeDataProvider`) and rebuilds whenever it changes; the
 // calendar cards and their header read and write the run's home period.
+//
+// The rows end 12 from the window's right edge, as the calendar card does, with a scroll bar or
+// without: the bar runs in those 12. The tall footer comes only when the rows do not fit, so
+// rows that fit show no scroll bar.
 //
 // A tap on a day of the month card scrolls to that day's group (animated, 600 ms, the
 // fast-out-slow-in curve; nothing for a day without bills); a double click opens the bill
@@ -63,11 +68,14 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     MainBillListForPC(StateHolder<HomePageDataList> &data, HomeTimeProvider *homeTime,
         CalendarCardSource source, QWidget *parent, UserSession &session);
     void rebuild();
+    void fitFooter();
+    void fitGutter();
 
     StateHolder<HomePageDataList> &data_;
     std::unique_ptr<HomeTimeProvider> ownHomeTime_;
@@ -79,6 +87,7 @@ private:
     QScrollArea *scroll_;
     BillListView *bills_;
     QWidget *footer_;
+    QVBoxLayout *column_;
     QPointer<QPropertyAnimation> scrollAnim_;
     bool loading_ = false;
 };

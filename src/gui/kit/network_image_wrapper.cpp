@@ -27,6 +27,13 @@ NetworkImageWrapper::NetworkImageWrapper(const QString &url, int width, int heig
     });
 }
 
+void NetworkImageWrapper::hideWhenFailed()
+{
+    if (failed_)
+        hide();
+    connect(this, &NetworkImageWrapper::loadFailed, this, &QWidget::hide, Qt::UniqueConnection);
+}
+
 QSize NetworkImageWrapper::sizeHint() const
 {
     return size_;

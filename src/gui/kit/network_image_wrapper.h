@@ -7,7 +7,8 @@
 // overflows is cropped). The address is a packaged picture ("assets/..."), a vector picture on
 // the internet (".svg") or any other picture on the internet, through `NetworkImageCache`.
 // Until the picture is there (or when it cannot be loaded) the box stays empty; a holder that
-// would rather not show an empty box watches `hasFailed` and `loadFailed`.
+// would rather not show an empty box calls `hideWhenFailed` (or watches `hasFailed` and
+// `loadFailed`).
 class NetworkImageWrapper : public QWidget
 {
     Q_OBJECT
@@ -20,6 +21,9 @@ public:
     // True once the picture is known not to load (also at once, when it failed before in this
     // run); `loadFailed` tells when that happens later.
     bool hasFailed() const { return failed_; }
+    // From now on the box hides itself once its picture is known not to load (at once when that
+    // is known already), so that its layout closes up rather than keep an empty box.
+    void hideWhenFailed();
     // Shows the picture inside the largest circle that fits (round icons); off by default.
     void setClipOval(bool clip);
     bool clipsOval() const { return clipOval_; }

@@ -198,7 +198,10 @@ TileTipsItemWidget::TileTipsItemWidget(const TileItem &item, QWidget *parent)
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(16);
     if (!item.picture.isEmpty()) {
-        picture_ = new NetworkImageWrapper(item.picture, 32, 32);
+        auto *picture = new NetworkImageWrapper(item.picture, 32, 32);
+        // Without its picture (offline) the row starts with its text, not with an empty box.
+        picture->hideWhenFailed();
+        picture_ = picture;
         row->addWidget(picture_, 0, Qt::AlignTop);
     }
     auto *texts = new QVBoxLayout;

@@ -143,8 +143,9 @@ struct TileItem
     QString picture {};
 };
 
-// A row of a tile tips list: the SVG picture (32 x 32, none without an address), the title in
-// weight 500 and the text under it in the small body style (none without text).
+// A row of a tile tips list: the SVG picture (32 x 32; none without an address, and left out once
+// it is known not to load), the title in weight 500 and the text under it in the small body style
+// (none without text).
 class TileTipsItemWidget : public QWidget
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "gui/navigation/navigator.h"
 
 #include "base/utils/responsive.h"
+#include "gui/navigation/base_page.h"
 #include "gui/navigation/leave_guard.h"
 #include "gui/navigation/overlay_route_host.h"
 
@@ -167,6 +168,14 @@ std::shared_ptr<RouteResult> Navigator::addRoute(
     } else {
         auto *host = new OverlayRouteHost(content, kind, options, this);
         host->setGeometry(rect());
+        // A page in a dialog over a page in a dialog (a book's editor over the book list)
+        // covers it whole, as pages cover pages.
+        if (kind == Kind::Dialog && !options.fillWindow && qobject_cast<BasePage *>(content)
+            && !routes_.isEmpty() && routes_.last().kind == Kind::Dialog
+            && qobject_cast<BasePage *>(routes_.last().content.data())) {
+            if (auto *below = qobject_cast<OverlayRouteHost *>(routes_.last().host.data()))
+                host->setCovers(below->frame());
+        }
         connect(host, &OverlayRouteHost::dismissRequested, this,
             [this, content = QPointer<QWidget>(content)] {
                 if (content)

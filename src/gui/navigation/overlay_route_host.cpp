@@ -228,7 +228,16 @@ QSize OverlayRouteHost::frameSize() const
     const int fitW = atLeastMinimum(w, 0).width();
     int h = content_->hasHeightForWidth() ? content_->heightForWidth(fitW) : hint.height();
     h = std::clamp(h, 1, std::max(1, maxH));
-    return atLeastMinimum(fitW, h);
+    const QSize fit = atLeastMinimum(fitW, h);
+    if (!below_)
+        return fit;
+    return fit.expandedTo(below_->size()).boundedTo(size());
+}
+
+void OverlayRouteHost::setCovers(QWidget *below)
+{
+    below_ = below;
+    layoutFrame();
 }
 
 void OverlayRouteHost::layoutFrame()

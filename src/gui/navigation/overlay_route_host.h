@@ -2,6 +2,7 @@
 
 #include "gui/navigation/navigator.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QVariantAnimation;
@@ -28,6 +29,11 @@ public:
 
     // Lays the frame out for the host's current size.
     void layoutFrame();
+
+    // A dialog that holds a page over the frame of another such dialog (`below`) takes at least
+    // that frame's size, as far as the window allows: the page below never shows around it.
+    void setCovers(QWidget *below);
+    QWidget *covers() const { return below_; }
 
     // Drag of a sheet by its handle (logical pixels downwards).
     void setDragOffset(double offset);
@@ -56,6 +62,7 @@ private:
     Navigator::Kind kind_;
     SheetOptions options_;
     OverlayFrame *frame_;
+    QPointer<QWidget> below_;
     double progress_ = 1.0;
     double dragOffset_ = 0.0;
     bool pressOnBarrier_ = false;

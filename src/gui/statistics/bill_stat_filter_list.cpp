@@ -47,6 +47,8 @@ public:
         if (!hint.isEmpty()) {
             auto *hintLabel = new QLabel(hint);
             styleText(hintLabel, theme.bodySmall);
+            // A narrow column wraps the hint under itself rather than grow past its room.
+            hintLabel->setWordWrap(true);
             header->addWidget(hintLabel, 1);
         } else {
             header->addStretch(1);
@@ -118,6 +120,7 @@ BillStatFilterList::BillStatFilterList(Database *db, StatFilterHolders *holders,
 {
     const S &s = S::current();
     auto *content = new QWidget;
+    content_ = content;
     items_->setParent(nullptr);
     content->setLayout(items_);
     items_->setContentsMargins(0, 0, 0, 0);
@@ -142,6 +145,7 @@ BillStatFilterList::BillStatFilterList(Database *db, StatFilterHolders *holders,
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
+    content->installEventFilter(this);
     scroll->setStyleSheet(QStringLiteral(
         "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *layout = new QVBoxLayout(this);
@@ -213,6 +217,26 @@ void BillStatFilterList::markMembers()
         tile->setSelected(state_->selectMembers.contains2(tile->member()));
 }
 
+int BillStatFilterList::bookColumnsFor(int width) const
+{
+    constexpr int kLeastTile = 140;
+    const int columns
+        = statFilterBookGrid(int(bookList_.size()), Responsive::isLandscape(windowSizeOf(this)))
+              .columns;
+    // The card keeps 12 on each side; the tiles 12 between them.
+    const int room = width - 24;
+    return columns > 1 && (room - 12 * (columns - 1)) / columns < kLeastTile ? 1 : columns;
+}
+
+bool BillStatFilterList::eventFilter(QObject *watched, QEvent *event)
+{
+    // The content follows the scroll area's viewport: its width is the cards' room.
+    if (watched == content_ && event->type() == QEvent::Resize && expanded_ && !bookList_.isEmpty()
+        && bookColumnsFor(content_->width()) != bookColumns_)
+        showBooks();
+    return QWidget::eventFilter(watched, event);
+}
+
 void BillStatFilterList::showBooks()
 {
     clearGrid(books_);
@@ -223,6 +247,7 @@ void BillStatFilterList::showBooks()
     const BookGridShape grid
         = statFilterBookGrid(int(bookList_.size()), Responsive::isLandscape(windowSizeOf(this)));
     books_->setSpacing(12);
+    bookColumns_ = bookColumnsFor(content_->width());
     int i = 0;
     for (const Book &book : bookList_) {
         // Every tap reaches the choice (hidden books and the current book too), which keeps at
@@ -233,7 +258,7 @@ void BillStatFilterList::showBooks()
                 .selected = state_->selectBooks.contains(book.bookId) },
             session_);
         tile->setAspectRatio(grid.ratio);
-        books_->addWidget(tile, i / grid.columns, i % grid.columns);
+        books_->addWidget(tile, i / bookColumns_, i % bookColumns_);
         tile->show(); // shown with the card, whenever it is built
         ++i;
     }

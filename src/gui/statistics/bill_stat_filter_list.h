@@ -42,8 +42,16 @@ public:
     void toggleBookList();
     // The books shown.
     const QList<Book> &books() const { return bookList_; }
+    // The columns of the book tiles: by the rule, or one where two would leave a tile narrower
+    // than 140 (too little for a book's name beside its check mark). They follow the width of
+    // the column's content (the scroll bar, when there is one, left out).
+    int bookColumns() const { return bookColumns_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    int bookColumnsFor(int width) const;
     void showMembers();
     void markMembers();
     void showBooks();
@@ -55,7 +63,9 @@ private:
     bool signedIn_;
     UserSession &session_;
     bool expanded_ = true;
+    int bookColumns_ = 0;
     QVBoxLayout *items_;
+    QWidget *content_ = nullptr;
     StatFilterTimePanel *timePanel_;
     QWidget *membersCard_;
     QGridLayout *members_;

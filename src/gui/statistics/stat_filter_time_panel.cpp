@@ -73,14 +73,19 @@ StatFilterTimePanel::StatFilterTimePanel(
     layout->addWidget(buildDivider(1));
     layout->addSpacing(4);
     layout->addWidget(customTitle_);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(4);
-    row->addWidget(start_);
-    auto *tilde = new QLabel(QStringLiteral(" ~ "));
+    // The start with its tilde, the end and Confirm flow onto a second row in a narrow column,
+    // rather than push the column wider than its room.
+    auto *from = new QWidget;
+    auto *fromRow = new QHBoxLayout(from);
+    fromRow->setContentsMargins(0, 0, 0, 0);
+    fromRow->setSpacing(4);
+    fromRow->addWidget(start_);
+    auto *tilde = new QLabel(QStringLiteral("~"));
     styleText(tilde, AppTheme::current().bodyMedium);
-    row->addWidget(tilde);
+    fromRow->addWidget(tilde);
+    auto *row = new FlowLayout(nullptr, 4, 8);
+    row->addWidget(from);
     row->addWidget(end_);
-    row->addStretch(1);
     confirm_->setMarked(true);
     row->addWidget(confirm_);
     layout->addLayout(row);

@@ -295,6 +295,52 @@ TEST_F(BillViewsTest, GroupHeaderTextsShareANarrowWidth)
     EXPECT_EQ(alone.title, day);
 }
 
+// The header's font gives way before its figures do: 14 pixels where they fit whole beside the
+// date, smaller (12 at the least) where only a smaller font keeps them whole, and 12 where even
+// that cannot (the figures then elide as above).
+TEST_F(BillViewsTest, AGroupHeaderShrinksItsFontBeforeCuttingItsFigures)
+{
+    const QString day = QStringLiteral("03.15 Today");
+    const QString figures = QStringLiteral("Inc: 6000.00 Exp: 3255.00");
+    const auto metricsAt = [](int pixels) {
+        QFont font = AppTheme::current().bodyMedium.font();
+        font.setPixelSize(pixels);
+        font.setWeight(QFont::DemiBold);
+        return QFontMetrics(font);
+    };
+    const auto wholeAt = [&](int pixels, int width) {
+        return BillItemDelegate::fitHeader(metricsAt(pixels), day, figures, width).right == figures;
+    };
+    // The narrowest widths at which each size keeps the figures whole.
+    const auto least = [&](int pixels) {
+        int width = 400;
+        while (wholeAt(pixels, width - 1))
+            --width;
+        return width;
+    };
+    const int at14 = least(14);
+    const int at12 = least(12);
+    ASSERT_LT(at12, at14);
+    struct Case
+    {
+        const char *name;
+        int width;
+        int pixels;
+    };
+    for (const Case &c : { Case { "wide", at14 + 40, 14 }, Case { "just whole", at14, 14 },
+             Case { "a size smaller", at14 - 1, 13 }, Case { "the smallest", at12, 12 },
+             Case { "cut even so", at12 - 10, 12 } }) {
+        SCOPED_TRACE(c.name);
+        const QFont font = BillItemDelegate::headerFont(day, figures, c.width);
+        EXPECT_EQ(font.pixelSize(), c.pixels);
+        if (c.width >= at12) {
+            EXPECT_EQ(BillItemDelegate::fitHeader(QFontMetrics(font), day, figures, c.width).right,
+                figures);
+        }
+    }
+    EXPECT_EQ(BillItemDelegate::headerFont(day, QString(), 40).pixelSize(), 14);
+}
+
 // Selection mode: a tap on a row's check box asks the pre-check first; an answer of false leaves
 // the box and calls nothing, none or true toggles it and reports the bill. A tap elsewhere on the
 // row is an ordinary tap (none here: the rows cannot be clicked).

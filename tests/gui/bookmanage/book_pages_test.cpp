@@ -2,6 +2,7 @@
 // switches closes the list and one that does not leaves it open, the copy flow with its loading
 // dialog, the two steps of joining, copying before a code arrived; and their screenshots.
 
+#include "gui/book/book_submit_page.h"
 #include "gui/bookmanage/book_invite_code_sheet.h"
 #include "gui/bookmanage/book_item_widget.h"
 #include "gui/bookmanage/book_list_page.h"
@@ -27,6 +28,7 @@
 #include "gui/kit/process_button.h"
 #include "gui/kit/refresh_button.h"
 #include "gui/kit/simple_option_list_sheet.h"
+#include "gui/navigation/overlay_route_host.h"
 #include "support/fake_api.h"
 #include "support/fake_book_join_service.h"
 #include "support/fake_book_service.h"
@@ -290,6 +292,55 @@ TEST_F(BookPagesTest, TheNewBookSheetLeavesOutPicturesThatFail)
     auto *sheet = top<SimpleOptionListSheet>();
     ASSERT_NE(sheet, nullptr);
     expectRowsStartAtTheMargin(sheet, nav, 3);
+}
+
+// On the desktop the book editor opened from the book list's dialog covers that dialog whole, so
+// no part of the list (its app bar at the sides) shows around it, at the window widths that
+// show the list as a dialog (book_submit_over_list_*).
+TEST_F(BookPagesTest, TheNewBookDialogCoversTheBookListDialog)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString shots = screenshotDir(temp.path());
+    store({ book(1, "Daily"), book(2, "Trip") });
+    const auto frameOf = [](QWidget *page) {
+        for (QWidget *w = page; w; w = w->parentWidget()) {
+            if (auto *host = qobject_cast<OverlayRouteHost *>(w))
+                return host->frame();
+        }
+        return static_cast<QWidget *>(nullptr);
+    };
+    for (const QSize window : { QSize(1600, 900), QSize(1200, 800) }) {
+        SCOPED_TRACE(window.width());
+        nav->resize(window);
+        forEachThemeAndLanguage([&](const ThemeAndLanguage &v) {
+            whenDone(showSheet(home, new BookListPage(UserSession::app(), 1, true, db.get()),
+                         { .showAsDialog = true }),
+                home, [](const QVariant &) {});
+            auto *list = top<BookListPage>();
+            ASSERT_NE(list, nullptr);
+            ASSERT_TRUE(spinUntil([list] { return list->tiles().size() == 2; }));
+            BookSubmitPage *editor = BookSubmitPage::show(home, nullptr, UserSession::app());
+            spinFor(350); // the dialog's entry
+            QWidget *under = frameOf(list);
+            QWidget *over = frameOf(editor);
+            ASSERT_NE(under, nullptr);
+            ASSERT_NE(over, nullptr);
+            ASSERT_NE(under, over);
+            EXPECT_TRUE(over->geometry().contains(under->geometry()))
+                << over->width() << " x " << over->height() << " over " << under->width() << " x "
+                << under->height();
+            EXPECT_TRUE(nav->rect().contains(over->geometry()));
+            if (window.width() == 1200) {
+                EXPECT_EQ(meanLightness(renderWidget(nav)) < 0.5, v.dark);
+                EXPECT_TRUE(saveWidgetScreenshot(
+                    nav, shots + QStringLiteral("/book_submit_over_list_%1.png").arg(v.suffix())));
+            }
+            closeRoute(editor);
+            closeRoute(list);
+            flushDeletes();
+        });
+    }
 }
 
 TEST_F(BookPagesTest, ScreenshotsOfAFailedLoad)

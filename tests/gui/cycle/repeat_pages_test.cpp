@@ -43,6 +43,7 @@
 
 #include <QBuffer>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -135,6 +136,38 @@ TEST_F(RepeatPagesTest, ListShowsStoredTasksAndReloadsWhenATaskChanged)
     EventBus::eventBus().sendEvent(kEventRepeatTaskRefreshLoc);
     EXPECT_TRUE(spinUntil([&] { return page->cards().size() == 3; }));
     EXPECT_FALSE(page->sortButton()->isVisible());
+}
+
+// A category picture that cannot be fetched (offline: here the resource host refuses it) leaves
+// no empty box before the card's title; the transfer's glyph, drawn here, always shows.
+TEST_F(RepeatPagesTest, ACardLeavesOutAnIconWhosePictureCannotBeFetched)
+{
+    NetworkImageCache::instance().clear();
+    struct Case
+    {
+        const char *name;
+        int type;
+        bool icon;
+    };
+    for (const Case &c :
+        { Case { "expense, picture lost", 0, false }, Case { "transfer, glyph", 2, true } }) {
+        SCOPED_TRACE(c.name);
+        RepeatTaskItemWidget card(pageTask(1, 1, c.type, 30, 0, "day", {}), {}, {});
+        card.resize(420, 200);
+        card.show();
+        if (!c.icon) {
+            ASSERT_TRUE(spinUntil([&card] { return card.icon()->isHidden(); }));
+        }
+        spinFor(20);
+        EXPECT_EQ(card.icon()->isVisible(), c.icon);
+        card.layout()->activate();
+        const int titleX = card.titleLabel()->mapTo(&card, QPoint(0, 0)).x();
+        if (c.icon) {
+            EXPECT_GT(titleX, card.icon()->geometry().right());
+        } else {
+            EXPECT_EQ(titleX, card.layout()->contentsMargins().left());
+        }
+    }
 }
 
 TEST_F(RepeatPagesTest, SortMenuMarksTheCurrentOrderAndAClickSortsAndCloses)

@@ -7,14 +7,17 @@
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/home/check_month.h"
+#include "base/home/home_page_data_loader.h"
 #include "base/kv/kv.h"
 #include "base/links/page_registry.h"
 #include "base/records/bill.h"
 #include "base/statistics/stat_display.h"
 #include "base/sync/data_syncer_v2.h"
+#include "base/utils/money/currency_signs.h"
 #include "gui/account/login_tips_widget.h"
 #include "gui/bill_list/bill_list_model.h"
 #include "gui/bill_list/bill_list_view.h"
+#include "gui/home/calendar_dashboard_daily.h"
 #include "gui/home/dashboard_cards.h"
 #include "gui/home/desktop_home.h"
 #include "gui/home/main_bill_list_for_pc.h"
@@ -33,6 +36,7 @@
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
 #include "support/fake_image_cloud.h"
+#include "support/fake_money_settings.h"
 #include "support/fake_sync_service.h"
 #include "support/fake_timers.h"
 #include "support/image_files.h"
@@ -183,14 +187,14 @@ protected:
         settle();
     }
     void store(const Bill &bill) { BillDao(db.get()).insertOrReplace(bill); }
-    // The desktop layout (the side menu beside the home) at 1280 by 800 in every look, written
-    // as "<name>_<look>.png".
-    void shootLayout(const QString &name)
+    // The desktop layout (the side menu beside the home) at 1280 by 800 (or `size`) in every
+    // look, written as "<name>_<look>.png".
+    void shootLayout(const QString &name, QSize size = QSize(1280, 800))
     {
         ApplicationFontScope fonts;
         QTemporaryDir temp;
         const QString shots = screenshotDir(temp.path());
-        nav->resize(1280, 800);
+        nav->resize(size);
         leftSideIndexProvider().set(QStringLiteral("bills"));
         auto *layouts = new MainLayoutSwitch(
             homeTime, [](const QString &, const QVariantMap &) -> QWidget * { return nullptr; },
@@ -199,8 +203,7 @@ protected:
                     { .db = db.get(),
                         .context = [this] { return context; },
                         .signedIn = [this] { return signedIn; },
-                        .pieStatistics
-                        = [](const HomePageDataList &) { return categoriesOf(6, 2); } },
+                        .pieStatistics = [this](const HomePageDataList &) { return shotPie; } },
                     UserSession::app(), parent);
                 return home;
             },
@@ -250,6 +253,8 @@ protected:
     bool signedIn = true;
     HomeTimeProvider homeTime { [this] { return checkMonth(context.book.config, Clock::now()); } };
     HomePageForPC *home = nullptr;
+    // The pie of the screenshots.
+    TimeRangeStatistics shotPie = categoriesOf(6, 2);
     QStringList opened;
     PageArgs openedArgs;
 };
@@ -685,11 +690,102 @@ TEST_F(DesktopHomeTest, ThePieCardKeepsItsLabelsWholeAtTheDesktopWidth)
     nav->push(card);
     ASSERT_NE(card->pie(), nullptr);
     ASSERT_TRUE(spinUntil([card] { return !card->pie()->labelPlacements().isEmpty(); }));
-    const QList<QPieSlice *> slices = card->pie()->series()->slices();
-    for (const StatPieChart::LabelPlacement &label : card->pie()->labelPlacements())
-        EXPECT_EQ(label.text.toStdString(), slices.at(label.slice)->label().toStdString());
+    // 618: a wide home's card, the list beside the pie; 430: the card of a window 900 wide,
+    // too narrow for both side by side, the list under the pie.
+    for (const auto &[width, stacked] : { std::pair(618, false), std::pair(430, true) }) {
+        SCOPED_TRACE(width);
+        nav->resize(width, 600);
+        spinFor(30);
+        EXPECT_EQ(card->stacksList(), stacked);
+        const QList<QPieSlice *> slices = card->pie()->series()->slices();
+        for (const StatPieChart::LabelPlacement &label : card->pie()->labelPlacements()) {
+            EXPECT_EQ(label.text.toStdString(), slices.at(label.slice)->label().toStdString());
+            EXPECT_TRUE(QRectF(card->pie()->rect()).contains(label.textRect));
+        }
+        EXPECT_GT(card->pie()->pieRadius(), 30);
+        ASSERT_FALSE(card->rows().isEmpty());
+        const QRect pie = card->pie()->geometry();
+        const QRect firstRow(
+            card->rows().first()->mapTo(card, QPoint(0, 0)), card->rows().first()->size());
+        EXPECT_EQ(firstRow.top() > pie.bottom(), stacked);
+        EXPECT_EQ(firstRow.left() > pie.right(), !stacked);
+        for (const CategoryStatItemSimpleWidget *row : card->rows())
+            EXPECT_EQ(row->shownText().toStdString(), row->text().toStdString());
+    }
     nav->pop();
     flushDeletes();
+}
+
+// A bar too narrow for the book's name beside the wide search box (the home of a window 700
+// wide, beside the side menu) shows the search box's icon alone, and the name whole; a wide bar
+// keeps the wide box.
+TEST_F(DesktopHomeTest, ANarrowBarKeepsTheBookNameWholeWithTheSearchIconAlone)
+{
+    store(desktopBill(1, localSeconds(2024, 3, 5, 9), 30));
+    openHome();
+    for (const auto &[width, compact] : { std::pair(1120, false), std::pair(540, true) }) {
+        SCOPED_TRACE(width);
+        nav->resize(width, 600);
+        settle();
+        EXPECT_EQ(home->searchIsCompact(), compact);
+        EXPECT_EQ(home->searchBox()->width(), compact ? 34 : 200);
+        EXPECT_TRUE(home->searchBox()->isVisible());
+        spinUntil([this] { return home->bookEntry()->shownName() == "Home"; }, 2000);
+        EXPECT_EQ(home->bookEntry()->shownName(), "Home");
+        EXPECT_GE(home->bookEntry()->width(), home->bookEntry()->sizeHint().width());
+    }
+}
+
+// The summary tiles keep their figures whole at every width the dashboard takes: a little
+// smaller, then without the icons, then one under the other; each shape's height follows.
+TEST_F(DesktopHomeTest, TheSummaryTilesNeverCutTheirFigures)
+{
+    store(desktopBill(1, localSeconds(2024, 3, 5, 9), 21845.5));
+    store(desktopBill(2, localSeconds(2024, 3, 6, 9), 196.25, Bill::kTypeIncome));
+    StateHolder<HomePageDataList> data { loadHomePageData(
+        db.get(), context, DateFilter::create(2024, 3)) };
+    DashboardSummaryWidget summary(data, {});
+    ASSERT_EQ(summary.valueTexts(), (QStringList { "21845.50", "196.25", "-21649.25" }));
+    struct Case
+    {
+        int width;
+        int columns;
+        bool icons;
+    };
+    // 860: a wide home; 540: a home 1100 wide; 430: the dashboard of a window 900 wide; 240:
+    // narrower still.
+    for (const Case &c : { Case { 860, 3, true }, Case { 540, 3, true }, Case { 430, 3, false },
+             Case { 240, 1, true } }) {
+        SCOPED_TRACE(c.width);
+        const DashboardSummaryWidget::Shape shape = summary.shapeFor(c.width);
+        EXPECT_EQ(shape.columns, c.columns);
+        EXPECT_EQ(shape.icons, c.icons);
+        summary.resize(c.width, summary.heightForWidth(c.width));
+        EXPECT_EQ(summary.height(), c.columns == 3 ? 72 : 3 * 72 + 2 * 12);
+        const QFontMetricsF metrics(summary.valueFontInUse());
+        for (int i = 0; i < 3; ++i) {
+            const QRectF box = summary.valueRect(i);
+            EXPECT_LE(metrics.horizontalAdvance(summary.valueTexts().at(i)), box.width())
+                << summary.valueTexts().at(i).toStdString();
+            EXPECT_TRUE(QRectF(summary.rect()).contains(box));
+        }
+    }
+}
+
+// A row of the pie's short list gives way with its name only: the value stays whole.
+TEST_F(DesktopHomeTest, ThePieListRowShortensTheNameNotTheValue)
+{
+    Category category(QStringLiteral("Household supplies"), 0);
+    CategoryStat stat(category);
+    stat.statSet.pureSpend = 12845.5;
+    CategoryStatItemSimpleWidget row(stat, 0, 0);
+    row.resize(row.sizeHint());
+    EXPECT_EQ(row.shownText(), QStringLiteral("Household supplies 12845.50"));
+    row.resize(row.minimumSizeHint().width() + 20, 24);
+    EXPECT_TRUE(row.shownText().endsWith(QStringLiteral(" 12845.50")))
+        << row.shownText().toStdString();
+    EXPECT_TRUE(row.shownText().startsWith(QStringLiteral("Ho"))) << row.shownText().toStdString();
+    EXPECT_NE(row.shownText(), row.text());
 }
 
 TEST_F(DesktopHomeTest, TheBookSwitcherShowsAGreySquareForAPlainCoverElseThePicture)
@@ -758,6 +854,80 @@ TEST_F(DesktopHomeTest, Screenshots)
             store(desktopBill(100 + day, localSeconds(2024, 3, day, 10), 600, Bill::kTypeIncome));
     }
     shootLayout(QStringLiteral("desktop_home"));
+}
+
+// Windows 1600, 900 and 700 wide (the last two with the side menu and the calendar column at
+// their full widths beside the dashboard; 700 in landscape) with long figures, a currency sign
+// and thousands separators, and long category names: the summary figures whole everywhere, the
+// pie's labels whole at 1600 and 900, at 700 their shares whole (desktop_home_<width>_*).
+TEST_F(DesktopHomeTest, ScreenshotsWithLongFiguresAtEachWidth)
+{
+    FakeMoneySettings money;
+    money.multiCurrency = true;
+    money.thousands = true;
+    CurrencySigns::resetBaseCurrency();
+    for (int day = 1; day <= 15; ++day) {
+        store(desktopBill(day, localSeconds(2024, 3, day, 9), 12000 + (day * 3137) % 9000));
+        if (day % 5 == 0)
+            store(desktopBill(100 + day, localSeconds(2024, 3, day, 10), 6000, Bill::kTypeIncome));
+    }
+    shotPie = {};
+    QList<CategoryStat> spend;
+    const char *names[]
+        = { "Household", "Dining", "Transport", "Shopping", "Medical care", "Entertainment" };
+    const double values[] = { 82450.5, 47310, 27820.25, 27500, 18644, 14400 };
+    for (int i = 0; i < 6; ++i) {
+        Category category(QString::fromLatin1(names[i]), 0);
+        category.id = 100 + i;
+        CategoryStat stat(category);
+        stat.statSet.pureSpend = values[i];
+        shotPie.totalStat.pureSpend += values[i];
+        spend << stat;
+    }
+    shotPie.spendCateStats = spend;
+    shotPie.incomeCateStats = QList<CategoryStat>();
+    for (const QSize window : { QSize(1600, 900), QSize(900, 700), QSize(700, 520) }) {
+        SCOPED_TRACE(window.width());
+        home = nullptr;
+        shootLayout(QStringLiteral("desktop_home_%1").arg(window.width()), window);
+        auto *summary = nav->findChild<DashboardSummaryWidget *>();
+        ASSERT_NE(summary, nullptr);
+        EXPECT_TRUE(summary->valueTexts().first().startsWith(QStringLiteral("\u00a5")))
+            << summary->valueTexts().first().toStdString();
+        const QFontMetricsF metrics(summary->valueFontInUse());
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_LE(metrics.horizontalAdvance(summary->valueTexts().at(i)),
+                summary->valueRect(i).width())
+                << summary->valueTexts().at(i).toStdString();
+        }
+        auto *pie = nav->findChild<CategoryPieChartDashBoard *>();
+        ASSERT_NE(pie, nullptr);
+        ASSERT_NE(pie->pie(), nullptr);
+        const QList<QPieSlice *> slices = pie->pie()->series()->slices();
+        for (const StatPieChart::LabelPlacement &label : pie->pie()->labelPlacements()) {
+            const QString whole = slices.at(label.slice)->label();
+            if (window.width() >= 900)
+                EXPECT_EQ(label.text.toStdString(), whole.toStdString());
+            else
+                EXPECT_TRUE(label.text.endsWith(whole.section(u' ', -1)))
+                    << label.text.toStdString();
+        }
+        for (const CategoryStatItemSimpleWidget *row : pie->rows())
+            EXPECT_TRUE(row->shownText().endsWith(row->text().section(u' ', -1)))
+                << row->shownText().toStdString();
+        // A day of an expense and an income holds its number and both lines within its cell.
+        auto *daily = nav->findChild<CalendarDashBoardDaily *>();
+        ASSERT_NE(daily, nullptr);
+        ASSERT_EQ(daily->shownCellLines(5).size(), 2);
+        QFont line = AppTheme::current().bodySmall.font();
+        line.setPixelSize(9);
+        EXPECT_GE(daily->dayRect(5).height(),
+            4 + QFontMetricsF(AppTheme::current().bodyMedium.font()).height()
+                + 2 * QFontMetricsF(line).height());
+        nav->pop();
+        flushDeletes();
+    }
+    CurrencySigns::resetBaseCurrency();
 }
 
 // Signed out with bills kept on this computer: the sign-in card beside their list.

@@ -22,6 +22,7 @@
 #include "gui/home/main_bill_list_top_header_mobile.h"
 #include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/icon_button.h"
+#include "gui/kit/responsive_view.h"
 #include "support/fake_clock.h"
 #include "support/fake_money_settings.h"
 #include "support/kit_fixture.h"
@@ -321,6 +322,94 @@ TEST_F(MainBillListForPCTest, TheWeekdayHeadsAreInTheDisplayLanguageAndFollowASw
     EXPECT_NE(english, chinese) << "the painted heads change with the language";
     EXPECT_EQ(headRow(QLocale(QLocale::English)), english);
     languageProvider().set(before);
+}
+
+// Rows that fit whole show no scroll bar (no footer to scroll to either); rows that do not fit
+// scroll, with the footer after them. In both cases the row cards end where the calendar card
+// above them does, the scroll bar running in the room at the right.
+// A day's figures are never cut: whole at 9 pixels in a wide card, smaller where only that keeps
+// them whole, in thousands ("-15.1K") where even 7 pixels cannot; a figure under 1000 stays
+// whole at every width.
+TEST_F(MainBillListForPCTest, ADayCellKeepsItsFiguresWhole)
+{
+    BillDao(db.get()).saveAll({ pcBill(1, localSeconds(2024, 3, 5, 9), 15137.4),
+        pcBill(2, localSeconds(2024, 3, 5, 18), 6000, Bill::kTypeIncome),
+        pcBill(3, localSeconds(2024, 3, 6, 9), 35) });
+    MainBillListForPC *list = openList();
+    CalendarDashBoardDaily *daily = list->dailyCard();
+    ASSERT_EQ(daily->cellLines(5), QStringList({ "-15,137.40", "+6,000" }));
+    EXPECT_EQ(daily->cellLines(5, true), QStringList({ "-15.1K", "+6.0K" }));
+    struct Case
+    {
+        int width;
+        int pixels; // of the expense line
+        bool compact;
+    };
+    // 1300: the wide list; 460: the column of a window 1380 wide; 300 and 264: of narrower
+    // windows.
+    for (const Case &c : { Case { 1300, 9, false }, Case { 460, 9, false }, Case { 300, 9, true },
+             Case { 264, 8, true } }) {
+        SCOPED_TRACE(c.width);
+        nav->resize(c.width, 900);
+        spinFor(30);
+        const QList<CalendarDashBoardDaily::ShownLine> lines = daily->shownCellLines(5);
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines[0].text, daily->cellLines(5, c.compact).at(0));
+        EXPECT_EQ(lines[0].pixels, c.pixels);
+        for (const CalendarDashBoardDaily::ShownLine &line : lines) {
+            QFont font = AppTheme::current().bodySmall.font();
+            font.setPixelSize(line.pixels);
+            EXPECT_LE(
+                QFontMetricsF(font).horizontalAdvance(line.text), daily->dayRect(5).width() - 4)
+                << line.text.toStdString();
+        }
+        const QList<CalendarDashBoardDaily::ShownLine> small = daily->shownCellLines(6);
+        ASSERT_EQ(small.size(), 1);
+        EXPECT_EQ(small[0].text, QStringLiteral("-35"));
+    }
+}
+
+TEST_F(MainBillListForPCTest, RowsThatFitShowNoScrollBarAndEndWithTheCalendarCard)
+{
+    BillDao(db.get()).saveAll({ pcBill(1, localSeconds(2024, 3, 5, 9), 1200),
+        pcBill(2, localSeconds(2024, 3, 12, 18), 35, Bill::kTypeIncome) });
+    MainBillListForPC *list = openList();
+    // The list's column beside the dashboard of a window 1380 wide.
+    nav->resize(460, 1000);
+    spinFor(30);
+    const auto rightOf = [list](const QWidget *widget) {
+        return widget->mapTo(list, QPoint(widget->width() - 1, 0)).x();
+    };
+    const QWidget *card = list->findChild<QWidget *>(QStringLiteral("calendarCard"));
+    ASSERT_NE(card, nullptr);
+    QScrollBar *bar = list->scrollArea()->verticalScrollBar();
+    const auto footerShown = [list] {
+        const QList<ResponsiveListFooter *> footers
+            = list->scrollArea()->widget()->findChildren<ResponsiveListFooter *>();
+        return footers.size() == 1 && footers.first()->isVisibleTo(list->scrollArea()->widget());
+    };
+    struct Case
+    {
+        const char *name;
+        int bills;
+        bool scrolls;
+    };
+    for (const Case &c :
+        { Case { "two bills fit", 0, false }, Case { "sixty do not", 60, true } }) {
+        SCOPED_TRACE(c.name);
+        QList<Bill> more;
+        for (int i = 0; i < c.bills; ++i)
+            more << pcBill(100 + i, localSeconds(2024, 3, 1 + i % 28, 8 + i / 28), 10 + i);
+        BillDao(db.get()).saveAll(more);
+        load();
+        spinFor(60);
+        list->billList()->billModel()->finishRows();
+        spinFor(60);
+        EXPECT_EQ(bar->isVisible(), c.scrolls);
+        EXPECT_EQ(footerShown(), c.scrolls);
+        EXPECT_EQ(rightOf(list->billList()), rightOf(card));
+        EXPECT_EQ(list->width() - 1 - rightOf(card), 12);
+    }
 }
 
 TEST_F(MainBillListForPCTest, Screenshots)

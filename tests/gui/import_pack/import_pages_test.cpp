@@ -24,6 +24,7 @@
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/records/import_pack.h"
+#include "base/utils/when_done.h"
 #include "gui/asset/asset_item_widget.h"
 #include "gui/image/image_file_dialogs.h"
 #include "gui/kit/app_bar.h"
@@ -34,6 +35,7 @@
 #include "gui/kit/process_button.h"
 #include "gui/kit/text_field_alert_dialog.h"
 #include "gui/kit/tips_sheet.h"
+#include "gui/navigation/navigator.h"
 #include "gui/shell/placeholder_pages.h"
 #include "support/fake_api.h"
 #include "support/fake_image_cloud.h"
@@ -46,6 +48,7 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -430,6 +433,27 @@ TEST_F(ImportPagesTest, Screenshots)
         spinFor(40);
         EXPECT_TRUE(saveWidgetScreenshot(
             nav, shots + QStringLiteral("/import_preview_page_%1.png").arg(v.suffix())));
+
+        // The success sheet over the preview, offline: its two lines leave out the boxes of
+        // their pictures and start at the rows' left margin.
+        auto *success = new ImportSuccessSheet({});
+        whenDone(showSheet(preview, success), preview, [](const QVariant &) {});
+        const QList<TileTipsItemWidget *> rows = success->findChildren<TileTipsItemWidget *>();
+        ASSERT_EQ(rows.size(), 2);
+        for (TileTipsItemWidget *row : rows) {
+            ASSERT_NE(row->picture(), nullptr);
+            ASSERT_TRUE(spinUntil([row] { return row->picture()->isHidden(); }));
+        }
+        spinFor(350); // the sheet's entry
+        for (TileTipsItemWidget *row : rows) {
+            const QLabel *title = row->findChild<QLabel *>();
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ(title->x(), row->layout()->contentsMargins().left());
+        }
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, shots + QStringLiteral("/import_success_sheet_%1.png").arg(v.suffix())));
+        closeRoute(success);
+        spinFor(20);
         nav->pop();
         spinFor(20);
     });

@@ -10,6 +10,7 @@
 #include "gui/kit/network_image_wrapper.h"
 #include "gui/kit/search_widget_in_list.h"
 #include "gui/kit/simple_option_list_sheet.h"
+#include "gui/kit/tips_sheet.h"
 
 #include "base/image/network_image_fetcher.h"
 #include "base/utils/when_done.h"
@@ -386,6 +387,48 @@ TEST_F(ListPiecesTest, AWrapperTellsWhenItsPictureFails)
 
     const NetworkImageWrapper again(missing, 32, 32);
     EXPECT_TRUE(again.hasFailed()) << "known at once";
+}
+
+// A wrapper told to hide itself once its picture fails does so when the fetch fails, and at
+// once when that is known already; one whose picture comes stays. A tile tips row so leaves out
+// the box of a picture that failed: its title starts at the row's left margin.
+TEST_F(ListPiecesTest, AWrapperToldToHideLeavesOutTheBoxOfAFailedPicture)
+{
+    FakeService service;
+    service.serveFile(QStringLiteral("icon.png"), png(8, 8), "image/png");
+    const QString icon = service.url(QStringLiteral("icon.png")).toString();
+    const QString missing = service.url(QStringLiteral("missing.svg")).toString();
+    NetworkImageCache::instance().clear();
+    ScopedHttpPolicy http;
+
+    QWidget holder;
+    auto *shown = new NetworkImageWrapper(icon, 32, 32, &holder);
+    auto *lost = new NetworkImageWrapper(missing, 32, 32, &holder);
+    shown->hideWhenFailed();
+    lost->hideWhenFailed();
+    holder.show();
+    EXPECT_TRUE(lost->isVisible()) << "not known yet";
+    ASSERT_TRUE(spinUntil([&] { return !shown->image().isNull() && lost->hasFailed(); }));
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_FALSE(lost->isVisible());
+
+    auto *again = new NetworkImageWrapper(missing, 32, 32);
+    again->hideWhenFailed();
+    again->setParent(&holder);
+    holder.hide();
+    holder.show();
+    EXPECT_FALSE(again->isVisible()) << "hidden at once";
+    EXPECT_TRUE(again->isHidden());
+
+    TileTipsItemWidget row({ .title = QStringLiteral("Manage imports"), .picture = missing });
+    row.resize(360, 60);
+    row.show();
+    ASSERT_NE(row.picture(), nullptr);
+    EXPECT_TRUE(row.picture()->isHidden());
+    row.layout()->activate();
+    const QLabel *title = row.findChild<QLabel *>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->x(), row.layout()->contentsMargins().left());
 }
 
 // An option sheet told to leave out failed pictures: a row whose picture failed starts its text

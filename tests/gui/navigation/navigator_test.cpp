@@ -413,3 +413,67 @@ TEST(OverlayRouteHost, NeverHoldsTheContentBelowItsMinimumUnlessTheWindowIsSmall
         EXPECT_GE(host->frame()->x(), 0) << c.name;
     }
 }
+
+namespace {
+
+// A page of a given size hint, as a page shown in a dialog (the book list, a book's editor).
+class SizedPage : public BasePage
+{
+public:
+    explicit SizedPage(QSize hint)
+        : hint_(hint)
+    { }
+    QSize sizeHint() const override { return hint_; }
+
+private:
+    QSize hint_;
+};
+
+} // namespace
+
+// A page in a dialog over a page in a larger dialog covers it whole, so nothing of the page below
+// (its app bar at the sides) shows around it; a small dialog over it (a question, a busy box)
+// and a page in a dialog over a plain dialog keep their own size.
+TEST_F(NavigatorTest, APageInADialogOverAPageInADialogCoversIt)
+{
+    nav->resize(1380, 900);
+    struct Case
+    {
+        const char *name;
+        bool pageBelow;
+        bool pageAbove;
+        bool covers;
+    };
+    for (const Case &c : { Case { "page over page", true, true, true },
+             Case { "small dialog over page", true, false, false },
+             Case { "page over small dialog", false, true, false } }) {
+        SCOPED_TRACE(c.name);
+        QWidget *below = c.pageBelow ? static_cast<QWidget *>(new SizedPage({ 520, 700 }))
+                                     : new NeedyContent({ 520, 700 }, {}, {});
+        showSheet(home, below, { .showAsDialog = true });
+        QWidget *above = c.pageAbove ? static_cast<QWidget *>(new SizedPage({ 300, 400 }))
+                                     : new NeedyContent({ 300, 400 }, {}, {});
+        showSheet(home, above, { .showAsDialog = true });
+        QCoreApplication::processEvents();
+        auto *belowHost = qobject_cast<OverlayRouteHost *>(below->parentWidget()->parentWidget());
+        auto *aboveHost = qobject_cast<OverlayRouteHost *>(above->parentWidget()->parentWidget());
+        ASSERT_NE(belowHost, nullptr);
+        ASSERT_NE(aboveHost, nullptr);
+        const QRect under = belowHost->frame()->geometry();
+        const QRect over = aboveHost->frame()->geometry();
+        EXPECT_EQ(over.contains(under), c.covers) << over.width() << " x " << over.height();
+        if (!c.covers) {
+            EXPECT_LT(over.width(), under.width());
+        }
+        // A window made smaller lays both out again: still covered, inside the window.
+        nav->resize(1200, 800);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(
+            aboveHost->frame()->geometry().contains(belowHost->frame()->geometry()), c.covers);
+        EXPECT_TRUE(nav->rect().contains(aboveHost->frame()->geometry()));
+        closeRoute(above);
+        closeRoute(below);
+        flushDeletes();
+        nav->resize(1380, 900);
+    }
+}

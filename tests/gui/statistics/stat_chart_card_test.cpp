@@ -272,3 +272,42 @@ TEST(StatPieLabels, LinesStartOnTheRingAndTextsAreWholeAndApart)
         }
     }
 }
+
+// A pie too narrow for its labels even at its smallest ring shortens the categories' names,
+// never their shares: each label still ends with its whole share and stays inside the view.
+TEST(StatPieLabels, ANarrowPieShortensTheNamesNotTheShares)
+{
+    Navigator::setAnimationsEnabled(false);
+    const char *names[]
+        = { "Household", "Dining", "Transport", "Shopping", "Medical care", "Entertainment" };
+    const double values[] = { 37.8, 21.69, 12.75, 12.61, 8.55, 6.6 };
+    QList<stat_display::Slice> slices;
+    for (int i = 0; i < 6; ++i) {
+        slices << stat_display::Slice { QString::number(i),
+            QStringLiteral("%1 %2%").arg(QLatin1String(names[i])).arg(values[i], 0, 'f', 2),
+            values[i], QColor::fromHsv(i * 50, 200, 220) };
+    }
+    QWidget window;
+    auto *pie = new StatPieChart(&window);
+    pie->setSlices(slices);
+    window.resize(240, 600);
+    pie->resize(240, pie->heightForWidth(240));
+    window.show();
+    spinFor(30);
+    const QList<StatPieChart::LabelPlacement> labels = pie->labelPlacements();
+    ASSERT_EQ(labels.size(), slices.size());
+    int shortened = 0;
+    for (const StatPieChart::LabelPlacement &label : labels) {
+        const QString whole = slices.at(label.slice).label;
+        const QString share = whole.section(u' ', -1);
+        EXPECT_TRUE(label.text.endsWith(share)) << label.text.toStdString();
+        EXPECT_TRUE(QRectF(pie->rect()).contains(label.textRect)) << label.text.toStdString();
+        if (label.text != whole) {
+            ++shortened;
+            EXPECT_TRUE(
+                label.text == share || label.text.endsWith(QStringLiteral("\u2026 ") + share))
+                << label.text.toStdString();
+        }
+    }
+    EXPECT_GT(shortened, 0) << "the width leaves too little room for the whole labels";
+}

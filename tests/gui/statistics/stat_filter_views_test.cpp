@@ -40,8 +40,11 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -160,6 +163,52 @@ TEST_F(StatFilterViewsTest, ThePeriodCardBesideThePageAppliesPresetsAtOnceAndRan
     EXPECT_TRUE(page->holders().date.get().isThisMonth());
 }
 
+// Beside the page the column fits its room at every width that shows it, with a custom range
+// chosen (its date chips at their widest), members and both books: nothing of it lies beyond
+// its right edge, where it would be cut.
+TEST_F(StatFilterViewsTest, TheFilterColumnFitsItsRoom)
+{
+    someBills();
+    storeMembers();
+    for (const int width : { 1600, 1100, 900, 800 }) {
+        SCOPED_TRACE(width);
+        nav->resize(width, 900);
+        BillStatPage *page = open();
+        StatFilterTimePanel *card = page->filterColumn()->timePanel();
+        card->state().checkCustomFilter(QDate(2024, 12, 28), true);
+        card->state().checkCustomFilter(QDate(2024, 12, 31), false);
+        spinFor(30);
+        auto *scroll = page->filterColumn()->findChild<QScrollArea *>();
+        ASSERT_NE(scroll, nullptr);
+        ASSERT_TRUE(page->filterColumn()->isVisible());
+        QWidget *content = scroll->widget();
+        EXPECT_LE(content->width(), scroll->viewport()->width());
+        const QRect room = scroll->viewport()->rect();
+        for (QWidget *child : content->findChildren<QWidget *>()) {
+            if (!child->isVisibleTo(content) || child->width() == 0)
+                continue;
+            const QRect shown(child->mapTo(scroll->viewport(), QPoint(0, 0)), child->size());
+            EXPECT_LE(shown.right(), room.right()) << child->metaObject()->className();
+        }
+        // The panel's own hint fits too: the page did not squeeze what cannot be squeezed.
+        EXPECT_LE(content->minimumSizeHint().width(), scroll->viewport()->width());
+        // Two book tiles side by side only where each keeps room for its name; the chosen
+        // book's mark lies whole inside its tile.
+        ASSERT_GE(page->filterColumn()->books().size(), 2);
+        EXPECT_EQ(page->filterColumn()->bookColumns(), width >= 1100 ? 2 : 1);
+        int marks = 0;
+        for (const BookItemWidget *tile : content->findChildren<BookItemWidget *>()) {
+            if (!tile->isVisibleTo(content) || tile->checkRect().isEmpty())
+                continue;
+            ++marks;
+            EXPECT_TRUE(QRectF(tile->rect()).contains(tile->checkRect()));
+        }
+        EXPECT_EQ(marks, 1);
+        nav->pop();
+        flushDeletes();
+    }
+}
+
 // On a phone the column lives on the filter page: Back changes nothing, Confirm applies the
 // period, books and members with one reload, changed or not.
 TEST_F(StatFilterViewsTest, ThePhoneFilterPageAppliesOnlyOnConfirm)
@@ -227,7 +276,12 @@ TEST_F(StatFilterViewsTest, TheMemberFilterShowsAvatarTilesAndATapMarksOnlyItsTi
     EXPECT_EQ(tiles[4]->y(), tiles[0]->y());
     EXPECT_GT(tiles[5]->y(), tiles[0]->y());
     EXPECT_EQ(tiles[5]->x(), tiles[0]->x());
-    EXPECT_NEAR(tiles[0]->height(), 2 * tiles[0]->width(), 1);
+    // Twice as high as wide: the grid shares odd pixels out, so a row is twice its widest cell.
+    int widest = 0;
+    for (int i = 0; i < 5; ++i)
+        widest = std::max(widest, tiles[i]->width());
+    EXPECT_LE(widest - tiles[0]->width(), 1);
+    EXPECT_EQ(tiles[0]->height(), 2 * widest);
     EXPECT_EQ(tiles[0]->shownName(), "Lin");
     EXPECT_TRUE(tiles[3]->shownName().endsWith(QChar(0x2026))) << "cut with an ellipsis";
     for (BookMemberForChoose *tile : tiles)

@@ -1,4 +1,5 @@
-// Screenshots of the statistics page, wide and narrow, and narrow while a synchronisation runs
+// Screenshots of the statistics page, wide, 900 wide (the filter column beside it) and narrow, and
+// narrow while a synchronisation runs
 // (the app bar's sync indicator), in both themes and languages. Run with
 // NELVOX_SCREENSHOTS_DIR=docs/screenshots to refresh the images there.
 
@@ -23,10 +24,11 @@ TEST_F(StatScreenshots, WideAndNarrow)
     const QString out = screenshotDir(temp.path());
     someBills();
     forEachThemeAndLanguage([&](const ThemeAndLanguage &v) {
-        for (const char *shot : { "wide", "narrow", "syncing" }) {
+        for (const char *shot : { "wide", "medium", "narrow", "syncing" }) {
             const bool wide = qstrcmp(shot, "wide") == 0;
+            const bool medium = qstrcmp(shot, "medium") == 0;
             syncStateProvider().set(SyncState { qstrcmp(shot, "syncing") == 0, 0 });
-            nav->resize(wide ? QSize(1200, 900) : QSize(420, 900));
+            nav->resize(wide ? QSize(1200, 900) : medium ? QSize(900, 700) : QSize(420, 900));
             BillStatPage *page = open();
             spinFor(250); // past the charts' 150 ms series animation
             const QImage image = renderWidget(nav);
