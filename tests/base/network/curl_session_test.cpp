@@ -418,6 +418,6 @@ TEST(CurlSession, AConnectionThatNeverOpensTimesOutAsAConnectionTimeout)
         EXPECT_TRUE(api.toasts.messages().isEmpty());
     } else {
         EXPECT_EQ(api.toasts.messages(),
-            QStringList { S::current().network_error_timeout() + "(type=connectionTimeout)" });
+            QStringList { S::current().network_error_timeout() + " (type=connectionTimeout)" });
     }
 }

@@ -337,7 +337,7 @@ TEST_F(MainBillListForPCTest, ADayCellKeepsItsFiguresWhole)
         pcBill(3, localSeconds(2024, 3, 6, 9), 35) });
     MainBillListForPC *list = openList();
     CalendarDashBoardDaily *daily = list->dailyCard();
-    ASSERT_EQ(daily->cellLines(5), QStringList({ "-15,137.40", "+6,000" }));
+    ASSERT_EQ(daily->cellLines(5), QStringList({ "-15,137.40", "+6,000.00" }));
     EXPECT_EQ(daily->cellLines(5, true), QStringList({ "-15.1K", "+6.0K" }));
     struct Case
     {
