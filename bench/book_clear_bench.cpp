@@ -194,4 +194,63 @@ void BM_DeleteBookBesideBare(benchmark::State &state)
 // Each side deletes and puts back a third of the file: a few runs are enough.
 BENCHMARK(BM_DeleteBookBesideBare)->Unit(benchmark::kMillisecond)->Iterations(4);
 
+// The same deletion of a whole book through BookManageService::forgetBook with the account day
+// sums (side 1, "forget") and without them (side 0, "without": the sums' triggers dropped and the
+// sums marked out of date, untimed, before the side, as NELVOX_BENCH_WITHOUT_DAY_SUMS=1 runs
+// the program; made again after it, with the sums as they were, since neither the deletion nor
+// the putting back touched them), in turn in every iteration. The sides alternate which goes
+// first.
+void BM_DeleteBookBesideWithoutSums(benchmark::State &state)
+{
+    Database &db = bookClearDatabase();
+    const qint64 book = sharedBook();
+    const std::vector<Kept> kept = { { "user_bill", "bookid=?", { book } },
+        { "book_member", "bookid=?", { book } }, { "user_book2", "bookid=?", { book } } };
+    std::vector<std::string> triggers;
+    for (const Json &row : db.query("SELECT sql FROM sqlite_master WHERE type='trigger' AND"
+                                    " name LIKE 'account_day_sums%'"))
+        triggers.push_back(row["sql"].get<std::string>());
+    BesideTimes times;
+    qint64 bills = 0;
+    for (auto _ : state) {
+        const int first = times.runs % 2 == 0 ? 0 : 1;
+        for (const int side : { first, 1 - first }) {
+            state.PauseTiming();
+            keepAside(db, kept);
+            bills = countOf(db, "SELECT count(*) FROM temp.kept_user_bill");
+            const Json zone = db.queryValue("SELECT zone FROM account_day_meta");
+            if (side == 0)
+                dropDaySumTriggers(db);
+            state.ResumeTiming();
+            const auto wallStart = std::chrono::steady_clock::now();
+            const double cpuStart = processCpuSeconds();
+            BookManageService::forgetBook(book, &db);
+            times.cpu[side] += processCpuSeconds() - cpuStart;
+            times.wall[side]
+                += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart)
+                       .count();
+            state.PauseTiming();
+            const qint64 left = countOf(db,
+                "SELECT count(*) FROM user_bill WHERE id IN (SELECT id FROM temp.kept_user_bill)");
+            putBack(db, kept, false);
+            if (side == 0) {
+                Transaction tx(db);
+                for (const std::string &sql : triggers)
+                    db.exec(sql);
+                db.execute("UPDATE account_day_meta SET zone=?", { zone });
+                tx.commit();
+            }
+            state.ResumeTiming();
+            if (left != 0 || !AccountDaySums::isCurrent(db)) {
+                state.SkipWithError("a side left bills, or the sums out of date");
+                return;
+            }
+        }
+        ++times.runs;
+    }
+    times.setCounters(state, "forget", "without");
+    state.counters["bills"] = static_cast<double>(bills);
+}
+BENCHMARK(BM_DeleteBookBesideWithoutSums)->Unit(benchmark::kMillisecond)->Iterations(4);
+
 } // namespace

@@ -228,9 +228,13 @@ struct Client
     const BillFixture *fixture = nullptr;
     QString userId = QStringLiteral("u1");
     qint64 bookId = 7;
+    // Whether the fresh database keeps the account day sums (otherwise their triggers are
+    // dropped and the sums marked out of date, as NELVOX_BENCH_WITHOUT_DAY_SUMS=1 does).
+    bool daySums = true;
 
-    explicit Client(const BillFixture *base)
+    explicit Client(const BillFixture *base, bool withDaySums = true)
         : fixture(base)
+        , daySums(withDaySums)
     {
         if (fixture) {
             userId = fixture->userId;
@@ -259,7 +263,10 @@ struct Client
         if (fixture && !QFile::copy(fixture->path, path))
             qFatal("cannot copy the bill fixture");
         db = DBProvider::openDatabase(path, userId);
-        dropDaySumTriggersWhenAsked(*db);
+        if (daySums)
+            dropDaySumTriggersWhenAsked(*db);
+        else
+            dropDaySumTriggers(*db);
     }
 };
 
@@ -301,9 +308,17 @@ const BillFixture *baseOf(const benchmark::State &state)
     return &fixture;
 }
 
+// The second argument of the push and the pull: 1 with the account day sums, 0 without them
+// (their triggers dropped in every fresh database); run with --benchmark_repetitions and
+// --benchmark_enable_random_interleaving to have both in turn in one run.
+bool daySumsOf(const benchmark::State &state)
+{
+    return state.range(1) != 0;
+}
+
 void BM_Push10000ChangedBills(benchmark::State &state)
 {
-    Client client(baseOf(state));
+    Client client(baseOf(state), daySumsOf(state));
     for (auto _ : state) {
         state.PauseTiming();
         client.freshDatabase();
@@ -330,9 +345,8 @@ void BM_Push10000ChangedBills(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Push10000ChangedBills)
-    ->ArgName("fixture_bills")
-    ->Arg(0)
-    ->Arg(1'000'000)
+    ->ArgNames({ "fixture_bills", "day_sums" })
+    ->ArgsProduct({ { 0, 1'000'000 }, { 1, 0 } })
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
@@ -377,7 +391,7 @@ qint64 storeBare(Database &db, const std::vector<SqlArgs> &rows, const std::stri
 
 void BM_Pull100000Bills(benchmark::State &state)
 {
-    Client client(baseOf(state));
+    Client client(baseOf(state), daySumsOf(state));
     client.service.run([&client] {
         for (qint64 id = 1; id <= kPullBills; ++id) {
             Bill b = changedBill(client.userId, client.bookId, kFirstBenchId + id);
@@ -444,9 +458,8 @@ void BM_Pull100000Bills(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Pull100000Bills)
-    ->ArgName("fixture_bills")
-    ->Arg(0)
-    ->Arg(1'000'000)
+    ->ArgNames({ "fixture_bills", "day_sums" })
+    ->ArgsProduct({ { 0, 1'000'000 }, { 1, 0 } })
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);

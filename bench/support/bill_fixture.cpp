@@ -379,6 +379,11 @@ void dropDaySumTriggersWhenAsked(Database &db)
     if (qEnvironmentVariableIntValue("NELVOX_BENCH_WITHOUT_DAY_SUMS") != 1)
         return;
     std::fprintf(stderr, "without the account day sums' triggers\n");
+    dropDaySumTriggers(db);
+}
+
+void dropDaySumTriggers(Database &db)
+{
     for (const Json &row : db.query("SELECT name FROM sqlite_master WHERE type='trigger' AND"
                                     " name LIKE 'account_day_sums%'"))
         db.exec("DROP TRIGGER " + row["name"].get<std::string>());

@@ -69,6 +69,8 @@ std::unique_ptr<Database> openDefaultBillFixtureCopy(const QString &suffix);
 // them again), so that a benchmark of writes can be run once with them and once without any of
 // their work (the writes of many bills keep only current sums) on the same code.
 void dropDaySumTriggersWhenAsked(Database &db);
+// Drops them whatever the environment says.
+void dropDaySumTriggers(Database &db);
 
 // The year and month of the default fixture's months in turn: each call moves `index` on, so
 // each run of a benchmark reads another month.

@@ -443,15 +443,19 @@ std::string removeBody(const RowRef &row, const BillColumn &column)
     return changeSumsSql(row, -1) + dropEmptySql(column) + removeRestSql(column);
 }
 
-// The condition of the triggers that keep the sums: no write of many bills holds them, and they
-// are current, in this transaction's zone. A write of many bills (DaySumsBulkWrite) marks them
-// out of date for its transaction and holds them on its connection meanwhile, which stops every
-// trigger at its first test, a function call (reading the meta table opened a cursor on it at
+// The conditions of the triggers. A write of many bills (DaySumsBulkWrite) marks the sums out of
+// date for its transaction and holds them on its connection meanwhile, which stops every trigger
+// at its first test, a function call. Then whether the row can change the sums at all: the bill
+// (before or after the write) in their scope, and for an update one of the columns they read
+// changed; a write of other bills or columns (a push marking bills synchronised, a deletion of a
+// bill marked deleted) stops there, before the meta table is read (a cursor opened on it at
 // every bill).
-const char *const kInZone = "nx_held()=0 AND nx_zone()=(SELECT zone FROM account_day_meta)";
-// The condition of the triggers that mark the sums out of date: they are current, but in
-// another zone than this transaction's.
-const char *const kOtherZone = "nx_held()=0 AND (SELECT zone FROM account_day_meta) IS NOT NULL"
+const char *const kNotHeld = "nx_held()=0";
+// The sums are current in this transaction's zone: the triggers that keep them.
+const char *const kInZone = "nx_zone()=(SELECT zone FROM account_day_meta)";
+// They are current, but in another zone than this transaction's: the triggers that mark them out
+// of date.
+const char *const kOtherZone = "(SELECT zone FROM account_day_meta) IS NOT NULL"
                                " AND nx_zone() IS NOT (SELECT zone FROM account_day_meta)";
 
 // An update changes what the sums hold only through these columns (the status only between
@@ -474,6 +478,12 @@ std::string updateOfColumns()
     return sql;
 }
 
+// The WHEN of a trigger: not held, `touches` (whether the write can change the sums), `zone`.
+std::string whenSql(const std::string &touches, const char *zone)
+{
+    return std::string(kNotHeld) + " AND " + touches + " AND " + zone;
+}
+
 const std::vector<Trigger> &triggers()
 {
     static const std::vector<Trigger> kTriggers = [] {
@@ -484,35 +494,42 @@ const std::vector<Trigger> &triggers()
         const RowRef newRow { "new.", "", "" };
         const RowRef oldRow { "old.", "", "" };
         const std::string stale = "UPDATE account_day_meta SET zone=NULL WHERE zone IS NOT NULL;";
+        const std::string replacesSummed = "EXISTS (SELECT 1 FROM user_bill AS b WHERE b.id=new.id"
+                                           " AND "
+            + AccountDaySums::scopeSql("b.") + ")";
+        const std::string newInScope = AccountDaySums::scopeSql("new.");
+        const std::string oldInScope = AccountDaySums::scopeSql("old.");
+        const std::string updateTouches
+            = changedSql() + " AND (" + oldInScope + " OR " + newInScope + ")";
         return std::vector<Trigger> {
             // INSERT OR REPLACE deletes the row it replaces without a delete trigger (recursive
             // triggers are off): its bill is taken out before the new one goes in.
             { "account_day_sums_replace", DaySumsBulkWrite::kInserts,
                 "CREATE TRIGGER account_day_sums_replace BEFORE INSERT ON user_bill WHEN "
-                    + std::string(kInZone)
-                    + " AND EXISTS (SELECT 1 FROM user_bill WHERE id=new.id) BEGIN "
+                    + whenSql(replacesSummed, kInZone) + " BEGIN "
                     + removeBody(replacedRow, replaced) + "END" },
             { "account_day_sums_insert", DaySumsBulkWrite::kInserts,
                 "CREATE TRIGGER account_day_sums_insert AFTER INSERT ON user_bill WHEN "
-                    + std::string(kInZone) + " BEGIN " + addBody(newRow) + "END" },
+                    + whenSql(newInScope, kInZone) + " BEGIN " + addBody(newRow) + "END" },
             { "account_day_sums_delete", DaySumsBulkWrite::kDeletes,
                 "CREATE TRIGGER account_day_sums_delete AFTER DELETE ON user_bill WHEN "
-                    + std::string(kInZone) + " BEGIN " + removeBody(oldRow, columnOf("old."))
-                    + "END" },
+                    + whenSql(oldInScope, kInZone) + " BEGIN "
+                    + removeBody(oldRow, columnOf("old.")) + "END" },
             { "account_day_sums_update", DaySumsBulkWrite::kUpdates,
                 "CREATE TRIGGER account_day_sums_update AFTER UPDATE OF " + updateOfColumns()
-                    + " ON user_bill WHEN " + kInZone + " AND " + changedSql() + " BEGIN "
+                    + " ON user_bill WHEN " + whenSql(updateTouches, kInZone) + " BEGIN "
                     + removeBody(oldRow, columnOf("old.")) + addBody(newRow) + "END" },
             // A write in another zone than the sums' leaves them out of date.
             { "account_day_sums_stale_insert", DaySumsBulkWrite::kInserts,
                 "CREATE TRIGGER account_day_sums_stale_insert AFTER INSERT ON user_bill WHEN "
-                    + std::string(kOtherZone) + " BEGIN " + stale + " END" },
+                    + whenSql(newInScope, kOtherZone) + " BEGIN " + stale + " END" },
             { "account_day_sums_stale_delete", DaySumsBulkWrite::kDeletes,
                 "CREATE TRIGGER account_day_sums_stale_delete AFTER DELETE ON user_bill WHEN "
-                    + std::string(kOtherZone) + " BEGIN " + stale + " END" },
+                    + whenSql(oldInScope, kOtherZone) + " BEGIN " + stale + " END" },
             { "account_day_sums_stale_update", DaySumsBulkWrite::kUpdates,
                 "CREATE TRIGGER account_day_sums_stale_update AFTER UPDATE OF " + updateOfColumns()
-                    + " ON user_bill WHEN " + kOtherZone + " BEGIN " + stale + " END" },
+                    + " ON user_bill WHEN " + whenSql(updateTouches, kOtherZone) + " BEGIN " + stale
+                    + " END" },
         };
     }();
     return kTriggers;
@@ -673,7 +690,19 @@ void AccountDaySums::ensure(Database &db)
             return;
         }
         const std::optional<Meta> meta = readMeta(db);
-        if (!meta || meta->rules != kRulesVersion) {
+        if (meta && meta->rules >= kSameRowsSince && meta->rules < kRulesVersion) {
+            // The same rows under older triggers: only the triggers are made again.
+            Transaction tx(db);
+            for (const Trigger &trigger : triggers()) {
+                db.exec(std::string("DROP TRIGGER IF EXISTS ") + trigger.name);
+                db.exec(trigger.sql);
+            }
+            db.execute(
+                "UPDATE " + std::string(kMetaTable) + " SET rules=?", { qint64(kRulesVersion) });
+            tx.commit();
+        }
+        const std::optional<Meta> now = readMeta(db);
+        if (!now || now->rules != kRulesVersion) {
             Transaction tx(db);
             create(db);
             tx.commit();

@@ -76,7 +76,13 @@ public:
     // row with a list of its accounts (which built a temporary table at every call), and those
     // that mark the sums out of date leave sums already out of date alone (a write of many bills
     // marks them so for its transaction: DaySumsBulkWrite).
-    static constexpr int kRulesVersion = 4;
+    // 5: the triggers stop before reading the meta table for a bill outside the sums' scope or an
+    // update of no column they read (a push marking bills synchronised); the rows are those of 4,
+    // so a file of 4 gets the new triggers and keeps its sums.
+    static constexpr int kRulesVersion = 5;
+    // The first rules whose rows are those of kRulesVersion: a file of these rules only has its
+    // triggers made again.
+    static constexpr int kSameRowsSince = 4;
 
     // Whether the tables and every trigger exist and the sums are in this process's zone and
     // rules (readers may use them). Never throws: false on any error.
@@ -90,9 +96,10 @@ public:
     // Adds the sums of the bills (of `userId` only, when given) to the tables, which hold none of
     // them; in this transaction's zone. Inside the caller's transaction; throws on failure.
     static void buildFromBills(Database &db, const std::optional<QString> &userId);
-    // At the opening of a file: `create` when anything is missing or of other rules, `rebuild`
-    // when the sums are out of date; in a transaction of its own (or the caller's). A failure
-    // is logged: readers then walk the bills.
+    // At the opening of a file: `create` when anything is missing or of rules older than
+    // kSameRowsSince (or newer than these), the triggers made again for rules from
+    // kSameRowsSince on, `rebuild` when the sums are out of date; in a transaction of its own
+    // (or the caller's). A failure is logged: readers then walk the bills.
     static void ensure(Database &db);
 
     // SQL pieces over a bill row whose columns are named "<p>column" ("new.", "old.", "b.").

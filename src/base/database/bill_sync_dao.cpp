@@ -16,6 +16,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -50,6 +52,22 @@ void appendStampOf(std::string &stamp, const Statement &st, int column)
         appendBytes(quint32(bytes.size()));
         stamp += bytes;
     }
+    }
+}
+
+// Calls `write` with the SQL marks ("?,?,...", numbered from the first argument after `first`)
+// and the ids of each chunk of `ids`, in order: chunks of 500, far below SQLite's limit of bound
+// arguments.
+void forEachIdChunk(const QList<qint64> &ids,
+    const std::function<void(const std::string &, const SqlArgs &)> &write, int first = 0)
+{
+    constexpr qsizetype kChunk = 500;
+    for (qsizetype at = 0; at < ids.size(); at += kChunk) {
+        const QList<qint64> chunk = ids.mid(at, kChunk);
+        std::string marks;
+        for (qsizetype i = 0; i < chunk.size(); ++i)
+            marks += (i == 0 ? "?" : ",?") + std::to_string(first + i + 1);
+        write(marks, idArgs(chunk));
     }
 }
 
@@ -189,10 +207,7 @@ QList<std::pair<qint64, qint64>> BillSyncDao::saveSyncResultV1(
             sent.insert(bill.id, bill.toDbJson());
     }
     Transaction tx(database());
-    // A bill of nobody's ("", saved signed out) that the server took from the pusher is his.
-    Statement synced = database().prepare(
-        "UPDATE user_bill SET status=?, userid=CASE WHEN userid='' AND ?!='' THEN ? ELSE userid "
-        "END WHERE id=?");
+    QList<qint64> synced;
     for (const auto *ids : { &verdicts.newIds, &verdicts.updateIds }) {
         if (!*ids)
             continue;
@@ -204,11 +219,25 @@ QList<std::pair<qint64, qint64>> BillSyncDao::saveSyncResultV1(
                     continue;
                 }
             }
-            synced.reset();
-            synced.bindAll({ Bill::kStatusSynced, verdicts.pusher, verdicts.pusher, id });
-            synced.execute();
+            synced.append(id);
         }
     }
+    // A few statements for the whole pass: a statement that writes bills runs the account day
+    // sums' triggers, and SQLite copies every page such a statement changes to its statement
+    // journal first, so a statement per bill copied each bill's pages once more (and, past the
+    // journal's memory, wrote them to a temporary file). A bill of nobody's ("", saved signed
+    // out) that the server took from the pusher is his.
+    forEachIdChunk(
+        synced,
+        [&](const std::string &marks, const SqlArgs &ids) {
+            SqlArgs args { Bill::kStatusSynced, verdicts.pusher };
+            args.insert(args.end(), ids.begin(), ids.end());
+            database().execute("UPDATE user_bill SET status=?1, userid=CASE WHEN userid='' AND"
+                               " ?2!='' THEN ?2 ELSE userid END WHERE id IN ("
+                    + marks + ")",
+                args);
+        },
+        2);
     if (verdicts.confIds) {
         for (qint64 id : *verdicts.confIds) {
             if (const std::optional<qint64> fresh = moveToNewId(id, newId)) {
@@ -217,9 +246,10 @@ QList<std::pair<qint64, qint64>> BillSyncDao::saveSyncResultV1(
             }
         }
     }
-    if (verdicts.delIds && !verdicts.delIds->isEmpty()) {
-        const SqlArgs ids = idArgs(*verdicts.delIds);
-        deleteByIds(std::vector<SqlValue>(ids.begin(), ids.end()));
+    if (verdicts.delIds) {
+        forEachIdChunk(*verdicts.delIds, [&](const std::string &marks, const SqlArgs &ids) {
+            database().execute("DELETE FROM user_bill WHERE id IN (" + marks + ")", ids);
+        });
     }
     tx.commit();
     return moved;

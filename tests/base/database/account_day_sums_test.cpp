@@ -155,6 +155,64 @@ TEST_F(AccountDaySumsTest, AnOlderFileGetsThemFromItsBills)
     EXPECT_EQ(randombook::sumsRows(db(), false), kept);
 }
 
+// A file whose sums were kept by the triggers of earlier rules: from the rules whose rows are
+// those of today's, it gets today's triggers and keeps its rows (a row's newest time left unknown
+// by a deletion stays unknown: nothing was built again); from older rules, its sums are built
+// again from its bills. Either way the sums are those of the bills, and later writes keep them.
+TEST_F(AccountDaySumsTest, AFileOfEarlierRulesGetsTodaysTriggers)
+{
+    struct Case
+    {
+        int rules;
+        bool rowsKept;
+    };
+    const Case cases[] = { { AccountDaySums::kSameRowsSince, true },
+        { AccountDaySums::kSameRowsSince - 1, false } };
+    const auto triggerSql = [&] {
+        std::vector<std::string> sql;
+        for (const Json &row : db().query("SELECT sql FROM sqlite_master WHERE type='trigger'"
+                                          " AND name LIKE 'account_day_sums%' ORDER BY name"))
+            sql.push_back(row["sql"].get<std::string>());
+        return sql;
+    };
+    const std::vector<std::string> today = triggerSql();
+    ASSERT_EQ(today.size(), 7u);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rules);
+        RandomBook book(db(), 20 + quint32(c.rules));
+        book.continueIds();
+        for (int i = 0; i < 30; ++i)
+            book.step();
+        ASSERT_TRUE(AccountDaySums::isCurrent(db()));
+        // A row whose newest time is unknown, as a deletion leaves it; a build fills it in.
+        db().exec("UPDATE account_day_sums SET newest=NULL WHERE (userid, accountid, day, type,"
+                  " flag, links) IN (SELECT userid, accountid, day, type, flag, links FROM"
+                  " account_day_sums WHERE newest IS NOT NULL LIMIT 1)");
+        const qint64 unknown
+            = countRows("SELECT count(*) FROM account_day_sums WHERE newest IS NULL");
+        ASSERT_GT(unknown, 0);
+        // The triggers of those rules (here one that does nothing, under the same name).
+        db().exec("DROP TRIGGER account_day_sums_update");
+        db().exec("CREATE TRIGGER account_day_sums_update AFTER UPDATE OF money ON user_bill"
+                  " BEGIN SELECT 1; END");
+        db().execute("UPDATE account_day_meta SET rules=?", { c.rules });
+        const QString path = db().path();
+        db_.reset();
+        db_ = DBProvider::openDatabase(path, QString());
+        EXPECT_TRUE(AccountDaySums::isCurrent(db()));
+        EXPECT_EQ(countRows("SELECT rules FROM account_day_meta"), AccountDaySums::kRulesVersion);
+        EXPECT_EQ(triggerSql(), today);
+        EXPECT_EQ(countRows("SELECT count(*) FROM account_day_sums WHERE newest IS NULL"),
+            c.rowsKept ? unknown : 0);
+        RandomBook reopened(db(), 40 + quint32(c.rules));
+        reopened.continueIds();
+        for (int i = 0; i < 20; ++i)
+            reopened.step();
+        const QStringList faults = reopened.check();
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    }
+}
+
 // A write of many bills that drops the triggers and is committed without its end leaves the
 // sums out of date and the triggers missing: readers walk the bills, and the next opening makes
 // the triggers and the sums again, which then keep up with later writes.

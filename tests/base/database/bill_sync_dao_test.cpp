@@ -1,3 +1,4 @@
+#include "base/database/account_day_sums.h"
 #include "base/database/bill_dao.h"
 #include "base/database/bill_sync_dao.h"
 #include "base/database/category_dao.h"
@@ -264,6 +265,60 @@ TEST_F(BillSyncDaoTest, PushVerdictsMarkMoveAndDelete)
 
     // Nothing at all is fine too.
     EXPECT_TRUE(dao.saveSyncResultV1({}).isEmpty());
+}
+
+// The verdicts on a pass of more bills than one statement marks (500 ids a statement): every
+// bill named is marked synchronised, nobody's taking the pusher as owner, every deletion goes,
+// the bills no verdict names keep waiting, and the account day sums of the bills (on an account,
+// a third of them nobody's) stay those a build from the bills gives.
+TEST_F(BillSyncDaoTest, VerdictsOnALargePassMarkEveryBillNamed)
+{
+    QList<Bill> bills;
+    for (qint64 id = 1; id <= 1300; ++id) {
+        Bill b = withStatus(bill(id, 1700000000 + id * 3600),
+            id > 1200 ? Bill::kStatusDeleted : Bill::kStatusChanged);
+        b.assetid = 1 + id % 3;
+        if (id % 3 == 0)
+            b.userid = QString("");
+        bills << b;
+    }
+    store(bills);
+    // Without the newest and oldest times, which a bill leaving a row may leave unknown.
+    const auto sums = [&] {
+        std::vector<std::string> rows;
+        for (const Json &row : db().query("SELECT userid, accountid, day, type, flag, links, n,"
+                                          " cents, feen, feecents, couponn, couponcents, images"
+                                          " FROM account_day_sums ORDER BY 1, 2, 3, 4, 5, 6"))
+            rows.push_back(row.dump());
+        for (const Json &row : db().query("SELECT * FROM account_day_rest ORDER BY 1, 2, 3"))
+            rows.push_back(row.dump());
+        return rows;
+    };
+    ASSERT_FALSE(sums().empty());
+    BillSyncDao::PushVerdicts verdicts;
+    verdicts.pusher = kSyncUser;
+    verdicts.newIds = QList<qint64>();
+    verdicts.updateIds = QList<qint64>();
+    verdicts.delIds = QList<qint64>();
+    for (qint64 id = 1; id <= 1300; ++id) {
+        if (id > 1200)
+            verdicts.delIds->append(id);
+        else if (id % 100 == 7)
+            continue; // no verdict: keeps waiting
+        else
+            (id % 2 == 0 ? *verdicts.newIds : *verdicts.updateIds).append(id);
+    }
+    BillSyncDao(dbp()).saveSyncResultV1(verdicts);
+    EXPECT_EQ(countRows("SELECT count(*) FROM user_bill"), 1200);
+    EXPECT_EQ(countRows("SELECT count(*) FROM user_bill WHERE status=1 AND userid='u1'"), 1188);
+    EXPECT_EQ(countRows("SELECT count(*) FROM user_bill WHERE status=2"), 12);
+    // Of those left waiting, the nobody's keep their owner.
+    EXPECT_EQ(countRows("SELECT count(*) FROM user_bill WHERE status=2 AND userid=''"), 4);
+    const std::vector<std::string> kept = sums();
+    Transaction tx(db());
+    AccountDaySums::rebuild(db());
+    EXPECT_EQ(sums(), kept);
+    tx.rollback();
 }
 
 TEST_F(BillSyncDaoTest, ConflictingBillTakesItsLinksAlong)

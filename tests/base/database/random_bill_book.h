@@ -121,6 +121,8 @@ public:
             return rolledBack();
         if (roll < 85)
             return clearBookOrReset();
+        if (roll < 89)
+            return pushVerdicts();
         return insertBills();
     }
 
@@ -486,6 +488,44 @@ private:
         const qint64 start = localSeconds(2024, 1, 1) + below(80) * 86400;
         const int n = BillDao(&db_).clearBook(user, book, start, start + 86400 * (1 + below(5)));
         return QStringLiteral("clear book %1 of %2: %3").arg(book).arg(user).arg(n);
+    }
+
+    QString pushVerdicts()
+    {
+        // The server's verdicts on a pass of a user's waiting bills (and the signed-out user's,
+        // which the pusher takes): most marked synchronised, now and then one moved to a new id
+        // or deleted, and ids the device does not hold.
+        const QString &user = kUsers[int(below(2))];
+        BillSyncDao::PushVerdicts verdicts;
+        verdicts.pusher = user;
+        verdicts.newIds = QList<qint64>();
+        verdicts.updateIds = QList<qint64>();
+        verdicts.confIds = QList<qint64>();
+        verdicts.delIds = QList<qint64>();
+        for (const Json &row : db_.query("SELECT id FROM user_bill WHERE status IN (0, 2)"
+                                         " AND (userid=? OR userid='') ORDER BY id",
+                 { user })) {
+            const qint64 id = row["id"].get<qint64>();
+            const qint64 roll = below(100);
+            if (roll < 45)
+                verdicts.newIds->append(id);
+            else if (roll < 80)
+                verdicts.updateIds->append(id);
+            else if (roll < 85)
+                verdicts.confIds->append(id);
+            else if (roll < 92)
+                verdicts.delIds->append(id);
+        }
+        verdicts.newIds->append(nextId());
+        verdicts.delIds->append(nextId());
+        const auto moved
+            = BillSyncDao(&db_).saveSyncResultV1(verdicts, [this] { return nextId(); });
+        return QStringLiteral("push verdicts for %1: %2 new, %3 updated, %4 moved, %5 deleted")
+            .arg(user)
+            .arg(verdicts.newIds->size())
+            .arg(verdicts.updateIds->size())
+            .arg(moved.size())
+            .arg(verdicts.delIds->size());
     }
 
     QString takeOver()
