@@ -234,6 +234,15 @@ protected:
         return db;
     }
 
+    // The service's shown accounts stored on the device, as the account list stores them.
+    static void storeShownAccounts(Database &db)
+    {
+        AssetDao(&db).savePreviewList(kDemoUser,
+            FakeApi::await(AssetAPI::list(kDemoUser, Asset::kStatusShown))
+                .data.value_or(QList<Asset>()),
+            Asset::kStatusShown);
+    }
+
     static std::optional<Asset> serverAccount(qint64 id)
     {
         const ApiResult<QList<Asset>> answer
@@ -455,10 +464,7 @@ TEST_F(LocalServiceTest, BooksInstallmentPeriodsOnTheirDaysAndThePrepaymentsBill
     ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
     auto db = syncedDevice(host, QStringLiteral("first.db"));
     ASSERT_TRUE(db);
-    AssetDao(db.get()).savePreviewList(kDemoUser,
-        FakeApi::await(AssetAPI::list(kDemoUser, Asset::kStatusShown))
-            .data.value_or(QList<Asset>()),
-        Asset::kStatusShown);
+    storeShownAccounts(*db);
     const auto newPlan = [creditCard](const QString &name, const QDateTime &start) {
         Installment plan = Installment::newInstance();
         plan.name = name;
@@ -900,10 +906,7 @@ TEST_F(LocalServiceTest, RecordsRefundsAndReimbursementsThatTheNextSyncBringsBac
         made(reimbursable[1], Bill::kTypeBaoxiao, 40, QStringLiteral("Lunch"));
         ASSERT_TRUE(FakeApi::await(newSyncer(db.get())->startPush()));
         // The accounts as the account list stores them.
-        AssetDao(db.get()).savePreviewList(kDemoUser,
-            FakeApi::await(AssetAPI::list(kDemoUser, Asset::kStatusShown))
-                .data.value_or(QList<Asset>()),
-            Asset::kStatusShown);
+        storeShownAccounts(*db);
 
         // Part of the expense refunded into the cash: the service's answer is stored at once.
         const double cashBefore = serverAccount(cash)->money;
@@ -1034,10 +1037,7 @@ TEST_F(LocalServiceTest, FollowsADeletedRefundAndADeletedReimbursedBill)
     ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
     auto db = syncedDevice(host, QStringLiteral("first.db"));
     ASSERT_TRUE(db);
-    AssetDao(db.get()).savePreviewList(kDemoUser,
-        FakeApi::await(AssetAPI::list(kDemoUser, Asset::kStatusShown))
-            .data.value_or(QList<Asset>()),
-        Asset::kStatusShown);
+    storeShownAccounts(*db);
     BillDao bills(db.get());
     for (const auto &[id, type] : { std::pair { expense, Bill::kTypeSpend },
              std::pair { reimbursable, Bill::kTypeBaoxiao } }) {
