@@ -409,7 +409,7 @@ BillSearchPage BillSearchDao::searchPage(const QString &userId, const BookFilter
         return page;
     // Each book gives its first matches after the place and one more; merged in the list's
     // order, the first `size` of them are the page and the next one tells what follows.
-    const PageBounds bounds { after, size + 1, span, remarkIndexWrites };
+    const PageBounds bounds { after, size + 1, span, remarkIndexWrites, std::nullopt };
     const auto before = [newestFirst = query.newestFirst](const Bill &a, const Bill &b) {
         return BillOrderKey::before(BillOrderKey::of(a), BillOrderKey::of(b), newestFirst);
     };

@@ -103,8 +103,9 @@ TEST(SharedOptional, EveryWriteAfterACopyLeavesTheOtherCopyAsItWas)
         c.write(written);
         EXPECT_EQ(std::optional<QString>(written), c.after);
         EXPECT_EQ(*kept, original);
-        if (written)
+        if (written) {
             EXPECT_NE(sharedValueAddress(written), sharedValueAddress(kept));
+        }
     }
 }
 
