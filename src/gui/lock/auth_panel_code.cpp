@@ -7,6 +7,7 @@
 #include "base/utils/toast.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/lock/code_marks.h"
+#include "gui/lock/glyph_view.h"
 #include "gui/lock/local_auth_error_sheet.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
@@ -75,27 +76,6 @@ void RoundKey::leaveEvent(QEvent *event)
     hovered_ = false;
     update();
     QAbstractButton::leaveEvent(event);
-}
-
-GlyphView::GlyphView(QString glyph, int size, QWidget *parent)
-    : QWidget(parent)
-    , glyph_(std::move(glyph))
-{
-    setFixedSize(size, size);
-}
-
-void GlyphView::setColor(const QColor &color)
-{
-    color_ = color;
-    update();
-}
-
-void GlyphView::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    Icons::paint(&p, QRectF(rect()), glyph_,
-        color_.isValid() ? color_ : AppTheme::current().colorScheme.secondary);
 }
 
 TextLinkButton::TextLinkButton(bool underline, int pixelSize, QWidget *parent)

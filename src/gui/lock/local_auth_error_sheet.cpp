@@ -3,7 +3,7 @@
 #include "base/intl/s.h"
 #include "base/lock/local_auth_kit.h"
 #include "gui/kit/buttons.h"
-#include "gui/lock/auth_panel_code.h"
+#include "gui/lock/glyph_view.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
