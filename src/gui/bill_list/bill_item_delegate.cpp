@@ -11,6 +11,7 @@
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
@@ -105,10 +106,10 @@ BillItemDelegate::BillItemDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
 { }
 
-int BillItemDelegate::kindKey(const BillListRowData &row)
+int BillItemDelegate::kindKey(const BillListRowData &row, bool twoLine)
 {
     if (row.kind == BillListRowData::Kind::Group)
-        return row.hint.isEmpty() ? 1 : 2;
+        return row.hint.isEmpty() ? (twoLine ? 3 : 1) : 2;
     if (row.kind == BillListRowData::Kind::ImportBill
         || row.kind == BillListRowData::Kind::PlanBill) {
         return 100 + int(row.kind) * 100 + row.side->paddingV * 4
@@ -117,15 +118,22 @@ int BillItemDelegate::kindKey(const BillListRowData &row)
     return 10 + int(row.content.arrangement()) * 2 + (row.content.hasTagLine() ? 1 : 0);
 }
 
-int BillItemDelegate::rowHeight(const BillListRowData &row) const
+bool BillItemDelegate::twoLineAt(const BillListRowData &row, int width)
 {
-    const int key = kindKey(row);
+    return row.kind == BillListRowData::Kind::Group && row.hint.isEmpty() && width > 0
+        && headerTwoLine(row.title, row.rightText, width - 2 * kPaddingH);
+}
+
+int BillItemDelegate::rowHeight(const BillListRowData &row, int width) const
+{
+    const bool twoLine = twoLineAt(row, width);
+    const int key = kindKey(row, twoLine);
     const auto cached = heights_.constFind(key);
     if (cached != heights_.constEnd())
         return *cached;
     int height = 0;
     if (row.kind == BillListRowData::Kind::Group) {
-        height = kHeaderTopMargin + 2 * kPaddingV + 20 + (row.hint.isEmpty() ? 0 : 18);
+        height = kHeaderTopMargin + 2 * kPaddingV + 20 + (row.hint.isEmpty() && !twoLine ? 0 : 18);
     } else if (row.kind != BillListRowData::Kind::Bill) {
         height = 2 * row.side->paddingV + kTitleLine + kLineGap + sideSecondLine(row)
             + (row.side->tags.isEmpty() ? 0 : kTagLine);
@@ -155,7 +163,13 @@ QSize BillItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
     const BillListRowData *row = model ? model->rowAt(index.row()) : nullptr;
     if (!row)
         return QStyledItemDelegate::sizeHint(option, index);
-    return { qMax(option.rect.width(), 200), rowHeight(*row) };
+    // A list view asks with no rect: its rows are as wide as its viewport.
+    int width = option.rect.width();
+    if (width <= 0) {
+        if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget))
+            width = view->viewport()->width();
+    }
+    return { qMax(option.rect.width(), 200), rowHeight(*row, qMax(width, 200)) };
 }
 
 void BillItemDelegate::paint(
@@ -355,6 +369,29 @@ QFont BillItemDelegate::headerFont(const QString &title, const QString &right, i
     return style.font();
 }
 
+bool BillItemDelegate::headerTwoLine(const QString &title, const QString &right, int width)
+{
+    if (right.isEmpty())
+        return false;
+    TextStyle style = AppTheme::current().bodyMedium;
+    style.weight = QFont::DemiBold;
+    style.pixelSize = 12;
+    return fitHeader(QFontMetrics(style.font()), title, right, width).right != right;
+}
+
+QFont BillItemDelegate::headerFiguresFont(const QString &right, int width)
+{
+    TextStyle style = AppTheme::current().bodyMedium;
+    style.weight = QFont::DemiBold;
+    for (int pixels = 14; pixels > 12; --pixels) {
+        style.pixelSize = pixels;
+        if (QFontMetrics(style.font()).horizontalAdvance(right) + 2 <= width)
+            return style.font();
+    }
+    style.pixelSize = 12;
+    return style.font();
+}
+
 void BillItemDelegate::paintHeader(
     QPainter *painter, const QRect &rect, const BillListRowData &row, bool hovered) const
 {
@@ -367,6 +404,26 @@ void BillItemDelegate::paintHeader(
     if (hovered)
         painter->fillPath(shape, withOpacity(theme.hintColor, 0.08));
     const QRect content = card.adjusted(kPaddingH, kPaddingV, -kPaddingH, -kPaddingV);
+    if (row.hint.isEmpty() && headerTwoLine(row.title, row.rightText, content.width())) {
+        // The date on the first line, the figures whole under it at the right.
+        const QFont titleFont = headerFont(row.title, QString(), content.width());
+        painter->setFont(titleFont);
+        painter->setPen(theme.bodyMedium.color);
+        painter->drawText(QRect(content.left(), content.top(), content.width(), 20),
+            Qt::AlignVCenter | Qt::AlignLeft,
+            QFontMetrics(titleFont).elidedText(row.title, Qt::ElideRight, content.width()));
+        const QFont figuresFont = headerFiguresFont(row.rightText, content.width());
+        const QFontMetrics figuresMetrics(figuresFont);
+        const int room = content.width() - 2;
+        QString figures = row.rightText;
+        if (figuresMetrics.horizontalAdvance(figures) > room)
+            figures = figuresMetrics.elidedText(figures, Qt::ElideLeft, room);
+        painter->setFont(figuresFont);
+        painter->drawText(QRect(content.left(), content.top() + 20, content.width(), 18),
+            Qt::AlignVCenter | Qt::AlignRight, figures);
+        painter->restore();
+        return;
+    }
     const QFont font = row.hint.isEmpty() ? headerFont(row.title, row.rightText, content.width())
                                           : headerFont(row.title, QString(), content.width());
     painter->setFont(font);

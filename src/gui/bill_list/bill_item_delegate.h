@@ -61,9 +61,17 @@ public:
     // The header's font: 14 pixels, or as little as 12 where the figures would be cut at 14
     // beside the date (a narrow list), the largest that keeps them whole.
     static QFont headerFont(const QString &title, const QString &right, int width);
+    // Whether a group header without hint takes two lines in `width` (its text's room): the
+    // figures do not fit whole beside the date even at 12 pixels, so the date goes on the first
+    // line and the figures on the second.
+    static bool headerTwoLine(const QString &title, const QString &right, int width);
+    // The figures' font on the second line of a two-line header: 14 pixels, or as little as 12
+    // where they would not fit `width` whole.
+    static QFont headerFiguresFont(const QString &right, int width);
 
-    // The height of a row (cached per kind).
-    int rowHeight(const BillListRowData &row) const;
+    // The height of a row (cached per kind) painted `width` wide; a group header takes a second
+    // line in a narrow row. Without a width a header keeps to one line.
+    int rowHeight(const BillListRowData &row, int width = 0) const;
     // How many times a row height was computed rather than read from the cache (tests).
     int measuredKinds() const { return int(heights_.size()); }
 
@@ -80,7 +88,8 @@ private:
     // The import preview and installment plan rows.
     void paintSide(QPainter *painter, const QRect &rect, const BillListRowData &row) const;
     static int sideSecondLine(const BillListRowData &row);
-    static int kindKey(const BillListRowData &row);
+    static int kindKey(const BillListRowData &row, bool twoLine);
+    static bool twoLineAt(const BillListRowData &row, int width);
 
     mutable QHash<int, int> heights_;
 };

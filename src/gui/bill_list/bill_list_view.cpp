@@ -7,6 +7,7 @@
 #include "gui/kit/network_image_cache.h"
 
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QScrollBar>
 
 BillListView::BillListView(UserSession &session, BillListViewOptions options, QWidget *parent)
@@ -98,8 +99,18 @@ QSize BillListView::sizeHint() const
         return QListView::sizeHint();
     int height = 0;
     for (int i = 0; i < model_->rowCount(); ++i)
-        height += delegate_->rowHeight(*model_->rowAt(i));
+        height += delegate_->rowHeight(*model_->rowAt(i), viewport()->width());
     return { QListView::sizeHint().width(), height };
+}
+
+void BillListView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    // A group header takes a second line in a narrow list: the rows are measured again.
+    if (event->size().width() != event->oldSize().width()) {
+        scheduleDelayedItemsLayout();
+        updateShrinkWrap();
+    }
 }
 
 QSize BillListView::minimumSizeHint() const

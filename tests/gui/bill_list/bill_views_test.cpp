@@ -326,10 +326,17 @@ TEST_F(BillViewsTest, AGroupHeaderShrinksItsFontBeforeCuttingItsFigures)
         const char *name;
         int width;
         int pixels;
+        bool twoLine;
     };
-    for (const Case &c : { Case { "wide", at14 + 40, 14 }, Case { "just whole", at14, 14 },
-             Case { "a size smaller", at14 - 1, 13 }, Case { "the smallest", at12, 12 },
-             Case { "cut even so", at12 - 10, 12 } }) {
+    BillListRowData header;
+    header.kind = BillListRowData::Kind::Group;
+    header.title = day;
+    header.rightText = figures;
+    BillItemDelegate delegate;
+    const int oneLineHeight = delegate.rowHeight(header);
+    for (const Case &c : { Case { "wide", at14 + 40, 14, false },
+             Case { "just whole", at14, 14, false }, Case { "a size smaller", at14 - 1, 13, false },
+             Case { "the smallest", at12, 12, false }, Case { "two lines", at12 - 1, 12, true } }) {
         SCOPED_TRACE(c.name);
         const QFont font = BillItemDelegate::headerFont(day, figures, c.width);
         EXPECT_EQ(font.pixelSize(), c.pixels);
@@ -337,8 +344,63 @@ TEST_F(BillViewsTest, AGroupHeaderShrinksItsFontBeforeCuttingItsFigures)
             EXPECT_EQ(BillItemDelegate::fitHeader(QFontMetrics(font), day, figures, c.width).right,
                 figures);
         }
+        EXPECT_EQ(BillItemDelegate::headerTwoLine(day, figures, c.width), c.twoLine);
+        // The row is as tall as its lines; the figures on their own line are whole.
+        const int rowWidth = c.width + 2 * BillItemDelegate::kPaddingH;
+        EXPECT_EQ(delegate.rowHeight(header, rowWidth), oneLineHeight + (c.twoLine ? 18 : 0));
+        if (c.twoLine) {
+            const QFont second = BillItemDelegate::headerFiguresFont(figures, c.width);
+            EXPECT_EQ(second.pixelSize(), 14);
+            EXPECT_LE(QFontMetrics(second).horizontalAdvance(figures), c.width);
+        }
     }
+    // Figures too long for a whole line even at 12 pixels: the second line's font is 12.
+    EXPECT_EQ(BillItemDelegate::headerFiguresFont(figures, 40).pixelSize(), 12);
     EXPECT_EQ(BillItemDelegate::headerFont(day, QString(), 40).pixelSize(), 14);
+}
+
+// A list resized across the width where its headers take a second line measures its rows again:
+// each row starts where the one above ends, the headers as tall as their lines.
+TEST_F(BillViewsTest, AListResizedAcrossTheTwoLineWidthLaysItsRowsOutAgain)
+{
+    english();
+    // A day with large figures (two of its headers' amounts), and a second day.
+    QList<Bill> bills = arrangementBills();
+    bills[0].money = 14055000.5;
+    bills[1].type = 1;
+    bills[1].money = 6000000;
+    RangeBillListDay list(false);
+    list.refresh(bills);
+    BillListView view(UserSession::app(), asFirstUser());
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.billModel()->setList(list);
+    BillListModel *model = view.billModel();
+    const BillListRowData &header = *model->rowAt(0);
+    ASSERT_EQ(header.kind, BillListRowData::Kind::Group);
+    ASSERT_TRUE(header.hint.isEmpty());
+    // The widest list whose first header takes two lines.
+    int narrow = 600;
+    while (narrow > 200
+        && !BillItemDelegate::headerTwoLine(
+            header.title, header.rightText, narrow - 2 * BillItemDelegate::kPaddingH))
+        --narrow;
+    ASSERT_GT(narrow, 200);
+    view.show();
+    for (const int width : { 600, narrow, narrow + 1, narrow, 600 }) {
+        SCOPED_TRACE(width);
+        view.resize(width, 900);
+        QApplication::processEvents();
+        ASSERT_EQ(view.viewport()->width(), width);
+        const bool twoLine = width == narrow;
+        EXPECT_EQ(view.visualRect(model->index(0)).height(),
+            view.billDelegate()->rowHeight(header) + (twoLine ? 18 : 0));
+        for (int i = 1; i < model->rowCount(); ++i) {
+            const QRect above = view.visualRect(model->index(i - 1));
+            const QRect rect = view.visualRect(model->index(i));
+            EXPECT_EQ(rect.top(), above.bottom() + 1) << i;
+            EXPECT_EQ(rect.height(), view.billDelegate()->rowHeight(*model->rowAt(i), width)) << i;
+        }
+    }
 }
 
 // Selection mode: a tap on a row's check box asks the pre-check first; an answer of false leaves
