@@ -2,7 +2,7 @@
 
 #include "base/book/user_session.h"
 #include "base/eventbus/base_state.h"
-#include "base/home/desktop_home_data.h"
+#include "base/home/desktop_home_state.h"
 #include "base/records/time_range_statistics.h"
 #include "gui/home/dashboard_cards.h"
 #include "gui/navigation/base_page.h"

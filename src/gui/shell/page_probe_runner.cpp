@@ -2,7 +2,7 @@
 #include "base/utils/timers.h"
 
 #include "base/asset/asset_detail_presenter.h"
-#include "base/home/desktop_home_data.h"
+#include "base/home/desktop_home_state.h"
 #include "base/home/startup_tasks.h"
 #include "base/links/page_registry.h"
 #include "base/startup/startup_probe.h"

@@ -1,4 +1,4 @@
-#include "base/home/desktop_home_data.h"
+#include "base/home/desktop_home_state.h"
 
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
