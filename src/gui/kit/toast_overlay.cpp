@@ -27,14 +27,14 @@ ToastOverlay::ToastOverlay(QWidget *parent)
     fade_->setDuration(kFadeMs);
     connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         opacity_ = v.toDouble();
-        update();
+        updateBubble();
     });
     connect(fade_, &QVariantAnimation::finished, this, [this] {
         if (opacity_ <= 0.0) {
             showing_ = false;
             fadingOut_ = false;
             current_ = ToastRequest {};
-            update();
+            updateBubble();
             showNext();
         }
     });
@@ -140,7 +140,7 @@ void ToastOverlay::dialogsChanged()
         showing_ = false;
         fadingOut_ = false;
         current_ = ToastRequest {};
-        update();
+        updateBubble();
         showNext();
     }
 }
@@ -165,7 +165,21 @@ void ToastOverlay::show(const ToastRequest &request)
     fade_->setEndValue(1.0);
     fade_->start();
     hideTimer_->start(std::max(0, request.durationMs));
-    update();
+    updateBubble();
+}
+
+void ToastOverlay::updateBubble()
+{
+    // The overlay covers the whole window without a background of its own: repainting all of it
+    // repaints every view beneath, at each step of the fade. Only the bubble's area, where it was
+    // drawn and where it is now (a pixel more for the antialiased edge), changes.
+    QRect now = bubbleRect();
+    if (!now.isEmpty())
+        now.adjust(-1, -1, 1, 1);
+    const QRect dirty = drawn_.united(now);
+    drawn_ = now;
+    if (!dirty.isEmpty())
+        update(dirty);
 }
 
 QFont ToastOverlay::font() const

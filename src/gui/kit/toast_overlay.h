@@ -56,6 +56,8 @@ protected:
 
 private:
     QFont font() const;
+    // Repaints the bubble's area, old and new.
+    void updateBubble();
     void show(const ToastRequest &request);
     void showNext();
     bool dialogOpen() const;
@@ -70,6 +72,8 @@ private:
     bool fadingOut_ = false;
     bool showing_ = false;
     double opacity_ = 0.0;
+    // The area the bubble was last asked to paint (empty when none).
+    QRect drawn_;
     QTimer *hideTimer_;
     QVariantAnimation *fade_;
 };

@@ -8,6 +8,7 @@
 
 #include <QCoro/QCoroTimer>
 #include <QListWidget>
+#include <QPaintEvent>
 
 #include <chrono>
 #include <stdexcept>
@@ -45,6 +46,40 @@ TEST(ToastOverlay, ToastsWaitTheirTurnAndAreShownInOrder)
         toast(QString::fromLatin1(m), 50);
     ASSERT_EQ(overlay->waitingToasts().size(), ToastOverlay::kMaxWaiting);
     EXPECT_EQ(overlay->waitingToasts().first().message, QStringLiteral("c"));
+}
+
+// The overlay spans the window without a background: each step of a fade repaints the bubble's
+// area alone (what lies beneath it is repainted with it), and its end clears where it was.
+TEST(ToastOverlay, AFadeRepaintsOnlyTheBubblesArea)
+{
+    QWidget window;
+    window.resize(800, 600);
+    auto *overlay = new ToastOverlay(&window);
+    overlay->setGeometry(window.rect());
+    window.show();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    struct Painted : QObject
+    {
+        QList<QRect> rects;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                rects.append(static_cast<QPaintEvent *>(event)->rect());
+            return false;
+        }
+    } painted;
+    overlay->installEventFilter(&painted);
+
+    toast(QStringLiteral("saved"), 80);
+    const QRect bubble = overlay->bubbleRect().adjusted(-1, -1, 1, 1);
+    ASSERT_TRUE(spinUntil([&] { return !overlay->isShowingToast(); }));
+    QCoreApplication::processEvents();
+    ASSERT_GE(painted.rects.size(), 3); // the fade in, the fade out and the clearing
+    for (const QRect &rect : std::as_const(painted.rects))
+        EXPECT_TRUE(bubble.contains(rect))
+            << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+    EXPECT_EQ(painted.rects.last(), bubble);
 }
 
 // A toast of background work never lies over a dialog: it waits while one is open (one shown
