@@ -180,46 +180,38 @@ TEST(Screenshots, LockPageOverTheHomeWindowInBothThemesAndLanguages)
     const QString dir = screenshotDir(temp.path());
     LocalAuthKit::saveSecurityType(2, QStringLiteral("1234"));
 
-    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
-        PlatformColorScheme::instance().setOverride(false);
-        themeProvider().set(look.dark ? ThemeHelper::kDark : ThemeHelper::kLight);
-        const QString suffix = look.suffix();
-
-        RootView root;
-        root.resize(1200, 760);
-        root.show();
-        LocalAuthPage *lock = root.mainApp()->lockPage();
-        ASSERT_NE(lock, nullptr);
-        // The blurred backdrop is taken after the page is laid out.
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(lock->hasBackdrop()) << suffix.toStdString();
-        EXPECT_TRUE(saveWidgetScreenshot(
-            &root, dir + QStringLiteral("/lock_") + suffix + QStringLiteral(".png")));
-        // The home behind the lock loads once it has been drawn: let that load end before the
-        // window goes, so no load is left waiting when the test ends.
-        QTest::qWait(1500);
-    });
+    // The lock page over the home in every look, saved as `<name>_<look>.png`.
+    const auto shootLock = [&](const QString &name, bool withBackdrop) {
+        forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+            PlatformColorScheme::instance().setOverride(false);
+            themeProvider().set(look.dark ? ThemeHelper::kDark : ThemeHelper::kLight);
+            const QString suffix = look.suffix();
+            RootView root;
+            root.resize(1200, 760);
+            root.show();
+            LocalAuthPage *lock = root.mainApp()->lockPage();
+            ASSERT_NE(lock, nullptr);
+            // The blurred backdrop is taken after the page is laid out.
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            if (withBackdrop) {
+                EXPECT_TRUE(lock->hasBackdrop()) << suffix.toStdString();
+            }
+            EXPECT_TRUE(saveWidgetScreenshot(&root,
+                dir + QStringLiteral("/") + name + QStringLiteral("_") + suffix
+                    + QStringLiteral(".png")));
+            // The home behind the lock loads once it has been drawn: let that load end before
+            // the window goes, so no load is left waiting when the test ends.
+            QTest::qWait(1500);
+        });
+    };
+    shootLock(QStringLiteral("lock"), true);
 
     // After five wrong codes the next lock page opens counting its wait down.
     for (int i = 0; i < LocalAuthKit::kFreeCodeTries; ++i)
         (void)LocalAuthKit::checkSecurityCode(QStringLiteral("9999"));
     ASSERT_GT(LocalAuthKit::codeWaitLeftMs(), 0);
-    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
-        PlatformColorScheme::instance().setOverride(false);
-        themeProvider().set(look.dark ? ThemeHelper::kDark : ThemeHelper::kLight);
-        const QString suffix = look.suffix();
-        RootView root;
-        root.resize(1200, 760);
-        root.show();
-        LocalAuthPage *lock = root.mainApp()->lockPage();
-        ASSERT_NE(lock, nullptr);
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(saveWidgetScreenshot(
-            &root, dir + QStringLiteral("/lock_waiting_") + suffix + QStringLiteral(".png")));
-        QTest::qWait(1500);
-    });
+    shootLock(QStringLiteral("lock_waiting"), false);
     PlatformColorScheme::instance().setOverride(std::nullopt);
     themeProvider().set(QString());
 }
