@@ -1,6 +1,9 @@
 #include "base/statistics/stat_presenter.h"
 
+#include "base/database/database.h"
 #include "base/database/db_provider.h"
+
+#include <sqlite3.h>
 
 StatPresenter::StatPresenter(Database *db, std::function<StatContext()> context, QObject *parent)
     : QObject(parent)
@@ -9,17 +12,75 @@ StatPresenter::StatPresenter(Database *db, std::function<StatContext()> context,
     , reader_(db ? *db : DBProvider::instance().database())
 { }
 
+bool StatPresenter::Request::sameAs(const Request &other) const
+{
+    const auto sameList = [](const auto &a, const auto &b) {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (a.at(i).toJson() != b.at(i).toJson())
+                return false;
+        }
+        return true;
+    };
+    const auto code = [](const std::optional<CurrencyFilter> &filter) {
+        return filter ? std::optional<QString>(filter->currency) : std::nullopt;
+    };
+    return date == other.date && code(currency) == code(other.currency)
+        && sameList(books, other.books) && sameList(members, other.members);
+}
+
+StatPresenter::Request StatPresenter::requestOf(const DateFilter &date, const BookFilter &books,
+    const BookMemberFilter *members, const std::optional<CurrencyFilter> &currency)
+{
+    return Request { date, books.books(), members ? members->members() : QList<BookMember>(),
+        currency };
+}
+
+std::pair<qint64, qint64> StatPresenter::version() const
+{
+    Database &db = db_ ? *db_ : DBProvider::instance().database();
+    const Json commits = db.queryValue("PRAGMA data_version");
+    return { sqlite3_total_changes64(db.handle()),
+        commits.is_number() ? commits.get<qint64>() : -1 };
+}
+
+void StatPresenter::startEarly(const DateFilter &date, const BookFilter &books,
+    const BookMemberFilter *members, const std::optional<CurrencyFilter> &currency)
+{
+    Request request = requestOf(date, books, members, currency);
+    // Started here (the task runs up to its hand-over to the reader at once).
+    auto answer = std::make_shared<Answer>(runLater(request));
+    early_ = Early { std::move(request), std::move(answer), version() };
+    // Taken only on this turn: a bill committed on a later one would not be in its figures.
+    QMetaObject::invokeMethod(
+        this, [this] { early_.reset(); }, Qt::QueuedConnection);
+}
+
 void StatPresenter::refresh(const DateFilter &date, const BookFilter &books,
     const BookMemberFilter *members, const std::optional<CurrencyFilter> &currency)
 {
-    Request request { date, books.books(), members ? members->members() : QList<BookMember>(),
-        currency };
+    Request request = requestOf(date, books, members, currency);
+    std::function<QCoro::Task<std::optional<TimeRangeStatistics>>()> readLater;
+    if (early_ && early_->request.sameAs(request) && early_->version == version()) {
+        // The loader runs the last request of a turn only, so the answer is awaited once.
+        readLater = [answer = early_->answer] { return awaitEarly(answer); };
+    } else {
+        early_.reset();
+        readLater = [this, request = std::move(request)] { return runLater(request); };
+    }
     loader_.requestReload<TimeRangeStatistics>({
-        .readLater = [this, request = std::move(request)] { return runLater(request); },
+        .readLater = std::move(readLater),
         .show = [this](TimeRangeStatistics result) { data.set(std::move(result)); },
         .busy = ReloadBusy::Never,
         .toastOnFailure = false,
     });
+}
+
+QCoro::Task<std::optional<TimeRangeStatistics>> StatPresenter::awaitEarly(
+    std::shared_ptr<Answer> answer)
+{
+    co_return co_await *answer;
 }
 
 QCoro::Task<std::optional<TimeRangeStatistics>> StatPresenter::runLater(Request request)

@@ -13,7 +13,9 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 
 class Database;
 
@@ -42,6 +44,14 @@ public:
 
     void refresh(const DateFilter &date, const BookFilter &books, const BookMemberFilter *members,
         const std::optional<CurrencyFilter> &currency);
+    // Starts the computation for these filters at once, without waiting for the loader's turn:
+    // a page calls it as it is made, so that the read runs while the page is built and first
+    // painted. A `refresh` with the same filters on the same turn of the event loop, while the
+    // database holds what it held at the start, takes this computation's answer instead of
+    // starting another; any other request, or one after a write or on a later turn, starts its
+    // own, which overtakes it.
+    void startEarly(const DateFilter &date, const BookFilter &books,
+        const BookMemberFilter *members, const std::optional<CurrencyFilter> &currency);
 
     // Computations run, counted as their answers come back (for tests and the bench).
     qint64 runs() const { return runs_; }
@@ -55,16 +65,37 @@ private:
         QList<Book> books;
         QList<BookMember> members;
         std::optional<CurrencyFilter> currency;
+
+        // The same filters (books and members compared by all they hold).
+        bool sameAs(const Request &other) const;
     };
+    using Answer = QCoro::Task<std::optional<TimeRangeStatistics>>;
+    struct Early
+    {
+        Request request;
+        std::shared_ptr<Answer> answer;
+        // What the database held at the start: the rows this process changed and SQLite's count
+        // of commits by other connections.
+        std::pair<qint64, qint64> version;
+    };
+
+    std::pair<qint64, qint64> version() const;
+    static Request requestOf(const DateFilter &date, const BookFilter &books,
+        const BookMemberFilter *members, const std::optional<CurrencyFilter> &currency);
 
     // The statistics of `request`, sorted for display; runs on the reader's connection.
     static TimeRangeStatistics run(
         Database &db, const Request &request, const StatContext &context);
     QCoro::Task<std::optional<TimeRangeStatistics>> runLater(Request request);
+    // The answer of a computation started early, awaited by the loader's reload.
+    static QCoro::Task<std::optional<TimeRangeStatistics>> awaitEarly(
+        std::shared_ptr<Answer> answer);
 
     Database *db_;
     std::function<StatContext()> context_;
     qint64 runs_ = 0;
+    // The computation started early, until the end of the turn that started it.
+    std::optional<Early> early_;
     // Before the loader, so that the loader goes first: a computation awaited when the reader
     // goes then finds its loader gone.
     BackgroundReader reader_;

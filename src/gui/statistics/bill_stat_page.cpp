@@ -108,6 +108,10 @@ BillStatPage::BillStatPage(UserSession &session, std::optional<DateFilter> initi
     , table_(new StatDetailTable([this](qint64 time) { openBillsOfDay(time); }))
     , footer_(new ResponsiveListFooter)
 {
+    // The figures are read while the rest of the page is made and first painted: the request of
+    // `onStart` (the initial period, which clears the currency choice) then takes this read.
+    presenter_->startEarly(initial_ ? *initial_ : holders_->date.get(), holders_->books,
+        &holders_->members, initial_ ? std::nullopt : holders_->currency.get());
     const ThemeData &theme = AppTheme::current();
     column_ = new BillStatFilterList(
         db, holders_.get(), true, session.userId(), session.signedIn(), session);

@@ -133,6 +133,62 @@ TEST_P(StatPresenterTest, ANewerRequestWhileAnOlderOneRunsShowsOnlyTheNewerResul
     }
 }
 
+// A computation started early is taken by the first request only when that request comes on
+// the same turn, with the same filters and nothing written in between; otherwise the request
+// computes anew and its own figures are shown.
+TEST_P(StatPresenterTest, AnEarlyComputationIsTakenOnlyByTheSameRequestOnItsTurn)
+{
+    FakeClock clock(localSeconds(2024, 6, 1) * 1000);
+    add(1, Bill::kTypeSpend, 10, localSeconds(2024, 1, 5));
+    add(2, Bill::kTypeSpend, 20, localSeconds(2024, 2, 5));
+    BookFilter books(book());
+    const DateFilter january = DateFilter::create(2024, 1);
+    enum class Between { Nothing, OtherFilters, ABillWritten, ATurn };
+    struct Case
+    {
+        Between between;
+        bool takesTheEarlyOne;
+        double shown;
+    };
+    for (const Case &c :
+        { Case { Between::Nothing, true, 10 }, Case { Between::OtherFilters, false, 20 },
+            Case { Between::ABillWritten, false, 15 }, Case { Between::ATurn, false, 10 } }) {
+        SCOPED_TRACE(int(c.between));
+        // The context is read as a computation starts and again as its answer comes back: twice
+        // for one computation, three times or more for two.
+        int contextReads = 0;
+        StatPresenter p(dbp(), [&contextReads] {
+            ++contextReads;
+            return me();
+        });
+        QList<double> seen;
+        QObject::connect(
+            &p.data, &StateHolderBase::changed, [&] { seen << p.data.get().getTotalSpend(); });
+        p.startEarly(january, books, nullptr, std::nullopt);
+        DateFilter asked = january;
+        if (c.between == Between::OtherFilters)
+            asked = DateFilter::create(2024, 2);
+        if (c.between == Between::ABillWritten)
+            add(3, Bill::kTypeSpend, 5, localSeconds(2024, 1, 6));
+        if (c.between == Between::ATurn) {
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+        }
+        p.refresh(asked, books, nullptr, std::nullopt);
+        QElapsedTimer t;
+        t.start();
+        while (seen.isEmpty() && t.elapsed() < 10'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        settleRuns(p, 1);
+        if (c.takesTheEarlyOne)
+            EXPECT_EQ(contextReads, 2);
+        else
+            EXPECT_GE(contextReads, 3);
+        EXPECT_EQ(seen, QList<double> { c.shown });
+        db().execute("DELETE FROM user_bill WHERE id=3");
+    }
+}
+
 TEST_P(StatPresenterTest, ResultsComeSortedForDisplay)
 {
     FakeClock clock(localSeconds(2024, 6, 1) * 1000);
