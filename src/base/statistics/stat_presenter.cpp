@@ -1,6 +1,7 @@
 #include "base/statistics/stat_presenter.h"
 
 #include "base/database/db_provider.h"
+#include "base/statistics/stat_filter_holders.h"
 
 StatPresenter::StatPresenter(Database *db, std::function<StatContext()> context, QObject *parent)
     : QObject(parent)
@@ -14,23 +15,41 @@ void StatPresenter::refresh(const DateFilter &date, const BookFilter &books,
 {
     Request request { date, books.books(), members ? members->members() : QList<BookMember>(),
         currency };
-    loader_.requestReload<TimeRangeStatistics>({
+    loader_.requestReload<StatResult>({
         .readLater = [this, request = std::move(request)] { return runLater(request); },
-        .show = [this](TimeRangeStatistics result) { data.set(std::move(result)); },
+        .show = [this](StatResult result) { data.set(std::move(result)); },
         .busy = ReloadBusy::Never,
         .toastOnFailure = false,
     });
 }
 
-QCoro::Task<std::optional<TimeRangeStatistics>> StatPresenter::runLater(Request request)
+void StatPresenter::follow(StatFilterHolders &holders)
+{
+    holders_ = &holders;
+    connect(&holders.refresh, &StateHolderBase::changed, this, [this] { reload(); });
+}
+
+void StatPresenter::reload()
+{
+    if (holders_)
+        refresh(
+            holders_->date.get(), holders_->books, &holders_->members, holders_->currency.get());
+}
+
+std::optional<BookConfig> StatRequest::bookConfig() const
+{
+    BookFilter filter;
+    filter.addAll(books);
+    return filter.getBookConfig();
+}
+
+QCoro::Task<std::optional<StatResult>> StatPresenter::runLater(Request request)
 {
     // The user and the currency are the application's of this moment, read on this thread.
     const StatContext context = context_ ? context_() : StatContext();
     QPointer<StatPresenter> self(this);
-    auto read
-        = reader_.read<TimeRangeStatistics>([request = std::move(request), context](Database &db) {
-              return run(db, request, context);
-          });
+    auto read = reader_.read<TimeRangeStatistics>(
+        [request, context](Database &db) { return run(db, request, context); });
     std::optional<TimeRangeStatistics> answer;
     std::exception_ptr error;
     try {
@@ -48,7 +67,9 @@ QCoro::Task<std::optional<TimeRangeStatistics>> StatPresenter::runLater(Request 
     // shown to whoever is signed in now.
     if (answer && self && self->context_ && self->context_().userId != context.userId)
         co_return std::nullopt;
-    co_return answer;
+    if (!answer)
+        co_return std::nullopt;
+    co_return StatResult { std::move(request), std::move(*answer) };
 }
 
 TimeRangeStatistics StatPresenter::run(
