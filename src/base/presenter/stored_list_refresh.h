@@ -49,14 +49,14 @@ std::optional<std::invoke_result_t<const Store &>> storeThenStamp(
     return stored;
 }
 
-// One refresh of such a list on `shown` through `loader`. The first (while `localLoaded` is
-// false) shows what is stored and asks the server only when nothing is stored or the last list
-// from the server is older than the span; every later one asks the server. A successful answer
-// replaces the user's stored list, renews the stamp and shows the list read again; an answer that
-// comes after a sign-out or a change of user is dropped (with `storeGiving`, the list shown is
-// the one it gives). A step that throws (the read, the store) ends the load Failed with "Load
-// Error!", and the stamp stays as it was. Setting
-// `localLoaded` back to false makes the next refresh read the database first again.
+// One refresh of such a list on `shown` through `loader`, as a `loadList`. The first (while
+// `localLoaded` is false) shows what is stored and asks the server only when nothing is stored or
+// the last list from the server is older than the span; every later one asks the server. A
+// successful answer replaces the user's stored list, renews the stamp and shows the list read
+// again; an answer that comes after a sign-out or a change of user is dropped (with `storeGiving`,
+// the list shown is the one it gives). A step that throws (the read, the store) ends the load
+// Failed with "Load Error!", and the stamp stays as it was. Setting `localLoaded` back to false
+// makes the next refresh read the database first again.
 template<typename T>
 void refreshStoredList(PageLoader &loader, bool &localLoaded, StateHolder<QList<T>> &shown,
     const StoredListSteps<T> &steps)
