@@ -185,6 +185,17 @@ SESSION_EXCEPTIONS = []
 SESSION_HOMES = ("gui/shell/", "app/", "base/book/user_session.")
 APP_SESSION = re.compile(r"\bUserSession::app\s*\(")
 
+# Files that still run a read of a `BackgroundReader` by hand, its task handed to `whenDone`,
+# instead of as the `readLater` step of their `PageLoader` (base/presenter/page_loader.h: a newer
+# read drops an older one's answer, nothing arrives once the loader is gone, a failure is
+# reported once); keep this list empty otherwise. The homes are the reader and the loader
+# themselves and the export, whose reads probe and write a file rather than load what a page shows.
+READER_EXCEPTIONS = []
+READER_HOMES = ("base/database/", "base/presenter/", "base/exporting/export_presenter.")
+READER_READ = r"\breader\w*\s*(?:\.|->)\s*read\s*<"
+HAND_READ = re.compile(r"\bwhenDone\s*\(\s*(?:std::move\s*\(\s*)?" + READER_READ)
+HELD_READ = re.compile(r"\b(\w+)\s*=\s*" + READER_READ)
+
 LAYERS = {"base": BASE_ORDER, "gui": GUI_ORDER}
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".in")
 INCLUDE = re.compile(r'^\s*#\s*include\s*["<]((?:base|gui)/[^">]*)[">]')
@@ -293,6 +304,23 @@ def line_rules(source, line):
     return found
 
 
+def file_rules(source, text):
+    """(rule, line, message) for each rule that the whole `text` of `source` breaks: "reader"
+    (a reader's task handed to whenDone, directly or through a variable)."""
+    if source.startswith(READER_HOMES):
+        return []
+    code = "\n".join(code_of(line) for line in text.split("\n"))
+    starts = [match.start() for match in HAND_READ.finditer(code)]
+    for match in HELD_READ.finditer(code):
+        handed = re.compile(r"\bwhenDone\s*\(\s*std::move\s*\(\s*%s\s*\)" % match.group(1))
+        if handed.search(code, match.end()):
+            starts.append(match.start())
+    return [("reader", code.count("\n", 0, start) + 1,
+             "a read of a BackgroundReader runs as the readLater step of a PageLoader "
+             "(base/presenter/page_loader.h), not by hand through whenDone")
+            for start in sorted(starts)]
+
+
 def check(src_root, known_exceptions=None, database_exceptions=None, rule_exceptions=None):
     """The list of "path:line: message" problems of the tree under `src_root`."""
     rank = {layer: levels(order) for layer, order in LAYERS.items()}
@@ -303,7 +331,7 @@ def check(src_root, known_exceptions=None, database_exceptions=None, rule_except
     used_database = set()
     allowed = rule_exceptions if rule_exceptions is not None else {
         "timer": TIMER_EXCEPTIONS, "payload": PAYLOAD_EXCEPTIONS, "page": PAGE_NAME_EXCEPTIONS,
-        "session": SESSION_EXCEPTIONS}
+        "session": SESSION_EXCEPTIONS, "reader": READER_EXCEPTIONS}
     allowed = {rule: set(files) for rule, files in allowed.items()}
     used_rules = {rule: set() for rule in allowed}
     problems = []
@@ -329,33 +357,39 @@ def check(src_root, known_exceptions=None, database_exceptions=None, rule_except
                             "%s:1: %s is in no list of scripts/check_layers.py: add it to %s_ORDER"
                             % (source, where(src_layer, src_folder), src_layer.upper()))
                         continue
-                with open(path, encoding="utf-8", errors="replace") as text:
-                    for number, line in enumerate(text, 1):
-                        manager = asks_managers(source, line)
-                        if manager is not None:
-                            problems.append("%s:%d: %s" % (source, number, manager))
-                        for rule, message in line_rules(source, line):
-                            if source in allowed.get(rule, ()):
-                                used_rules[rule].add(source)
-                            else:
-                                problems.append("%s:%d: %s" % (source, number, message))
-                        match = INCLUDE.match(line)
-                        if not match:
-                            continue
-                        target = match.group(1)
-                        database = reads_database(source, target)
-                        if database is not None:
-                            if source in database_allowed:
-                                used_database.add(source)
-                            else:
-                                problems.append("%s:%d: %s" % (source, number, database))
-                        reason = judge(source, target, rank)
-                        if reason is None:
-                            continue
-                        if (source, target) in exceptions:
-                            used_exceptions.add((source, target))
-                            continue
-                        problems.append("%s:%d: %s" % (source, number, reason))
+                with open(path, encoding="utf-8", errors="replace") as opened:
+                    text = opened.read()
+                for rule, number, message in file_rules(source, text):
+                    if source in allowed.get(rule, ()):
+                        used_rules[rule].add(source)
+                    else:
+                        problems.append("%s:%d: %s" % (source, number, message))
+                for number, line in enumerate(text.splitlines(), 1):
+                    manager = asks_managers(source, line)
+                    if manager is not None:
+                        problems.append("%s:%d: %s" % (source, number, manager))
+                    for rule, message in line_rules(source, line):
+                        if source in allowed.get(rule, ()):
+                            used_rules[rule].add(source)
+                        else:
+                            problems.append("%s:%d: %s" % (source, number, message))
+                    match = INCLUDE.match(line)
+                    if not match:
+                        continue
+                    target = match.group(1)
+                    database = reads_database(source, target)
+                    if database is not None:
+                        if source in database_allowed:
+                            used_database.add(source)
+                        else:
+                            problems.append("%s:%d: %s" % (source, number, database))
+                    reason = judge(source, target, rank)
+                    if reason is None:
+                        continue
+                    if (source, target) in exceptions:
+                        used_exceptions.add((source, target))
+                        continue
+                    problems.append("%s:%d: %s" % (source, number, reason))
     for source, target in sorted(exceptions - used_exceptions):
         problems.append("%s:1: the known exception for %s is no longer needed: remove it from "
                         "KNOWN_EXCEPTIONS in scripts/check_layers.py" % (source, target))
@@ -363,7 +397,8 @@ def check(src_root, known_exceptions=None, database_exceptions=None, rule_except
         problems.append("%s:1: the database exception is no longer needed: remove it from "
                         "DATABASE_EXCEPTIONS in scripts/check_layers.py" % source)
     names = {"timer": "TIMER_EXCEPTIONS", "payload": "PAYLOAD_EXCEPTIONS",
-             "page": "PAGE_NAME_EXCEPTIONS", "session": "SESSION_EXCEPTIONS"}
+             "page": "PAGE_NAME_EXCEPTIONS", "session": "SESSION_EXCEPTIONS",
+             "reader": "READER_EXCEPTIONS"}
     for rule in sorted(allowed):
         for source in sorted(allowed[rule] - used_rules[rule]):
             problems.append("%s:1: the exception is no longer needed: remove it from %s in "

@@ -195,7 +195,8 @@ class CheckLayersTest(unittest.TestCase):
         breaking = {"TIMER_EXCEPTIONS": "QTimer::singleShot(9, this, f);",
                     "PAYLOAD_EXCEPTIONS": "[](const QVariant &payload) {};",
                     "PAGE_NAME_EXCEPTIONS": 'registerPage(QStringLiteral("A"), f);',
-                    "SESSION_EXCEPTIONS": "UserSession::app().asker();"}
+                    "SESSION_EXCEPTIONS": "UserSession::app().asker();",
+                    "READER_EXCEPTIONS": "whenDone(reader_.read<T>(f), this, g);"}
         lines = {}
         for name, line in breaking.items():
             for source in getattr(check_layers, name):
@@ -252,6 +253,32 @@ class CheckLayersTest(unittest.TestCase):
         for source, line, rules in cases:
             with self.subTest(source=source, line=line):
                 self.assertEqual([rule for rule, _ in check_layers.line_rules(source, line)], rules)
+
+    def test_a_reader_read_handed_to_when_done_is_flagged_outside_its_homes(self):
+        by_hand = ["whenDone(", "    reader_->read<Read>(std::move(read)), this,", "    show);"]
+        held = ["auto task = reader_.read<bool>(probe);", "whenDone(std::move(task), this, f);"]
+        cases = [
+            # (file, lines, the lines of the problems found)
+            ("base/asset/detail_presenter.cpp", by_hand, [1]),
+            ("gui/asset/detail_page.cpp", ["int a;"] + held, [2]),
+            ("base/asset/detail_presenter.cpp",
+             [".readLater = [this] { return reader_.read<Read>(read); },"], []),
+            ("base/statistics/stat_presenter.cpp",
+             ["auto read = reader_.read<T>(f);", "answer = co_await std::move(read);"], []),
+            ("base/asset/detail_presenter.cpp", ["// whenDone(reader_->read<R>(f), this);"], []),
+            ("base/database/background_reader.cpp", by_hand, []),
+            ("base/exporting/export_presenter.cpp", held, []),
+        ]
+        for source, lines, found in cases:
+            with self.subTest(source=source, lines=lines):
+                problems = check_layers.file_rules(source, "\n".join(lines))
+                self.assertEqual([number for _, number, _ in problems], found)
+                self.assertTrue(all(rule == "reader" for rule, _, _ in problems))
+        self.tree.write("base/asset/detail_presenter.cpp", *by_hand)
+        self.assertEqual(len(self.tree.problems()), 1)
+        self.assertEqual(check_layers.check(
+            self.tree.root, [], [], {"reader": ["base/asset/detail_presenter.cpp"]}), [])
+        self.assertEqual(check_layers.READER_EXCEPTIONS, [])
 
     def test_rule_exceptions_are_kept_only_while_needed(self):
         t = self.tree

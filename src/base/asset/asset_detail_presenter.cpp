@@ -14,7 +14,6 @@
 #include "base/records/bill_list/range_bill_list_debt.h"
 #include "base/records/bill_list/range_bill_list_month.h"
 #include "base/utils/date_time_extension.h"
-#include "base/utils/handled_errors.h"
 #include "base/utils/money/money_settings.h"
 #include "base/utils/money/money_text.h"
 #include "base/utils/timers.h"
@@ -151,6 +150,28 @@ void AssetDetailPresenter::doRefresh()
 
 void AssetDetailPresenter::startRead()
 {
+    if (groupsWanted_ || restWanted_)
+        ++loads_;
+    // Read on the loader's next turn, with what is wanted then; a newer request made before the
+    // answer is shown drops it (its own read follows).
+    reading_ = true;
+    auto read = loader_.reload<Read>({
+        .readLater = [this] { return readWanted(); },
+        .show = [this](Read read) { show(std::move(read)); },
+        .stillWanted
+        = [this] { return groupsWanted_ || restWanted_ || !list_.partsToRead().empty(); },
+        .busy = ReloadBusy::Never,
+        .toastOnFailure = false, // a failed read is reported only
+    });
+    whenDone(std::move(read), &loader_, [this, request = loader_.reloadRequests()](ReloadOutcome) {
+        // Not shown (failed, or nothing was wanted any more) and no newer read asked for.
+        if (request == loader_.reloadRequests())
+            reading_ = false;
+    });
+}
+
+QCoro::Task<std::optional<AssetDetailPresenter::Read>> AssetDetailPresenter::readWanted()
+{
     const bool withGroups = groupsWanted_ || restWanted_;
     // What of the groups is read: the newest ones, on the first load of a list whose groups
     // hold not every bill; the older ones after them; otherwise all (a reload keeps the list
@@ -162,17 +183,12 @@ void AssetDetailPresenter::startRead()
     std::vector<std::optional<Bill>> afters; // where each part's read goes on from
     if (!withGroups) {
         parts = list_.partsToRead();
-        if (parts.empty())
-            return;
         for (qsizetype part : parts) {
             const AssetDetailList::Part &p = list_.parts()[size_t(part)];
             runs.push_back(p.run);
             afters.push_back(p.bills ? p.last : std::nullopt);
         }
-    } else {
-        ++loads_;
     }
-    reading_ = true;
     // What the read needs is taken here, on this thread: the grouping rule (a list of its own,
     // used by the read alone), the base currency, the collapse states.
     std::shared_ptr<AbsRangeBillList> rule = makeList();
@@ -230,17 +246,8 @@ void AssetDetailPresenter::startRead()
         out.layout = std::move(layout);
         return out;
     };
-    whenDone(
-        reader_->read<Read>(std::move(read)), this,
-        [this](std::optional<Read> answer) {
-            // None: a newer read overtook this one; its answer is shown instead.
-            if (answer)
-                show(std::move(*answer));
-        },
-        [this](const TaskFailure &failure) {
-            reading_ = false;
-            HandledErrors::report(QStringLiteral("account detail not read: ") + failure.message);
-        });
+    // None: a newer read overtook this one; its answer is shown instead.
+    return reader_->read<Read>(std::move(read));
 }
 
 void AssetDetailPresenter::show(Read read)
@@ -289,7 +296,7 @@ bool AssetDetailPresenter::onChangeAsset(const std::optional<Asset> &asset)
 
 void AssetDetailPresenter::toggleGroup(const AbsBillGroup &group)
 {
-    if (list_.toggle(group) && !reading_)
+    if (list_.toggle(group) && !loading())
         startRead();
     bump();
 }
@@ -297,7 +304,7 @@ void AssetDetailPresenter::toggleGroup(const AbsBillGroup &group)
 void AssetDetailPresenter::showingRowsUntil(qsizetype row)
 {
     // A read under way is followed by the one wanted now (see `show`).
-    if (list_.wantRowsUntil(row + kRowsAhead) && !reading_)
+    if (list_.wantRowsUntil(row + kRowsAhead) && !loading())
         startRead();
 }
 

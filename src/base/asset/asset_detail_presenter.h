@@ -1,11 +1,13 @@
 #pragma once
 
 #include "base/asset/asset_detail_list.h"
+#include "base/presenter/page_loader.h"
 #include "base/records/asset.h"
 #include "base/utils/asked_by.h"
 #include "base/utils/next_turn.h"
 #include "base/utils/state_holder.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -51,8 +53,9 @@ enum class AssetDetailShortcut : quint8 { Trend, Statistics, Edit };
 // (`kFirstGroups`) and the older ones right after.
 //
 // Reloads are coalesced: any number of `requestRefresh` calls before the event loop turns (the
-// events of a sync end, a bill saved) run one load. A newer read overtakes an older one, which
-// is then never shown; a read that a group's opening overtook is done again by it.
+// events of a sync end, a bill saved) run one load. Every read is a reload of the presenter's
+// `PageLoader` on the reader: a newer read overtakes an older one, which is then never shown; a
+// read that a group's opening overtook is done again by it.
 class AssetDetailPresenter : public QObject
 {
 public:
@@ -95,8 +98,8 @@ public:
 
     // Schedules one load of the groups on the next turn of the event loop.
     void requestRefresh();
-    // Starts the load of the groups and of the bills of the open ones now; `revision` changes
-    // when it is shown.
+    // Asks for the load of the groups and of the bills of the open ones now (read on the
+    // loader's next turn); `revision` changes when it is shown.
     void doRefresh();
     // Takes a newer copy of the account from an event's payload: only a copy of this account,
     // which inherits the installment list of the old copy; then schedules a load. Whether it
@@ -135,6 +138,8 @@ private:
     // Reads what is wanted: the groups when a load is due, and the bills of the open groups
     // that are not held.
     void startRead();
+    // The read of what is wanted now, on the reader.
+    QCoro::Task<std::optional<Read>> readWanted();
     void show(Read read);
 
     Database *db_;
@@ -149,4 +154,5 @@ private:
     bool shownGroups_ = false;
     bool reading_ = false;
     int loads_ = 0;
+    PageLoader loader_ { QStringLiteral("AssetDetailPresenter") };
 };

@@ -98,7 +98,12 @@ BillEditorModel::BillEditorModel(BillEditorArgs args, BillEditorEnv env, BillEdi
     , env_(std::move(env))
     , dialogs_(dialogs)
     , keypad_(
-          0, [this](bool again, double) { return onSave(again); },
+          0,
+          [this](bool again, double value) {
+              // The value of what the keypad edits: the amount unless the fee or the coupon.
+              const bool amount = !feeCheck.get() && !couponCheck.get();
+              return onSave(again, amount ? std::optional<double>(value) : std::nullopt);
+          },
           [this](double, const QString &text) { onKeypadChanged(text); })
 {
     keypad_.setClearedText(moneyText(0));
@@ -280,14 +285,14 @@ double BillEditorModel::valueOf(const StateHolder<QString> &text) const
     return CalculatePanelState::calculateValue(text.get());
 }
 
-bool BillEditorModel::onSave(bool again)
+bool BillEditorModel::onSave(bool again, std::optional<double> amount)
 {
     if (closing_)
         return false;
     if (imageCheck.value() && !toggleImagePanel())
         return false;
     const int type = billType.value();
-    const double total = valueOf(money);
+    const double total = amount ? *amount : valueOf(money);
     if (!(total > 0)) {
         toastError(isTransferType(type) ? S::current().transfer_out_value_empty()
                                         : S::current().alert_no_money());
@@ -300,9 +305,9 @@ bool BillEditorModel::onSave(bool again)
         return false;
     }
     if (type == Bill::kTypeSpend || type == Bill::kTypeIncome || type == Bill::kTypeBaoxiao)
-        return saveSpendOrIncome(type, again);
+        return saveSpendOrIncome(type, again, total);
     if (isTransferType(type))
-        return saveTransfer(type, again);
+        return saveTransfer(type, again, total);
     toastError(unsupportedTypeText());
     return false;
 }
@@ -369,7 +374,7 @@ std::optional<Category> BillEditorModel::storedCategory(const Category &category
     }
 }
 
-bool BillEditorModel::saveSpendOrIncome(int type, bool again)
+bool BillEditorModel::saveSpendOrIncome(int type, bool again, double total)
 {
     const int categoryType = type == Bill::kTypeIncome ? 1 : 0;
     std::optional<Category> category
@@ -385,7 +390,6 @@ bool BillEditorModel::saveSpendOrIncome(int type, bool again)
     const std::optional<EditedBillValues> edited = isEdit()
         ? std::optional<EditedBillValues>(EditedBillValues::of(*editBill_))
         : std::nullopt;
-    const double total = valueOf(money);
     const double feeOrCoupon = getFeeOrCoupon();
     if (!feeOrCouponWithinTotal(feeOrCoupon, total))
         return false;
@@ -406,7 +410,7 @@ bool BillEditorModel::saveSpendOrIncome(int type, bool again)
     return true;
 }
 
-bool BillEditorModel::saveTransfer(int type, bool again)
+bool BillEditorModel::saveTransfer(int type, bool again, double total)
 {
     const std::optional<Asset> out = outAsset.getAsset(type);
     if (!out) {
@@ -424,7 +428,6 @@ bool BillEditorModel::saveTransfer(int type, bool again)
     }
     if (!checkCurrency(type))
         return false;
-    const double total = valueOf(money);
     const double feeOrCoupon = getFeeOrCoupon();
     if (!feeOrCouponWithinTotal(feeOrCoupon, total))
         return false;

@@ -168,8 +168,9 @@ public:
     // picked in it; while an image is still uploading the save is refused with the panel's
     // toast and the panel stays open. A total beyond the largest amount (`MoneyInput::kMaxAmount`,
     // which the keypad's sums can pass) is refused with "Entered amount is too large", unless it
-    // is the total of the edited bill.
-    bool onSave(bool again);
+    // is the total of the edited bill. `amount`: the total the keypad computed from the amount's
+    // text, taken as it is; none: the amount's text is read.
+    bool onSave(bool again, std::optional<double> amount = std::nullopt);
     // Sets the account of the slot of `type` (with `isInit`: of every slot). An account of
     // another user is refused ("资产错误!!!").
     void onSetAsset(int type, const std::optional<Asset> &asset, bool isInit = false);
@@ -242,8 +243,9 @@ private:
     // The chosen category as stored: a built-in one that the server's list has replaced since
     // it was chosen gives the category that took it over (none when there is none).
     std::optional<Category> storedCategory(const Category &category) const;
-    bool saveSpendOrIncome(int type, bool again);
-    bool saveTransfer(int type, bool again);
+    // The saves of the two kinds, with the total checked by `onSave`.
+    bool saveSpendOrIncome(int type, bool again, double total);
+    bool saveTransfer(int type, bool again, double total);
     bool checkCurrency(int type);
     // False, with the toast that says which, when the fee (> 0) or the coupon (< 0) is more
     // than the total.

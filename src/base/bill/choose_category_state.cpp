@@ -5,6 +5,8 @@
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
 #include "base/network/api/background_refresh.h"
+#include "base/presenter/list_load.h"
+#include "base/presenter/load_ended.h"
 #include "base/records/built_in_categories.h"
 
 #include <QDebug>
@@ -72,21 +74,31 @@ ChooseCategoryState::~ChooseCategoryState()
 QCoro::Task<> ChooseCategoryState::start(qint64 bookId)
 {
     bookId_ = bookId;
-    const quint64 load = ++loads_;
-    const QList<Category> local = presenter_.loadList(bookId, type_);
-    const bool ask = local.isEmpty() || ManagePresenter::needRefresh(bookId, type_);
-    // Set before the first rebuild, so an empty local list shows the activity indicator rather
-    // than the empty view while the server is asked.
-    fetching_ = ask;
-    setSelectedCategory(local);
-    refreshList(local, false);
-    QCoro::Task<RefreshedCategories> refresh = [&]() -> QCoro::Task<RefreshedCategories> {
-        if (!ask)
-            return []() -> QCoro::Task<RefreshedCategories> { co_return RefreshedCategories {}; }();
-        // The editor's own load: a background refresh.
-        return asBackgroundRefresh([&] { return presenter_.refresh(bookId, type_); });
-    }();
-    return refreshFromServer(this, std::move(refresh), type_, bookId, load);
+    loadList<QList<Category>, RefreshedCategories>(loader_,
+        {
+            .read =
+                [this, bookId] {
+                    QList<Category> local = presenter_.loadList(bookId, type_);
+                    // Set before the first rebuild, so an empty local list shows the activity
+                    // indicator rather than the empty view while the server is asked.
+                    fetching_ = local.isEmpty() || ManagePresenter::needRefresh(bookId, type_);
+                    return local;
+                },
+            .show =
+                [this](const QList<Category> &local) {
+                    setSelectedCategory(local);
+                    refreshList(local, false);
+                },
+            .askServer = [this](const QList<Category> &) { return fetching_; },
+            // The editor's own load: a background refresh.
+            .remote =
+                [this, bookId] {
+                    return asBackgroundRefresh([&] { return presenter_.refresh(bookId, type_); });
+                },
+            .showRemote
+            = [this, bookId](const RefreshedCategories &lists) { showServerList(lists, bookId); },
+        });
+    return loadEnded(loader_);
 }
 
 EmptyReason ChooseCategoryState::emptyReason() const
@@ -102,37 +114,35 @@ QCoro::Task<> ChooseCategoryState::onBookChanged(qint64 bookId)
     return start(bookId);
 }
 
-QCoro::Task<> ChooseCategoryState::refreshFromServer(QPointer<ChooseCategoryState> self,
-    QCoro::Task<RefreshedCategories> refresh, int type, qint64 bookId, quint64 load)
+void ChooseCategoryState::showServerList(const RefreshedCategories &lists, qint64 bookId)
 {
-    const RefreshedCategories lists = co_await std::move(refresh);
-    // The page may have closed, or gone to another book, while the server was asked; a failed
-    // or skipped fetch gives empty lists and keeps the local one.
-    if (!self || self->closed_ || self->bookId_ != bookId)
-        co_return;
-    // The newest load has ended: an empty list is now final, and the screen says so.
-    const bool ended = self->fetching_ && self->loads_ == load;
-    if (self->loads_ == load)
-        self->fetching_ = false;
-    QList<Category> list = lists.ofType(type);
+    // The page may have closed while the server was asked.
+    if (closed_)
+        return;
+    // The newest load has ended (an older one's answer, another book's among them, never comes
+    // here): an empty list is now final, and the screen says so. A failed fetch gives empty
+    // lists and keeps the local one.
+    const bool ended = fetching_;
+    fetching_ = false;
+    QList<Category> list = lists.ofType(type_);
     if (list.isEmpty()) {
         // Nothing stored and nothing from the server: the built-in categories, where there are
         // any, so that a bill can be recorded all the same.
-        if (!self->list_ || !self->list_->isEmpty())
-            co_return;
+        if (!list_ || !list_->isEmpty())
+            return;
         try {
-            list = self->presenter_.loadOrAddBuiltIns(bookId, type);
+            list = presenter_.loadOrAddBuiltIns(bookId, type_);
         } catch (const DbError &e) {
             qWarning() << "=====ChooseCategoryState: built-in categories not stored:" << e.what();
         }
         if (list.isEmpty()) {
             if (ended)
-                Q_EMIT self->changed();
-            co_return;
+                Q_EMIT changed();
+            return;
         }
     }
-    self->setSelectedCategory(list);
-    self->refreshList(list, true);
+    setSelectedCategory(list);
+    refreshList(list, true);
 }
 
 void ChooseCategoryState::setSelectedCategory(const QList<Category> &list)

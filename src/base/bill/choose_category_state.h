@@ -3,6 +3,7 @@
 #include "base/bill/choose_category_notifier.h"
 #include "base/category/manage_presenter.h"
 #include "base/eventbus/event_bus.h"
+#include "base/presenter/page_loader.h"
 #include "base/records/category.h"
 #include "base/utils/empty_reason.h"
 #include "base/utils/responsive.h"
@@ -10,7 +11,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -75,8 +75,8 @@ public:
     ChooseCategoryState &operator=(const ChooseCategoryState &) = delete;
 
     // The first load for the book: the local list, the first selection, then the server when
-    // due. The task ends when the server answered (at once when it is not asked); the state may
-    // be destroyed before.
+    // due. The task ends when the server answered (at once when it is not asked), or when the
+    // state is destroyed first.
     QCoro::Task<> start(qint64 bookId);
     // The editor's book changed: the panel closes and the loading runs again for that book.
     QCoro::Task<> onBookChanged(qint64 bookId);
@@ -119,8 +119,8 @@ public:
     CategoryCell cellOf(const Category &parent) const;
 
 private:
-    static QCoro::Task<> refreshFromServer(QPointer<ChooseCategoryState> self,
-        QCoro::Task<RefreshedCategories> refresh, int type, qint64 bookId, quint64 load);
+    // Takes the server's answer of the newest load for `bookId`.
+    void showServerList(const RefreshedCategories &lists, qint64 bookId);
     void setSelectedCategory(const QList<Category> &list);
     void refreshList(const QList<Category> &list, bool rebuild);
     void onCategoryEvent(int type);
@@ -136,7 +136,7 @@ private:
     std::optional<OpenedCategoryNode> node_;
     bool closed_ = false;
     bool fetching_ = false;
-    // Counts the loads (`start`): only the newest one's answer ends the fetching.
-    quint64 loads_ = 0;
     std::vector<std::pair<QString, EventBus::Listener>> listeners_;
+    // Every load (`start`) supersedes the one under way: only the newest one's answer is taken.
+    PageLoader loader_ { QStringLiteral("ChooseCategoryState") };
 };

@@ -2,6 +2,7 @@
 
 #include "base/kv/refresh_stamp.h"
 #include "base/network/api/api_result.h"
+#include "base/presenter/list_load.h"
 #include "base/presenter/page_loader.h"
 #include "base/utils/asked_by.h"
 #include "base/utils/state_holder.h"
@@ -48,48 +49,47 @@ std::optional<std::invoke_result_t<const Store &>> storeThenStamp(
     return stored;
 }
 
-// One refresh of such a list on `shown` through `loader`. The first (while `localLoaded` is
-// false) shows what is stored and asks the server only when nothing is stored or the last list
-// from the server is older than the span; every later one asks the server. A successful answer
-// replaces the user's stored list, renews the stamp and shows the list read again; an answer that
-// comes after a sign-out or a change of user is dropped (with `storeGiving`, the list shown is
-// the one it gives). A step that throws (the read, the store) ends the load Failed with "Load
-// Error!", and the stamp stays as it was. Setting
-// `localLoaded` back to false makes the next refresh read the database first again.
+// One refresh of such a list on `shown` through `loader`, as a `loadList`. The first (while
+// `localLoaded` is false) shows what is stored and asks the server only when nothing is stored or
+// the last list from the server is older than the span; every later one asks the server. A
+// successful answer replaces the user's stored list, renews the stamp and shows the list read
+// again; an answer that comes after a sign-out or a change of user is dropped (with `storeGiving`,
+// the list shown is the one it gives). A step that throws (the read, the store) ends the load
+// Failed with "Load Error!", and the stamp stays as it was. Setting `localLoaded` back to false
+// makes the next refresh read the database first again.
 template<typename T>
 void refreshStoredList(PageLoader &loader, bool &localLoaded, StateHolder<QList<T>> &shown,
     const StoredListSteps<T> &steps)
 {
     using Answer = ApiResult<QList<T>>;
+    ListLoadSteps<QList<T>, Answer> load;
     if (!localLoaded) {
-        loader.load<Answer>({ .local = [&shown, read = steps.read] { shown.set(read()); } });
         localLoaded = true;
-        if (loader.state.get().hasFailed())
-            return;
-        if (!shown.get().isEmpty() && !isExpired(steps.stampKey, steps.spanMs))
-            return;
+        load.read = steps.read;
+        load.show = [&shown](QList<T> list) { shown.set(std::move(list)); };
+        load.askServer = [key = steps.stampKey, span = steps.spanMs](const QList<T> &stored) {
+            return stored.isEmpty() || isExpired(key, span);
+        };
     }
     // The asker is checked by `storeThenStamp`, right before the store: an answer it drops ends
     // the load as it stood, nothing stored, stamped or shown.
-    loader.load<Answer>({
-        .remote = steps.remote,
-        .showRemote =
-            [&shown, read = steps.read, store = steps.store, storeGiving = steps.storeGiving,
-                asker = steps.askedBy, what = steps.what,
-                key = steps.stampKey](const Answer &answer) {
-                const QList<T> list = answer.data.value_or(QList<T>());
-                if (storeGiving) {
-                    std::optional<QList<T>> given
-                        = storeThenStamp(asker, what, key, [&] { return storeGiving(list); });
-                    if (given)
-                        shown.set(std::move(*given));
-                    return;
-                }
-                if (storeThenStamp(asker, what, key, [&] {
-                        store(list);
-                        return true;
-                    }))
-                    shown.set(read());
-            },
-    });
+    load.remote = steps.remote;
+    load.showRemote = [&shown, read = steps.read, store = steps.store,
+                          storeGiving = steps.storeGiving, asker = steps.askedBy, what = steps.what,
+                          key = steps.stampKey](const Answer &answer) {
+        const QList<T> list = answer.data.value_or(QList<T>());
+        if (storeGiving) {
+            std::optional<QList<T>> given
+                = storeThenStamp(asker, what, key, [&] { return storeGiving(list); });
+            if (given)
+                shown.set(std::move(*given));
+            return;
+        }
+        if (storeThenStamp(asker, what, key, [&] {
+                store(list);
+                return true;
+            }))
+            shown.set(read());
+    };
+    loadList(loader, std::move(load));
 }

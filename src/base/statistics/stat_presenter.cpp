@@ -2,6 +2,7 @@
 
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
+#include "base/statistics/stat_filter_holders.h"
 
 #include <sqlite3.h>
 
@@ -12,7 +13,7 @@ StatPresenter::StatPresenter(Database *db, std::function<StatContext()> context,
     , reader_(db ? *db : DBProvider::instance().database())
 { }
 
-bool StatPresenter::Request::sameAs(const Request &other) const
+bool StatRequest::sameAs(const StatRequest &other) const
 {
     const auto sameList = [](const auto &a, const auto &b) {
         if (a.size() != b.size())
@@ -61,7 +62,7 @@ void StatPresenter::refresh(const DateFilter &date, const BookFilter &books,
     const BookMemberFilter *members, const std::optional<CurrencyFilter> &currency)
 {
     Request request = requestOf(date, books, members, currency);
-    std::function<QCoro::Task<std::optional<TimeRangeStatistics>>()> readLater;
+    std::function<Answer()> readLater;
     if (early_ && early_->request.sameAs(request) && early_->version == version()) {
         // The loader runs the last request of a turn only, so the answer is awaited once.
         readLater = [answer = early_->answer] { return awaitEarly(answer); };
@@ -69,29 +70,46 @@ void StatPresenter::refresh(const DateFilter &date, const BookFilter &books,
         early_.reset();
         readLater = [this, request = std::move(request)] { return runLater(request); };
     }
-    loader_.requestReload<TimeRangeStatistics>({
+    loader_.requestReload<StatResult>({
         .readLater = std::move(readLater),
-        .show = [this](TimeRangeStatistics result) { data.set(std::move(result)); },
+        .show = [this](StatResult result) { data.set(std::move(result)); },
         .busy = ReloadBusy::Never,
         .toastOnFailure = false,
     });
 }
 
-QCoro::Task<std::optional<TimeRangeStatistics>> StatPresenter::awaitEarly(
-    std::shared_ptr<Answer> answer)
+QCoro::Task<std::optional<StatResult>> StatPresenter::awaitEarly(std::shared_ptr<Answer> answer)
 {
     co_return co_await *answer;
 }
 
-QCoro::Task<std::optional<TimeRangeStatistics>> StatPresenter::runLater(Request request)
+void StatPresenter::follow(StatFilterHolders &holders)
+{
+    holders_ = &holders;
+    connect(&holders.refresh, &StateHolderBase::changed, this, [this] { reload(); });
+}
+
+void StatPresenter::reload()
+{
+    if (holders_)
+        refresh(
+            holders_->date.get(), holders_->books, &holders_->members, holders_->currency.get());
+}
+
+std::optional<BookConfig> StatRequest::bookConfig() const
+{
+    BookFilter filter;
+    filter.addAll(books);
+    return filter.getBookConfig();
+}
+
+QCoro::Task<std::optional<StatResult>> StatPresenter::runLater(Request request)
 {
     // The user and the currency are the application's of this moment, read on this thread.
     const StatContext context = context_ ? context_() : StatContext();
     QPointer<StatPresenter> self(this);
-    auto read
-        = reader_.read<TimeRangeStatistics>([request = std::move(request), context](Database &db) {
-              return run(db, request, context);
-          });
+    auto read = reader_.read<TimeRangeStatistics>(
+        [request, context](Database &db) { return run(db, request, context); });
     std::optional<TimeRangeStatistics> answer;
     std::exception_ptr error;
     try {
@@ -109,7 +127,9 @@ QCoro::Task<std::optional<TimeRangeStatistics>> StatPresenter::runLater(Request 
     // shown to whoever is signed in now.
     if (answer && self && self->context_ && self->context_().userId != context.userId)
         co_return std::nullopt;
-    co_return answer;
+    if (!answer)
+        co_return std::nullopt;
+    co_return StatResult { std::move(request), std::move(*answer) };
 }
 
 TimeRangeStatistics StatPresenter::run(

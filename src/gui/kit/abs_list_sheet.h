@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/network/api/background_refresh.h"
+#include "base/presenter/list_load.h"
 #include "base/presenter/page_loader.h"
 #include "base/presenter/stored_list_refresh.h"
 #include "gui/kit/list_sheet_model.h"
@@ -119,7 +120,7 @@ private:
 };
 
 // A list sheet of items of type T. Subclasses give the three loading steps and the row of an
-// item; `loadData` runs them through the sheet's loader:
+// item; `loadData` runs them as one `loadList` (base/presenter/list_load.h) on the sheet's loader:
 //  1. `loadFromDB` and show its result, at once;
 //  2. `needRefresh` with that local result (none when it gave none): the load ends there (the
 //     loading indicator goes) unless it answers true;
@@ -127,7 +128,8 @@ private:
 //     items) and the indicator goes.
 // The local list is on screen while the server is asked. A sheet given an initial list shows it
 // at once and never loads. A sheet over a list that the server owns and the database keeps loads
-// through `refreshStored` instead (from `startLoad`), and leaves the three steps as they are.
+// through `refreshStored` instead (from `startLoad`; the same recipe with the stored list's
+// steps), and leaves the three steps as they are.
 template<typename T> class AbsListSheet : public AbsListSheetBase
 {
 public:
@@ -149,18 +151,14 @@ public:
     {
         if (!isStarted() || !loader())
             return;
-        bool ask = false;
-        loader()->template load<List>({ .local = [this, &ask] {
-            const List local = loadFromDB();
-            onGetData(local);
-            ask = needRefresh(local);
-        } });
-        if (!ask || !loader()->state.get().isLoaded())
-            return;
-        loader()->template load<List>({
-            .remote = [this] { return asBackgroundRefresh([this] { return loadFromAPI(); }); },
-            .showRemote = [this](List remote) { onGetData(remote); },
-        });
+        loadList<List, List>(*loader(),
+            {
+                .read = [this] { return loadFromDB(); },
+                .show = [this](List local) { onGetData(local); },
+                .askServer = [this](const List &local) { return needRefresh(local); },
+                .remote = [this] { return asBackgroundRefresh([this] { return loadFromAPI(); }); },
+                .showRemote = [this](List remote) { onGetData(remote); },
+            });
     }
 
     // Reloads the local list alone (superseding a load under way) and hands it to `then`.
@@ -168,12 +166,16 @@ public:
     {
         if (!isStarted() || !loader())
             return;
-        loader()->template load<List>({ .local = [this, &then] {
-            const List local = loadFromDB();
-            onGetData(local);
-            if (then)
-                then(local);
-        } });
+        loadList<List, List>(*loader(),
+            {
+                .read = [this] { return loadFromDB(); },
+                .show =
+                    [this, &then](List local) {
+                        onGetData(local);
+                        if (then)
+                            then(local);
+                    },
+            });
     }
 
     // Loads a list that the server owns and the database keeps through `refreshStoredList` on

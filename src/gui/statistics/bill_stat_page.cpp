@@ -178,9 +178,9 @@ BillStatPage::BillStatPage(UserSession &session, std::optional<DateFilter> initi
     layout->addWidget(periodBar_);
     layout->addLayout(body, 1);
 
-    // The views follow the holders; the page reloads on every bump of the refresh counter.
+    // The views follow the holders; the presenter reloads on every bump of the refresh counter.
     connect(&holders_->books, &StateHolderBase::changed, this, [this] { rebuild(); });
-    connect(&holders_->refresh, &StateHolderBase::changed, this, [this] { refresh(); });
+    presenter_->follow(*holders_);
     // Results only: the holder's initial empty value is not one.
     connect(&presenter_->data, &StateHolderBase::changed, this,
         [this] { onGetData(presenter_->data.get()); });
@@ -195,7 +195,7 @@ BaseState::EventMap BillStatPage::initEventBus()
 {
     EventMap map;
     for (const QLatin1String &name : kBillChangeEvents)
-        map.push_back(onEvent(QString(name), [this] { refresh(); }));
+        map.push_back(onEvent(QString(name), [this] { presenter_->reload(); }));
     return map;
 }
 
@@ -208,7 +208,7 @@ void BillStatPage::onStart()
         if (std::exchange(fillOnPaint_, false))
             fillInTurns();
     });
-    refresh();
+    presenter_->reload();
 }
 
 DateFilterPickWidget *BillStatPage::periodBar() const
@@ -229,15 +229,10 @@ void BillStatPage::retranslate()
     rebuild();
 }
 
-void BillStatPage::refresh()
+void BillStatPage::onGetData(const StatResult &result)
 {
-    presenter_->refresh(
-        holders_->date.get(), holders_->books, &holders_->members, holders_->currency.get());
-}
-
-void BillStatPage::onGetData(const TimeRangeStatistics &result)
-{
-    stat_ = result;
+    stat_ = result.figures;
+    statFor_ = result.request;
     kind_ = stat_display::kindToShow(stat_, kind_);
     // The first figures that come while the page fades in are shown a part per turn as soon as
     // they come (once the page's first frame is on the screen), without waiting for the end of
@@ -291,7 +286,7 @@ void BillStatPage::rebuildChart()
         chart_ = new StatChartCard(*period, initialKind, session_, nullptr);
         chartSlot_->addWidget(chart_);
     }
-    chart_->setData(holders_->date.get(), holders_->books.getBookConfig(), *stat_.timeGroupStats);
+    chart_->setData(statFor_.date, statFor_.bookConfig(), *stat_.timeGroupStats);
 }
 
 QList<CategoryStatWidget *> BillStatPage::categoryRows() const

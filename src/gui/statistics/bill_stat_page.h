@@ -5,6 +5,7 @@
 #include "base/records/filter/date_filter.h"
 #include "base/records/time_range_statistics.h"
 #include "base/statistics/bill_sheet_loaders.h"
+#include "base/statistics/stat_presenter.h"
 #include "gui/navigation/base_page.h"
 
 #include <QList>
@@ -42,7 +43,8 @@ class SyncIngActionButton;
 // years; on wider layouts the filter column sits at the right and applies its choices at once.
 // Reloads on every bump of the refresh holder and after every change of the stored bills
 // (`kBillChangeEvents`: "bill.add" too), once per burst. A result whose category list of the kind
-// shown is empty switches the kind, so a period of incomes only opens on incomes.
+// shown is empty switches the kind, so a period of incomes only opens on incomes. The chart draws
+// the period (and book configuration) its figures were computed for, not the one held now.
 class BillStatPage : public BasePage
 {
 public:
@@ -86,8 +88,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void refresh();
-    void onGetData(const TimeRangeStatistics &result);
+    void onGetData(const StatResult &result);
     void rebuild();
     // The parts of `rebuild`, top to bottom: the note, currency button and overview; the chart
     // card and the period table; the member pie and the category pie; the category rows (kept
@@ -117,6 +118,8 @@ private:
     std::unique_ptr<StatFilterHolders> holders_;
     StatPresenter *presenter_;
     TimeRangeStatistics stat_;
+    // The filters `stat_` was computed for (the chart draws their period).
+    StatRequest statFor_;
     bool painted_ = false; // the page's first frame is on the screen
     bool fillOnPaint_ = false; // the first figures came before it
     bool filled_ = false; // the first figures were shown

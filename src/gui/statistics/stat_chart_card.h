@@ -50,6 +50,8 @@ public:
         QList<std::shared_ptr<TimeGroupStat>> series);
 
     Period period() const { return period_; }
+    // The period drawn: the one of the figures given last.
+    const DateFilter &filter() const { return filter_; }
     int kind() const { return kind_; }
     int mode() const { return mode_; }
     // Shows `kind`; the same kind again changes nothing.

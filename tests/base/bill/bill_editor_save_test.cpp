@@ -1,6 +1,7 @@
 #include "base/bill/bill_actions.h"
 #include "base/intl/s.h"
 #include "base/intl/text_join.h"
+#include "base/utils/decimal.h"
 
 #include "editor_fixture.h"
 #include "support/qt_printers.h"
@@ -73,6 +74,24 @@ TEST_F(EditorTest, ExpenseWithACouponIsStoredAppliedAnnouncedAndCloses)
     BillEditorModel &again = open();
     again.onCouponChipClick();
     EXPECT_EQ(dialogs.couponTips, 1);
+}
+
+// The keypad's save hands on the total it computed from its expression; the save takes it as
+// it is rather than reading the amount's text again (here changed behind the keypad's back).
+TEST_F(EditorTest, SaveTakesTheTotalTheKeypadComputed)
+{
+    store({ ledgerAccount(1, 100) });
+    openLedger();
+    BillEditorModel &m = open({ .initAssetId = 1 });
+    m.chooseCategory(0).select(category(7));
+    type("12.5+3");
+    EXPECT_EQ(m.money.get(), "12.50+3");
+    m.money.set(QStringLiteral("99"));
+    EXPECT_TRUE(type("s")) << toasts.messages().join(' ').toStdString();
+    const QList<Bill> bills = storedBills();
+    ASSERT_EQ(bills.size(), 1);
+    EXPECT_EQ(Decimal::toFixed(bills[0].money, 2), "15.50");
+    EXPECT_EQ(balanceOf(1), 84.5);
 }
 
 // Transfers and repayments store their fee or coupon and currency record and move both accounts

@@ -269,12 +269,13 @@ TEST_F(ChooserTest, AnswerAfterThePageClosedChangesNothing)
     EXPECT_EQ(state->list()->size(), 1);
     EXPECT_EQ(reports, (QList<qint64> { 1 }));
 
-    // Destroyed while the server is asked: the answer reaches nothing.
+    // Destroyed while the server is asked: the load ends with it, the answer reaches nothing.
     clock.advance(kDayMs + 1);
     open(0);
     QCoro::Task<> destroyedFirst = state->start(7);
     state.reset();
     FakeApi::await(std::move(destroyedFirst));
+    ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
     EXPECT_EQ(listRequests(), 2);
 }
 

@@ -79,12 +79,23 @@ TEST_P(StatPresenterTest, ABurstOfRequestsRunsOnceOverTheLastFilters)
     settleRuns(*presenter, 1);
     EXPECT_EQ(presenter->runs(), 1);
     EXPECT_EQ(shown, 1);
-    EXPECT_DOUBLE_EQ(presenter->data.get().getTotalSpend(), 40);
+    EXPECT_DOUBLE_EQ(presenter->data.get().figures.getTotalSpend(), 40);
+    EXPECT_EQ(presenter->data.get().request.date, DateFilter::create(2024, 3)); // its own filters
 
     presenter->refresh(DateFilter::create(2024), holders.books, &holders.members, std::nullopt);
     settleRuns(*presenter, 2);
     EXPECT_EQ(presenter->runs(), 2);
-    EXPECT_DOUBLE_EQ(presenter->data.get().getTotalSpend(), 70);
+    EXPECT_DOUBLE_EQ(presenter->data.get().figures.getTotalSpend(), 70);
+
+    // Following the holders: a bump of their refresh counter computes for what they hold then.
+    presenter->reload();
+    presenter->follow(holders);
+    holders.setDate(DateFilter::create(2024, 2));
+    holders.choosePeriod(DateFilter::create(2024, 1));
+    settleRuns(*presenter, 3);
+    EXPECT_EQ(presenter->runs(), 3);
+    EXPECT_EQ(presenter->data.get().request.date, DateFilter::create(2024, 1));
+    EXPECT_DOUBLE_EQ(presenter->data.get().figures.getTotalSpend(), 10);
 }
 
 // A request made while an older computation is under way supersedes it: only the newer result
@@ -111,7 +122,7 @@ TEST_P(StatPresenterTest, ANewerRequestWhileAnOlderOneRunsShowsOnlyTheNewerResul
         });
         QList<double> seen;
         QObject::connect(&late.data, &StateHolderBase::changed,
-            [&] { seen << late.data.get().getTotalSpend(); });
+            [&] { seen << late.data.get().figures.getTotalSpend(); });
         const auto february
             = [&] { late.refresh(DateFilter::create(2024, 2), books, nullptr, std::nullopt); };
         // January's context is read as its computation is handed on.
@@ -197,7 +208,7 @@ TEST_P(StatPresenterTest, ResultsComeSortedForDisplay)
     BookFilter books(book());
     presenter->refresh(DateFilter::create(2024, 1), books, nullptr, std::nullopt);
     settleRuns(*presenter, 1);
-    EXPECT_EQ(presenter->data.get().spendCateStats->first().title(), QStringLiteral("Car"));
+    EXPECT_EQ(presenter->data.get().figures.spendCateStats->first().title(), QStringLiteral("Car"));
 }
 
 // A computation that ends after its user signed out, or after another user signed in, is
@@ -238,7 +249,7 @@ TEST_P(StatPresenterTest, AFailedComputationKeepsTheFiguresAndIsReported)
     BookFilter books(book());
     presenter->refresh(DateFilter::create(2024, 1), books, nullptr, std::nullopt);
     settleRuns(*presenter, 1);
-    ASSERT_DOUBLE_EQ(presenter->data.get().getTotalSpend(), 10);
+    ASSERT_DOUBLE_EQ(presenter->data.get().figures.getTotalSpend(), 10);
 
     RecordingHandledErrors errors;
     RecordingToasts toasts;
@@ -246,7 +257,7 @@ TEST_P(StatPresenterTest, AFailedComputationKeepsTheFiguresAndIsReported)
     presenter->refresh(DateFilter::create(2024, 1), books, nullptr, std::nullopt);
     settleRuns(*presenter, 2);
     EXPECT_EQ(presenter->runs(), 2);
-    EXPECT_DOUBLE_EQ(presenter->data.get().getTotalSpend(), 10);
+    EXPECT_DOUBLE_EQ(presenter->data.get().figures.getTotalSpend(), 10);
     ASSERT_EQ(errors.reports().size(), 1);
     EXPECT_TRUE(errors.reports().first().startsWith(QStringLiteral("StatPresenter reload failed:")))
         << errors.reports().first().toStdString();

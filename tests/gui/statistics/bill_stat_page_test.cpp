@@ -14,6 +14,7 @@
 #include "gui/statistics/category_pie_chart_wrapper.h"
 #include "gui/statistics/category_stat_widget.h"
 #include "gui/statistics/member_pie_chart_wrapper.h"
+#include "gui/statistics/stat_chart_card.h"
 #include "gui/statistics/stat_detail_table.h"
 #include "gui/statistics/stat_pie_chart.h"
 
@@ -151,6 +152,33 @@ TEST_F(BillStatPageTest, ANewPeriodClearsTheCurrencyAndReloads)
     EXPECT_TRUE(holders.currency.get());
     spinFor(20);
     EXPECT_TRUE(page->naturalMonthNote()->isVisibleTo(page));
+}
+
+// The chart labels the month its figures were computed for: a redraw after the holders moved
+// on, before the next month's figures came, keeps the month shown; those figures then bring
+// their own.
+TEST_F(BillStatPageTest, TheChartDrawsTheMonthOfItsFigures)
+{
+    someBills();
+    add(9, Bill::kTypeSpend, 7, localSeconds(2024, 6, 2, 12), 1); // a June of one bill
+    BillStatPage *page = open();
+    StatFilterHolders &holders = page->holders();
+    const DateFilter may = holders.date.get();
+    ASSERT_NE(page->chartCard(), nullptr);
+    EXPECT_EQ(page->chartCard()->filter(), may);
+    EXPECT_EQ(page->presenter().data.get().request.date, may);
+
+    const qint64 runs = page->presenter().runs();
+    page->periodBar()->onAdd(false); // the holders move to June at once, its figures come later
+    ASSERT_NE(holders.date.get(), may);
+    page->setKind(1); // a redraw with May's figures
+    ASSERT_NE(page->chartCard(), nullptr);
+    EXPECT_EQ(page->chartCard()->filter(), may);
+
+    ASSERT_TRUE(spinUntil([&] { return page->presenter().runs() > runs; }));
+    spinFor(20);
+    ASSERT_NE(page->chartCard(), nullptr);
+    EXPECT_EQ(page->chartCard()->filter(), DateFilter::create(2024, 6));
 }
 
 TEST_F(BillStatPageTest, TheColumnShowsOnWideWindowsOnly)

@@ -501,7 +501,7 @@ TEST_F(StatFilterViewsTest, TheYearlyReportTakesThePagesStatistics)
     page->holders().members.addMember(BookMember(7, QStringLiteral("u1")));
     page->holders().refresh.set(page->holders().refresh.get() + 1);
     settle(page, 2);
-    const TimeRangeStatistics &shown = page->presenter().data.get();
+    const TimeRangeStatistics &shown = page->presenter().data.get().figures;
     ASSERT_DOUBLE_EQ(shown.getTotalSpend(), 420.5 + 230 + 180 + 95.3 + 12) << "without u2's 36";
 
     QList<PageArgs> opened;
