@@ -173,8 +173,8 @@ TEST_P(StatPresenterTest, AnEarlyComputationIsTakenOnlyByTheSameRequestOnItsTurn
             return me();
         });
         QList<double> seen;
-        QObject::connect(
-            &p.data, &StateHolderBase::changed, [&] { seen << p.data.get().getTotalSpend(); });
+        QObject::connect(&p.data, &StateHolderBase::changed,
+            [&] { seen << p.data.get().figures.getTotalSpend(); });
         p.startEarly(january, books, nullptr, std::nullopt);
         DateFilter asked = january;
         if (c.between == Between::OtherFilters)
