@@ -185,6 +185,48 @@ SESSION_EXCEPTIONS = []
 SESSION_HOMES = ("gui/shell/", "app/", "base/book/user_session.")
 APP_SESSION = re.compile(r"\bUserSession::app\s*\(")
 
+# Files of src/base that still ask `AccountManager::accountManager()` for the signed-in user
+# instead of the `UserSession &` of their creator; keep this list empty otherwise. The owners of
+# the manager ask it: its own folder, the application's session built over it, the start-up
+# steps that wire it, and the sign-in a request is sent in (the token, below the session).
+ACCOUNT_EXCEPTIONS = [
+    "base/bill/bill_actions.cpp",
+    "base/bill/bill_editor_model.cpp",
+    "base/book/book_display_mode.cpp",
+    "base/book/book_manager.cpp",
+    "base/budget/budget_manage_presenter.cpp",
+    "base/budget/home_budget_entry.cpp",
+    "base/category/base_presenter.cpp",
+    "base/crash/app_center/app_center_error_uploader.cpp",
+    "base/currency/currency_convertor.cpp",
+    "base/home/home_page_data_loader.cpp",
+    "base/home/refresh_client_configs.cpp",
+    "base/home/side_menu_rules.cpp",
+    "base/homeactive/home_activity_provider.cpp",
+    "base/image/book_cover_upload.cpp",
+    "base/image/file_upload_processor.cpp",
+    "base/import_pack/import_pack_bills_presenter.cpp",
+    "base/network/api/abs_request.cpp",
+    "base/network/api/client_api.cpp",
+    "base/reimburse/baoxiao_pack_detail_presenter.cpp",
+    "base/search/search_presenter.cpp",
+    "base/sync/data_sync_pull_impl.cpp",
+    "base/sync/data_sync_push_impl.cpp",
+    "base/sync/data_syncer_v2.cpp",
+    "base/sync/tags_sync_pull_impl.cpp",
+    "base/tags/bill_tags_select_presenter.cpp",
+    "base/tags/tag_manage_presenter.cpp",
+    "base/user_info/account_deletion.cpp",
+    "base/user_info/account_form_service.cpp",
+    "base/user_info/account_info_presenter.cpp",
+    "base/user_info/login_completion.cpp",
+    "base/user_info/login_record_presenter.cpp",
+    "base/userlog/location_switch_log.cpp",
+]
+ACCOUNT_HOMES = ("base/account/", "base/book/user_session.", "base/startup/",
+                 "base/network/api/request_user.")
+ACCOUNT_CALL = re.compile(r"\bAccountManager::accountManager\s*\(")
+
 LAYERS = {"base": BASE_ORDER, "gui": GUI_ORDER}
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".in")
 INCLUDE = re.compile(r'^\s*#\s*include\s*["<]((?:base|gui)/[^">]*)[">]')
@@ -275,7 +317,7 @@ def code_of(line):
 
 def line_rules(source, line):
     """(rule, message) for each rule that `line` of `source` breaks: "timer", "payload", "page",
-    "session"."""
+    "session", "account"."""
     code = code_of(line)
     found = []
     if not source.startswith(TIMER_HOME) and DELAYED_TIMER.search(code):
@@ -290,6 +332,11 @@ def line_rules(source, line):
     if not source.startswith(SESSION_HOMES) and APP_SESSION.search(code):
         found.append(("session", "the signed-in user comes from the creator's UserSession &, "
                                  "not UserSession::app() (only gui/shell and src/app name it)"))
+    if (source.startswith("base/") and not source.startswith(ACCOUNT_HOMES)
+            and ACCOUNT_CALL.search(code)):
+        found.append(("account", "the core reads the signed-in user from the UserSession & it is "
+                                 "given, not AccountManager::accountManager() (only the manager's "
+                                 "owners ask it)"))
     return found
 
 
@@ -303,7 +350,7 @@ def check(src_root, known_exceptions=None, database_exceptions=None, rule_except
     used_database = set()
     allowed = rule_exceptions if rule_exceptions is not None else {
         "timer": TIMER_EXCEPTIONS, "payload": PAYLOAD_EXCEPTIONS, "page": PAGE_NAME_EXCEPTIONS,
-        "session": SESSION_EXCEPTIONS}
+        "session": SESSION_EXCEPTIONS, "account": ACCOUNT_EXCEPTIONS}
     allowed = {rule: set(files) for rule, files in allowed.items()}
     used_rules = {rule: set() for rule in allowed}
     problems = []
@@ -363,7 +410,8 @@ def check(src_root, known_exceptions=None, database_exceptions=None, rule_except
         problems.append("%s:1: the database exception is no longer needed: remove it from "
                         "DATABASE_EXCEPTIONS in scripts/check_layers.py" % source)
     names = {"timer": "TIMER_EXCEPTIONS", "payload": "PAYLOAD_EXCEPTIONS",
-             "page": "PAGE_NAME_EXCEPTIONS", "session": "SESSION_EXCEPTIONS"}
+             "page": "PAGE_NAME_EXCEPTIONS", "session": "SESSION_EXCEPTIONS",
+             "account": "ACCOUNT_EXCEPTIONS"}
     for rule in sorted(allowed):
         for source in sorted(allowed[rule] - used_rules[rule]):
             problems.append("%s:1: the exception is no longer needed: remove it from %s in "

@@ -195,7 +195,8 @@ class CheckLayersTest(unittest.TestCase):
         breaking = {"TIMER_EXCEPTIONS": "QTimer::singleShot(9, this, f);",
                     "PAYLOAD_EXCEPTIONS": "[](const QVariant &payload) {};",
                     "PAGE_NAME_EXCEPTIONS": 'registerPage(QStringLiteral("A"), f);',
-                    "SESSION_EXCEPTIONS": "UserSession::app().asker();"}
+                    "SESSION_EXCEPTIONS": "UserSession::app().asker();",
+                    "ACCOUNT_EXCEPTIONS": "AccountManager::accountManager().isLogin();"}
         lines = {}
         for name, line in breaking.items():
             for source in getattr(check_layers, name):
@@ -248,6 +249,30 @@ class CheckLayersTest(unittest.TestCase):
             ("gui/shell/book_pages.cpp", "return new ClearBookPage(book, UserSession::app());", []),
             ("app/main.cpp", "setup(UserSession::app());", []),
             ("base/book/user_session.cpp", "UserSession &UserSession::app()", []),
+        ]
+        for source, line, rules in cases:
+            with self.subTest(source=source, line=line):
+                self.assertEqual([rule for rule, _ in check_layers.line_rules(source, line)], rules)
+
+    def test_the_core_asks_the_account_manager_only_in_its_owners(self):
+        cases = [
+            # (file, line, rules broken)
+            ("base/sync/data_syncer_v2.cpp", "if (!AccountManager::accountManager().isLogin())",
+             ["account"]),
+            ("base/tags/tag_manage_presenter.cpp",
+             "return AccountManager::accountManager ().signedInUserId();", ["account"]),
+            ("base/sync/data_syncer_v2.cpp", "// AccountManager::accountManager() in a comment", []),
+            ("base/sync/data_syncer_v2.cpp", "if (!session_.signedIn())", []),
+            ("base/account/login_token_refresher.cpp",
+             "return AccountManager::accountManager().user();", []),
+            ("base/book/user_session.cpp", "AccountManager::accountManager().isLogin();", []),
+            ("base/startup/app_startup.cpp", "AccountManager::accountManager().init();", []),
+            ("base/network/api/request_user.cpp", "AccountManager::accountManager().token();", []),
+            ("base/network/api/abs_request.cpp", "AccountManager::accountManager().onLogout();",
+             ["account"]),
+            # Views have their own rule; src/app wires the application.
+            ("gui/shell/app_shell.cpp", "AccountManager::accountManager().init();", []),
+            ("app/main.cpp", "AccountManager::accountManager().init();", []),
         ]
         for source, line, rules in cases:
             with self.subTest(source=source, line=line):
