@@ -189,40 +189,7 @@ APP_SESSION = re.compile(r"\bUserSession::app\s*\(")
 # instead of the `UserSession &` of their creator; keep this list empty otherwise. The owners of
 # the manager ask it: its own folder, the application's session built over it, the start-up
 # steps that wire it, and the sign-in a request is sent in (the token, below the session).
-ACCOUNT_EXCEPTIONS = [
-    "base/bill/bill_actions.cpp",
-    "base/bill/bill_editor_model.cpp",
-    "base/book/book_display_mode.cpp",
-    "base/book/book_manager.cpp",
-    "base/budget/budget_manage_presenter.cpp",
-    "base/budget/home_budget_entry.cpp",
-    "base/category/base_presenter.cpp",
-    "base/crash/app_center/app_center_error_uploader.cpp",
-    "base/currency/currency_convertor.cpp",
-    "base/home/home_page_data_loader.cpp",
-    "base/home/refresh_client_configs.cpp",
-    "base/home/side_menu_rules.cpp",
-    "base/homeactive/home_activity_provider.cpp",
-    "base/image/book_cover_upload.cpp",
-    "base/image/file_upload_processor.cpp",
-    "base/import_pack/import_pack_bills_presenter.cpp",
-    "base/network/api/abs_request.cpp",
-    "base/network/api/client_api.cpp",
-    "base/reimburse/baoxiao_pack_detail_presenter.cpp",
-    "base/search/search_presenter.cpp",
-    "base/sync/data_sync_pull_impl.cpp",
-    "base/sync/data_sync_push_impl.cpp",
-    "base/sync/data_syncer_v2.cpp",
-    "base/sync/tags_sync_pull_impl.cpp",
-    "base/tags/bill_tags_select_presenter.cpp",
-    "base/tags/tag_manage_presenter.cpp",
-    "base/user_info/account_deletion.cpp",
-    "base/user_info/account_form_service.cpp",
-    "base/user_info/account_info_presenter.cpp",
-    "base/user_info/login_completion.cpp",
-    "base/user_info/login_record_presenter.cpp",
-    "base/userlog/location_switch_log.cpp",
-]
+ACCOUNT_EXCEPTIONS = []
 ACCOUNT_HOMES = ("base/account/", "base/book/user_session.", "base/startup/",
                  "base/network/api/request_user.")
 ACCOUNT_CALL = re.compile(r"\bAccountManager::accountManager\s*\(")

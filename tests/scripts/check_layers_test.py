@@ -288,6 +288,7 @@ class CheckLayersTest(unittest.TestCase):
         self.assertEqual(check_layers.TIMER_EXCEPTIONS, [])
         self.assertEqual(check_layers.PAYLOAD_EXCEPTIONS, [])
         self.assertEqual(check_layers.PAGE_NAME_EXCEPTIONS, [])
+        self.assertEqual(check_layers.ACCOUNT_EXCEPTIONS, [])
 
     def test_every_source_folder_has_its_tests_in_an_area(self):
         with tempfile.TemporaryDirectory() as root:
