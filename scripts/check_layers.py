@@ -196,6 +196,15 @@ READER_READ = r"\breader\w*\s*(?:\.|->)\s*read\s*<"
 HAND_READ = re.compile(r"\bwhenDone\s*\(\s*(?:std::move\s*\(\s*)?" + READER_READ)
 HELD_READ = re.compile(r"\b(\w+)\s*=\s*" + READER_READ)
 
+# Files of src/base that still ask `AccountManager::accountManager()` for the signed-in user
+# instead of the `UserSession &` of their creator; keep this list empty otherwise. The owners of
+# the manager ask it: its own folder, the application's session built over it, the start-up
+# steps that wire it, and the sign-in a request is sent in (the token, below the session).
+ACCOUNT_EXCEPTIONS = []
+ACCOUNT_HOMES = ("base/account/", "base/book/user_session.", "base/startup/",
+                 "base/network/api/request_user.")
+ACCOUNT_CALL = re.compile(r"\bAccountManager::accountManager\s*\(")
+
 LAYERS = {"base": BASE_ORDER, "gui": GUI_ORDER}
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".in")
 INCLUDE = re.compile(r'^\s*#\s*include\s*["<]((?:base|gui)/[^">]*)[">]')
@@ -286,7 +295,7 @@ def code_of(line):
 
 def line_rules(source, line):
     """(rule, message) for each rule that `line` of `source` breaks: "timer", "payload", "page",
-    "session"."""
+    "session", "account"."""
     code = code_of(line)
     found = []
     if not source.startswith(TIMER_HOME) and DELAYED_TIMER.search(code):
@@ -301,6 +310,11 @@ def line_rules(source, line):
     if not source.startswith(SESSION_HOMES) and APP_SESSION.search(code):
         found.append(("session", "the signed-in user comes from the creator's UserSession &, "
                                  "not UserSession::app() (only gui/shell and src/app name it)"))
+    if (source.startswith("base/") and not source.startswith(ACCOUNT_HOMES)
+            and ACCOUNT_CALL.search(code)):
+        found.append(("account", "the core reads the signed-in user from the UserSession & it is "
+                                 "given, not AccountManager::accountManager() (only the manager's "
+                                 "owners ask it)"))
     return found
 
 
@@ -331,7 +345,8 @@ def check(src_root, known_exceptions=None, database_exceptions=None, rule_except
     used_database = set()
     allowed = rule_exceptions if rule_exceptions is not None else {
         "timer": TIMER_EXCEPTIONS, "payload": PAYLOAD_EXCEPTIONS, "page": PAGE_NAME_EXCEPTIONS,
-        "session": SESSION_EXCEPTIONS, "reader": READER_EXCEPTIONS}
+        "session": SESSION_EXCEPTIONS, "reader": READER_EXCEPTIONS,
+        "account": ACCOUNT_EXCEPTIONS}
     allowed = {rule: set(files) for rule, files in allowed.items()}
     used_rules = {rule: set() for rule in allowed}
     problems = []
@@ -398,7 +413,7 @@ def check(src_root, known_exceptions=None, database_exceptions=None, rule_except
                         "DATABASE_EXCEPTIONS in scripts/check_layers.py" % source)
     names = {"timer": "TIMER_EXCEPTIONS", "payload": "PAYLOAD_EXCEPTIONS",
              "page": "PAGE_NAME_EXCEPTIONS", "session": "SESSION_EXCEPTIONS",
-             "reader": "READER_EXCEPTIONS"}
+             "reader": "READER_EXCEPTIONS", "account": "ACCOUNT_EXCEPTIONS"}
     for rule in sorted(allowed):
         for source in sorted(allowed[rule] - used_rules[rule]):
             problems.append("%s:1: the exception is no longer needed: remove it from %s in "

@@ -3,8 +3,7 @@
 // set: local-time conversions then cost what they cost the application); the generated
 // fixtures fix their own zone.
 #include "base/book/user_session.h"
-#include "base/homeactive/home_activity_provider.h"
-#include "base/sync/data_syncer_v2.h"
+#include "base/startup/app_startup.h"
 
 #include <QCoreApplication>
 
@@ -14,8 +13,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     // The run-wide synchroniser and home banner work for the application's session.
-    setDataSyncerV2Session(UserSession::app());
-    setHomeActivityProviderSession(UserSession::app());
+    AppStartup::installSession(UserSession::app());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

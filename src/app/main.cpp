@@ -1,10 +1,9 @@
 #include "base/book/user_session.h"
-#include "base/homeactive/home_activity_provider.h"
 #include "base/native_channel/local_channel_server.h"
 #include "base/native_channel/native_method_channel.h"
 #include "base/startup/app_command_line.h"
+#include "base/startup/app_startup.h"
 #include "base/startup/service_run.h"
-#include "base/sync/data_syncer_v2.h"
 #include "base/utils/when_done.h"
 #include "gui/shell/app_shell.h"
 #include "gui/shell/first_frame_probe.h"
@@ -106,8 +105,7 @@ int main(int argc, char *argv[])
     }
 
     // The run-wide synchroniser and home banner work for whoever is signed in to the application.
-    setDataSyncerV2Session(UserSession::app());
-    setHomeActivityProviderSession(UserSession::app());
+    AppStartup::installSession(UserSession::app());
     // The start-up benchmark's run: it ends after the home's first frame (see StartupProbe).
     FirstFrameProbe::installIfRequested();
     // The page benchmark's run: it opens the pages its script names and times them (see

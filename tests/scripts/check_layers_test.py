@@ -196,7 +196,8 @@ class CheckLayersTest(unittest.TestCase):
                     "PAYLOAD_EXCEPTIONS": "[](const QVariant &payload) {};",
                     "PAGE_NAME_EXCEPTIONS": 'registerPage(QStringLiteral("A"), f);',
                     "SESSION_EXCEPTIONS": "UserSession::app().asker();",
-                    "READER_EXCEPTIONS": "whenDone(reader_.read<T>(f), this, g);"}
+                    "READER_EXCEPTIONS": "whenDone(reader_.read<T>(f), this, g);",
+                    "ACCOUNT_EXCEPTIONS": "AccountManager::accountManager().isLogin();"}
         lines = {}
         for name, line in breaking.items():
             for source in getattr(check_layers, name):
@@ -280,6 +281,30 @@ class CheckLayersTest(unittest.TestCase):
             self.tree.root, [], [], {"reader": ["base/asset/detail_presenter.cpp"]}), [])
         self.assertEqual(check_layers.READER_EXCEPTIONS, [])
 
+    def test_the_core_asks_the_account_manager_only_in_its_owners(self):
+        cases = [
+            # (file, line, rules broken)
+            ("base/sync/data_syncer_v2.cpp", "if (!AccountManager::accountManager().isLogin())",
+             ["account"]),
+            ("base/tags/tag_manage_presenter.cpp",
+             "return AccountManager::accountManager ().signedInUserId();", ["account"]),
+            ("base/sync/data_syncer_v2.cpp", "// AccountManager::accountManager() in a comment", []),
+            ("base/sync/data_syncer_v2.cpp", "if (!session_.signedIn())", []),
+            ("base/account/login_token_refresher.cpp",
+             "return AccountManager::accountManager().user();", []),
+            ("base/book/user_session.cpp", "AccountManager::accountManager().isLogin();", []),
+            ("base/startup/app_startup.cpp", "AccountManager::accountManager().init();", []),
+            ("base/network/api/request_user.cpp", "AccountManager::accountManager().token();", []),
+            ("base/network/api/abs_request.cpp", "AccountManager::accountManager().onLogout();",
+             ["account"]),
+            # Views have their own rule; src/app wires the application.
+            ("gui/shell/app_shell.cpp", "AccountManager::accountManager().init();", []),
+            ("app/main.cpp", "AccountManager::accountManager().init();", []),
+        ]
+        for source, line, rules in cases:
+            with self.subTest(source=source, line=line):
+                self.assertEqual([rule for rule, _ in check_layers.line_rules(source, line)], rules)
+
     def test_rule_exceptions_are_kept_only_while_needed(self):
         t = self.tree
         t.write("gui/lock/lock_page.cpp", "QTimer::singleShot(250, this, f);")
@@ -290,6 +315,7 @@ class CheckLayersTest(unittest.TestCase):
         self.assertEqual(check_layers.TIMER_EXCEPTIONS, [])
         self.assertEqual(check_layers.PAYLOAD_EXCEPTIONS, [])
         self.assertEqual(check_layers.PAGE_NAME_EXCEPTIONS, [])
+        self.assertEqual(check_layers.ACCOUNT_EXCEPTIONS, [])
 
     def test_every_source_folder_has_its_tests_in_an_area(self):
         with tempfile.TemporaryDirectory() as root:

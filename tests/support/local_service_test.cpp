@@ -1189,14 +1189,15 @@ TEST_F(LocalServiceTest, RegistersAnAccountAndResetsAPasswordWithPrintedCodes)
     const QString code = service.codeFor(newcomer);
     ASSERT_EQ(code.size(), 6) << service.output().toStdString();
     EXPECT_EQ(*check.data, VerifyCodeState::checkDigest(newcomer, code));
-    ASSERT_TRUE(FakeApi::await(AccountFormService::registerAccount(
+    ASSERT_TRUE(FakeApi::await(AccountFormService::registerAccount(UserSession::app(),
         QStringLiteral("Ann"), QStringLiteral("ann-pass-1"), newcomer, code, std::nullopt)));
     EXPECT_TRUE(AccountManager::accountManager().isLogin());
     EXPECT_EQ(AccountManager::accountManager().user()->email, newcomer);
     // A new account starts with a category set of its own, sub-categories under its own parents.
     expectDefaultCategories(AccountManager::accountManager().user()->id, -1);
-    EXPECT_FALSE(FakeApi::await(AccountFormService::registerAccount(QStringLiteral("Ann"),
-        QStringLiteral("ann-pass-1"), QStringLiteral("x@nelvox.example"), code, std::nullopt)))
+    EXPECT_FALSE(FakeApi::await(
+        AccountFormService::registerAccount(UserSession::app(), QStringLiteral("Ann"),
+            QStringLiteral("ann-pass-1"), QStringLiteral("x@nelvox.example"), code, std::nullopt)))
         << "a code serves its own account once";
     api_.signOut();
 
@@ -1226,8 +1227,9 @@ TEST_F(LocalServiceTest, CopiesABookAndLetsASecondAccountJoinByInvitationCode)
     // A second account.
     const QString newcomer = QStringLiteral("bo@nelvox.example");
     ASSERT_TRUE(FakeApi::await(AccountAPI::getVerifyCode(newcomer, 1)).isSuccess());
-    ASSERT_TRUE(FakeApi::await(AccountFormService::registerAccount(QStringLiteral("Bo"),
-        QStringLiteral("bo-pass-1"), newcomer, service.codeFor(newcomer), std::nullopt)));
+    ASSERT_TRUE(
+        FakeApi::await(AccountFormService::registerAccount(UserSession::app(), QStringLiteral("Bo"),
+            QStringLiteral("bo-pass-1"), newcomer, service.codeFor(newcomer), std::nullopt)));
     const QString boId = AccountManager::accountManager().user()->id;
     api_.signOut();
 
@@ -1577,8 +1579,9 @@ TEST_F(LocalServiceTest, LeavesHidesClearsMergesAndDeletesBooksWithTheCreatorsRi
         ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
         auto db = newDevice(host, QStringLiteral("owner.db"));
         ASSERT_TRUE(FakeApi::await(AccountAPI::getVerifyCode(newcomer, 1)).isSuccess());
-        ASSERT_TRUE(FakeApi::await(AccountFormService::registerAccount(QStringLiteral("Cy"),
-            newcomerPassword, newcomer, service.codeFor(newcomer), std::nullopt)));
+        ASSERT_TRUE(FakeApi::await(
+            AccountFormService::registerAccount(UserSession::app(), QStringLiteral("Cy"),
+                newcomerPassword, newcomer, service.codeFor(newcomer), std::nullopt)));
         const QString cyId = AccountManager::accountManager().user()->id;
         api_.signOut();
 

@@ -11,9 +11,8 @@
 
 #include "base/book/user_session.h"
 #include "base/home/startup_tasks.h"
-#include "base/homeactive/home_activity_provider.h"
 #include "base/image/network_image_fetcher.h"
-#include "base/sync/data_syncer_v2.h"
+#include "base/startup/app_startup.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -86,8 +85,7 @@ int runTestMain(int argc, char **argv, const TestApplicationFactory &makeApplica
     // Pictures come only from this machine: no test looks up or reaches the built-in hosts.
     NetworkImageFetcher::setLoopbackOnly(true);
     // The run-wide synchroniser works for the application's session, as in the application.
-    setDataSyncerV2Session(UserSession::app());
-    setHomeActivityProviderSession(UserSession::app());
+    AppStartup::installSession(UserSession::app());
 
     ::testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshHomePerTest);

@@ -1,7 +1,7 @@
 #include "base/bill/bill_actions.h"
 
-#include "base/account/account_manager.h"
 #include "base/asset/asset_data_helper.h"
+#include "base/book/user_session.h"
 #include "base/database/bill_dao.h"
 #include "base/database/db_provider.h"
 #include "base/database/transaction.h"
@@ -114,10 +114,10 @@ QString BillActions::deleteMessage(const Bill &bill)
     return s.delete_bill_msg();
 }
 
-BillDeleteEnv BillDeleteEnv::fromApp()
+BillDeleteEnv BillDeleteEnv::of(const UserSession &session)
 {
     BillDeleteEnv env;
-    env.signedInUserId = AccountManager::accountManager().signedInUserId();
+    env.signedInUserId = session.userId();
     return env;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 class Database;
+class UserSession;
 
 // What the Edit action opens for a bill that may be edited.
 enum class BillEditTarget : quint8 {
@@ -43,15 +44,15 @@ public:
     static QString oldReimbursedEditText();
 };
 
-// What a deletion works with; `fromApp()` takes the application's database, signed-in user and
-// synchroniser, tests give their own.
+// What a deletion works with; `of(session)` takes the application's database and synchroniser
+// and the session's signed-in user, tests give their own.
 struct BillDeleteEnv
 {
     Database *db = nullptr; // null: the application's database
     QString signedInUserId; // empty while nobody is signed in
     std::function<void()> startPush; // empty: the application's synchroniser, not awaited
 
-    static BillDeleteEnv fromApp();
+    static BillDeleteEnv of(const UserSession &session);
 };
 
 // Deletes a bill locally: stores it with status 0 (the row stays until a push has reported it)
@@ -63,7 +64,7 @@ struct BillDeleteEnv
 class BillDeleteService
 {
 public:
-    explicit BillDeleteService(BillDeleteEnv env = BillDeleteEnv::fromApp());
+    explicit BillDeleteService(BillDeleteEnv env);
 
     // True when the bill was deleted.
     bool deleteBill(Bill bill);

@@ -1,9 +1,8 @@
 #include "base/bill/bill_editor_model.h"
 
-#include "base/account/account_manager.h"
 #include "base/bill/bill_balance_service.h"
 #include "base/billflag/bill_flag_state.h"
-#include "base/book/book_manager.h"
+#include "base/book/user_session.h"
 #include "base/category/base_presenter.h"
 #include "base/config/user_api_configs.h"
 #include "base/database/asset_dao.h"
@@ -70,16 +69,16 @@ QString currencyOf(const Asset &asset, const QString &base)
 
 } // namespace
 
-BillEditorEnv BillEditorEnv::fromApp()
+BillEditorEnv BillEditorEnv::of(const UserSession &session)
 {
-    const AccountManager &account = AccountManager::accountManager();
     BillEditorEnv env;
-    env.signedIn = account.isLogin();
+    env.signedIn = session.signedIn();
     // The owner the home and every other reader look for: "" while nobody is signed in, also
     // when a user is held without a token.
-    env.userId = account.signedInUserId();
-    env.currentBook = BookManager::bookManager().currentBook();
-    env.couponOn = UserApiConfigs::isCouponOpen(account.user() ? &*account.user() : nullptr);
+    env.userId = session.userId();
+    env.currentBook = session.currentBook();
+    const std::optional<User> user = session.user();
+    env.couponOn = UserApiConfigs::isCouponOpen(user ? &*user : nullptr);
     env.billFlagOn = UserApiConfigs::isBillFlagOpen();
     env.billTimeOn = UserApiConfigs::isBillTimeOpen();
     env.tagOn = UserApiConfigs::isTagEnabled();

@@ -19,6 +19,7 @@
 #include <optional>
 
 class Database;
+class UserSession;
 
 // How the bill editor is opened (new, edit or copy, and what to start from).
 struct BillEditorArgs
@@ -31,8 +32,8 @@ struct BillEditorArgs
     std::optional<qint64> transferInAssetId {}; // transfer-in account (for the transfer tab)
 };
 
-// The facts of the running application the editor works with; `fromApp()` reads them from the
-// signed-in user, the current book and the user's switches, tests give their own.
+// The facts of the running application the editor works with; `of(session)` reads them from the
+// session's signed-in user and current book and the user's switches, tests give their own.
 struct BillEditorEnv
 {
     QString userId = QStringLiteral(""); // the signed-in user's id; "" while nobody is signed in
@@ -47,7 +48,7 @@ struct BillEditorEnv
     bool billTimeOn = false; // "billtimeon"
     bool tagOn = false; // tags switched on
 
-    static BillEditorEnv fromApp();
+    static BillEditorEnv of(const UserSession &session);
 };
 
 // What the editor asks of the screen: the dialogs and sheets it opens, and closing the page. The

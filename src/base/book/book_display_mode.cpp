@@ -1,6 +1,5 @@
 #include "base/book/book_display_mode.h"
 
-#include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
 #include "base/book/user_session.h"
 #include "base/database/book_dao.h"
@@ -96,8 +95,7 @@ QCoro::Task<BookDisplayMode::SaveOutcome> BookDisplayMode::saveForCurrentBook(
         co_return SaveOutcome::Failed;
     }
 
-    const AccountManager &account = AccountManager::accountManager();
-    if (!account.isLogin())
+    if (!session.signedIn())
         co_return SaveOutcome::StoredLocally;
 
     const AskedBy asker = session.asker(/*withBook=*/true);

@@ -1,6 +1,7 @@
 #include "base/book/book_manager.h"
 
 #include "base/account/account_manager.h"
+#include "base/book/user_session.h"
 #include "base/config/server_host_config.h"
 #include "base/database/book_dao.h"
 #include "base/database/db_error.h"
@@ -20,9 +21,16 @@ BookManager &BookManager::bookManager()
     return instance;
 }
 
-void BookManager::install()
+void BookManager::install(AccountManager &accounts)
 {
-    AccountManager::accountManager().setCurrentBookReloader([] { bookManager().init(); });
+    accounts.setCurrentBookReloader([] { bookManager().init(); });
+}
+
+const UserSession &BookManager::session() const
+{
+    if (!session_)
+        qFatal("BookManager: no session was given (setSession)");
+    return *session_;
 }
 
 Book BookManager::newDefaultBook(const QString &userId) const
@@ -32,7 +40,7 @@ Book BookManager::newDefaultBook(const QString &userId) const
 
 Book BookManager::getDefaultBook()
 {
-    const QString userId = AccountManager::accountManager().getLoginUserId();
+    const QString userId = session().storedUserId();
     qint64 storedId = -1;
     try {
         storedId = KV::getUserInt(QLatin1String(kKeyCurrentBookId), -1);
@@ -61,8 +69,7 @@ Book BookManager::getDefaultBook()
 
 void BookManager::init()
 {
-    const AccountManager &account = AccountManager::accountManager();
-    currentBook_ = account.isLogin() ? getDefaultBook() : newDefaultBook(account.signedInUserId());
+    currentBook_ = session().signedIn() ? getDefaultBook() : newDefaultBook(session().userId());
     qDebug() << "=====BookManager: current book" << currentBook_->bookId;
 }
 
@@ -85,7 +92,7 @@ qint64 BookManager::getCurrentBookId()
 
 bool BookManager::switchBook(const Book &book, bool showToast)
 {
-    if (!AccountManager::accountManager().isLogin())
+    if (!session().signedIn())
         return false;
     if (book.bookId == getCurrentBookId())
         return false;
@@ -104,7 +111,7 @@ void BookManager::switch2Default()
 
 bool BookManager::updateCurrentBook(const Book &book)
 {
-    if (!AccountManager::accountManager().isLogin() || book.bookId != getCurrentBookId())
+    if (!session().signedIn() || book.bookId != getCurrentBookId())
         return false;
     currentBook_ = book;
     return true;
@@ -120,7 +127,7 @@ bool BookManager::updateCurrentBookConfig(qint64 bookId, const std::optional<Boo
 
 bool BookManager::deleteBook(qint64 bookId)
 {
-    if (!AccountManager::accountManager().isLogin())
+    if (!session().signedIn())
         return false;
     if (bookId == getCurrentBookId())
         switch2Default();
@@ -133,7 +140,7 @@ bool BookManager::deleteBook(qint64 bookId)
 
 bool BookManager::hideBook(qint64 bookId)
 {
-    if (!AccountManager::accountManager().isLogin())
+    if (!session().signedIn())
         return false;
     if (bookId == getCurrentBookId())
         switch2Default();

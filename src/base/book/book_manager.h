@@ -7,17 +7,20 @@
 #include <functional>
 #include <optional>
 
+class AccountManager;
 class Database;
+class UserSession;
 
 // The current book: the book new bills go into and whose bills the main views show. One
 // instance lives for the whole run (`bookManager()`).
 //
 // The signed-in user's last choice is kept per user in the setting "key_current_bookid" and
 // restored by `init` (at start, after sign-in and after sign-out; `install` makes the user
-// manager call it). A stored book that no longer exists, that the user may no longer use, or
-// that is hidden gives the default book (id -1): the user's stored row of it when the service
-// listed it (with the name, cover and settings he gave it), else the local default book.
-// There is always a current book once `init` has run; the readers run it on first use.
+// manager call it). Who is signed in is read from the session given to `setSession`. A stored book
+// that no longer exists, that the user may no longer use, or that is hidden gives the default book
+// (id -1): the user's stored row of it when the service listed it (with the name, cover and
+// settings he gave it), else the local default book. There is always a current book once `init` has
+// run; the readers run it on first use.
 //
 // A switch is announced with "book.switch"; a deleted book with "book.delete" (payload: a list
 // holding the id) and "book_refresh_local". Database errors while choosing the book are logged
@@ -28,8 +31,12 @@ public:
     static constexpr auto kKeyCurrentBookId = "key_current_bookid";
 
     static BookManager &bookManager();
-    // Makes the user manager reload the current book after every sign-in and sign-out.
-    static void install();
+    // Makes `accounts` reload the current book after every sign-in and sign-out.
+    static void install(AccountManager &accounts);
+    // The session whose signed-in user the books are chosen for (it outlives the run): start-up
+    // gives the application's. Choosing a book before a session was given is a programming
+    // error (the process ends).
+    void setSession(const UserSession &session) { session_ = &session; }
 
     // Chooses the current book: the default book while signed out, else the user's stored
     // choice (see above). Sends no event.
@@ -66,8 +73,10 @@ private:
     Book getDefaultBook();
     Book newDefaultBook(const QString &userId) const;
     void ensureInit();
+    const UserSession &session() const;
 
     std::optional<Book> currentBook_;
     std::function<void(qint64)> syncBookRemover_;
     Database *db_ = nullptr;
+    const UserSession *session_ = nullptr;
 };

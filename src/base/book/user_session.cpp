@@ -33,6 +33,11 @@ AskedBy UserSession::askerFor(const QString &userId) const
     });
 }
 
+AccountManager &UserSession::signInStore() const
+{
+    return AccountManager::accountManager();
+}
+
 UserSession &UserSession::app()
 {
     static AppUserSession session;

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class AccountManager;
+
 // Who is signed in and which book is open, as a page and its presenter read them: when they
 // ask, so a page follows a sign-in, a sign-out or a book switch made while it is open. The
 // shell builds pages over `UserSession::app()` (the account and book managers); a test builds
@@ -26,12 +28,21 @@ public:
     virtual std::optional<User> user() const = 0;
     // The id of the user signed in now, "" while nobody is.
     virtual QString userId() const = 0;
+    // The id of the stored user, also while only his token is lost ("" for none).
+    QString storedUserId() const
+    {
+        const std::optional<User> stored = user();
+        return stored ? stored->id : QString();
+    }
     virtual bool signedIn() const = 0;
     // True when signed in; otherwise shows `hint` (by default "Please log in first") and asks
     // the user to sign in.
     virtual bool checkLogin(const QString &hint = QString()) const = 0;
     // Signs out (see `AccountManager::onLogout`).
     virtual void signOut() = 0;
+    // The account manager behind every session of this run: for the flows that sign a user in or
+    // store his profile. What only reads the user, or signs him out, asks the session itself.
+    AccountManager &signInStore() const;
 
     // The current book (the local default book while signed out).
     virtual Book currentBook() const = 0;

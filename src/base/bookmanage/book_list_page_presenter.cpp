@@ -78,7 +78,7 @@ BookListPagePresenter::TapOutcome BookListPagePresenter::tap(const Book &book)
     if (!switcher_(book))
         return TapOutcome::NotSwitched;
     const qint64 bookId = book.bookId;
-    homeBudgetEnableProvider().set(enableBudgetEntry(bookId));
+    homeBudgetEnableProvider().set(enableBudgetEntry(session_, bookId));
     if (ManagePresenter::needRefresh(bookId, 0) || ManagePresenter::needRefresh(bookId, 1)) {
         // Runs on after the page has closed; the presenter of the categories is not needed
         // once its task has started.

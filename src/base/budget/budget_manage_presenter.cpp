@@ -1,6 +1,5 @@
 #include "base/budget/budget_manage_presenter.h"
 
-#include "base/account/account_manager.h"
 #include "base/book/user_session.h"
 #include "base/database/user_budget_dao.h"
 #include "base/database/user_log_dao.h"
@@ -111,7 +110,7 @@ QString BudgetManagePresenter::helpUrl()
 
 bool BudgetManagePresenter::canRefresh() const
 {
-    return AccountManager::accountManager().isLogin() && !status.get().changed();
+    return loader_.session().signedIn() && !status.get().changed();
 }
 
 void BudgetManagePresenter::update(const std::function<void(Status &)> &change)

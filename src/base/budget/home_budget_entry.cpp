@@ -1,7 +1,7 @@
 #include "base/budget/home_budget_entry.h"
 
-#include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
+#include "base/book/user_session.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/home/check_month.h"
@@ -24,9 +24,9 @@ QString budgetEntryKey(qint64 bookId)
 
 } // namespace
 
-bool enableBudgetEntry(qint64 bookId)
+bool enableBudgetEntry(const UserSession &session, qint64 bookId)
 {
-    if (!AccountManager::accountManager().isLogin())
+    if (!session.signedIn())
         return false;
     return KV::getUserBool(budgetEntryKey(bookId), true);
 }
@@ -43,14 +43,28 @@ void switchBudgetEntryOf(qint64 bookId, bool enable, bool showToast)
         toast(S::current().budget_entry_closed_hint());
 }
 
+namespace {
+
+const UserSession *budgetSession = nullptr;
+
+} // namespace
+
+void setHomeBudgetSession(const UserSession &session)
+{
+    budgetSession = &session;
+}
+
 StateHolder<bool> &homeBudgetEnableProvider()
 {
     // Lives for the whole run (views watch it until the end). The switch belongs to a user and a
     // book, so it is read again whenever either changes: after a sign-in or sign-out (the
     // current book has been reloaded by then) and after a book switch.
     static StateHolder<bool> *const holder = [] {
-        const auto current
-            = [] { return enableBudgetEntry(BookManager::bookManager().getCurrentBookId()); };
+        if (!budgetSession)
+            qFatal("homeBudgetEnableProvider: no session was given (setHomeBudgetSession)");
+        const auto current = [] {
+            return enableBudgetEntry(*budgetSession, BookManager::bookManager().getCurrentBookId());
+        };
         auto *made = new StateHolder<bool>(current());
         const EventBus::Listener reread
             = EventBus::makeListener([made, current](const QVariant &) { made->set(current()); });

@@ -10,10 +10,12 @@
 #include <optional>
 
 class HomeTimeProvider;
+class UserSession;
 
-// Whether the home budget card is on for `bookId`: false while nobody is signed in (no user or
-// no token), else the per-user setting "budget_main_entry_" + book id, true when absent.
-bool enableBudgetEntry(qint64 bookId);
+// Whether the home budget card is on for `bookId`: false while nobody is signed in to `session`
+// (no user or no token), else the per-user setting "budget_main_entry_" + book id, true when
+// absent.
+bool enableBudgetEntry(const UserSession &session, qint64 bookId);
 // Stores the card's switch for the current book; switching it off with `showToast` tells the
 // user where to switch it on again. The settings switch passes false and sets
 // `homeBudgetEnableProvider` itself.
@@ -22,9 +24,13 @@ void switchBudgetEntry(bool enable, bool showToast = true);
 void switchBudgetEntryOf(qint64 bookId, bool enable, bool showToast = true);
 
 // The home budget card's switch for the current book (`homeBudgetEnableProvider`), made at first
-// use from `enableBudgetEntry` and read again on "account.change" and "book.switch"; the
-// settings switch and the card's hide action set it.
+// use from `enableBudgetEntry` over the session given to `setHomeBudgetSession` and read again on
+// "account.change" and "book.switch"; the settings switch and the card's hide action set it.
+// Asking for it before a session was given is a programming error (the process ends).
 StateHolder<bool> &homeBudgetEnableProvider();
+// The session the run-wide switch is read for (it outlives the run): start-up gives the
+// application's.
+void setHomeBudgetSession(const UserSession &session);
 
 // The data side of the home budget cards (`BaseHomeBudgetEntryState._loadData` and
 // `homeBudgetDataProvider`): the budget set of the current book for the home period, shown at

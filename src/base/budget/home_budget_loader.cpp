@@ -17,8 +17,9 @@ HomeBudgetLoader::HomeBudgetLoader(UserSession &session, Database *db,
     std::function<HomeLoadContext()> context, std::function<bool()> isPeak)
     : session_(session)
     , db_(db)
-    , context_(
-          context ? std::move(context) : std::function<HomeLoadContext()>(HomeLoadContext::current))
+    , context_(context ? std::move(context) : std::function<HomeLoadContext()>([&session] {
+        return HomeLoadContext::of(session);
+    }))
     , isPeak_(isPeak ? std::move(isPeak) : std::function<bool()>(&isNetworkPeakPeriod))
 { }
 

@@ -38,8 +38,8 @@ public:
     static constexpr qint64 kRefreshIntervalPeakMs = 28'800'000; // 8 hours in peak periods
 
     // `session` tells at each answer whether its user is still signed in. `db` null: the
-    // application's database; `context` null: the signed-in user and the current book; `isPeak`
-    // null: the network peak test of the run.
+    // application's database; `context` null: the session's signed-in user and current book;
+    // `isPeak` null: the network peak test of the run.
     explicit HomeBudgetLoader(UserSession &session, Database *db = nullptr,
         std::function<HomeLoadContext()> context = nullptr, std::function<bool()> isPeak = nullptr);
 

@@ -49,8 +49,7 @@ CalendarHubPresenter::CalendarHubPresenter(
     , focusedDay(Clock::now())
     , month(std::make_shared<const CalendarMonth>())
     , db_(db)
-    , context_(
-          context ? std::move(context) : std::function<HomeLoadContext()>(HomeLoadContext::current))
+    , context_(std::move(context))
 { }
 
 void CalendarHubPresenter::open(int year, int month)

@@ -59,10 +59,9 @@ struct CalendarMonth
 class CalendarHubPresenter : public QObject
 {
 public:
-    // `context` gives the signed-in user and the current book at each load (null:
-    // HomeLoadContext::current).
-    explicit CalendarHubPresenter(Database *db, std::function<HomeLoadContext()> context = nullptr,
-        QObject *parent = nullptr);
+    // `context` gives the signed-in user and the current book at each load.
+    CalendarHubPresenter(
+        Database *db, std::function<HomeLoadContext()> context, QObject *parent = nullptr);
 
     StateHolder<QDateTime> focusedDay;
     // The shown month; never null.

@@ -1,6 +1,5 @@
 #include "base/category/base_presenter.h"
 
-#include "base/account/account_manager.h"
 #include "base/category/built_in_category_names.h"
 #include "base/database/category_dao.h"
 
@@ -10,11 +9,6 @@ BasePresenter::BasePresenter(Database *db, QString userId)
     : db_(db)
     , userId_(std::move(userId))
 { }
-
-QString BasePresenter::signedInUserId()
-{
-    return AccountManager::accountManager().signedInUserId();
-}
 
 QString BasePresenter::actingUserId(const QString &userId)
 {

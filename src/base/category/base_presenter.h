@@ -29,10 +29,6 @@ public:
     explicit BasePresenter(Database *db = nullptr, QString userId = {});
     virtual ~BasePresenter() = default;
 
-    // The id of the user signed in now (a user and a login token held), empty otherwise: what
-    // pages pass as `userId`.
-    static QString signedInUserId();
-
     // The id of local reads and writes: the signed-in user's, else the guest's.
     static QString actingUserId(const QString &userId);
     QString actingUserId() const { return actingUserId(userId_); }

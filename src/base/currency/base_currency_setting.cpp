@@ -3,7 +3,6 @@
 #include "base/book/user_session.h"
 #include "base/config/base_currency_provider.h"
 #include "base/config/user_api_configs.h"
-#include "base/currency/currency_convertor.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/network/api/user_api.h"
@@ -33,7 +32,7 @@ bool BaseCurrencySetting::isChange(const QString &code)
 
 QCoro::Task<bool> BaseCurrencySetting::changeBaseCurrency(UserSession &session, QString code)
 {
-    const AskedBy asker = session.askerFor(CurrencyConvertor::requestUserId());
+    const AskedBy asker = session.askerFor(session.userId());
     const ApiResult<void> result
         = co_await UserAPI::updateConfig(asker.userId(), baseCurrencyConfig(code));
     // The switch is the asker's: not stored under another user's settings.

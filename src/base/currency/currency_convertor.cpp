@@ -1,6 +1,6 @@
 #include "base/currency/currency_convertor.h"
 
-#include "base/account/account_manager.h"
+#include "base/book/user_session.h"
 #include "base/config/user_api_configs.h"
 #include "base/currency/currency_manage_presenter.h"
 #include "base/database/currency_dao.h"
@@ -130,7 +130,7 @@ QCoro::Task<std::optional<CurrencyPriceMap>> CurrencyConvertor::startConvert(
     const RunningGuard guard;
     // The rates are refreshed when due, not at the user's asking.
     QCoro::Task<std::optional<QList<Currency>>> request = asBackgroundRefresh(
-        [&] { return CurrencyManagePresenter::fetchList(session, requestUserId(), db); });
+        [&] { return CurrencyManagePresenter::fetchList(session, session.userId(), db); });
     const std::optional<QList<Currency>> fetched = co_await std::move(request);
     if (!fetched)
         co_return std::nullopt;
@@ -178,7 +178,7 @@ QCoro::Task<CurrencyRows> CurrencyConvertor::loadCurrency(
     if (rows.source && rows.target)
         co_return rows;
     QCoro::Task<std::optional<QList<Currency>>> request = asBackgroundRefresh(
-        [&] { return CurrencyManagePresenter::fetchList(session, requestUserId(), db); });
+        [&] { return CurrencyManagePresenter::fetchList(session, session.userId(), db); });
     const std::optional<QList<Currency>> fetched = co_await std::move(request);
     if (!fetched)
         co_return rows;
@@ -191,11 +191,6 @@ QCoro::Task<CurrencyRows> CurrencyConvertor::loadCurrency(
             rows.base = currency;
     }
     co_return rows;
-}
-
-QString CurrencyConvertor::requestUserId()
-{
-    return AccountManager::accountManager().signedInUserId();
 }
 
 void CurrencyConvertor::resetForTests()

@@ -91,9 +91,6 @@ public:
     static QCoro::Task<CurrencyRows> loadCurrency(QString srcSymbol, QString targetSymbol,
         QString baseSymbol, UserSession &session, Database *db = nullptr);
 
-    // The id the currency calls send: the signed-in user's, "" while nobody is signed in.
-    static QString requestUserId();
-
     // Forgets the running flag (a new settings store in tests).
     static void resetForTests();
 };

@@ -95,11 +95,11 @@ QCoro::Task<CurrencyListAnswer> CurrencyManagePresenter::fetchAnswer(
 }
 
 EmptyReason CurrencyManagePresenter::emptyReasonOf(
-    const LoadState &state, bool hasRows, bool searchShown)
+    const UserSession &session, const LoadState &state, bool hasRows, bool searchShown)
 {
     if (searchShown)
         return hasRows ? EmptyReason::none() : EmptyReason::noMatch();
-    return EmptyReason::of(state, hasRows, CurrencyConvertor::requestUserId().isEmpty());
+    return EmptyReason::of(state, hasRows, session.userId().isEmpty());
 }
 
 QList<Currency> CurrencyManagePresenter::loadFromDB() const
@@ -119,7 +119,7 @@ QList<Currency> CurrencyManagePresenter::listSelected() const
 void CurrencyManagePresenter::refresh(bool force)
 {
     bool localLoaded = force;
-    const QString userId = CurrencyConvertor::requestUserId();
+    const QString userId = session_.userId();
     refreshStoredList<Currency>(loader_, localLoaded, currencies,
         {
             .read = [this] { return loadFromDB(); },

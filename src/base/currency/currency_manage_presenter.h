@@ -59,7 +59,8 @@ public:
     // Why a list of currencies shows none: none while it shows some or loads; a search result
     // that is empty matches nothing; else signed out (the list comes from the service, which
     // needs a signed-in user), the failure, or nothing yet.
-    static EmptyReason emptyReasonOf(const LoadState &state, bool hasRows, bool searchShown);
+    static EmptyReason emptyReasonOf(
+        const UserSession &session, const LoadState &state, bool hasRows, bool searchShown);
 
     // The full list as the page shows it: the stored one, then the server's as stored (the
     // selected currencies first). Replaced at every refresh that gives a list.
@@ -70,6 +71,7 @@ public:
     // The load of the list: busy while a fetch runs, failed with the text to show (the server's
     // message, or "Load Error!") when the last fetch failed. Idle until the first refresh.
     StateHolder<LoadState> &loadState() { return loader_.state; }
+    UserSession &session() const { return session_; }
 
     // The currencies of type 1 in list order.
     QList<Currency> loadFromDB() const;

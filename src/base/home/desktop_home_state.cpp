@@ -22,8 +22,7 @@ DesktopHomeState::DesktopHomeState(HomeTimeProvider &homeTime, DataSyncerV2 &syn
     : QObject(parent)
     , homeTime_(homeTime)
     , syncer_(syncer)
-    , context_(
-          context ? std::move(context) : std::function<HomeLoadContext()>(HomeLoadContext::current))
+    , context_(std::move(context))
     , loader_(new HomePageDataLoader(db, context_, this))
 { }
 

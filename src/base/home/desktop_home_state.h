@@ -36,9 +36,9 @@ class DesktopHomeState : public QObject, public BaseState
 {
 public:
     // `homeTime` and `syncer` outlive the state. `db` null: the application's database;
-    // `context` null: the signed-in user and the current book of the run.
-    DesktopHomeState(HomeTimeProvider &homeTime, DataSyncerV2 &syncer, Database *db = nullptr,
-        std::function<HomeLoadContext()> context = nullptr, QObject *parent = nullptr);
+    // `context` gives the signed-in user and the current book at each load.
+    DesktopHomeState(HomeTimeProvider &homeTime, DataSyncerV2 &syncer, Database *db,
+        std::function<HomeLoadContext()> context, QObject *parent = nullptr);
     ~DesktopHomeState() override;
 
     // The desktop home data (`homeDataProvider`).

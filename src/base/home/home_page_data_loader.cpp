@@ -1,7 +1,6 @@
 #include "base/home/home_page_data_loader.h"
 
-#include "base/account/account_manager.h"
-#include "base/book/book_manager.h"
+#include "base/book/user_session.h"
 #include "base/database/bill_dao.h"
 #include "base/database/db_provider.h"
 #include "base/records/filter/book_filter.h"
@@ -50,12 +49,10 @@ HomeLoad prepareHomeLoad(
 
 } // namespace
 
-HomeLoadContext HomeLoadContext::current()
+HomeLoadContext HomeLoadContext::of(const UserSession &session)
 {
-    AccountManager &accounts = AccountManager::accountManager();
-    const std::optional<User> &user = accounts.user();
-    return { accounts.signedInUserId(), BookManager::bookManager().currentBook(),
-        user ? user->name : QString() };
+    const std::optional<User> user = session.user();
+    return { session.userId(), session.currentBook(), user ? user->name : QString() };
 }
 
 HomePageDataList loadHomePageData(
@@ -71,8 +68,7 @@ HomePageDataLoader::HomePageDataLoader(
     : QObject(parent)
     , data(HomePageDataList(DateFilter::newMonthFilter()))
     , db_(db)
-    , context_(
-          context ? std::move(context) : std::function<HomeLoadContext()>(HomeLoadContext::current))
+    , context_(std::move(context))
     , reader_(db ? *db : DBProvider::instance().database())
 { }
 

@@ -16,6 +16,7 @@
 #include <functional>
 
 class Database;
+class UserSession;
 
 // Who and which book the home lists read for: the signed-in user's id ("" when nobody is signed
 // in) and the current book; the user's name names his bills without a member name in the
@@ -26,8 +27,8 @@ struct HomeLoadContext
     Book book;
     QString userName = QString();
 
-    // The signed-in user and the current book of the run.
-    static HomeLoadContext current();
+    // The signed-in user and the current book of `session`.
+    static HomeLoadContext of(const UserSession &session);
 };
 
 // The home list of `period`: the non-deleted bills of the context's book whose time lies in the
@@ -64,9 +65,9 @@ struct HomeDashboardModels
 class HomePageDataLoader : public QObject
 {
 public:
-    // `context` is asked at each load (null: HomeLoadContext::current).
-    explicit HomePageDataLoader(Database *db = nullptr,
-        std::function<HomeLoadContext()> context = nullptr, QObject *parent = nullptr);
+    // `context` is asked at each load.
+    HomePageDataLoader(
+        Database *db, std::function<HomeLoadContext()> context, QObject *parent = nullptr);
 
     // The desktop home data; an empty list of the current calendar month until a load arrives.
     StateHolder<HomePageDataList> data;

@@ -35,8 +35,7 @@ bool listsBill(const HomePageDataList &list, const Bill &bill)
 MainBillListState::MainBillListState(HomeTimeProvider &homeTime, DataSyncerV2 &syncer, Database *db,
     std::function<HomeLoadContext()> context, QObject *parent)
     : QObject(parent)
-    , context_(
-          context ? std::move(context) : std::function<HomeLoadContext()>(HomeLoadContext::current))
+    , context_(std::move(context))
     , presenter_(new RangeBillListPresenter(
           db, context_, [this] { return homeTime_.get(); }, this))
     , monthData(presenter_->data)

@@ -61,9 +61,9 @@ public:
     using WeeklyPatcher = std::function<bool(BillChange, const Bill &)>;
 
     // `homeTime` and `syncer` outlive the state. `db` null: the application's database;
-    // `context` null: the signed-in user and the current book of the run.
-    MainBillListState(HomeTimeProvider &homeTime, DataSyncerV2 &syncer, Database *db = nullptr,
-        std::function<HomeLoadContext()> context = nullptr, QObject *parent = nullptr);
+    // `context` gives the signed-in user and the current book at each load.
+    MainBillListState(HomeTimeProvider &homeTime, DataSyncerV2 &syncer, Database *db,
+        std::function<HomeLoadContext()> context, QObject *parent = nullptr);
     ~MainBillListState() override;
 
     // The list on screen: an empty list of the current calendar month until the first load.

@@ -8,8 +8,7 @@ RangeBillListPresenter::RangeBillListPresenter(Database *db,
     QObject *parent)
     : QObject(parent)
     , db_(db)
-    , context_(
-          context ? std::move(context) : std::function<HomeLoadContext()>(HomeLoadContext::current))
+    , context_(std::move(context))
     , homePeriod_(std::move(homePeriod))
 { }
 

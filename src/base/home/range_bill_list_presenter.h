@@ -32,8 +32,8 @@ enum class HomeListLoad {
 class RangeBillListPresenter : public QObject
 {
 public:
-    // `context` gives the user and the current book at each load (null:
-    // HomeLoadContext::current); `homePeriod` the period the list should show now (null: any).
+    // `context` gives the user and the current book at each load; `homePeriod` the period the
+    // list should show now (null: any).
     RangeBillListPresenter(Database *db, std::function<HomeLoadContext()> context,
         std::function<DateFilter()> homePeriod, QObject *parent = nullptr);
 

@@ -49,7 +49,7 @@ ClientConfigsAnswer ClientConfigsAnswer::read(const Json &data)
     return answer;
 }
 
-void storeClientConfigs(const ClientConfigsAnswer &answer, bool notify)
+void storeClientConfigs(UserSession &session, const ClientConfigsAnswer &answer, bool notify)
 {
     KV::Batch batch;
     if (answer.version)
@@ -60,11 +60,11 @@ void storeClientConfigs(const ClientConfigsAnswer &answer, bool notify)
     if (answer.userConfigs)
         UserApiConfigs::saveConfigs(*answer.userConfigs);
     if (answer.user)
-        AccountManager::accountManager().updateInfo(answer.user, notify);
+        session.signInStore().updateInfo(answer.user, notify);
     recordExpire(clientConfigsKey(client_configs::kStampKey));
 }
 
-QCoro::Task<std::optional<ClientConfigsAnswer>> fetchClientConfigs()
+QCoro::Task<std::optional<ClientConfigsAnswer>> fetchClientConfigs(const UserSession &session)
 {
     if (!isExpired(clientConfigsKey(client_configs::kStampKey), client_configs::kRefreshSpanMs)) {
         qDebug() << "client configs: not due";
@@ -79,10 +79,8 @@ QCoro::Task<std::optional<ClientConfigsAnswer>> fetchClientConfigs()
             version = -1;
         }
         // A start-up fetch: a background refresh.
-        QCoro::Task<ApiResult<void>> request = asBackgroundRefresh([&] {
-            return ClientAPI::init(
-                AccountManager::accountManager().signedInUserId(), version, newInstall);
-        });
+        QCoro::Task<ApiResult<void>> request = asBackgroundRefresh(
+            [&] { return ClientAPI::init(session.userId(), version, newInstall); });
         const ApiResult<void> result = co_await std::move(request);
         if (newInstall)
             KV::saveSysBool(clientConfigsKey(client_configs::kInstalledKey), true);
@@ -101,8 +99,8 @@ QCoro::Task<bool> refreshClientConfigs(UserSession &session, bool notify)
         co_return false;
     }
     const AskedBy asker = session.asker();
-    const std::optional<ClientConfigsAnswer> answer = co_await fetchClientConfigs();
+    const std::optional<ClientConfigsAnswer> answer = co_await fetchClientConfigs(session);
     if (answer && asker.mayStore("client configuration"))
-        storeClientConfigs(*answer, notify);
+        storeClientConfigs(session, *answer, notify);
     co_return true;
 }

@@ -47,14 +47,14 @@ struct ClientConfigsAnswer
 // with the stored configuration version and, on the first request of the installation only,
 // "newinstall" 1. Gives the answer read whole; none when not due, refused (code other than 200),
 // unreadable (logged) or failed. The first-installation flag is set after the request whatever
-// its code. Nothing else is stored.
-QCoro::Task<std::optional<ClientConfigsAnswer>> fetchClientConfigs();
+// its code. Nothing else is stored. `session` outlives the call.
+QCoro::Task<std::optional<ClientConfigsAnswer>> fetchClientConfigs(const UserSession &session);
 
 // Stores all of an answer in one step (one write of the settings file): "configs" (its version
 // as the configuration version, the whole map as device switches), the user's switches, the
-// profile (through `AccountManager::updateInfo` with `notify`, whose "account.refresh" finds the
-// new switches stored) and the stamp.
-void storeClientConfigs(const ClientConfigsAnswer &answer, bool notify);
+// profile (through the account manager of `session`, `AccountManager::updateInfo` with `notify`,
+// whose "account.refresh" finds the new switches stored) and the stamp.
+void storeClientConfigs(UserSession &session, const ClientConfigsAnswer &answer, bool notify);
 
 // Fetches and, while the user who asked is still the one signed in, stores the client
 // configuration (an answer for a user who signed out meanwhile is dropped: nothing of it is

@@ -1,6 +1,5 @@
 #include "base/home/side_menu_rules.h"
 
-#include "base/account/account_manager.h"
 #include "base/cards/card_page_args.h"
 #include "base/config/user_api_configs.h"
 #include "base/eventbus/event_names.h"
@@ -147,9 +146,7 @@ SideMenuState::SideMenuState(
     : QObject(parent)
     , style_(style)
     , withSearch_(withSearch)
-    , signedIn_(signedIn ? std::move(signedIn) : std::function<bool()>([] {
-        return AccountManager::accountManager().isLogin();
-    }))
+    , signedIn_(std::move(signedIn))
 {
     rebuild();
 }

@@ -97,12 +97,12 @@ void reloadFeatureSwitches();
 // The data side of a menu (`BaseLeftSideState`): its keys for the signed-in state and the
 // feature switches, rebuilt on "account.change", "account.refresh" and a switch change; in the
 // desktop style "book.switch" returns `leftSideIndexProvider` to "bills" (the drawer keeps no
-// key). `signedIn` null: the account manager's.
+// key). `signedIn` tells whether a user is signed in now.
 class SideMenuState : public QObject, public BaseState
 {
 public:
-    SideMenuState(side_menu::MenuStyle style, bool withSearch,
-        std::function<bool()> signedIn = nullptr, QObject *parent = nullptr);
+    SideMenuState(side_menu::MenuStyle style, bool withSearch, std::function<bool()> signedIn,
+        QObject *parent = nullptr);
     ~SideMenuState() override;
 
     // The entries shown now.

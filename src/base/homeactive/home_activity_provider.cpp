@@ -1,6 +1,5 @@
 #include "base/homeactive/home_activity_provider.h"
 
-#include "base/account/account_manager.h"
 #include "base/book/user_session.h"
 #include "base/crash/crash_kit_handler.h"
 #include "base/eventbus/event_bus.h"
@@ -89,7 +88,7 @@ void HomeActivityProvider::refresh()
     if (watchers_ == 0)
         return;
     loader_.load<std::optional<HomeActivity>>({
-        .remote = [&session = session_, userId = AccountManager::accountManager().getLoginUserId(),
+        .remote = [&session = session_, userId = session_.storedUserId(),
                       closed = closedForRun_] { return computeQuietly(session, userId, closed); },
         .showRemote
         = [this](std::optional<HomeActivity> activity) { setValue(std::move(activity)); },

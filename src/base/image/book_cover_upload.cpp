@@ -1,6 +1,6 @@
 #include "base/image/book_cover_upload.h"
 
-#include "base/account/account_manager.h"
+#include "base/book/user_session.h"
 #include "base/config/api_configs.h"
 #include "base/config/image_host_config.h"
 #include "base/image/file_upload_processor.h"
@@ -15,9 +15,9 @@
 
 namespace BookCoverUpload {
 
-QCoro::Task<std::optional<QString>> upload(QString croppedPath)
+QCoro::Task<std::optional<QString>> upload(const UserSession &session, QString croppedPath)
 {
-    const QString userId = AccountManager::accountManager().getLoginUserId();
+    const QString userId = session.storedUserId();
     const ApiResult<QString> token = co_await CommonAPI::getUploadToken(userId, kUploadKind);
     if (!token.isSuccess() || !token.data || token.data->isEmpty()) {
         QFile::remove(croppedPath);

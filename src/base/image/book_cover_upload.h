@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class UserSession;
+
 // The road of a book cover of the user's own after cropping: an upload token (kind 2), the
 // upload to the object store under a new key, the cover address under the cover image host
 // (`Book::buildCoverImageUrl`), and the cropped file put into the image cache under that address
@@ -13,7 +15,8 @@ namespace BookCoverUpload {
 
 inline constexpr int kUploadKind = 2;
 
-// The cover address; none when the token, the upload or the file failed.
-QCoro::Task<std::optional<QString>> upload(QString croppedPath);
+// The cover address, uploaded for the user of `session` (which outlives the upload); none when
+// the token, the upload or the file failed.
+QCoro::Task<std::optional<QString>> upload(const UserSession &session, QString croppedPath);
 
 } // namespace BookCoverUpload

@@ -1,6 +1,6 @@
 #include "base/image/file_upload_processor.h"
 
-#include "base/account/account_manager.h"
+#include "base/book/user_session.h"
 #include "base/config/image_host_config.h"
 #include "base/database/user_log_dao.h"
 #include "base/eventbus/event_bus.h"
@@ -131,11 +131,13 @@ void FileUploadProcessor::install()
     EventBus::eventBus().addListener(name, EventBus::makeListener(std::move(callback)));
 }
 
-bool FileUploadProcessor::addUploadFiles(const QList<FileItemPtr> &items)
+bool FileUploadProcessor::addUploadFiles(
+    const QList<FileItemPtr> &items, const UserSession &session)
 {
     if (items.isEmpty())
         return false;
-    const QString userId = AccountManager::accountManager().getLoginUserId();
+    session_ = &session;
+    const QString userId = session.storedUserId();
     for (const FileItemPtr &item : items) {
         if (!item)
             continue;
@@ -385,9 +387,10 @@ QCoro::Task<std::optional<QString>> FileUploadProcessor::getUploadToken()
 QCoro::Task<std::optional<QString>> FileUploadProcessor::requestUploadToken()
 {
     // Uploads run in the background after the bill was saved here.
-    QCoro::Task<ApiResult<QString>> request = asBackgroundRefresh([] {
-        return CommonAPI::getUploadToken(AccountManager::accountManager().getLoginUserId(),
-            static_cast<int>(CommonAPI::UploadKind::BillImage));
+    const QString userId = session_ ? session_->storedUserId() : QString();
+    QCoro::Task<ApiResult<QString>> request = asBackgroundRefresh([userId] {
+        return CommonAPI::getUploadToken(
+            userId, static_cast<int>(CommonAPI::UploadKind::BillImage));
     });
     const ApiResult<QString> result = co_await std::move(request);
     if (!result.isSuccess() || !result.data || result.data->isEmpty())

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class UserSession;
 class Database;
 
 // Uploads the file of one item for the user who added it.
@@ -96,9 +97,10 @@ public:
     // Drops the stored tokens at every sign-out; start-up calls it once.
     static void install();
 
-    // Queues the items (one uploader each, in order, for the user signed in now) and runs a
-    // scheduling pass; false for an empty list.
-    bool addUploadFiles(const QList<FileItemPtr> &items);
+    // Queues the items (one uploader each, in order, for the user of `session` now) and runs a
+    // scheduling pass; false for an empty list. Upload tokens are asked for the user of the
+    // session given last, which outlives the uploads (the application's does).
+    bool addUploadFiles(const QList<FileItemPtr> &items, const UserSession &session);
     // One scheduling pass: starts waiting items while fewer than 4 are uploading. A pass asked
     // for while another one waits for its token runs once that one ends.
     void scheduleTask();
@@ -179,6 +181,7 @@ private:
     QHash<QString, std::shared_ptr<ObjectStoreClient>> cacheStorages_;
     ProcessorFactory processorFactory_;
     Database *db_ = nullptr;
+    const UserSession *session_ = nullptr;
     QueueRef queue_ = std::make_shared<const Queue>();
     bool passRunning_ = false;
     bool passAgain_ = false;

@@ -1,6 +1,5 @@
 #include "base/import_pack/import_pack_bills_presenter.h"
 
-#include "base/account/account_manager.h"
 #include "base/database/bill_dao.h"
 #include "base/database/db_provider.h"
 #include "base/intl/text_join.h"
@@ -53,9 +52,7 @@ ImportPackBillsPresenter::ImportPackBillsPresenter(
     : QObject(parent)
     , packId_(packId)
     , db_(db)
-    , userId_(userId ? std::move(userId) : std::function<QString()>([] {
-        return AccountManager::accountManager().signedInUserId();
-    }))
+    , userId_(std::move(userId))
 { }
 
 void ImportPackBillsPresenter::load()

@@ -33,10 +33,10 @@ struct ImportPackFigures
 class ImportPackBillsPresenter : public QObject
 {
 public:
-    // `userId` gives the signed-in user's id at each load (null: the account's; "" when nobody
-    // is signed in); `db` null: the application's database.
-    ImportPackBillsPresenter(qint64 packId, Database *db = nullptr,
-        std::function<QString()> userId = nullptr, QObject *parent = nullptr);
+    // `userId` gives the signed-in user's id at each load ("" when nobody is signed in); `db`
+    // null: the application's database.
+    ImportPackBillsPresenter(
+        qint64 packId, Database *db, std::function<QString()> userId, QObject *parent = nullptr);
 
     // The grouped list; null while nothing is loaded or when the load failed.
     StateHolder<std::shared_ptr<const RangeBillListDay>> list;

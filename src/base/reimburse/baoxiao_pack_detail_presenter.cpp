@@ -1,6 +1,5 @@
 #include "base/reimburse/baoxiao_pack_detail_presenter.h"
 
-#include "base/account/account_manager.h"
 #include "base/database/bill_dao.h"
 #include "base/intl/text_join.h"
 #include "base/utils/handled_errors.h"
@@ -12,9 +11,7 @@ BaoxiaoPackDetailPresenter::BaoxiaoPackDetailPresenter(
     : QObject(parent)
     , pack_(std::move(pack))
     , db_(db)
-    , userId_(userId ? std::move(userId) : std::function<QString()>([] {
-        return AccountManager::accountManager().signedInUserId();
-    }))
+    , userId_(std::move(userId))
 { }
 
 void BaoxiaoPackDetailPresenter::load()

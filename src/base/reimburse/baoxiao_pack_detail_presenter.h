@@ -19,10 +19,10 @@ class Database;
 class BaoxiaoPackDetailPresenter : public QObject
 {
 public:
-    // `pack`: the pack bill (type 22). `userId` gives the signed-in user's id at each load (null:
-    // the account's; "" when nobody is signed in); `db` null: the application's database.
-    BaoxiaoPackDetailPresenter(Bill pack, Database *db = nullptr,
-        std::function<QString()> userId = nullptr, QObject *parent = nullptr);
+    // `pack`: the pack bill (type 22). `userId` gives the signed-in user's id at each load ("" when
+    // nobody is signed in); `db` null: the application's database.
+    BaoxiaoPackDetailPresenter(
+        Bill pack, Database *db, std::function<QString()> userId, QObject *parent = nullptr);
 
     // The records; none until the first load has read them (and after a failed load).
     StateHolder<std::optional<QList<Bill>>> records;

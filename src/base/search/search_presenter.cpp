@@ -1,6 +1,5 @@
 #include "base/search/search_presenter.h"
 
-#include "base/account/account_manager.h"
 #include "base/config/user_api_configs.h"
 #include "base/database/db_provider.h"
 #include "base/intl/s.h"
@@ -15,9 +14,7 @@ SearchPresenter::SearchPresenter(Database *db, std::function<QString()> keywordT
     , results(std::make_shared<const SearchResults>())
     , db_(db)
     , keywordText_(std::move(keywordText))
-    , userId_(userId ? std::move(userId) : std::function<QString()>([] {
-        return AccountManager::accountManager().signedInUserId();
-    }))
+    , userId_(std::move(userId))
 {
     filters.books = { currentBook };
 }

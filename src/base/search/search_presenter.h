@@ -54,10 +54,10 @@ class SearchPresenter : public QObject
 
 public:
     // `keywordText`: the search box's text now; `currentBook`: the book searched first;
-    // `userId`: the signed-in user at each search (null: AccountManager's, empty when signed
-    // out); `db` null: the application's database.
+    // `userId`: the signed-in user at each search (empty when signed out); `db` null: the
+    // application's database.
     SearchPresenter(Database *db, std::function<QString()> keywordText, const Book &currentBook,
-        QObject *parent = nullptr, std::function<QString()> userId = nullptr);
+        QObject *parent, std::function<QString()> userId);
     ~SearchPresenter() override;
 
     SearchFilters filters;

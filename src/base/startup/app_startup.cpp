@@ -1,8 +1,13 @@
 #include "base/startup/app_startup.h"
 
 #include "base/account/account_manager.h"
+#include "base/book/book_manager.h"
+#include "base/budget/home_budget_entry.h"
+#include "base/crash/app_center/app_center_error_uploader.h"
 #include "base/crash/catcher.h"
 #include "base/database/db_provider.h"
+#include "base/homeactive/home_activity_provider.h"
+#include "base/sync/data_syncer_v2.h"
 #include "base/utils/handled_errors.h"
 
 #include <QDebug>
@@ -76,6 +81,15 @@ bool AppStartup::isTabletDevice()
 void AppStartup::setTabletDevice(bool tablet)
 {
     gTablet = tablet;
+}
+
+void AppStartup::installSession(UserSession &session)
+{
+    BookManager::bookManager().setSession(session);
+    setDataSyncerV2Session(session, AccountManager::accountManager());
+    setHomeActivityProviderSession(session);
+    setHomeBudgetSession(session);
+    AppCenterErrorUploader::setSession(&session);
 }
 
 void AppStartup::installDatabaseUser()

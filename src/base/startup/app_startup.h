@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+class UserSession;
+
 // The start-up sequence of the process. Each step completes before the next begins, so the
 // settings store, the signed-in user and the current book are ready before the first page is
 // built. A step that fails (throws) never stops the sequence: its error is logged, the later
@@ -59,4 +61,9 @@ public:
     // The database factory (step 4d): the database opens on its first use, and an upgrade that
     // needs the user's id asks the user manager for the signed-in user's.
     static void installDatabaseUser();
+    // Gives the run-wide services the session they work for: the current book, the synchroniser
+    // (which the account manager's sign-out then interrupts), the home banner, the home budget
+    // card's switch and the crash reports. The program's main calls it first, with the
+    // application's session.
+    static void installSession(UserSession &session);
 };

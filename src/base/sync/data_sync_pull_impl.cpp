@@ -1,6 +1,5 @@
 #include "base/sync/data_sync_pull_impl.h"
 
-#include "base/account/account_manager.h"
 #include "base/book/user_session.h"
 #include "base/database/bill_sync_dao.h"
 #include "base/database/pull_kept_bill_dao.h"
@@ -35,12 +34,11 @@ DataSyncPullImpl::DataSyncPullImpl(UserSession &session, Database *db, Options o
 
 QCoro::Task<PullResult> DataSyncPullImpl::start()
 {
-    const AccountManager &account = AccountManager::accountManager();
-    if (isActive() || !account.isLogin())
+    if (isActive() || !session_.signedIn())
         co_return PullResult::notRun();
     onStart();
     // Both are fixed for the run: a sign-out during the run must not send its times elsewhere.
-    const QString userId = account.getLoginUserId();
+    const QString userId = session_.userId();
     const QString timesKey = KV::userKey(QString::fromLatin1(kTimesKey));
     const PullResult result = co_await run(userId, timesKey);
     onEnd();

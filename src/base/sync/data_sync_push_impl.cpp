@@ -1,6 +1,5 @@
 #include "base/sync/data_sync_push_impl.h"
 
-#include "base/account/account_manager.h"
 #include "base/book/user_session.h"
 #include "base/database/bill_sync_dao.h"
 #include "base/database/category_dao.h"
@@ -39,11 +38,10 @@ DataSyncPushImpl::DataSyncPushImpl(UserSession &session, Database *db)
 QCoro::Task<int> DataSyncPushImpl::start(bool fromUser)
 {
     Q_UNUSED(fromUser);
-    const AccountManager &account = AccountManager::accountManager();
-    if (isActive() || !account.isLogin())
+    if (isActive() || !session_.signedIn())
         co_return 0;
     onStart();
-    const QString userId = account.getLoginUserId();
+    const QString userId = session_.userId();
     int total = 0;
     int passes = 0;
     moveOffBuiltIns(userId);

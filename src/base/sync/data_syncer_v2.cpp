@@ -2,6 +2,7 @@
 
 #include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
+#include "base/book/user_session.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
@@ -16,6 +17,7 @@
 DataSyncerV2::DataSyncerV2(
     UserSession &session, Database *db, DataSyncPullImpl::Options pullOptions, QObject *parent)
     : QObject(parent)
+    , session_(session)
     , pusher_(session, db)
     , billPuller_(session, db, pullOptions)
     , tagPuller_(session, db)
@@ -37,14 +39,14 @@ DataSyncerV2::~DataSyncerV2()
 
 bool DataSyncerV2::checkStatus() const
 {
-    return AccountManager::accountManager().isLogin() && !syncing_;
+    return session_.signedIn() && !syncing_;
 }
 
 QCoro::Task<bool> DataSyncerV2::startSync(bool byUser)
 {
     if (!checkStatus())
         co_return false;
-    const QString userId = AccountManager::accountManager().getLoginUserId();
+    const QString userId = session_.userId();
     const qint64 threshold = isPeak() ? kThrottlePeakSec : kThrottleSec;
     if (Clock::nowSeconds() - lastStartByUser_.value(userId, 0) < threshold)
         co_return false;
@@ -74,7 +76,7 @@ QCoro::Task<bool> DataSyncerV2::startSync(bool byUser)
 
 QCoro::Task<bool> DataSyncerV2::startPush()
 {
-    if (!AccountManager::accountManager().isLogin())
+    if (!session_.signedIn())
         co_return false;
     if (syncing_) {
         pushPending_ = true;
@@ -153,7 +155,7 @@ void DataSyncerV2::interrupt()
 void DataSyncerV2::reset()
 {
     interrupt();
-    lastStartByUser_.remove(AccountManager::accountManager().getLoginUserId());
+    lastStartByUser_.remove(session_.storedUserId());
     billPuller_.reset();
 }
 
@@ -186,22 +188,24 @@ bool DataSyncerV2::isPeak() const
 namespace {
 
 UserSession *appSyncSession = nullptr;
+AccountManager *appSyncAccounts = nullptr;
 
 } // namespace
 
-void setDataSyncerV2Session(UserSession &session)
+void setDataSyncerV2Session(UserSession &session, AccountManager &accounts)
 {
     appSyncSession = &session;
+    appSyncAccounts = &accounts;
 }
 
 DataSyncerV2 &dataSyncerV2()
 {
     // Lives for the whole run; runs in flight at the end of the process simply stop.
     static DataSyncerV2 *const syncer = [] {
-        if (!appSyncSession)
+        if (!appSyncSession || !appSyncAccounts)
             qFatal("dataSyncerV2: no session was given (setDataSyncerV2Session)");
         auto *created = new DataSyncerV2(*appSyncSession);
-        AccountManager::accountManager().setSyncInterrupter([] { dataSyncerV2().interrupt(); });
+        appSyncAccounts->setSyncInterrupter([] { dataSyncerV2().interrupt(); });
         BookManager::bookManager().setSyncBookRemover(
             [](qint64 bookId) { dataSyncerV2().deleteBook(bookId); });
         return created;

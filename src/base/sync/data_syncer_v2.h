@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class AccountManager;
 class Database;
 class UserSession;
 
@@ -95,6 +96,7 @@ private:
     bool anyWorkerActive() const;
     bool isPeak() const;
 
+    UserSession &session_;
     bool syncing_ = false;
     bool pushPending_ = false;
     quint64 generation_ = 0;
@@ -106,10 +108,11 @@ private:
 };
 
 // The synchroniser of the application, created at first use over the session given to
-// `setDataSyncerV2Session` (it then takes over the interruption at sign-out and forgetting a
-// deleted book's pull time).
+// `setDataSyncerV2Session` (it then takes over the interruption at `accounts`' sign-out and
+// forgetting a deleted book's pull time).
 DataSyncerV2 &dataSyncerV2();
-// The session the application's synchroniser is made over: the program's main gives the
-// application's session before anything synchronises. Asking for the synchroniser without one is
-// a programming error (the process ends).
-void setDataSyncerV2Session(UserSession &session);
+// The session the application's synchroniser is made over and the account manager whose
+// sign-out interrupts it: the program's main gives the application's before anything
+// synchronises. Asking for the synchroniser without them is a programming error (the process
+// ends).
+void setDataSyncerV2Session(UserSession &session, AccountManager &accounts);

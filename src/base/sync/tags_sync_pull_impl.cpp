@@ -1,6 +1,5 @@
 #include "base/sync/tags_sync_pull_impl.h"
 
-#include "base/account/account_manager.h"
 #include "base/book/user_session.h"
 #include "base/database/tag_dao.h"
 #include "base/intl/s.h"
@@ -23,11 +22,10 @@ TagsSyncPullImpl::TagsSyncPullImpl(UserSession &session, Database *db)
 
 QCoro::Task<PullResult> TagsSyncPullImpl::start()
 {
-    const AccountManager &account = AccountManager::accountManager();
-    if (isActive() || !account.isLogin())
+    if (isActive() || !session_.signedIn())
         co_return PullResult::notRun();
     onStart();
-    const QString userId = account.getLoginUserId();
+    const QString userId = session_.userId();
     const QString timeKey = refreshTimeKey();
     const PullResult result = co_await doSync(userId, timeKey);
     onEnd();

@@ -1,6 +1,6 @@
 #include "base/tags/bill_tags_select_presenter.h"
 
-#include "base/account/account_manager.h"
+#include "base/book/user_session.h"
 #include "base/database/tag_dao.h"
 #include "base/intl/s.h"
 #include "base/kv/kv.h"
@@ -25,11 +25,6 @@ BillTagsSelectPresenter::BillTagsSelectPresenter(
     , db_(db)
     , userId_(std::move(userId))
 { }
-
-QString BillTagsSelectPresenter::signedInUserId()
-{
-    return AccountManager::accountManager().signedInUserId();
-}
 
 void BillTagsSelectPresenter::loadData(const QString &keyword)
 {
@@ -90,7 +85,7 @@ BillTagsSelectPresenter::Toggle BillTagsSelectPresenter::toggle(const Tag &tag)
     if (chosen.contains(tag)) {
         chosen.removeAll(tag);
         result = Toggle::Removed;
-    } else if (!AccountManager::accountManager().isLogin()) {
+    } else if (!session_.signedIn()) {
         return Toggle::SignedOut;
     } else if (chosen.size() >= kMaxTags) {
         toast(S::current().tag_max_count_toast());

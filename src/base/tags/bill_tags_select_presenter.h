@@ -38,10 +38,8 @@ public:
 
     // `userId`: the signed-in user's id, empty while nobody is signed in. `db` null: the
     // application's database.
-    BillTagsSelectPresenter(QList<Tag> initialTags, UserSession &session, Database *db = nullptr,
-        QString userId = signedInUserId(), QObject *parent = nullptr);
-
-    static QString signedInUserId();
+    BillTagsSelectPresenter(QList<Tag> initialTags, UserSession &session, Database *db,
+        QString userId, QObject *parent = nullptr);
 
     // The shown groups (only groups with tags are drawn).
     StateHolder<QList<TagGroup>> groups;

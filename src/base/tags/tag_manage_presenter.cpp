@@ -1,6 +1,5 @@
 #include "base/tags/tag_manage_presenter.h"
 
-#include "base/account/account_manager.h"
 #include "base/database/tag_dao.h"
 #include "base/database/tag_group_dao.h"
 #include "base/intl/s.h"
@@ -46,11 +45,6 @@ TagManagePresenter::TagManagePresenter(
     , db_(db)
     , userId_(std::move(userId))
 { }
-
-QString TagManagePresenter::signedInUserId()
-{
-    return AccountManager::accountManager().signedInUserId();
-}
 
 QList<TagGroup> TagManagePresenter::loadFromCache()
 {

@@ -31,11 +31,8 @@ class TagManagePresenter : public QObject
 public:
     // `userId`: the signed-in user's id, empty while nobody is signed in. `db` null: the
     // application's database.
-    TagManagePresenter(qint64 status, UserSession &session, Database *db = nullptr,
-        QString userId = signedInUserId(), QObject *parent = nullptr);
-
-    // The id of the user signed in now (a user and a login token held), else empty.
-    static QString signedInUserId();
+    TagManagePresenter(qint64 status, UserSession &session, Database *db, QString userId,
+        QObject *parent = nullptr);
 
     // What the page shows, groups whose tags are narrowed to the presenter's status: read from
     // the local tables, or a server answer that was just stored, in the server's order.

@@ -1,6 +1,5 @@
 #include "base/user_info/account_deletion.h"
 
-#include "base/account/account_manager.h"
 #include "base/book/user_session.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -49,7 +48,7 @@ QCoro::Task<bool> deleteByPassword(
     // Another user signed in meanwhile: his session and data are not touched.
     if (!answer.isSuccess() || !asker.mayStore("account deletion"))
         co_return false;
-    afterDeleteAccount(userId, db);
+    afterDeleteAccount(session, userId, db);
     co_return true;
 }
 
@@ -63,7 +62,7 @@ QCoro::Task<bool> deleteByAuth(UserSession &session, int platform, QString platf
         = co_await AccountAPI::deleteThirdAccount(platform, platformUserId, accessToken, webAuth);
     if (!answer.isSuccess() || !asker.mayStore("account deletion"))
         co_return false;
-    afterDeleteAccount(userId, db);
+    afterDeleteAccount(session, userId, db);
     co_return true;
 }
 
@@ -91,7 +90,7 @@ void eraseLocalData(const QString &userId, Database *db)
     }
 }
 
-void afterDeleteAccount(const QString &userId, Database *db)
+void afterDeleteAccount(UserSession &session, const QString &userId, Database *db)
 {
     try {
         eraseLocalData(userId, db);
@@ -100,7 +99,7 @@ void afterDeleteAccount(const QString &userId, Database *db)
         qWarning() << "AccountDeletion: the local data was not erased:" << e.what();
     }
     KV::saveSysString(QStringLiteral("login_account"), std::nullopt);
-    AccountManager::accountManager().onLogout();
+    session.signOut();
 }
 
 } // namespace AccountDeletion

@@ -42,7 +42,7 @@ QCoro::Task<bool> deleteByAuth(UserSession &session, int platform, QString platf
 // transaction, then his per-user settings.
 void eraseLocalData(const QString &userId, Database *db = nullptr);
 // After the server deleted the account: the local data as above, the device-wide
-// "login_account", then the sign-out ("account.change").
-void afterDeleteAccount(const QString &userId, Database *db = nullptr);
+// "login_account", then the sign-out of `session` ("account.change").
+void afterDeleteAccount(UserSession &session, const QString &userId, Database *db = nullptr);
 
 } // namespace AccountDeletion

@@ -13,8 +13,8 @@
 
 namespace AccountFormService {
 
-QCoro::Task<bool> registerAccount(QString nickname, QString password, QString account, QString code,
-    std::optional<QString> avatar)
+QCoro::Task<bool> registerAccount(UserSession &session, QString nickname, QString password,
+    QString account, QString code, std::optional<QString> avatar)
 {
     // A registration signs in: one sign-in at a time.
     const LoginCompletion::SignInClaim claim;
@@ -31,7 +31,7 @@ QCoro::Task<bool> registerAccount(QString nickname, QString password, QString ac
     const ApiResult<LoginData> answer = co_await AccountAPI::registerAccount(profile);
     if (!answer.isSuccess())
         co_return false;
-    AccountManager &accounts = AccountManager::accountManager();
+    AccountManager &accounts = session.signInStore();
     const std::optional<User> previousUser = accounts.user();
     const std::optional<QString> previousToken = accounts.token();
     const LoginData data = answer.data.value_or(LoginData());
@@ -68,7 +68,7 @@ QCoro::Task<bool> bindAccount(UserSession &session, QString account, QString cod
     if (!answer.isSuccess() || !answer.data || answer.data->id != asker.userId()
         || !asker.mayStore("account binding"))
         co_return false;
-    co_return AccountManager::accountManager().updateInfo(answer.data);
+    co_return session.signInStore().updateInfo(answer.data);
 }
 
 } // namespace AccountFormService

@@ -17,10 +17,10 @@ namespace AccountFormService {
 // are stored and announced ("account.change"), and "login_account" and "login_platform" are
 // stored, also when the answer held no user or token, or when the user and token cannot be
 // stored (then nobody is signed in and memory holds what it held before; the latter is told with
-// "login_not_saved"). True when the account was made. Refused (false, nothing sent) while a
-// sign-in runs.
-QCoro::Task<bool> registerAccount(QString nickname, QString password, QString account, QString code,
-    std::optional<QString> avatar);
+// "login_not_saved"). True when the account was made. `session` outlives the call. Refused (false,
+// nothing sent) while a sign-in runs.
+QCoro::Task<bool> registerAccount(UserSession &session, QString nickname, QString password,
+    QString account, QString code, std::optional<QString> avatar);
 
 // "account" / "setpwd": the new password for `account`, proven by `code`. True on success; the
 // caller then sends "account.setpwd.success".

@@ -16,19 +16,14 @@
 
 namespace {
 
-AccountManager &accounts()
-{
-    return AccountManager::accountManager();
-}
-
 // Awaits a change of the user's sign-in ways and stores the user the server answered with, to
 // its end whatever becomes of the page, while the user who asked is still signed in.
 QCoro::Task<> storeAnsweredUser(
-    AskedBy asker, QCoro::Task<ApiResult<User>> request, const char *what)
+    UserSession &session, AskedBy asker, QCoro::Task<ApiResult<User>> request, const char *what)
 {
     const ApiResult<User> answer = co_await std::move(request);
     if (answer.isSuccess() && answer.data && asker.mayStore(what))
-        accounts().updateInfo(answer.data);
+        session.signInStore().updateInfo(answer.data);
 }
 
 } // namespace
@@ -43,8 +38,8 @@ AccountInfoPresenter::AccountInfoPresenter(UserSession &session, Database *db, Q
 
 void AccountInfoPresenter::refreshFromUser()
 {
-    if (accounts().user())
-        shownName.set(accounts().user()->name);
+    if (const std::optional<User> user = session_.user())
+        shownName.set(user->name);
 }
 
 void AccountInfoPresenter::startBind(int type)
@@ -59,13 +54,13 @@ void AccountInfoPresenter::stopBind(int type)
 
 void AccountInfoPresenter::unbind(int type)
 {
-    const QString userId = accounts().getLoginUserId();
+    const QString userId = session_.storedUserId();
     if (userId.isEmpty())
         return;
     startBind(type);
     whenDone(
         storeAnsweredUser(
-            session_.asker(), AccountAPI::unbind(userId, type), "sign-in way removal"),
+            session_, session_.asker(), AccountAPI::unbind(userId, type), "sign-in way removal"),
         this, [this, type] { stopBind(type); },
         [this, type](const TaskFailure &) { stopBind(type); });
 }
@@ -73,7 +68,7 @@ void AccountInfoPresenter::unbind(int type)
 void AccountInfoPresenter::bindWeChat(
     const QString &code, bool fromWeb, std::function<void(const QString &)> onBoundElsewhere)
 {
-    const QString userId = accounts().getLoginUserId();
+    const QString userId = session_.storedUserId();
     if (userId.isEmpty())
         return;
     startBind(7);
@@ -83,20 +78,21 @@ void AccountInfoPresenter::bindWeChat(
                 onBoundElsewhere(message);
         });
     whenDone(
-        storeAnsweredUser(session_.asker(),
+        storeAnsweredUser(session_, session_.asker(),
             AccountAPI::bindWX(userId, code, fromWeb, std::move(onError)), "WeChat binding"),
         this, [this] { stopBind(7); }, [this](const TaskFailure &) { stopBind(7); });
 }
 
 std::optional<QCoro::Task<bool>> AccountInfoPresenter::setName(const QString &text)
 {
-    if (!accounts().user())
+    const std::optional<User> user = session_.user();
+    if (!user)
         return std::nullopt;
-    const std::optional<QString> name = editedNickname(*accounts().user(), text);
+    const std::optional<QString> name = editedNickname(*user, text);
     if (!name)
         return std::nullopt;
     shownName.set(*name);
-    return updateInfo(session_, accounts().getLoginUserId(), name, std::nullopt);
+    return updateInfo(session_, user->id, name, std::nullopt);
 }
 
 QCoro::Task<bool> AccountInfoPresenter::updateInfo(UserSession &session, QString userId,
@@ -112,24 +108,24 @@ QCoro::Task<bool> AccountInfoPresenter::updateInfo(UserSession &session, QString
     if (!answer.isSuccess())
         co_return false;
     // The user may have signed out or changed while the request ran.
-    std::optional<User> user = accounts().user();
+    std::optional<User> user = session.user();
     if (name && user && asker.mayStore("profile")) {
         user->name = *name;
-        accounts().updateInfo(user);
+        session.signInStore().updateInfo(user);
     }
     co_return true;
 }
 
 bool AccountInfoPresenter::applyPendingAvatar()
 {
-    std::optional<User> user = accounts().user();
-    if (!accounts().isLogin() || !user || !pendingAvatar_ || *pendingAvatar_ == user->avatar)
+    std::optional<User> user = session_.user();
+    if (!session_.signedIn() || !user || !pendingAvatar_ || *pendingAvatar_ == user->avatar)
         return false;
     const QString oldAvatar = user->avatar;
     const QString newAvatar = *pendingAvatar_;
     pendingAvatar_.reset();
     user->avatar = newAvatar;
-    accounts().updateInfo(user);
+    session_.signInStore().updateInfo(user);
     // Not awaited: the page is closing; the application object outlives the request.
     whenDone(updateInfo(session_, user->id, std::nullopt, newAvatar), QCoreApplication::instance(),
         [](bool) {});
@@ -146,9 +142,9 @@ void AccountInfoPresenter::logout(UserSession &session)
     const AskedBy asker = session.asker();
     // The local sign-out follows any answer, also when the page has gone meanwhile; but only of
     // the user who asked for it (another may have signed in since).
-    const auto signOut = [asker] {
+    const auto signOut = [&session, asker] {
         if (asker.mayStore("sign-out"))
-            accounts().onLogout();
+            session.signOut();
     };
     whenDone(
         AccountAPI::logout(asker.userId()), QCoreApplication::instance(),

@@ -13,7 +13,7 @@
 class Database;
 class UserSession;
 
-// The logic of the account page over the signed-in user of `AccountManager`: the sign-in ways
+// The logic of the account page over the signed-in user of its `UserSession`: the sign-in ways
 // under way, the shown nickname, the avatar chosen on the page, unbinding, binding WeChat, the
 // nickname and avatar updates ("user/update") and the log-out. A refused request leaves the user
 // as he was (the request layer has shown why); a way's under-way mark always goes when its

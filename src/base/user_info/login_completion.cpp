@@ -39,7 +39,7 @@ struct InitData
 
 // Fetches the categories of the current book, the client configuration (when due) and the shown
 // books; none when a request was refused or an answer could not be read.
-QCoro::Task<std::optional<InitData>> fetchInitData(QString userId)
+QCoro::Task<std::optional<InitData>> fetchInitData(const UserSession &session, QString userId)
 {
     InitData data;
     const qint64 bookId = BookManager::bookManager().getCurrentBookId();
@@ -47,7 +47,7 @@ QCoro::Task<std::optional<InitData>> fetchInitData(QString userId)
     if (!categories.isSuccess())
         co_return std::nullopt;
     data.categories = categories.data.value_or(QList<Category>());
-    data.clientConfigs = co_await fetchClientConfigs();
+    data.clientConfigs = co_await fetchClientConfigs(session);
     const ApiResult<QList<Book>> books = co_await BookAPI::list(userId, 1);
     if (!books.isSuccess())
         co_return std::nullopt;
@@ -67,8 +67,8 @@ public:
 // answer (`userConfigs`, after the configuration's, as the newer) and the stamps in one write of
 // the settings. Throws when the database refuses, and SettingsNotWritten when the settings file
 // cannot be written; the database keeps nothing of it then.
-void storeInitData(
-    Database *db, const QString &userId, const InitData &data, const Json &userConfigs)
+void storeInitData(UserSession &session, Database *db, const QString &userId, const InitData &data,
+    const Json &userConfigs)
 {
     QList<Category> expense;
     QList<Category> income;
@@ -89,7 +89,7 @@ void storeInitData(
         BookListPresenter::storeBookList(&database, userId, data.books, 1);
         KV::Batch batch;
         if (data.clientConfigs)
-            storeClientConfigs(*data.clientConfigs, /*notify=*/false);
+            storeClientConfigs(session, *data.clientConfigs, /*notify=*/false);
         UserApiConfigs::saveConfigs(userConfigs);
         BookListPresenter::recordStamps(data.books, 1);
         if (!batch.commit())
@@ -132,7 +132,7 @@ SignInClaim::~SignInClaim()
 QCoro::Task<bool> onPreLogin(
     UserSession &session, std::optional<User> user, QString token, Database *db, Json userConfigs)
 {
-    AccountManager &accounts = AccountManager::accountManager();
+    AccountManager &accounts = session.signInStore();
     const std::optional<User> previousUser = accounts.user();
     const std::optional<QString> previousToken = accounts.token();
     std::optional<QString> newToken;
@@ -146,10 +146,10 @@ QCoro::Task<bool> onPreLogin(
     bool stored = false;
     bool settingsFailed = false;
     try {
-        const std::optional<InitData> data = co_await fetchInitData(asker.userId());
+        const std::optional<InitData> data = co_await fetchInitData(session, asker.userId());
         // Nobody else signs in meanwhile (one sign-in at a time); a sign-out drops it all.
         if (data && asker.mayStore("sign-in")) {
-            storeInitData(db, asker.userId(), *data, userConfigs);
+            storeInitData(session, db, asker.userId(), *data, userConfigs);
             stored = true;
         }
     } catch (const SettingsNotWritten &error) {

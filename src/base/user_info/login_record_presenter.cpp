@@ -1,18 +1,19 @@
 #include "base/user_info/login_record_presenter.h"
 
-#include "base/account/account_manager.h"
+#include "base/book/user_session.h"
 #include "base/config/configs.h"
 #include "base/network/api/account_api.h"
 #include "base/utils/when_done.h"
 
-LoginRecordPresenter::LoginRecordPresenter(QObject *parent)
+LoginRecordPresenter::LoginRecordPresenter(UserSession &session, QObject *parent)
     : QObject(parent)
+    , session_(session)
 { }
 
 void LoginRecordPresenter::load()
 {
     records.set(std::nullopt);
-    const QString userId = AccountManager::accountManager().getLoginUserId();
+    const QString userId = session_.storedUserId();
     if (userId.isEmpty())
         return;
     loader_.load<ApiResult<QList<LoginRecord>>>({
@@ -37,7 +38,7 @@ bool LoginRecordPresenter::isCurrent(qsizetype index) const
 void LoginRecordPresenter::remove(qsizetype index)
 {
     const auto &list = records.get();
-    const QString userId = AccountManager::accountManager().getLoginUserId();
+    const QString userId = session_.storedUserId();
     if (!list || index < 0 || index >= list->size() || userId.isEmpty() || isCurrent(index))
         return;
     const LoginRecord record = list->at(index);

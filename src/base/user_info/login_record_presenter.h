@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class UserSession;
+
 // The logins of the signed-in account ("account/loginrecords2"), loaded from the server each
 // time the page opens and never stored. None while loading or after a failed load (the page
 // keeps its indicator; opening it again loads again). Removing a record other than the current
@@ -16,7 +18,8 @@
 class LoginRecordPresenter : public QObject
 {
 public:
-    explicit LoginRecordPresenter(QObject *parent = nullptr);
+    // `session`: whose logins; it outlives the presenter.
+    explicit LoginRecordPresenter(UserSession &session, QObject *parent = nullptr);
 
     StateHolder<std::optional<QList<LoginRecord>>> records;
 
@@ -27,5 +30,6 @@ public:
     void remove(qsizetype index);
 
 private:
+    UserSession &session_;
     PageLoader loader_ { QStringLiteral("LoginRecordPresenter") };
 };

@@ -1,6 +1,6 @@
 #include "base/userlog/location_switch_log.h"
 
-#include "base/account/account_manager.h"
+#include "base/book/user_session.h"
 #include "base/config/image_host_config.h"
 #include "base/database/user_log_dao.h"
 #include "base/records/user_log.h"
@@ -10,19 +10,21 @@
 
 #include <exception>
 
-void LocationSwitchLog::install(Database *db)
+void LocationSwitchLog::install(const UserSession &session, Database *db)
 {
     ImageHostConfig::setLocationLogger(
-        [db](const QString &oldMark, const QString &newMark) { record(oldMark, newMark, db); });
+        [&session, db](const QString &oldMark, const QString &newMark) {
+            record(oldMark, newMark, session, db);
+        });
 }
 
-void LocationSwitchLog::record(const QString &oldMark, const QString &newMark, Database *db)
+void LocationSwitchLog::record(
+    const QString &oldMark, const QString &newMark, const UserSession &session, Database *db)
 {
     // No stored mark is the mainland's mark, the empty text (the record would write a null
     // text as "null").
     const QString before = oldMark.isNull() ? QStringLiteral("") : oldMark;
-    const UserLog line = UserLog::newSwitchLocation(
-        before, newMark, AccountManager::accountManager().getLoginUserId());
+    const UserLog line = UserLog::newSwitchLocation(before, newMark, session.storedUserId());
     try {
         UserLogDao(db).insertLog(line);
     } catch (const std::exception &e) {

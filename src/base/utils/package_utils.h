@@ -37,7 +37,7 @@ public:
     // part (the signed-in user's id and a time-stamped proof) is written only for https pages
     // of the service's own domains and only while `signedInUserId` is not empty; every other
     // page gets the text of a signed-out user, which ends in ";;". A web view must ask again
-    // for every page it navigates to. Callers pass `AccountManager::signedInUserId()`.
+    // for every page it navigates to. Callers pass their session's `userId()`.
     static QString getWebViewUserAgent(const QUrl &target, const QString &signedInUserId);
 
     // True for an https address whose host is one of the service's own web domains or a

@@ -172,7 +172,7 @@ SubmitBillPage::SubmitBillPage(
     : BasePage(parent)
     , session_(session)
     , model_(std::make_unique<BillEditorModel>(
-          std::move(args), env ? *env : BillEditorEnv::fromApp(), this))
+          std::move(args), env ? *env : BillEditorEnv::of(session), this))
     , newMode_(!model_->editBill())
     , addCate_(NXAppBar::buildSimpleBarAction([this] { onAddCategory(); }, { .icon = Icons::kAdd }))
     , body_(new QWidget(this))

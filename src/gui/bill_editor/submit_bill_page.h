@@ -43,7 +43,7 @@ class SubmitBillPage : public BasePage, public BillEditorDialogs
     Q_OBJECT
 public:
     // `session`: whom adding a category or images asks to be signed in. `env` none: the running
-    // application's (BillEditorEnv::fromApp).
+    // session's (BillEditorEnv::of).
     SubmitBillPage(BillEditorArgs args, UserSession &session,
         std::optional<BillEditorEnv> env = std::nullopt, QWidget *parent = nullptr);
     ~SubmitBillPage() override;

@@ -33,5 +33,5 @@ public:
     // colour), and on confirm `afterConfirm` at once and the deletion under the busy indicator,
     // in `env` (its database, signed-in user and push).
     static void onDeleteBill(QWidget *context, const Bill &bill, std::function<void()> afterConfirm,
-        UserSession &session, BillDeleteEnv env = BillDeleteEnv::fromApp());
+        UserSession &session, BillDeleteEnv env);
 };

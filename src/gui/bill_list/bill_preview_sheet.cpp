@@ -554,7 +554,7 @@ void BillPreviewSheet::onEdit()
 void BillPreviewSheet::onDelete()
 {
     QPointer<BillPreviewSheet> self(this);
-    BillDeleteEnv env = deleteEnv_ ? *deleteEnv_ : BillDeleteEnv::fromApp();
+    BillDeleteEnv env = deleteEnv_ ? *deleteEnv_ : BillDeleteEnv::of(session_);
     if (!env.db)
         env.db = db_; // the database the sheet shows (null: the application's)
     BillActionHandler::onDeleteBill(

@@ -358,7 +358,7 @@ void BookSubmitPage::startCustomImage()
             // after a ready-made cover was chosen, is dropped.
             const quint64 choice = ++coverChoice_;
             whenDone(
-                BookCoverUpload::upload(cropped.toString()), this,
+                BookCoverUpload::upload(session_, cropped.toString()), this,
                 [this, busy, choice](const std::optional<QString> &address) mutable {
                     busy.close();
                     if (address && choice == coverChoice_)

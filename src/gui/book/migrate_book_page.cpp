@@ -35,8 +35,7 @@ BookManageService::MergeHooks appHooks(UserSession &session)
         .push = []() -> QCoro::Task<bool> { return dataSyncerV2().startPush(); },
         .refreshCategories =
             [&session](qint64 bookId) {
-                whenDone(ManagePresenter(nullptr, BasePresenter::signedInUserId(), session)
-                             .refresh(bookId, -1),
+                whenDone(ManagePresenter(nullptr, session.userId(), session).refresh(bookId, -1),
                     qApp, [](const RefreshedCategories &) {});
             },
         .startSync = [] { whenDone(dataSyncerV2().startSync(), qApp, [](bool) {}); },

@@ -54,13 +54,13 @@ QString optionText(Option option)
 
 } // namespace
 
-CateManageSinglePage::CateManageSinglePage(
-    const Book &book, int type, UserSession &session, Database *db, QString userId, QWidget *parent)
+CateManageSinglePage::CateManageSinglePage(const Book &book, int type, UserSession &session,
+    Database *db, std::optional<QString> userId, QWidget *parent)
     : BasePage(parent)
     , session_(session)
     , db_(db)
-    , userId_(userId)
-    , presenter_(new CateManageSinglePresenter(db, std::move(userId), session, book, type, this))
+    , userId_(userId.value_or(session.userId()))
+    , presenter_(new CateManageSinglePresenter(db, userId_, session, book, type, this))
     , scroll_(new QScrollArea)
     , content_(new QWidget)
     , column_(new QVBoxLayout(content_))

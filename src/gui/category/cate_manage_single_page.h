@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <optional>
 
 class CategoryManageRow;
 class EmptyListHintWidget;
@@ -27,10 +28,10 @@ class CateManageSinglePage : public BasePage
 {
     Q_OBJECT
 public:
-    // `userId`: the signed-in user's id, empty while nobody is signed in. `db` null: the
-    // application's database.
+    // `userId`: the signed-in user's id, empty while nobody is signed in (by default the
+    // session's). `db` null: the application's database.
     CateManageSinglePage(const Book &book, int type, UserSession &session, Database *db = nullptr,
-        QString userId = BasePresenter::signedInUserId(), QWidget *parent = nullptr);
+        std::optional<QString> userId = std::nullopt, QWidget *parent = nullptr);
 
     CateManageSinglePresenter *presenter() const { return presenter_; }
     // The refresh of the app bar's button: always asks the server.

@@ -19,10 +19,11 @@ constexpr int kLoadDelayMs = 250;
 } // namespace
 
 CateSortPage::CateSortPage(qint64 bookId, int type, UserSession &session,
-    std::optional<Category> parent, Database *db, QString userId, QWidget *parentWidget)
+    std::optional<Category> parent, Database *db, std::optional<QString> userId,
+    QWidget *parentWidget)
     : BasePage(parentWidget)
-    , presenter_(new CateSortPresenter(
-          db, std::move(userId), session, bookId, type, std::move(parent), this))
+    , presenter_(new CateSortPresenter(db, std::move(userId).value_or(session.userId()), session,
+          bookId, type, std::move(parent), this))
     , bar_(NXAppBar::build(QString()))
     , body_(new QWidget(this))
     , hint_(new QLabel(body_))

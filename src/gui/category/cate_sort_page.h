@@ -24,9 +24,10 @@ class CateSortPage : public BasePage
     Q_OBJECT
 public:
     // `parent` none: the first-level categories of (`bookId`, `type`); given: its sub-categories.
+    // `userId` none: the session's.
     CateSortPage(qint64 bookId, int type, UserSession &session,
         std::optional<Category> parent = std::nullopt, Database *db = nullptr,
-        QString userId = BasePresenter::signedInUserId(), QWidget *parentWidget = nullptr);
+        std::optional<QString> userId = std::nullopt, QWidget *parentWidget = nullptr);
 
     CateSortPresenter *presenter() const { return presenter_; }
     CategorySortListView *listView() const { return list_; }

@@ -42,14 +42,13 @@ QLabel *sentenceLabel()
 } // namespace
 
 CategoryDeleteCheckPage::CategoryDeleteCheckPage(const Category &category,
-    const DeleteCategoryCheckResult &result, UserSession &session, Database *db, QString userId,
-    QWidget *parent)
+    const DeleteCategoryCheckResult &result, UserSession &session, Database *db,
+    std::optional<QString> userId, QWidget *parent)
     : BasePage(parent)
     , session_(session)
     , db_(db)
-    , userId_(userId)
-    , presenter_(
-          new CategoryDeleteCheckPresenter(db, std::move(userId), session, category, result, this))
+    , userId_(userId.value_or(session.userId()))
+    , presenter_(new CategoryDeleteCheckPresenter(db, userId_, session, category, result, this))
     , bar_(NXAppBar::build(QString()))
     , categoryName_(new QLabel(category.name))
     , replacement_(new QLabel)

@@ -4,6 +4,8 @@
 #include "base/records/delete_category_check_result.h"
 #include "gui/navigation/base_page.h"
 
+#include <optional>
+
 class CategoryDeleteCheckPresenter;
 class NXAppBar;
 class OptionItem;
@@ -21,11 +23,11 @@ class CategoryDeleteCheckPage : public BasePage
 {
     Q_OBJECT
 public:
-    // `userId`: the signed-in user's id, empty while nobody is signed in. `db` null: the
-    // application's database.
+    // `userId`: the signed-in user's id, empty while nobody is signed in (by default the
+    // session's). `db` null: the application's database.
     CategoryDeleteCheckPage(const Category &category, const DeleteCategoryCheckResult &result,
-        UserSession &session, Database *db = nullptr,
-        QString userId = BasePresenter::signedInUserId(), QWidget *parent = nullptr);
+        UserSession &session, Database *db = nullptr, std::optional<QString> userId = std::nullopt,
+        QWidget *parent = nullptr);
 
     CategoryDeleteCheckPresenter *presenter() const { return presenter_; }
     NXAppBar *appBar() const { return bar_; }

@@ -26,13 +26,13 @@ QStringList tabLabels()
 
 } // namespace
 
-CategoryManagePage::CategoryManagePage(
-    Book book, UserSession &session, int initialType, Database *db, QString userId, QWidget *parent)
+CategoryManagePage::CategoryManagePage(Book book, UserSession &session, int initialType,
+    Database *db, std::optional<QString> userId, QWidget *parent)
     : BasePage(parent)
     , book_(std::move(book))
     , session_(session)
     , db_(db)
-    , userId_(std::move(userId))
+    , userId_(std::move(userId).value_or(session.userId()))
     , tabs_(new SegmentedPageView(
           tabLabels(), [this](int type) { return buildTab(type); }, initialType == 1 ? 1 : 0))
     , refresh_(new NXRefreshAppBarButton([this] {

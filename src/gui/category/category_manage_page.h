@@ -5,6 +5,7 @@
 #include "gui/navigation/base_page.h"
 
 #include <QPointer>
+#include <optional>
 
 class CateManageSinglePage;
 class NXAppBar;
@@ -23,9 +24,10 @@ class CategoryManagePage : public BasePage
     Q_OBJECT
 public:
     // `initialType`: the tab shown first (0 expense, 1 income). `userId`: the signed-in user's
-    // id, empty while nobody is signed in. `db` null: the application's database.
+    // id, empty while nobody is signed in (by default the session's). `db` null: the application's
+    // database.
     CategoryManagePage(Book book, UserSession &session, int initialType = 0, Database *db = nullptr,
-        QString userId = BasePresenter::signedInUserId(), QWidget *parent = nullptr);
+        std::optional<QString> userId = std::nullopt, QWidget *parent = nullptr);
 
     const Book &book() const { return book_; }
     // The type of the shown tab.

@@ -112,10 +112,11 @@ QString groupName(const CategoryIconGroup &group)
 
 } // namespace
 
-CategorySubmitPage::CategorySubmitPage(
-    CateSubmitArgs args, UserSession &session, Database *db, QString userId, QWidget *parent)
+CategorySubmitPage::CategorySubmitPage(CateSubmitArgs args, UserSession &session, Database *db,
+    std::optional<QString> userId, QWidget *parent)
     : BasePage(parent)
-    , presenter_(new CateSubmitPresenter(std::move(args), session, db, std::move(userId), this))
+    , presenter_(new CateSubmitPresenter(
+          std::move(args), session, db, std::move(userId).value_or(session.userId()), this))
     , save_(NXAppBar::buildSimpleBarAction([this] { submit(); }, { .icon = Icons::kCheck }))
 {
     bar_ = NXAppBar::build(presenter_->title(), { .actions = { save_ } });

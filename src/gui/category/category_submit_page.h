@@ -3,6 +3,8 @@
 #include "base/category/cate_submit_presenter.h"
 #include "gui/navigation/base_page.h"
 
+#include <optional>
+
 class CardFrame;
 class CategoryIconGrid;
 class CategoryIconGroupList;
@@ -35,9 +37,10 @@ class CategorySubmitPage : public BasePage
     Q_OBJECT
 public:
     // `session`: the signed-in user and current book the presenter reads. `userId`: the
-    // signed-in user's id, empty while nobody is signed in. `db` null: the application's database.
+    // signed-in user's id, empty while nobody is signed in (by default the session's). `db` null:
+    // the application's database.
     CategorySubmitPage(CateSubmitArgs args, UserSession &session, Database *db = nullptr,
-        QString userId = BasePresenter::signedInUserId(), QWidget *parent = nullptr);
+        std::optional<QString> userId = std::nullopt, QWidget *parent = nullptr);
 
     CateSubmitPresenter *presenter() const { return presenter_; }
     NXAppBar *appBar() const { return bar_; }

@@ -10,9 +10,9 @@
 #include <QPointer>
 
 ChooseCategorySheetWidget::ChooseCategorySheetWidget(const QString &title, ChooseCategoryArgs args,
-    OnSelected onSelected, UserSession &session, Database *db, QString userId)
+    OnSelected onSelected, UserSession &session, Database *db, std::optional<QString> userId)
     : AbsListSheet<Category>({ .title = title })
-    , presenter_(std::move(args), session, db, std::move(userId))
+    , presenter_(std::move(args), session, db, std::move(userId).value_or(session.userId()))
     , session_(session)
     , onSelected_(std::move(onSelected))
 { }

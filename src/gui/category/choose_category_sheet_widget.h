@@ -27,11 +27,10 @@ public:
         = std::function<void(const Category &category, const std::optional<Book> &book)>;
 
     // `session`: its current book is the open book the book switch starts from. `userId`: the
-    // signed-in user's id, empty while nobody is signed in (by default whoever is signed in now).
+    // signed-in user's id, empty while nobody is signed in (by default the session's).
     // `db` null: the application's database.
     ChooseCategorySheetWidget(const QString &title, ChooseCategoryArgs args, OnSelected onSelected,
-        UserSession &session, Database *db = nullptr,
-        QString userId = BasePresenter::signedInUserId());
+        UserSession &session, Database *db = nullptr, std::optional<QString> userId = std::nullopt);
 
     const ChooseCategoryPresenter &presenter() const { return presenter_; }
     // The book switch in the title (null without `canChangeBook`).

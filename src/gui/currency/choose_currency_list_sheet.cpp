@@ -44,7 +44,7 @@ bool ChooseCurrencyListSheet::needRefresh(const List &)
 
 QCoro::Task<ChooseCurrencyListSheet::List> ChooseCurrencyListSheet::loadFromAPI()
 {
-    return fetch(this, session_, CurrencyConvertor::requestUserId(), db_);
+    return fetch(this, session_, session_.userId(), db_);
 }
 
 QCoro::Task<ChooseCurrencyListSheet::List> ChooseCurrencyListSheet::fetch(
@@ -92,7 +92,7 @@ EmptyReason ChooseCurrencyListSheet::emptyReason() const
     const LoadState state = isLoading() ? LoadState::loading()
         : failure_.isNull()             ? LoadState::loaded()
                                         : LoadState::failed(failure_);
-    return CurrencyManagePresenter::emptyReasonOf(state, itemCount() > 0, false);
+    return CurrencyManagePresenter::emptyReasonOf(session_, state, itemCount() > 0, false);
 }
 
 void ChooseCurrencyListSheet::showEmpty()

@@ -287,7 +287,7 @@ void CurrencyManagePage::showEmpty()
         return;
     const S &s = S::current();
     const auto reload = [this] { whenDone(startRefresh(), this, [] {}); };
-    empty_->showReason(CurrencyManagePresenter::emptyReasonOf(
+    empty_->showReason(CurrencyManagePresenter::emptyReasonOf(presenter_->session(),
                            presenter_->loadState().get(), !shownList_.isEmpty(), searchShown_),
         {
             .noMatchHint = s.currency_search_no_result_hint(),

@@ -46,8 +46,7 @@ QCoro::Task<SelectedCurrencyListSheet::List> SelectedCurrencyListSheet::loadFrom
 {
     // The server's list is fetched (and stored) for the prices; the sheet always shows the
     // stored selection.
-    return SelectedCurrencyListPresenter::fetchThenListSelected(
-        session_, CurrencyConvertor::requestUserId(), db_);
+    return SelectedCurrencyListPresenter::fetchThenListSelected(session_, session_.userId(), db_);
 }
 
 void SelectedCurrencyListSheet::onGetData(const List &list)

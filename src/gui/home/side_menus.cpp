@@ -1,5 +1,6 @@
 #include "gui/home/side_menus.h"
 
+#include "base/book/user_session.h"
 #include "base/home/check_month.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
@@ -263,7 +264,8 @@ LeftSideMenu::LeftSideMenu(side_menu::MenuStyle style, bool withSearch, HomeTime
     : BasePage(parent)
     , style_(style)
     , homeTime_(homeTime)
-    , state_(new SideMenuState(style, withSearch, nullptr, this))
+    , state_(new SideMenuState(
+          style, withSearch, [&session] { return session.signedIn(); }, this))
     , header_(new LeftSideHeader(style, session, nullptr))
     , items_(new QVBoxLayout)
 {

@@ -212,7 +212,7 @@ void ImagePanelWidget::processImage(const QStringList &files)
     for (const FileItemPtr &item : added)
         qDebug() << "image picked:" << QFileInfo(item->path).size() << "bytes";
     if (!added.isEmpty())
-        imageUploadProcessor().addUploadFiles(added);
+        imageUploadProcessor().addUploadFiles(added, session_);
     relayout();
     Q_EMIT itemsChanged();
 }

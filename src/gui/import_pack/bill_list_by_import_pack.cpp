@@ -1,5 +1,6 @@
 #include "gui/import_pack/bill_list_by_import_pack.h"
 
+#include "base/book/user_session.h"
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
 #include "base/import_pack/import_pack_bills_presenter.h"
@@ -29,7 +30,8 @@ QString packSortIcon(bool newestFirst)
 BillListByImportPack::BillListByImportPack(
     qint64 packId, UserSession &session, Database *db, QWidget *parent)
     : BasePage(parent)
-    , presenter_(new ImportPackBillsPresenter(packId, db, nullptr, this))
+    , presenter_(new ImportPackBillsPresenter(
+          packId, db, [&session] { return session.userId(); }, this))
     , bar_(nullptr)
     , summary_(nullptr)
     , list_(nullptr)

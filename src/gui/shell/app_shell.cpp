@@ -92,12 +92,13 @@ std::vector<AppStartup::Step> AppShell::startupSteps()
                     qWarning().noquote() << "=====proxy setting unusable, no proxy:" << proxy;
             }),
         // Region switches are written to the user log.
-        S::step(QStringLiteral("region switch log"), [] { LocationSwitchLog::install(); }),
+        S::step(QStringLiteral("region switch log"),
+            [] { LocationSwitchLog::install(UserSession::app()); }),
         // Upload tokens are dropped at every sign-out.
         S::step(QStringLiteral("image upload tokens"), [] { FileUploadProcessor::install(); }),
         S::step(QStringLiteral("current book"),
             [] {
-                BookManager::install();
+                BookManager::install(AccountManager::accountManager());
                 BookManager::bookManager().init();
                 // The synchroniser installs its sign-out interruption and its "forget a
                 // deleted book" hook when it is created.

@@ -17,6 +17,10 @@ void registerUserInfoPages()
     });
     // The settings page opens the login records so.
     PageCatalog::registerOpener<LoginRecordManagePageArgs>(
-        [](const LoginRecordManagePageArgs &) { LoginRecordManagePage::start(Navigator::root()); },
-        [](const LoginRecordManagePageArgs &) -> QWidget * { return new LoginRecordManagePage; });
+        [](const LoginRecordManagePageArgs &) {
+            LoginRecordManagePage::start(Navigator::root(), UserSession::app());
+        },
+        [](const LoginRecordManagePageArgs &) -> QWidget * {
+            return new LoginRecordManagePage(UserSession::app());
+        });
 }

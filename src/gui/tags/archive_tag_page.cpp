@@ -15,8 +15,7 @@
 
 ArchiveTagPage::ArchiveTagPage(UserSession &session, Database *db, QWidget *parent)
     : BasePage(parent)
-    , presenter_(new TagManagePresenter(
-          Tag::kStatusArchived, session, db, TagManagePresenter::signedInUserId(), this))
+    , presenter_(new TagManagePresenter(Tag::kStatusArchived, session, db, session.userId(), this))
     , scroll_(new QScrollArea(this))
     , listBox_(new QWidget)
     , listLayout_(new QVBoxLayout(listBox_))

@@ -90,8 +90,8 @@ BillTagsSelectWidget::BillTagsSelectWidget(QList<Tag> initialTags, std::function
     QWidget *parent)
     : BasePage(parent)
     , session_(session)
-    , presenter_(new BillTagsSelectPresenter(
-          std::move(initialTags), session, db, BillTagsSelectPresenter::signedInUserId(), this))
+    , presenter_(
+          new BillTagsSelectPresenter(std::move(initialTags), session, db, session.userId(), this))
     , onConfirm_(std::move(onConfirm))
     , title_(new QLabel(this))
     , loading_(new ActivityIndicator(7, this))

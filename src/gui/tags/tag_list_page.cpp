@@ -32,8 +32,7 @@
 TagListPage::TagListPage(UserSession &session, Database *db, QWidget *parent)
     : BasePage(parent)
     , session_(session)
-    , presenter_(new TagManagePresenter(
-          Tag::kStatusNormal, session, db, TagManagePresenter::signedInUserId(), this))
+    , presenter_(new TagManagePresenter(Tag::kStatusNormal, session, db, session.userId(), this))
     , scroll_(new QScrollArea(this))
     , listBox_(new QWidget)
     , listLayout_(new QVBoxLayout(listBox_))

@@ -131,8 +131,8 @@ private:
 TagSortPage::TagSortPage(
     Kind kind, UserSession &session, QString groupId, Database *db, QWidget *parent)
     : BasePage(parent)
-    , presenter_(new TagSortPresenter(
-          kind, std::move(groupId), session, db, TagManagePresenter::signedInUserId(), this))
+    , presenter_(
+          new TagSortPresenter(kind, std::move(groupId), session, db, session.userId(), this))
     , bar_(NXAppBar::build(QString()))
     , hint_(new QLabel(this))
     , model_(new TagSortModel(presenter_, this))

@@ -330,5 +330,5 @@ void AccountInfoPage::logout()
 
 void AccountInfoPage::openLoginRecords()
 {
-    LoginRecordManagePage::start(this);
+    LoginRecordManagePage::start(this, session_);
 }

@@ -22,9 +22,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-LoginRecordManagePage::LoginRecordManagePage(QWidget *parent)
+LoginRecordManagePage::LoginRecordManagePage(UserSession &session, QWidget *parent)
     : BasePage(parent)
-    , presenter_(new LoginRecordPresenter(this))
+    , presenter_(new LoginRecordPresenter(session, this))
     , helpAction_(NXAppBar::buildSimpleBarAction([this] { showTips(); },
           { .icon = Icons::kHelp, .tooltips = S::current().common_shuoming() }))
     , indicator_(new ActivityIndicator(12))
@@ -48,16 +48,16 @@ LoginRecordManagePage::LoginRecordManagePage(QWidget *parent)
     setMinimumSize(360, 420);
 }
 
-void LoginRecordManagePage::start(QWidget *context)
+void LoginRecordManagePage::start(QWidget *context, UserSession &session)
 {
     QWidget *from = context ? context : Navigator::root();
     if (!from)
         return;
     if (Responsive::isMobile(windowSizeOf(from)))
-        gotoPage(from, new LoginRecordManagePage);
+        gotoPage(from, new LoginRecordManagePage(session));
     else
-        whenDone(showSheet(from, new LoginRecordManagePage, { .showAsDialog = true }), from,
-            [](const QVariant &) {});
+        whenDone(showSheet(from, new LoginRecordManagePage(session), { .showAsDialog = true }),
+            from, [](const QVariant &) {});
 }
 
 QList<QWidget *> LoginRecordManagePage::rows() const

@@ -6,6 +6,7 @@ class ActivityIndicator;
 class LoginRecordPresenter;
 class NXAppBar;
 class QVBoxLayout;
+class UserSession;
 
 // "Device Management": the logins of the signed-in account as the server lists them, each with
 // its device name and time; the current one marked "Current", every other one with "Delete"
@@ -15,10 +16,11 @@ class LoginRecordManagePage : public BasePage
 {
     Q_OBJECT
 public:
-    explicit LoginRecordManagePage(QWidget *parent = nullptr);
+    // `session`: whose logins; it outlives the page.
+    explicit LoginRecordManagePage(UserSession &session, QWidget *parent = nullptr);
 
     // Opens the page from `context`: a dialog on wide layouts, a pushed page on phones.
-    static void start(QWidget *context);
+    static void start(QWidget *context, UserSession &session);
 
     LoginRecordPresenter *presenter() const { return presenter_; }
     // The rows as shown (for tests): one widget per record.

@@ -16,6 +16,7 @@
 RegisterInfoPage::RegisterInfoPage(
     QString account, QString code, UserSession &session, QWidget *parent)
     : BasePage(parent)
+    , session_(session)
     , account_(std::move(account))
     , code_(std::move(code))
     , bar_(NXAppBar::build(QString(), { .closeIcon = Icons::kClose, .withDivider = false }))
@@ -71,7 +72,7 @@ void RegisterInfoPage::submitProfile()
         done_, this,
         [this] {
             return AccountFormService::registerAccount(
-                nickname_->text(), password_->text(), account_, code_, avatar_);
+                session_, nickname_->text(), password_->text(), account_, code_, avatar_);
         },
         [this] { closePage(); });
 }

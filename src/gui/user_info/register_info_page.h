@@ -33,6 +33,7 @@ protected:
     void retranslate() override;
 
 private:
+    UserSession &session_;
     QString account_;
     QString code_;
     std::optional<QString> avatar_;

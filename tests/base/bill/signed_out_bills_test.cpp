@@ -1,6 +1,7 @@
 #include "base/account/account_manager.h"
 #include "base/bill/bill_editor_model.h"
 #include "base/book/book_manager.h"
+#include "base/book/user_session.h"
 #include "base/calendar/calendar_hub_presenter.h"
 #include "base/category/base_presenter.h"
 #include "base/database/category_dao.h"
@@ -103,7 +104,7 @@ protected:
     // Saves a bill as the editor does when the user types the amount and taps Save.
     void save(int type, qint64 categoryId, const char *amount, const char *remark)
     {
-        BillEditorEnv env = BillEditorEnv::fromApp();
+        BillEditorEnv env = BillEditorEnv::of(UserSession::app());
         env.db = db.get();
         env.startPush = [] {};
         BillEditorModel model({ .initType = type }, env, &dialogs);
@@ -153,7 +154,7 @@ TEST_F(SignedOutBillsTest, EveryReaderFindsTheBillsAfterARestart)
         { "home list",
             [&] {
                 const HomePageDataList list
-                    = loadHomePageData(db.get(), HomeLoadContext::current(), march);
+                    = loadHomePageData(db.get(), HomeLoadContext::of(UserSession::app()), march);
                 return Found { list.totalSpend(), list.totalIncome() };
             } },
         { "statistics",
@@ -187,7 +188,8 @@ TEST_F(SignedOutBillsTest, EveryReaderFindsTheBillsAfterARestart)
             } },
         { "calendar",
             [&] {
-                CalendarHubPresenter calendar(db.get(), [] { return HomeLoadContext::current(); });
+                CalendarHubPresenter calendar(
+                    db.get(), [] { return HomeLoadContext::of(UserSession::app()); });
                 calendar.open(0, 0); // today: 15 March 2024
                 calendar.autoRefresh();
                 settle();
@@ -198,7 +200,8 @@ TEST_F(SignedOutBillsTest, EveryReaderFindsTheBillsAfterARestart)
         { "search",
             [&] {
                 SearchPresenter search(
-                    db.get(), [] { return QStringLiteral("march"); }, book);
+                    db.get(), [] { return QStringLiteral("march"); }, book, nullptr,
+                    [] { return UserSession::app().userId(); });
                 search.load();
                 // The figures of every match come from the search's reader thread.
                 QElapsedTimer waited;

@@ -44,7 +44,7 @@ protected:
         DaoOtherTest::SetUp();
         S::load(QLocale(QLocale::English));
         manager().setDatabase(dbp());
-        BookManager::install();
+        BookManager::install(AccountManager::accountManager());
         for (const QString &name : { QString(kEventBookSwitch), QString(kEventBookDelete),
                  QString(kEventBookRefreshLocal) }) {
             auto listener = EventBus::makeListener([this, name](const QVariant &payload) {

@@ -263,20 +263,20 @@ TEST_F(HomeBudgetLoaderTest, TheCardShowsTheLatestLoadOnlyAndNothingWhileSwitche
 
 TEST_F(HomeBudgetLoaderTest, TheCardSwitchIsPerBookAndOffWhileSignedOut)
 {
-    EXPECT_TRUE(enableBudgetEntry(kBudgetBook)) << "on when never set";
+    EXPECT_TRUE(enableBudgetEntry(UserSession::app(), kBudgetBook)) << "on when never set";
     switchBudgetEntryOf(kBudgetBook, false, false); // the settings switch: no toast
     EXPECT_TRUE(api.toasts.messages().isEmpty());
-    EXPECT_FALSE(enableBudgetEntry(kBudgetBook));
-    EXPECT_TRUE(enableBudgetEntry(8));
+    EXPECT_FALSE(enableBudgetEntry(UserSession::app(), kBudgetBook));
+    EXPECT_TRUE(enableBudgetEntry(UserSession::app(), 8));
     switchBudgetEntryOf(8, false); // the card's "Hide this module"
     EXPECT_EQ(api.toasts.messages(),
         QStringList { QStringLiteral("You can turn this module back on in Settings") });
-    EXPECT_FALSE(enableBudgetEntry(8));
+    EXPECT_FALSE(enableBudgetEntry(UserSession::app(), 8));
     switchBudgetEntryOf(8, true);
-    EXPECT_TRUE(enableBudgetEntry(8));
+    EXPECT_TRUE(enableBudgetEntry(UserSession::app(), 8));
     EXPECT_EQ(api.toasts.messages().size(), 1) << "switching on says nothing";
     api.signOut();
-    EXPECT_FALSE(enableBudgetEntry(8)) << "off while signed out";
+    EXPECT_FALSE(enableBudgetEntry(UserSession::app(), 8)) << "off while signed out";
 }
 
 // The shared switch is read again for whoever signs in and for the book switched to, so the

@@ -167,7 +167,7 @@ TEST_F(CurrencyManagePresenterTest, FetchedListsKeepTheUsersMarksAndAreSentWithT
     serveList({ currency(QStringLiteral("USD"), 7.1, 1), currency(QStringLiteral("JPY"), 0.06, 1),
         currency(QStringLiteral("EUR"), 7.8, 0) });
     const std::optional<QList<Currency>> list = FakeApi::await(CurrencyManagePresenter::fetchList(
-        UserSession::app(), CurrencyConvertor::requestUserId(), db.get()));
+        UserSession::app(), UserSession::app().userId(), db.get()));
     ASSERT_TRUE(list);
     EXPECT_EQ(symbolsOf(*list), (QStringList { "EUR", "JPY", "USD" }));
     EXPECT_EQ(stored(QStringLiteral("USD"))->iscommon, -1); // deselected stays deselected
@@ -207,8 +207,8 @@ TEST_F(CurrencyManagePresenterTest, EveryFetchStampsTheListOnlyOnceItIsStored)
             spinUntil([&] { return !page.loadState().get().isLoading(); });
             listed = !page.currencies.get().isEmpty();
         } else {
-            listed = FakeApi::await(CurrencyManagePresenter::fetchList(UserSession::app(),
-                                        CurrencyConvertor::requestUserId(), target))
+            listed = FakeApi::await(CurrencyManagePresenter::fetchList(
+                                        UserSession::app(), UserSession::app().userId(), target))
                          .has_value();
         }
         EXPECT_EQ(listed, c.storable);

@@ -3,6 +3,8 @@
 
 #include "base/image/book_cover_upload.h"
 
+#include "base/book/user_session.h"
+
 #include "base/image/network_image_fetcher.h"
 #include "support/fake_api.h"
 #include "support/fake_image_cloud.h"
@@ -26,7 +28,8 @@ TEST(BookCoverUpload, AnUploadedCoverIsCachedUnderItsAddressAndTheCropIsDeleted)
     const QByteArray bytes = image_files::encode(image_files::quarters(QSize(108, 44)), "jpg");
     const QString path = image_files::write(dir.path(), QStringLiteral("crop.jpg"), bytes);
 
-    const std::optional<QString> address = FakeApi::await(BookCoverUpload::upload(path));
+    const std::optional<QString> address
+        = FakeApi::await(BookCoverUpload::upload(UserSession::app(), path));
     ASSERT_TRUE(address.has_value());
     ASSERT_EQ(cloud.uploadCount(), 1);
     const QString key = cloud.uploads().first().key;
@@ -41,11 +44,11 @@ TEST(BookCoverUpload, AnUploadedCoverIsCachedUnderItsAddressAndTheCropIsDeleted)
     // A refused upload gives no cover and leaves no cropped file behind.
     const QString second = image_files::write(dir.path(), QStringLiteral("crop2.jpg"), bytes);
     cloud.rejectUploads(401, QStringLiteral("expired token"));
-    EXPECT_FALSE(FakeApi::await(BookCoverUpload::upload(second)).has_value());
+    EXPECT_FALSE(FakeApi::await(BookCoverUpload::upload(UserSession::app(), second)).has_value());
     EXPECT_FALSE(QFile::exists(second));
     cloud.refuseTokens(1);
     const QString third = image_files::write(dir.path(), QStringLiteral("crop3.jpg"), bytes);
-    EXPECT_FALSE(FakeApi::await(BookCoverUpload::upload(third)).has_value());
+    EXPECT_FALSE(FakeApi::await(BookCoverUpload::upload(UserSession::app(), third)).has_value());
     EXPECT_EQ(cloud.uploadCount(), 2) << "no upload without a token";
 }
 

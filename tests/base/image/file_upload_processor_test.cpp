@@ -2,6 +2,7 @@
 // and what success and each kind of failure leave behind.
 
 #include "base/account/account_manager.h"
+#include "base/book/user_session.h"
 #include "base/config/image_host_config.h"
 #include "base/config/server_host_config.h"
 #include "base/database/user_log_dao.h"
@@ -139,7 +140,7 @@ protected:
 
 TEST_F(UploadQueueTest, AnEmptyListStartsNothing)
 {
-    EXPECT_FALSE(imageUploadProcessor().addUploadFiles({}));
+    EXPECT_FALSE(imageUploadProcessor().addUploadFiles({}, UserSession::app()));
     spinFor(50);
     EXPECT_EQ(cloud.tokenRequestCount(), 0);
 }
@@ -149,7 +150,7 @@ TEST_F(UploadQueueTest, SixItemsStartFourAndTheOthersInOrderAsUploadsEnd)
     // Long enough that none of the first four ends while the test looks at them.
     cloud.delayUploads(1500);
     const QList<FileItemPtr> items = pngItems(6);
-    ASSERT_TRUE(imageUploadProcessor().addUploadFiles(items));
+    ASSERT_TRUE(imageUploadProcessor().addUploadFiles(items, UserSession::app()));
 
     ASSERT_TRUE(spinUntil([&] { return cloud.uploadCount() == 4; }));
     // While four are uploading, no pass starts another one, however often it runs.
@@ -253,7 +254,7 @@ TEST_F(UploadQueueTest, WithoutATokenThePassFailsItsItemsWithOneToast)
     Reports reports;
     cloud.refuseTokens(2);
     const QList<FileItemPtr> items = pngItems(2);
-    imageUploadProcessor().addUploadFiles(items);
+    imageUploadProcessor().addUploadFiles(items, UserSession::app());
     ASSERT_TRUE(spinUntil([&] { return items[1]->status == FileItem::Status::Failed; }));
 
     EXPECT_EQ(api.toasts.messages().count(ImageTexts::kUploadTokenError), 1);
@@ -277,7 +278,7 @@ TEST_F(UploadQueueTest, PicturesAreCompressedOnTheWay)
     ASSERT_FALSE(webp.isEmpty());
     const QList<FileItemPtr> items = { pngItem(QStringLiteral("a.png")),
         FileItem::forFile(image_files::write(files.path(), QStringLiteral("b.webp"), webp)) };
-    imageUploadProcessor().addUploadFiles(items);
+    imageUploadProcessor().addUploadFiles(items, UserSession::app());
     ASSERT_TRUE(spinUntil([&] { return allEnded(items); }));
 
     ASSERT_EQ(cloud.uploadCount(), 2);
@@ -297,7 +298,7 @@ TEST_F(UploadQueueTest, ASuccessCachesTheBytesAndCleansUp)
     Reports reports;
     const FileItemPtr item = pngItem(QStringLiteral("a.png"));
     const QString picked = item->path;
-    imageUploadProcessor().addUploadFiles({ item });
+    imageUploadProcessor().addUploadFiles({ item }, UserSession::app());
     ASSERT_TRUE(spinUntil([&] { return allEnded({ item }); }));
 
     EXPECT_EQ(item->status, FileItem::Status::Done);
@@ -355,7 +356,7 @@ TEST_F(UploadQueueTest, AFailedUploadKeepsItsKeyAndWritesOneUserLogLine)
         db().exec("DELETE FROM user_log");
         c.store(cloud);
         const FileItemPtr item = pngItem(QStringLiteral("a.png"));
-        imageUploadProcessor().addUploadFiles({ item });
+        imageUploadProcessor().addUploadFiles({ item }, UserSession::app());
         ASSERT_TRUE(spinUntil([&] { return allEnded({ item }); }));
 
         EXPECT_EQ(item->status, FileItem::Status::Failed);
@@ -377,7 +378,7 @@ TEST_F(UploadQueueTest, AFailedUploadKeepsItsKeyAndWritesOneUserLogLine)
     }
     // After the refused token a new one is asked for.
     const FileItemPtr again = pngItem(QStringLiteral("b.png"));
-    imageUploadProcessor().addUploadFiles({ again });
+    imageUploadProcessor().addUploadFiles({ again }, UserSession::app());
     ASSERT_TRUE(spinUntil([&] { return allEnded({ again }); }));
     EXPECT_EQ(again->status, FileItem::Status::Done);
     EXPECT_EQ(cloud.uploads().last().token, QStringLiteral("token-2"));
@@ -388,7 +389,7 @@ TEST_F(UploadQueueTest, AFileThatCannotBePreparedFailsWithoutKeyAndIsNotRetried)
     Reports reports;
     const FileItemPtr gone = pngItem(QStringLiteral("gone.png"));
     ASSERT_TRUE(QFile::remove(gone->path));
-    imageUploadProcessor().addUploadFiles({ gone });
+    imageUploadProcessor().addUploadFiles({ gone }, UserSession::app());
     ASSERT_TRUE(spinUntil([&] { return gone->status == FileItem::Status::Failed; }));
     spinFor(100);
 
@@ -444,12 +445,12 @@ TEST_F(UploadQueueTest, ASlowPreparationIsNeverStartedTwice)
                 return std::make_unique<GatedProcessor>(open, slowCalls);
             return std::make_unique<ImageFileProcess>();
         });
-    imageUploadProcessor().addUploadFiles({ slow });
+    imageUploadProcessor().addUploadFiles({ slow }, UserSession::app());
     ASSERT_TRUE(spinUntil([&] { return *slowCalls == 1; }));
 
     // Another upload starts and ends while the slow one still prepares: its end runs a pass.
     const FileItemPtr quick = pngItem(QStringLiteral("quick.png"));
-    imageUploadProcessor().addUploadFiles({ quick });
+    imageUploadProcessor().addUploadFiles({ quick }, UserSession::app());
     ASSERT_TRUE(spinUntil([&] { return allEnded({ quick }); }));
     EXPECT_EQ(slow->status, FileItem::Status::Waiting);
     EXPECT_TRUE(imageUploadProcessor().isUnderWay(slow));
@@ -478,7 +479,7 @@ TEST_F(UploadQueueTest, AFailureIsLoggedForTheUserWhoAddedThePicture)
             cloud.rejectUploads(403, QStringLiteral("no such bucket"));
             cloud.holdUploads(!fileGone);
             const FileItemPtr item = pngItem(QStringLiteral("a.png"));
-            imageUploadProcessor().addUploadFiles({ item });
+            imageUploadProcessor().addUploadFiles({ item }, UserSession::app());
             if (fileGone) {
                 ASSERT_TRUE(spinUntil([&] { return imageUploadProcessor().isUnderWay(item); }));
                 ASSERT_TRUE(QFile::remove(item->path));
@@ -529,7 +530,7 @@ TEST_F(UploadQueueTest, ListenersAreCalledOverASnapshotAndSkippedOnceGone)
 
     cloud.refuseTokens(2);
     const FileItemPtr item = pngItem(QStringLiteral("a.png"));
-    queue.addUploadFiles({ item });
+    queue.addUploadFiles({ item }, UserSession::app());
     ASSERT_TRUE(spinUntil([&] { return item->status == FileItem::Status::Failed; }));
     EXPECT_EQ(secondCalls, 0);
     EXPECT_FALSE(second);

@@ -1,5 +1,6 @@
 #include "base/search/search_presenter.h"
 
+#include "base/book/user_session.h"
 #include "base/config/user_api_configs.h"
 #include "base/database/bill_dao.h"
 #include "base/database/category_dao.h"
@@ -71,7 +72,8 @@ protected:
     {
         return std::make_unique<SearchPresenter>(
             db.get(), [this] { return box; },
-            Book(book_bills::kBook, book_bills::kUser, QStringLiteral("Home")));
+            Book(book_bills::kBook, book_bills::kUser, QStringLiteral("Home")), nullptr,
+            [] { return UserSession::app().userId(); });
     }
     // Lets the reader's thread answer until `done` holds (at most 20 s).
     static bool waitFor(const std::function<bool()> &done)

@@ -237,8 +237,8 @@ TEST(SettingsSwitches, DeviceRowsStoreForTheUserAndTheCurrentBookWithoutARequest
     homeBudgetEnableProvider().set(true);
     ASSERT_TRUE(switches.toggle(SettingsSwitch::BudgetEntry));
     EXPECT_FALSE(homeBudgetEnableProvider().get());
-    EXPECT_FALSE(enableBudgetEntry(7));
-    EXPECT_TRUE(enableBudgetEntry(8));
+    EXPECT_FALSE(enableBudgetEntry(UserSession::app(), 7));
+    EXPECT_TRUE(enableBudgetEntry(UserSession::app(), 8));
     EXPECT_EQ(bench.api.toasts.messages(), QStringList()); // the card's own hint stays quiet
 
     // Weekly card: shown (code 1) -> hidden (-1) -> shown (1), for book 7 only.

@@ -219,7 +219,7 @@ TEST_F(AccountInfoTest, LoginRecordsMarkThisDeviceAndRemoveOthersOnlyOnSuccess)
     area_.recordLogin(QStringLiteral("u100"), here, QStringLiteral("This"), 2);
     area_.recordLogin(QStringLiteral("u100"), QStringLiteral("phone"), QStringLiteral("Phone"), 3);
     area_.recordLogin(QStringLiteral("u100"), QStringLiteral("old"), QStringLiteral("Old"), 4);
-    LoginRecordPresenter presenter;
+    LoginRecordPresenter presenter(UserSession::app());
     presenter.load();
     EXPECT_FALSE(presenter.records.get().has_value());
     settle([&] { return presenter.records.get().has_value(); });

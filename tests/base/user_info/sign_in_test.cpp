@@ -49,7 +49,7 @@ protected:
     {
         DaoTest::SetUp();
         BookManager::bookManager().setDatabase(dbp());
-        BookManager::install();
+        BookManager::install(AccountManager::accountManager());
         BookManager::bookManager().init();
         Json user = { { "id", "u7" }, { "name", "Lin" }, { "platform", 6 } };
         loginData_
@@ -278,9 +278,9 @@ TEST_F(SignInTest, ASignInTheSettingsCannotKeepFailsWithAMessage)
         { "password sign-in", [this] { return signIn().signedIn; } },
         { "registration",
             [] {
-                return FakeApi::await(AccountFormService::registerAccount(QStringLiteral("Lin"),
-                    QStringLiteral("secret7"), QStringLiteral("lin@nelvox.example"),
-                    QStringLiteral("1234"), std::nullopt));
+                return FakeApi::await(AccountFormService::registerAccount(UserSession::app(),
+                    QStringLiteral("Lin"), QStringLiteral("secret7"),
+                    QStringLiteral("lin@nelvox.example"), QStringLiteral("1234"), std::nullopt));
             } },
     };
     for (const auto &c : cases) {
@@ -325,9 +325,9 @@ TEST_F(SignInTest, ASecondSignInIsRefusedWhileTheFirstRuns)
     EXPECT_FALSE(
         FakeApi::await(WeChatSignIn::run(QStringLiteral("code-1"), true, UserSession::app(), dbp()))
             .signedIn);
-    EXPECT_FALSE(FakeApi::await(
-        AccountFormService::registerAccount(QStringLiteral("Ann"), QStringLiteral("secret7"),
-            QStringLiteral("ann@nelvox.example"), QStringLiteral("1234"), std::nullopt)));
+    EXPECT_FALSE(FakeApi::await(AccountFormService::registerAccount(UserSession::app(),
+        QStringLiteral("Ann"), QStringLiteral("secret7"), QStringLiteral("ann@nelvox.example"),
+        QStringLiteral("1234"), std::nullopt)));
     EXPECT_EQ(api_.service.requestCount(QStringLiteral("account/loginwx")), 0);
     EXPECT_EQ(api_.service.requestCount(QStringLiteral("account/register")), 0);
 

@@ -227,7 +227,7 @@ protected:
     {
         KV::saveSysBool(QString::fromLatin1(client_configs::kInstalledKey), true);
         BookManager::bookManager().setDatabase(nullptr);
-        BookManager::install();
+        BookManager::install(AccountManager::accountManager());
         BookManager::bookManager().init();
         signInAs(kA, QStringLiteral("tok-A"));
         seed();

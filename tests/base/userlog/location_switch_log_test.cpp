@@ -1,6 +1,7 @@
 #include "base/userlog/location_switch_log.h"
 
 #include "base/account/account_manager.h"
+#include "base/book/user_session.h"
 #include "base/config/image_host_config.h"
 #include "base/database/user_log_dao.h"
 #include "support/dao_fixture.h"
@@ -20,7 +21,7 @@ protected:
     void SetUp() override
     {
         DaoTest::SetUp();
-        LocationSwitchLog::install(dbp());
+        LocationSwitchLog::install(UserSession::app(), dbp());
     }
 
     static void signIn(const QString &id)

@@ -204,7 +204,7 @@ TEST_F(SettingsPageTest, DesktopRowsOpenTheirPagesOnTheRightAndANewVisitStartsWi
 // (import, categories, clearing a book, currencies, tags).
 TEST_F(SettingsPageTest, EveryPaneFollowsASwitchOfUser)
 {
-    BookManager::install();
+    BookManager::install(AccountManager::accountManager());
     BookManager &books = BookManager::bookManager();
     const auto signInAs = [](const QString &user) {
         User u;
@@ -268,7 +268,7 @@ TEST_F(SettingsPageTest, EveryPaneFollowsASwitchOfUser)
 TEST_F(SettingsPageTest, ThePaneStaysWhenTheSameUserIsAnnouncedAgain)
 {
     PageCatalog::registerAll();
-    BookManager::install();
+    BookManager::install(AccountManager::accountManager());
     AccountManager &accounts = AccountManager::accountManager();
     User user;
     user.id = QStringLiteral("uA");

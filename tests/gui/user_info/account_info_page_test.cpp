@@ -155,7 +155,7 @@ TEST_F(AccountInfoPageTest, LoginRecordsShowCurrentWithoutDelete)
     signInAs(userOf(6, {}, QStringLiteral("lin@x.example"), {}));
     area_.recordLogin(QStringLiteral("u100"), Configs::getDeviceID(), QStringLiteral("This"), 1);
     area_.recordLogin(QStringLiteral("u100"), QStringLiteral("other"), QStringLiteral("Other"), 2);
-    auto *page = new LoginRecordManagePage;
+    auto *page = new LoginRecordManagePage(UserSession::app());
     nav->push(page);
     ASSERT_TRUE(spinUntil([page] { return page->rows().size() == 2; }));
     const S &s = S::current();
@@ -287,7 +287,7 @@ TEST_F(AccountInfoPageTest, ScreenshotsInBothThemesAndLanguages)
         nav->pop();
         flushDeletes();
 
-        auto *records = new LoginRecordManagePage;
+        auto *records = new LoginRecordManagePage(UserSession::app());
         nav->push(records);
         ASSERT_TRUE(spinUntil([records] { return records->rows().size() == 2; }));
         settleAnimations(nav);

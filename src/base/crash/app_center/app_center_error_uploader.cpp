@@ -1,6 +1,6 @@
 #include "base/crash/app_center/app_center_error_uploader.h"
 
-#include "base/account/account_manager.h"
+#include "base/book/user_session.h"
 #include "base/config/configs.h"
 #include "base/crash/app_center/app_center_configs.h"
 #include "base/crash/app_center/app_center_upload_http.h"
@@ -100,10 +100,20 @@ QString AppCenterErrorUploader::getInstallID()
     return id;
 }
 
+namespace {
+
+const UserSession *reportSession = nullptr;
+
+} // namespace
+
 QString AppCenterErrorUploader::getUserId()
 {
-    const AccountManager &account = AccountManager::accountManager();
-    return account.isLogin() ? account.getLoginUserId() : QString();
+    return reportSession && reportSession->signedIn() ? reportSession->userId() : QString();
+}
+
+void AppCenterErrorUploader::setSession(const UserSession *session)
+{
+    reportSession = session;
 }
 
 void AppCenterErrorUploader::resetCaches()

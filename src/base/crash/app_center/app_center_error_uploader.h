@@ -5,6 +5,8 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+class UserSession;
+
 // Handled errors for the outside crash-collection service (the bill push reports its failures
 // here): `onReport` builds one JSON error log with the given type and posts it. It completes
 // when the upload is done and never fails; without a configured service nothing is sent.
@@ -25,8 +27,11 @@ public:
     static AppCenterLogDevice getDeviceInfo();
     // The install id: kept in memory, else the setting, else a new one that is stored.
     static QString getInstallID();
-    // The signed-in user's id, "" when none.
+    // The signed-in user's id of the session given to `setSession`, "" when none.
     static QString getUserId();
+    // The session whose user a log names (it outlives the run); start-up gives the
+    // application's. None: no user.
+    static void setSession(const UserSession *session);
 
     // Forgets the install id held in memory (a newly opened settings store).
     static void resetCaches();

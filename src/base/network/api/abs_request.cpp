@@ -1,6 +1,5 @@
 #include "base/network/api/abs_request.h"
 
-#include "base/account/account_manager.h"
 #include "base/config/configs.h"
 #include "base/intl/s.h"
 #include "base/intl/text_join.h"
@@ -232,13 +231,11 @@ ApiResult<void> readRefusal(
             // The session that ended is the one the request was sent in: an answer that comes
             // after a sign-out or another user's sign-in leaves whoever is signed in now alone,
             // and tells him nothing of it.
-            AccountManager &account = AccountManager::accountManager();
-            if (!sentToken || !account.isLogin() || account.token() != sentToken) {
+            if (!RequestUser::endSession(sentToken)) {
                 qInfo() << "=====the server ended a session that is no longer the current one";
                 return result;
             }
-            qInfo() << "=====the server ended the session: signing out";
-            account.onLogout();
+            qInfo() << "=====the server ended the session: signed out";
         }
         // The server's reason is told even for silent and background requests: the user may
         // just have been signed out.

@@ -1,8 +1,8 @@
 #include "base/network/api/client_api.h"
 
-#include "base/account/account_manager.h"
 #include "base/network/api/api_params.h"
 #include "base/network/api/common_request.h"
+#include "base/network/api/request_user.h"
 #include "base/network/parser/home_activity_parser.h"
 
 QCoro::Task<ApiResult<void>> ClientAPI::init(
@@ -32,8 +32,7 @@ QCoro::Task<ApiResult<void>> ClientAPI::uploadLog(QString kind, QString log, Jso
         request.value(log);
     if (!params.is_null() && !params.empty())
         request.param(QStringLiteral("json"), QString::fromStdString(params.dump()));
-    const AccountManager &account = AccountManager::accountManager();
-    if (account.isLogin())
-        request.userId(account.getLoginUserId());
+    if (const RequestUser now = RequestUser::now(); now.token)
+        request.userId(now.userId);
     return request.post();
 }

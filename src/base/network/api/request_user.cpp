@@ -18,3 +18,12 @@ RequestUser RequestUser::of(const QString &userId)
     // Never the current sign-in: a user without a token is nobody's sign-in.
     return { userId, std::nullopt };
 }
+
+bool RequestUser::endSession(const std::optional<QString> &token)
+{
+    AccountManager &account = AccountManager::accountManager();
+    if (!token || !account.isLogin() || account.token() != token)
+        return false;
+    account.onLogout();
+    return true;
+}

@@ -34,6 +34,9 @@ struct RequestUser
     static RequestUser of(const QString &userId);
     // Whether this is the sign-in of now.
     bool isCurrent() const { return *this == now(); }
+    // Signs out when the sign-in of now is the one `token` was sent in (the server ended that
+    // session); false, leaving whoever is signed in now alone, for none or another token.
+    static bool endSession(const std::optional<QString> &token);
 
     bool operator==(const RequestUser &) const = default;
 };
