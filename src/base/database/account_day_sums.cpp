@@ -799,10 +799,11 @@ QList<QString> DaySumsBulkWrite::usersWithSums()
 
 namespace {
 
-// A row of the sums as a write changes it.
+// A row of the sums as a write changes it; its user as an index into the write's list of users
+// (a pass meets few), so that finding the row hashes and compares numbers only.
 struct DayKey
 {
-    std::string userid;
+    qsizetype user = 0;
     qint64 accountid = 0;
     qint64 day = 0;
     qint64 type = 0;
@@ -815,7 +816,7 @@ struct DayKeyHash
 {
     size_t operator()(const DayKey &k) const noexcept
     {
-        size_t h = std::hash<std::string>()(k.userid);
+        size_t h = size_t(k.user);
         for (qint64 v : { k.accountid, k.day, k.type, k.flag, k.links })
             h = h * 1000003u ^ std::hash<qint64>()(v);
         return h;
@@ -938,13 +939,19 @@ void DaySumsBulkWrite::change(const std::string &condition, const SqlArgs &args,
     // (those tests in SQL, or a row per account from a join with a list of the three, took most
     // of the pass). The summed bills are added up per row of the sums, the others' rest entries
     // written at once.
-    Statement read = db_.prepare(
-        "SELECT b.userid, b.assetid, b.fromid, b.targetid, b.type, b.money, b.time,"
-        " nx_day(b.time), nx_bill_flag(b.extra), nx_bill_fee(b.extra), nx_bill_images(b.images),"
-        " b.id FROM user_bill AS b WHERE ("
+    //
+    // The day, flags, fee and images are worked out here from the bill's columns, by the same
+    // code the SQL functions call (BillSqlFunctions, in this transaction's zone): a call of an SQL
+    // function for each of them cost a pass over a book about a fifth of its time.
+    Statement read = db_.prepare("SELECT b.userid, b.assetid, b.fromid, b.targetid, b.type,"
+                                 " b.money, b.time, b.extra, b.images, b.id FROM user_bill AS b"
+                                 " WHERE ("
         + condition + ") AND " + AccountDaySums::scopeSql("b."));
     read.bindAll(args);
+    BillSqlFunctions &functions = db_.billFunctions();
+    const LocalZone::Snapshot zone = functions.zone();
     std::unordered_map<DayKey, DayFigures, DayKeyHash> rows;
+    std::vector<std::string> users;
     Statement rest
         = db_.prepare(sign > 0 ? "INSERT OR IGNORE INTO " + std::string(AccountDaySums::kRestTable)
                     + " (userid, accountid, billid) VALUES (?, ?, ?)"
@@ -952,11 +959,24 @@ void DaySumsBulkWrite::change(const std::string &condition, const SqlArgs &args,
                     + " WHERE userid=? AND accountid=? AND billid=?");
     const auto isInteger
         = [&read](int column) { return read.columnType(column) == SQLITE_INTEGER; };
+    // A text column as the SQL functions take it: none for NULL, `other` for any other kind.
+    const auto textOf = [&read](int column, bool &other) -> std::optional<std::string_view> {
+        const int type = read.columnType(column);
+        other = type != SQLITE_NULL && type != SQLITE_TEXT;
+        if (type != SQLITE_TEXT)
+            return std::nullopt;
+        return read.columnView(column);
+    };
     DayKey key;
     while (read.step()) {
         const std::string_view user = read.columnView(0);
-        if (key.userid != user)
-            key.userid.assign(user);
+        if (users.empty() || users[size_t(key.user)] != user) {
+            const auto known = std::find(users.begin(), users.end(), user);
+            key.user = known - users.begin();
+            if (known == users.end())
+                users.emplace_back(user);
+        }
+        const std::string &userId = users[size_t(key.user)];
         // An account id counts when it is an integer above 0, once per bill. Account ids that
         // are not integers are never equal to one: the columns' integer affinity stores every
         // whole number as an integer.
@@ -972,6 +992,22 @@ void DaySumsBulkWrite::change(const std::string &condition, const SqlArgs &args,
         const bool counts[3]
             = { integral[0] && accounts[0] > 0, integral[1] && accounts[1] > 0 && !same(1, 0),
                   integral[2] && accounts[2] > 0 && !same(2, 0) && !same(2, 1) };
+        if (!counts[0] && !counts[1] && !counts[2])
+            continue;
+        // nx_bill_flag and nx_bill_fee (none for extra data of another kind than a text),
+        // nx_bill_images, nx_day.
+        bool otherExtra = false;
+        const std::optional<std::string_view> extra = textOf(7, otherExtra);
+        const std::optional<BillExtraShape> *shape
+            = otherExtra ? nullptr : &functions.extraShape(extra);
+        const bool hasShape = shape && shape->has_value();
+        bool otherImages = false;
+        const std::optional<std::string_view> imageText = textOf(8, otherImages);
+        const std::optional<qint64> images
+            = otherImages ? std::nullopt : functions.imageCount(imageText);
+        const bool timed = isInteger(6);
+        const qint64 time = timed ? read.columnInt64(6) : 0;
+        const std::optional<int> day = timed ? zone.dayKey(time) : std::nullopt;
         // Summed: AccountDaySums::plainSql with a time above 0 that has a local day.
         const int moneyType = read.columnType(5);
         const double money = read.columnDouble(5);
@@ -981,34 +1017,33 @@ void DaySumsBulkWrite::change(const std::string &condition, const SqlArgs &args,
         const double hundredths = money * 100;
         const double rounded = moneyInRange ? double(qint64(hundredths + 0.5)) : 0;
         const bool summed = isInteger(4) && integral[0] && integral[1] && integral[2]
-            && moneyInRange && std::fabs(hundredths - rounded) < 1e-6 && isInteger(8)
-            && isInteger(10) && isInteger(6) && read.columnInt64(6) > 0 && isInteger(7);
+            && moneyInRange && std::fabs(hundredths - rounded) < 1e-6 && hasShape && images && timed
+            && time > 0 && day;
         for (int slot = 0; slot < 3; ++slot) {
             if (!counts[slot])
                 continue;
             const qint64 account = accounts[slot];
             if (!summed) {
                 rest.reset(true);
-                rest.bindAll({ key.userid, account, read.columnInt64(11) });
+                rest.bindAll({ userId, account, read.columnInt64(9) });
                 rest.execute();
                 continue;
             }
             key.accountid = account;
-            key.day = read.columnInt64(7);
+            key.day = *day;
             key.type = read.columnInt64(4);
-            key.flag = read.columnInt64(8);
+            key.flag = (*shape)->flag;
             key.links = (account == accounts[0] ? 1 : 0) | (account == accounts[1] ? 2 : 0)
                 | (account == accounts[2] ? 4 : 0);
             DayFigures &f = rows[key];
-            const qint64 feeCents = read.columnInt64(9);
-            const qint64 time = read.columnInt64(6);
+            const qint64 feeCents = (*shape)->feeCents;
             f.n += 1;
             f.cents += qint64(rounded);
             f.feen += feeCents > 0 ? 1 : 0;
             f.feecents += std::max<qint64>(feeCents, 0);
             f.couponn += feeCents < 0 ? 1 : 0;
             f.couponcents += std::max<qint64>(-feeCents, 0);
-            f.images += read.columnInt64(10);
+            f.images += *images;
             f.newest = std::max(f.newest, time);
             f.oldest = std::min(f.oldest, time);
         }
@@ -1018,11 +1053,13 @@ void DaySumsBulkWrite::change(const std::string &condition, const SqlArgs &args,
     ordered.reserve(rows.size());
     for (const auto &row : rows)
         ordered.push_back(&row);
-    std::sort(ordered.begin(), ordered.end(), [](const auto *a, const auto *b) {
+    std::sort(ordered.begin(), ordered.end(), [&users](const auto *a, const auto *b) {
         const DayKey &x = a->first;
         const DayKey &y = b->first;
-        return std::tie(x.userid, x.accountid, x.day, x.type, x.flag, x.links)
-            < std::tie(y.userid, y.accountid, y.day, y.type, y.flag, y.links);
+        if (x.user != y.user)
+            return users[size_t(x.user)] < users[size_t(y.user)];
+        return std::tie(x.accountid, x.day, x.type, x.flag, x.links)
+            < std::tie(y.accountid, y.day, y.type, y.flag, y.links);
     });
     if (sign > 0) {
         Statement add = db_.prepare("INSERT INTO " + std::string(AccountDaySums::kTable) + " ("
@@ -1036,9 +1073,9 @@ void DaySumsBulkWrite::change(const std::string &condition, const SqlArgs &args,
         for (const auto *row : ordered) {
             const auto &[key, f] = *row;
             add.reset(true);
-            add.bindAll(
-                { key.userid, key.accountid, key.day, key.type, key.flag, key.links, f.n, f.cents,
-                    f.feen, f.feecents, f.couponn, f.couponcents, f.images, f.newest, f.oldest });
+            add.bindAll({ users[size_t(key.user)], key.accountid, key.day, key.type, key.flag,
+                key.links, f.n, f.cents, f.feen, f.feecents, f.couponn, f.couponcents, f.images,
+                f.newest, f.oldest });
             add.execute();
         }
         return;
@@ -1060,13 +1097,14 @@ void DaySumsBulkWrite::change(const std::string &condition, const SqlArgs &args,
     for (const auto *row : ordered) {
         const auto &[key, f] = *row;
         update.reset(true);
-        update.bindAll(
-            { f.n, f.cents, f.feen, f.feecents, f.couponn, f.couponcents, f.images, f.newest,
-                f.oldest, key.userid, key.accountid, key.day, key.type, key.flag, key.links });
+        update.bindAll({ f.n, f.cents, f.feen, f.feecents, f.couponn, f.couponcents, f.images,
+            f.newest, f.oldest, users[size_t(key.user)], key.accountid, key.day, key.type, key.flag,
+            key.links });
         if (update.execute() == 1)
             continue;
         drop.reset(true);
-        drop.bindAll({ key.userid, key.accountid, key.day, key.type, key.flag, key.links, f.n });
+        drop.bindAll({ users[size_t(key.user)], key.accountid, key.day, key.type, key.flag,
+            key.links, f.n });
         if (drop.execute() != 1) {
             // No such row, or fewer bills in it than go: the sums did not hold what they should.
             // Left out of date, they are built again at the next opening.

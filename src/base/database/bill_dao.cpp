@@ -1130,5 +1130,5 @@ void BillDao::storeBills(const QList<Bill> &bills)
             categories.insertOrReplaceRow(bill.category->toDbJson());
         }
     }
-    insertOrReplaceRows(rows);
+    insertOrReplaceRows(std::move(rows));
 }

@@ -28,6 +28,27 @@ bool contains(const std::string &text, std::string_view part)
     return text.find(part) != std::string::npos;
 }
 
+// Binds a row's value as SqlValue(value) would, texts straight from the JSON's own string.
+void bindValue(Statement &st, int index, const Json &value)
+{
+    switch (value.type()) {
+    case Json::value_t::string:
+        st.bindText(index, value.get_ref<const std::string &>());
+        break;
+    case Json::value_t::number_integer:
+        st.bindInt64(index, value.get<qint64>());
+        break;
+    case Json::value_t::number_float:
+        st.bindDouble(index, value.get<double>());
+        break;
+    case Json::value_t::null:
+        st.bindNull(index);
+        break;
+    default:
+        st.bind(index, SqlValue(value));
+    }
+}
+
 // The value that stands in for NULL in a NOT NULL column of this declared type, following
 // SQLite's affinity rules.
 Json neutralValue(const std::string &declaredType)
@@ -199,23 +220,28 @@ std::string RowDao::orderClause(const std::vector<OrderByCol> &cols) const
 
 Json RowDao::storableRow(const Json &row) const
 {
+    Json result = row;
+    makeStorable(result, *database().columns(table_->name));
+    return result;
+}
+
+void RowDao::makeStorable(Json &row, const std::vector<ColumnInfo> &columns) const
+{
+    if (columns.empty())
+        throw DbError("no table " + table_->name + " in the database file");
     if (!row.is_object())
         throw DbError("a row for " + table_->name + " must be a JSON object");
-    const Database::Columns columns = database().columns(table_->name);
-    if (columns->empty())
-        throw DbError("no table " + table_->name + " in the database file");
-    Json result = row;
     for (const auto &[key, value] : row.items()) {
         const bool known = std::any_of(
-            columns->begin(), columns->end(), [&](const ColumnInfo &c) { return c.name == key; });
+            columns.begin(), columns.end(), [&](const ColumnInfo &c) { return c.name == key; });
         if (!known)
             throw DbError("table " + table_->name + " has no column \"" + key + "\"");
     }
-    for (const ColumnInfo &info : *columns) {
+    for (const ColumnInfo &info : columns) {
         if (!info.notNull || info.primaryKeyIndex > 0)
             continue;
-        const auto it = result.find(info.name);
-        const bool absent = it == result.end();
+        const auto it = row.find(info.name);
+        const bool absent = it == row.end();
         if (!absent && !it->is_null())
             continue;
         std::optional<Json> fallback;
@@ -225,9 +251,8 @@ Json RowDao::storableRow(const Json &row) const
                 continue;
             fallback = literalDefault(*info.defaultSql);
         }
-        result[info.name] = fallback ? *fallback : neutralValue(info.declaredType);
+        row[info.name] = fallback ? *fallback : neutralValue(info.declaredType);
     }
-    return result;
 }
 
 std::string RowDao::insertSql(const Json &row, std::string_view verb, size_t rowCount) const
@@ -262,12 +287,13 @@ bool RowDao::insertOrReplaceRow(const Json &row)
     return database().execute(insertSql(stored, "INSERT OR REPLACE"), rowArgs(stored)) > 0;
 }
 
-void RowDao::insertOrReplaceRows(const std::vector<Json> &rows)
+void RowDao::insertOrReplaceRows(std::vector<Json> rows)
 {
-    std::vector<Json> stored;
-    stored.reserve(rows.size());
-    for (const Json &row : rows)
-        stored.push_back(storableRow(row));
+    // Completed in place: a page of bills is a thousand rows of some thirty values.
+    const Database::Columns columns = database().columns(table_->name);
+    for (Json &row : rows)
+        makeStorable(row, *columns);
+    const std::vector<Json> &stored = rows;
     Database &db = database();
     const int maxArgs = sqlite3_limit(db.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
     std::string lastSql;
@@ -292,7 +318,7 @@ void RowDao::insertOrReplaceRows(const std::vector<Json> &rows)
         int index = 0;
         for (size_t i = begin; i < end; ++i) {
             for (const auto &[key, value] : stored[i].items())
-                insert.bind(++index, SqlValue(value));
+                bindValue(insert, ++index, value);
         }
         insert.execute();
         begin = end;

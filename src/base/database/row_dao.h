@@ -15,6 +15,7 @@
 
 class Database;
 struct TableDef;
+struct ColumnInfo;
 
 // The data-access operations over one table of the schema, in rows: a row is a JSON object from
 // column name to value (what records give with toDbJson and read with their fromJson).
@@ -56,7 +57,7 @@ public:
     // statement journal before changing it, and writes that journal to a temporary file once
     // one statement has changed more than 64 KiB; a statement per row copied the same index
     // pages again for every row.
-    void insertOrReplaceRows(const std::vector<Json> &rows);
+    void insertOrReplaceRows(std::vector<Json> rows);
     static constexpr size_t kRowsPerInsert = 100;
     // Plain INSERT of a new row under a new local id: the key column (an integer key) takes the
     // row's id when it is above 0, else a fresh one; when that id is taken, a fresh id is drawn
@@ -111,6 +112,8 @@ public:
     // that is null or absent gets its default, or the neutral value of its type (0 for
     // numbers, "" for texts), so one missing value in a server list does not fail the list.
     Json storableRow(const Json &row) const;
+    // The same, in place, against the table's columns (none: the file has no such table).
+    void makeStorable(Json &row, const std::vector<ColumnInfo> &columns) const;
 
     // -- Text builders -------------------------------------------------------------------------
 

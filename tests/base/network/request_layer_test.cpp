@@ -469,6 +469,9 @@ TEST(RequestLayer, AParserWithAKeyReadsTheValueUnderIt)
         CommonRequest("user", "bind").parser<UserParser>(QStringLiteral("user")).post());
     ASSERT_TRUE(result.data.has_value());
     EXPECT_EQ(result.data->name, "Inner");
+    // The raw data still holds what the parser read.
+    ASSERT_TRUE(result.json.has_value());
+    EXPECT_EQ(*result.json, withUser);
 
     result = api.await(
         CommonRequest("user", "plain").parser<UserParser>(QStringLiteral("user")).post());

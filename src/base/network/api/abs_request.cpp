@@ -171,40 +171,59 @@ void onRequestError(const AbsRequest &request, const Failure &failure, bool sign
     }
 }
 
-// The value the parser is handed: the object under its key when the data object holds that key,
-// else the data object; none for no data, null and the empty list some servers write for an
-// empty object. Any other form is not what the parser reads.
-std::optional<Json> valueForParser(const std::optional<Json> &data, const ParserBase &parser)
+// Hands `read` the value the parser reads: the object under its key when the data object holds
+// that key, else the data object; none for no data, null and the empty list some servers write
+// for an empty object. Any other form is not what the parser reads. The value is lent, never
+// copied (a pulled page is a megabyte of JSON): the value under the key is moved out for the
+// call and put back after it.
+void readParserValue(std::optional<Json> &data, const ParserBase &parser,
+    const std::function<void(const std::optional<Json> &)> &read)
 {
-    if (!data)
-        return std::nullopt;
-    const Json *value = &*data;
+    if (!data) {
+        read(std::nullopt);
+        return;
+    }
+    Json *under = nullptr;
     if (!parser.key.isEmpty() && data->is_object()) {
         const auto it = data->find(parser.key.toStdString());
         if (it != data->end())
-            value = &*it;
+            under = &*it;
     }
-    if (value->is_null() || (value->is_array() && value->empty()))
-        return std::nullopt;
-    if (!value->is_object())
+    const Json &value = under ? *under : *data;
+    if (value.is_null() || (value.is_array() && value.empty())) {
+        read(std::nullopt);
+        return;
+    }
+    if (!value.is_object())
         throw JsonTypeError(
-            "the answer's data is not an object but " + std::string(value->type_name()));
-    return *value;
+            "the answer's data is not an object but " + std::string(value.type_name()));
+    if (!under) {
+        read(data);
+        return;
+    }
+    std::optional<Json> lent(std::move(*under));
+    struct PutBack
+    {
+        Json &to;
+        std::optional<Json> &from;
+        ~PutBack() { to = std::move(*from); }
+    } putBack { *under, lent };
+    read(lent);
 }
 
 // Reads a successful answer (code 200); `read` takes the parser's value.
-ApiResult<void> readSuccess(const AbsRequest &request, const QString &em,
-    const std::optional<Json> &data, const std::function<void(const std::optional<Json> &)> &read)
+ApiResult<void> readSuccess(const AbsRequest &request, const QString &em, std::optional<Json> data,
+    const std::function<void(const std::optional<Json> &)> &read)
 {
     ApiResult<void> result;
     result.ec = 200;
     result.em = em;
-    if (data && data->is_object())
-        result.json = *data;
     if (const std::shared_ptr<const ParserBase> &parser = request.requestParser()) {
         if (parser->readsData() && read)
-            read(valueForParser(data, *parser));
+            readParserValue(data, *parser, read);
     }
+    if (data && data->is_object())
+        result.json = std::move(data);
     if (!em.isEmpty() && !request.isSilent() && toastsAllowed(request))
         tell(request, em);
     return result;
@@ -258,7 +277,7 @@ ApiResult<void> readEnvelope(const AbsRequest &request, const QByteArray &body,
     const std::function<void(const std::optional<Json> &)> &read,
     const std::optional<QString> &sentToken)
 {
-    const Json root = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    Json root = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
     if (root.is_discarded())
         throw Failure { FailureKind::Format, QStringLiteral("the answer is not JSON") };
     if (!root.is_object())
@@ -282,9 +301,9 @@ ApiResult<void> readEnvelope(const AbsRequest &request, const QByteArray &body,
 
     std::optional<Json> data;
     if (const auto dataIt = root.find("data"); dataIt != root.end())
-        data = *dataIt;
+        data = std::move(*dataIt);
     try {
-        return readSuccess(request, em, data, read);
+        return readSuccess(request, em, std::move(data), read);
     } catch (const std::exception &e) {
         // Outside input of the wrong form: the call failed, the page is not disturbed.
         throw Failure { FailureKind::Data, QString::fromUtf8(e.what()) };
