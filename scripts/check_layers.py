@@ -185,6 +185,21 @@ SESSION_EXCEPTIONS = []
 SESSION_HOMES = ("gui/shell/", "app/", "base/book/user_session.")
 APP_SESSION = re.compile(r"\bUserSession::app\s*\(")
 
+# Files that still write a stored account's balance outside the balance rules; keep this list
+# empty otherwise. A balance write is a call that stores one account's row on an AssetDao
+# (`insertOrReplace`, `update`, or `updateFields` naming "money") or SQL that sets the money of
+# `user_asset`. The rules are base/asset/asset_data_helper and base/bill/bill_balance_service;
+# AssetCache (base/asset/asset_cache) is the store they write through and base/database the DAO
+# itself. A list fetched from the server replaces the stored rows whole (`savePreviewList`,
+# `saveAll`): that is no balance change of one account.
+BALANCE_EXCEPTIONS = []
+BALANCE_HOMES = ("base/asset/asset_data_helper.", "base/bill/bill_balance_service.",
+                 "base/asset/asset_cache.", "base/database/")
+ASSET_DAO_NAME = re.compile(r"\bAssetDao\s*(?:&\s*|\s+)(\w+)\s*[({;=]")
+ASSET_ROW_WRITE = r"\s*(?:\.|->)\s*(insertOrReplace\w*|update|updateFields)\s*\(([^;]*);"
+ASSET_DAO_TEMPORARY = re.compile(r"\bAssetDao\s*\([^;()]*\)" + ASSET_ROW_WRITE, re.S)
+BALANCE_SQL = re.compile(r"\bUPDATE\s+user_asset\b[^;]*\bmoney\b", re.S | re.I)
+
 LAYERS = {"base": BASE_ORDER, "gui": GUI_ORDER}
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".in")
 INCLUDE = re.compile(r'^\s*#\s*include\s*["<]((?:base|gui)/[^">]*)[">]')
@@ -293,6 +308,27 @@ def line_rules(source, line):
     return found
 
 
+def balance_writes(source, text):
+    """The line numbers of `text` (the file `source`, relative to src/) that write one stored
+    account's balance outside the balance rules."""
+    if source.startswith(BALANCE_HOMES):
+        return []
+    code = "\n".join(code_of(line) for line in text.split("\n"))
+    names = sorted(set(ASSET_DAO_NAME.findall(code)))
+    patterns = [ASSET_DAO_TEMPORARY]
+    if names:
+        patterns.append(re.compile(r"\b(?:%s)" % "|".join(names) + ASSET_ROW_WRITE, re.S))
+    found = set()
+    for pattern in patterns:
+        for match in pattern.finditer(code):
+            if match.group(1) == "updateFields" and '"money"' not in match.group(2):
+                continue
+            found.add(code.count("\n", 0, match.start()) + 1)
+    for match in BALANCE_SQL.finditer(code):
+        found.add(code.count("\n", 0, match.start()) + 1)
+    return sorted(found)
+
+
 def check(src_root, known_exceptions=None, database_exceptions=None, rule_exceptions=None):
     """The list of "path:line: message" problems of the tree under `src_root`."""
     rank = {layer: levels(order) for layer, order in LAYERS.items()}
@@ -303,7 +339,7 @@ def check(src_root, known_exceptions=None, database_exceptions=None, rule_except
     used_database = set()
     allowed = rule_exceptions if rule_exceptions is not None else {
         "timer": TIMER_EXCEPTIONS, "payload": PAYLOAD_EXCEPTIONS, "page": PAGE_NAME_EXCEPTIONS,
-        "session": SESSION_EXCEPTIONS}
+        "session": SESSION_EXCEPTIONS, "balance": BALANCE_EXCEPTIONS}
     allowed = {rule: set(files) for rule, files in allowed.items()}
     used_rules = {rule: set() for rule in allowed}
     problems = []
@@ -330,7 +366,16 @@ def check(src_root, known_exceptions=None, database_exceptions=None, rule_except
                             % (source, where(src_layer, src_folder), src_layer.upper()))
                         continue
                 with open(path, encoding="utf-8", errors="replace") as text:
-                    for number, line in enumerate(text, 1):
+                    lines = text.read().split("\n")
+                    for number in balance_writes(source, "\n".join(lines)):
+                        if source in allowed.get("balance", ()):
+                            used_rules["balance"].add(source)
+                        else:
+                            problems.append(
+                                "%s:%d: a stored account's balance is written only by the balance "
+                                "rules (base/asset/asset_data_helper.h, "
+                                "base/bill/bill_balance_service.h)" % (source, number))
+                    for number, line in enumerate(lines, 1):
                         manager = asks_managers(source, line)
                         if manager is not None:
                             problems.append("%s:%d: %s" % (source, number, manager))
@@ -363,7 +408,8 @@ def check(src_root, known_exceptions=None, database_exceptions=None, rule_except
         problems.append("%s:1: the database exception is no longer needed: remove it from "
                         "DATABASE_EXCEPTIONS in scripts/check_layers.py" % source)
     names = {"timer": "TIMER_EXCEPTIONS", "payload": "PAYLOAD_EXCEPTIONS",
-             "page": "PAGE_NAME_EXCEPTIONS", "session": "SESSION_EXCEPTIONS"}
+             "page": "PAGE_NAME_EXCEPTIONS", "session": "SESSION_EXCEPTIONS",
+             "balance": "BALANCE_EXCEPTIONS"}
     for rule in sorted(allowed):
         for source in sorted(allowed[rule] - used_rules[rule]):
             problems.append("%s:1: the exception is no longer needed: remove it from %s in "

@@ -253,6 +253,34 @@ class CheckLayersTest(unittest.TestCase):
             with self.subTest(source=source, line=line):
                 self.assertEqual([rule for rule, _ in check_layers.line_rules(source, line)], rules)
 
+    def test_account_balances_are_written_only_by_the_balance_rules(self):
+        cases = [
+            # (file, text, lines flagged)
+            ("base/asset/a_presenter.cpp", "AssetDao(db).insertOrReplace(*stored);", [1]),
+            ("base/reimburse/b.cpp", "x();\n    AssetDao(db).update(*result.asset);", [2]),
+            ("base/asset/c.cpp", "AssetDao assets(db);\nTransaction tx(assets.database());\n"
+             "assets.insertOrReplace(*stored);", [3]),
+            ("base/asset/c.cpp", "AssetDao &dao = d;\ndao.updateFields(id,\n"
+             '    Json { { "money", 3 } });', [2]),
+            ("base/asset/c.cpp",
+             'AssetDao dao(db);\ndao.updateFields(id, Json { { "status", 1 } });', []),
+            ("base/asset/c.cpp", "AssetDao dao(db);\ndao.savePreviewList(user, fetched, 0);", []),
+            ("base/asset/c.cpp", "AssetDao dao(db);\n// dao.insertOrReplace(a);", []),
+            ("base/asset/c.cpp", "BillDao bills(db);\nbills.insertOrReplace(bill);", []),
+            ("base/cycle/d.cpp", 'db.exec("UPDATE user_asset SET money = 0 WHERE id = 1");', [1]),
+            ("base/asset/asset_data_helper.cpp", "AssetDao(db_).insertOrReplace(account);", []),
+            ("base/asset/asset_cache.cpp", "if (!dao_.insertOrReplace(asset))", []),
+            ("base/database/asset_dao.cpp", 'exec("UPDATE user_asset SET money = ?");', []),
+        ]
+        for source, text, lines in cases:
+            with self.subTest(source=source, text=text):
+                self.assertEqual(check_layers.balance_writes(source, text), lines)
+        t = self.tree
+        t.write("base/asset/a_presenter.cpp", "AssetDao(db).insertOrReplace(*stored);")
+        self.assertEqual([p.split(": ")[0] for p in t.problems()],
+                         ["base/asset/a_presenter.cpp:1"])
+        self.assertEqual(check_layers.BALANCE_EXCEPTIONS, [])
+
     def test_rule_exceptions_are_kept_only_while_needed(self):
         t = self.tree
         t.write("gui/lock/lock_page.cpp", "QTimer::singleShot(250, this, f);")
