@@ -7,7 +7,9 @@ folder of src/base and the folders of src/gui below it in GUI_ORDER; src/base ne
 src/gui; src/app may include anything. Folders on one level (a tuple) are independent of one
 another: none of them includes another. A folder that is in no list fails the check with a
 message to add it, so a new folder is placed on purpose. Views never read the database: no file
-of src/gui includes a header of src/base/database (a view asks its presenter).
+of src/gui includes a header of src/base/database (a view asks its presenter). A stored account's
+balance is written only by the balance rules (BALANCE_HOMES), and every folder of src/gui is
+named after a folder of src/base unless it is a folder of views only (GUI_ONLY).
 
 Exits 0 when every include keeps the order, 1 after listing each offending include as
 "path:line: message" (paths relative to src/), 2 on a usage error.
@@ -199,6 +201,15 @@ ASSET_DAO_NAME = re.compile(r"\bAssetDao\s*(?:&\s*|\s+)(\w+)\s*[({;=]")
 ASSET_ROW_WRITE = r"\s*(?:\.|->)\s*(insertOrReplace\w*|update|updateFields)\s*\(([^;]*);"
 ASSET_DAO_TEMPORARY = re.compile(r"\bAssetDao\s*\([^;()]*\)" + ASSET_ROW_WRITE, re.S)
 BALANCE_SQL = re.compile(r"\bUPDATE\s+user_asset\b[^;]*\bmoney\b", re.S | re.I)
+
+# The folders of src/gui that are views only and have no folder of the same name in src/base: the
+# navigator with the page base, the shared view kit and the shell. Every other folder of src/gui
+# carries the name of its feature's folder of src/base.
+GUI_ONLY = ("navigation", "kit", "shell")
+
+# Folders of src/gui still named otherwise than their feature's folder of src/base; keep this list
+# empty otherwise.
+FEATURE_NAME_EXCEPTIONS = ["bill_editor", "bill_list", "sync_entry"]
 
 LAYERS = {"base": BASE_ORDER, "gui": GUI_ORDER}
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".in")
@@ -462,6 +473,34 @@ def check_tests(src_root, tests_root):
     return problems
 
 
+def check_feature_names(src_root, exceptions=None):
+    """Problems of the folder names: every folder of src/gui has the folder of the same name in
+    src/base (one name per feature in both layers) unless GUI_ONLY lists it, and no folder
+    GUI_ONLY lists is a folder of src/base."""
+    allowed = set(FEATURE_NAME_EXCEPTIONS if exceptions is None else exceptions)
+
+    def folders(layer):
+        top = os.path.join(src_root, layer)
+        return {d for d in os.listdir(top) if os.path.isdir(os.path.join(top, d))} \
+            if os.path.isdir(top) else set()
+    base, gui = folders("base"), folders("gui")
+    problems = []
+    for folder in sorted(gui - base - set(GUI_ONLY)):
+        if folder in allowed:
+            continue
+        problems.append("gui/%s:1: src/gui/%s has no folder src/base/%s: a feature's views take "
+                        "the name of its folder of the core (views only: add it to GUI_ONLY)"
+                        % (folder, folder, folder))
+    for folder in sorted(allowed - (gui - base)):
+        problems.append("gui/%s:1: the exception is no longer needed: remove it from "
+                        "FEATURE_NAME_EXCEPTIONS in scripts/check_layers.py" % folder)
+    for folder in GUI_ONLY:
+        if folder in base:
+            problems.append("gui/%s:1: GUI_ONLY lists %s, which src/base has too: remove it from "
+                            "GUI_ONLY in scripts/check_layers.py" % (folder, folder))
+    return problems
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     here = os.path.dirname(os.path.abspath(__file__))
@@ -474,7 +513,7 @@ def main(argv):
     if not os.path.isdir(args.src):
         print("no source folder at %s" % args.src, file=sys.stderr)
         return 2
-    problems = check(args.src)
+    problems = check(args.src) + check_feature_names(args.src)
     tests = args.tests or os.path.join(os.path.dirname(os.path.abspath(args.src)), "tests")
     if os.path.isdir(tests):
         problems += check_tests(args.src, tests)

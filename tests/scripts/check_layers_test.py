@@ -192,6 +192,8 @@ class CheckLayersTest(unittest.TestCase):
         clean.write("gui/kit/app_bar.cpp", '#include "gui/theme/app_theme.h"')
         for source in check_layers.DATABASE_EXCEPTIONS:  # each still needed in this tree
             clean.write(source, '#include "base/database/database.h"')
+        for folder in check_layers.FEATURE_NAME_EXCEPTIONS:
+            clean.write("gui/%s/a.h" % folder, "#pragma once")
         breaking = {"TIMER_EXCEPTIONS": "QTimer::singleShot(9, this, f);",
                     "PAYLOAD_EXCEPTIONS": "[](const QVariant &payload) {};",
                     "PAGE_NAME_EXCEPTIONS": 'registerPage(QStringLiteral("A"), f);',
@@ -280,6 +282,18 @@ class CheckLayersTest(unittest.TestCase):
         self.assertEqual([p.split(": ")[0] for p in t.problems()],
                          ["base/asset/a_presenter.cpp:1"])
         self.assertEqual(check_layers.BALANCE_EXCEPTIONS, [])
+
+    def test_every_view_folder_is_named_after_a_folder_of_the_core(self):
+        t = self.tree
+        for folder in ("base/sync", "base/bill", "gui/sync", "gui/bill", "gui/kit",
+                       "gui/navigation", "gui/shell"):
+            t.write(folder + "/a.h", "#pragma once")
+        self.assertEqual(check_layers.check_feature_names(t.root, []), [])
+        t.write("gui/sync_entry/a.h", "#pragma once")
+        t.write("base/kit/a.h", "#pragma once")
+        self.assertEqual(
+            [p.split(": ", 1)[0] for p in check_layers.check_feature_names(t.root, ["gone"])],
+            ["gui/sync_entry:1", "gui/gone:1", "gui/kit:1"])
 
     def test_rule_exceptions_are_kept_only_while_needed(self):
         t = self.tree
