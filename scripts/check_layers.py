@@ -109,13 +109,13 @@ GUI_ORDER = [
     # lock page; the book chooser; currency pages; image panel, preview, upload log, crop page;
     # the user log page; the bill mark dialog; the home activity banner slot and its two banner
     # views; the help page with its question cards
-    ("account", "sync_entry", "remote_config", "lock", "bookmanage", "currency", "image",
+    ("account", "sync", "remote_config", "lock", "bookmanage", "currency", "image",
      "userlog", "billflag", "homeactive", "guide"),
     # category views, picker and sort page (over the book chooser); sign-in, registration,
     # verification, password and avatar pages (over the crop page and upload tips of image);
     # every list of bills: model, row delegate, list view, detail sheet, actions, summary, sheets
     # (over the image preview)
-    ("category", "user_info", "bill_list"),
+    ("category", "user_info", "bill/list"),
     # over the category sort page's list: the card wallet and the editor; the accounts tab,
     # account rows, grace periods, the account pickers and editor (its balance adjustment page
     # opens the bill mark dialog), the account detail pages over the shared bill rows; the tag
@@ -138,7 +138,7 @@ GUI_ORDER = [
     # currency and tag pages); the book pages: the book editor with its type and cover sheets
     # (over the crop page and upload tips of image, the day grid of asset and the category
     # management page)
-    ("bill_editor", "refund", "cycle", "search", "asset_record", "budget", "reimburse",
+    ("bill/editor", "refund", "cycle", "search", "asset_record", "budget", "reimburse",
      "settings", "book", "import_pack"),
     # the export page and its bill type sheet, over the book chooser, the account picker, the
     # search page's date panel and the file dialogs of image; the home window's root choice,
@@ -209,11 +209,22 @@ GUI_ONLY = ("navigation", "kit", "shell")
 
 # Folders of src/gui still named otherwise than their feature's folder of src/base; keep this list
 # empty otherwise.
-FEATURE_NAME_EXCEPTIONS = ["bill_editor", "bill_list", "sync_entry"]
+FEATURE_NAME_EXCEPTIONS = []
 
 LAYERS = {"base": BASE_ORDER, "gui": GUI_ORDER}
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".in")
 INCLUDE = re.compile(r'^\s*#\s*include\s*["<]((?:base|gui)/[^">]*)[">]')
+
+
+def nested_folders():
+    """The folders of the orders named "feature/part": a feature whose parts stand on two levels
+    (the lists of bills and the bill editor, in gui/bill/list and gui/bill/editor)."""
+    names = set()
+    for order in LAYERS.values():
+        for entry in order:
+            names.update(name for name in (entry if isinstance(entry, tuple) else (entry,))
+                         if "/" in name)
+    return names
 
 
 def levels(order):
@@ -228,11 +239,16 @@ def levels(order):
     return out
 
 
+NESTED = nested_folders()
+
+
 def split(path):
     """("base", "records") for "base/records/bill.h"; ("base", None) for a file of base itself."""
     parts = path.split("/")
     if len(parts) < 3:
         return parts[0], None
+    if len(parts) > 3 and "/".join(parts[1:3]) in NESTED:
+        return parts[0], "/".join(parts[1:3])
     return parts[0], parts[1]
 
 

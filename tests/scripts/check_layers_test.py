@@ -283,6 +283,19 @@ class CheckLayersTest(unittest.TestCase):
                          ["base/asset/a_presenter.cpp:1"])
         self.assertEqual(check_layers.BALANCE_EXCEPTIONS, [])
 
+    def test_the_parts_of_a_feature_stand_on_their_own_levels(self):
+        t = self.tree
+        t.write("gui/bill/list/bill_list_view.cpp", '#include "gui/kit/app_bar.h"')
+        t.write("gui/asset/asset_page.cpp", '#include "gui/bill/list/bill_list_view.h"')
+        t.write("gui/bill/editor/submit_bill_page.cpp", '#include "gui/asset/asset_row.h"',
+                '#include "gui/bill/list/bill_list_view.h"')
+        self.assertEqual(t.problems(), [])
+        t.write("gui/bill/list/bill_actions.cpp", '#include "gui/bill/editor/submit_bill_page.h"')
+        t.write("gui/bill/loose.cpp", "")
+        self.assertEqual([p.split(": ", 1)[0] for p in t.problems()],
+                         ["gui/bill/loose.cpp:1", "gui/bill/list/bill_actions.cpp:1"])
+        self.assertIn("src/gui/bill/editor, which lies above it", t.problems()[1])
+
     def test_every_view_folder_is_named_after_a_folder_of_the_core(self):
         t = self.tree
         for folder in ("base/sync", "base/bill", "gui/sync", "gui/bill", "gui/kit",
