@@ -1,7 +1,7 @@
 #include "base/book/user_session.h"
 #include "base/kv/kv.h"
 #include "base/records/bill_list/range_bill_list_day.h"
-#include "gui/bill_list/bill_list_model.h"
+#include "gui/bill/list/bill_list_model.h"
 
 #include "beside_bare.h"
 #include "bill_generator.h"

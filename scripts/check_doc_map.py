@@ -28,7 +28,7 @@ TABLES = [
     ("## Folders of the core (`src/base`)", "BASE_ORDER", check_layers.BASE_ORDER),
     ("## Folders of the views (`src/gui`)", "GUI_ORDER", check_layers.GUI_ORDER),
 ]
-FOLDER_ROW = re.compile(r"^\|\s*`([a-z0-9_]+)/`\s*\|")
+FOLDER_ROW = re.compile(r"^\|\s*`([a-z0-9_]+(?:/[a-z0-9_]+)?)/`\s*\|")
 
 
 def flat(order):

@@ -7,7 +7,9 @@ folder of src/base and the folders of src/gui below it in GUI_ORDER; src/base ne
 src/gui; src/app may include anything. Folders on one level (a tuple) are independent of one
 another: none of them includes another. A folder that is in no list fails the check with a
 message to add it, so a new folder is placed on purpose. Views never read the database: no file
-of src/gui includes a header of src/base/database (a view asks its presenter).
+of src/gui includes a header of src/base/database (a view asks its presenter). A stored account's
+balance is written only by the balance rules (BALANCE_HOMES), and every folder of src/gui is
+named after a folder of src/base unless it is a folder of views only (GUI_ONLY).
 
 Exits 0 when every include keeps the order, 1 after listing each offending include as
 "path:line: message" (paths relative to src/), 2 on a usage error.
@@ -107,13 +109,13 @@ GUI_ORDER = [
     # lock page; the book chooser; currency pages; image panel, preview, upload log, crop page;
     # the user log page; the bill mark dialog; the home activity banner slot and its two banner
     # views; the help page with its question cards
-    ("account", "sync_entry", "remote_config", "lock", "bookmanage", "currency", "image",
+    ("account", "sync", "remote_config", "lock", "bookmanage", "currency", "image",
      "userlog", "billflag", "homeactive", "guide"),
     # category views, picker and sort page (over the book chooser); sign-in, registration,
     # verification, password and avatar pages (over the crop page and upload tips of image);
     # every list of bills: model, row delegate, list view, detail sheet, actions, summary, sheets
     # (over the image preview)
-    ("category", "user_info", "bill_list"),
+    ("category", "user_info", "bill/list"),
     # over the category sort page's list: the card wallet and the editor; the accounts tab,
     # account rows, grace periods, the account pickers and editor (its balance adjustment page
     # opens the bill mark dialog), the account detail pages over the shared bill rows; the tag
@@ -136,7 +138,7 @@ GUI_ORDER = [
     # currency and tag pages); the book pages: the book editor with its type and cover sheets
     # (over the crop page and upload tips of image, the day grid of asset and the category
     # management page)
-    ("bill_editor", "refund", "cycle", "search", "asset_record", "budget", "reimburse",
+    ("bill/editor", "refund", "cycle", "search", "asset_record", "budget", "reimburse",
      "settings", "book", "import_pack"),
     # the export page and its bill type sheet, over the book chooser, the account picker, the
     # search page's date panel and the file dialogs of image; the home window's root choice,
@@ -205,9 +207,44 @@ ACCOUNT_HOMES = ("base/account/", "base/book/user_session.", "base/startup/",
                  "base/network/api/request_user.")
 ACCOUNT_CALL = re.compile(r"\bAccountManager::accountManager\s*\(")
 
+# Files that still write a stored account's balance outside the balance rules; keep this list
+# empty otherwise. A balance write is a call that stores one account's row on an AssetDao
+# (`insertOrReplace`, `update`, or `updateFields` naming "money") or SQL that sets the money of
+# `user_asset`. The rules are base/asset/asset_data_helper and base/bill/bill_balance_service;
+# AssetCache (base/asset/asset_cache) is the store they write through and base/database the DAO
+# itself. A list fetched from the server replaces the stored rows whole (`savePreviewList`,
+# `saveAll`): that is no balance change of one account.
+BALANCE_EXCEPTIONS = []
+BALANCE_HOMES = ("base/asset/asset_data_helper.", "base/bill/bill_balance_service.",
+                 "base/asset/asset_cache.", "base/database/")
+ASSET_DAO_NAME = re.compile(r"\bAssetDao\s*(?:&\s*|\s+)(\w+)\s*[({;=]")
+ASSET_ROW_WRITE = r"\s*(?:\.|->)\s*(insertOrReplace\w*|update|updateFields)\s*\(([^;]*);"
+ASSET_DAO_TEMPORARY = re.compile(r"\bAssetDao\s*\([^;()]*\)" + ASSET_ROW_WRITE, re.S)
+BALANCE_SQL = re.compile(r"\bUPDATE\s+user_asset\b[^;]*\bmoney\b", re.S | re.I)
+
+# The folders of src/gui that are views only and have no folder of the same name in src/base: the
+# navigator with the page base, the shared view kit and the shell. Every other folder of src/gui
+# carries the name of its feature's folder of src/base.
+GUI_ONLY = ("navigation", "kit", "shell")
+
+# Folders of src/gui still named otherwise than their feature's folder of src/base; keep this list
+# empty otherwise.
+FEATURE_NAME_EXCEPTIONS = []
+
 LAYERS = {"base": BASE_ORDER, "gui": GUI_ORDER}
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".in")
 INCLUDE = re.compile(r'^\s*#\s*include\s*["<]((?:base|gui)/[^">]*)[">]')
+
+
+def nested_folders():
+    """The folders of the orders named "feature/part": a feature whose parts stand on two levels
+    (the lists of bills and the bill editor, in gui/bill/list and gui/bill/editor)."""
+    names = set()
+    for order in LAYERS.values():
+        for entry in order:
+            names.update(name for name in (entry if isinstance(entry, tuple) else (entry,))
+                         if "/" in name)
+    return names
 
 
 def levels(order):
@@ -222,11 +259,16 @@ def levels(order):
     return out
 
 
+NESTED = nested_folders()
+
+
 def split(path):
     """("base", "records") for "base/records/bill.h"; ("base", None) for a file of base itself."""
     parts = path.split("/")
     if len(parts) < 3:
         return parts[0], None
+    if len(parts) > 3 and "/".join(parts[1:3]) in NESTED:
+        return parts[0], "/".join(parts[1:3])
     return parts[0], parts[1]
 
 
@@ -335,6 +377,27 @@ def file_rules(source, text):
             for start in sorted(starts)]
 
 
+def balance_writes(source, text):
+    """The line numbers of `text` (the file `source`, relative to src/) that write one stored
+    account's balance outside the balance rules."""
+    if source.startswith(BALANCE_HOMES):
+        return []
+    code = "\n".join(code_of(line) for line in text.split("\n"))
+    names = sorted(set(ASSET_DAO_NAME.findall(code)))
+    patterns = [ASSET_DAO_TEMPORARY]
+    if names:
+        patterns.append(re.compile(r"\b(?:%s)" % "|".join(names) + ASSET_ROW_WRITE, re.S))
+    found = set()
+    for pattern in patterns:
+        for match in pattern.finditer(code):
+            if match.group(1) == "updateFields" and '"money"' not in match.group(2):
+                continue
+            found.add(code.count("\n", 0, match.start()) + 1)
+    for match in BALANCE_SQL.finditer(code):
+        found.add(code.count("\n", 0, match.start()) + 1)
+    return sorted(found)
+
+
 def check(src_root, known_exceptions=None, database_exceptions=None, rule_exceptions=None):
     """The list of "path:line: message" problems of the tree under `src_root`."""
     rank = {layer: levels(order) for layer, order in LAYERS.items()}
@@ -346,7 +409,7 @@ def check(src_root, known_exceptions=None, database_exceptions=None, rule_except
     allowed = rule_exceptions if rule_exceptions is not None else {
         "timer": TIMER_EXCEPTIONS, "payload": PAYLOAD_EXCEPTIONS, "page": PAGE_NAME_EXCEPTIONS,
         "session": SESSION_EXCEPTIONS, "reader": READER_EXCEPTIONS,
-        "account": ACCOUNT_EXCEPTIONS}
+        "account": ACCOUNT_EXCEPTIONS, "balance": BALANCE_EXCEPTIONS}
     allowed = {rule: set(files) for rule, files in allowed.items()}
     used_rules = {rule: set() for rule in allowed}
     problems = []
@@ -379,6 +442,14 @@ def check(src_root, known_exceptions=None, database_exceptions=None, rule_except
                         used_rules[rule].add(source)
                     else:
                         problems.append("%s:%d: %s" % (source, number, message))
+                for number in balance_writes(source, text):
+                    if source in allowed.get("balance", ()):
+                        used_rules["balance"].add(source)
+                    else:
+                        problems.append(
+                            "%s:%d: a stored account's balance is written only by the balance "
+                            "rules (base/asset/asset_data_helper.h, "
+                            "base/bill/bill_balance_service.h)" % (source, number))
                 for number, line in enumerate(text.splitlines(), 1):
                     manager = asks_managers(source, line)
                     if manager is not None:
@@ -413,7 +484,8 @@ def check(src_root, known_exceptions=None, database_exceptions=None, rule_except
                         "DATABASE_EXCEPTIONS in scripts/check_layers.py" % source)
     names = {"timer": "TIMER_EXCEPTIONS", "payload": "PAYLOAD_EXCEPTIONS",
              "page": "PAGE_NAME_EXCEPTIONS", "session": "SESSION_EXCEPTIONS",
-             "reader": "READER_EXCEPTIONS", "account": "ACCOUNT_EXCEPTIONS"}
+             "reader": "READER_EXCEPTIONS", "account": "ACCOUNT_EXCEPTIONS",
+             "balance": "BALANCE_EXCEPTIONS"}
     for rule in sorted(allowed):
         for source in sorted(allowed[rule] - used_rules[rule]):
             problems.append("%s:1: the exception is no longer needed: remove it from %s in "
@@ -466,6 +538,34 @@ def check_tests(src_root, tests_root):
     return problems
 
 
+def check_feature_names(src_root, exceptions=None):
+    """Problems of the folder names: every folder of src/gui has the folder of the same name in
+    src/base (one name per feature in both layers) unless GUI_ONLY lists it, and no folder
+    GUI_ONLY lists is a folder of src/base."""
+    allowed = set(FEATURE_NAME_EXCEPTIONS if exceptions is None else exceptions)
+
+    def folders(layer):
+        top = os.path.join(src_root, layer)
+        return {d for d in os.listdir(top) if os.path.isdir(os.path.join(top, d))} \
+            if os.path.isdir(top) else set()
+    base, gui = folders("base"), folders("gui")
+    problems = []
+    for folder in sorted(gui - base - set(GUI_ONLY)):
+        if folder in allowed:
+            continue
+        problems.append("gui/%s:1: src/gui/%s has no folder src/base/%s: a feature's views take "
+                        "the name of its folder of the core (views only: add it to GUI_ONLY)"
+                        % (folder, folder, folder))
+    for folder in sorted(allowed - (gui - base)):
+        problems.append("gui/%s:1: the exception is no longer needed: remove it from "
+                        "FEATURE_NAME_EXCEPTIONS in scripts/check_layers.py" % folder)
+    for folder in GUI_ONLY:
+        if folder in base:
+            problems.append("gui/%s:1: GUI_ONLY lists %s, which src/base has too: remove it from "
+                            "GUI_ONLY in scripts/check_layers.py" % (folder, folder))
+    return problems
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     here = os.path.dirname(os.path.abspath(__file__))
@@ -478,7 +578,7 @@ def main(argv):
     if not os.path.isdir(args.src):
         print("no source folder at %s" % args.src, file=sys.stderr)
         return 2
-    problems = check(args.src)
+    problems = check(args.src) + check_feature_names(args.src)
     tests = args.tests or os.path.join(os.path.dirname(os.path.abspath(args.src)), "tests")
     if os.path.isdir(tests):
         problems += check_tests(args.src, tests)

@@ -59,7 +59,7 @@ ALLOWED = {
     "gui/settings/settings_page.cpp": {
         "中文（简体）": "a language's choice is named in that language",
     },
-    "gui/sync_entry/sync_entry_widget.h": {
+    "gui/sync/sync_entry_widget.h": {
         "点击开始同步": "the first synchronisation card's idle text, the same in every language",
     },
 }

@@ -78,6 +78,16 @@ class CheckDocMapTest(unittest.TestCase):
         self.assertIn("`bill/` is listed more than once", problems[1])
         self.assertIn("lacks a row for `refund/` of GUI_ORDER", problems[2])
 
+    def test_a_part_of_a_feature_has_a_row_of_its_own(self):
+        check_doc_map.TABLES[1] = (self.saved[1][0], "GUI_ORDER",
+                                   ["theme", ("bill/list", "refund"), "bill/editor", "shell"])
+        parts = ("theme", "bill/list", "refund", "bill/editor", "shell")
+        self.assertEqual(self.problems(doc(gui=parts)), [])
+        problems = self.problems(doc(gui=("theme", "bill", "refund", "shell")))
+        self.assertEqual(len(problems), 3, problems)
+        self.assertIn("`bill/` is not in GUI_ORDER", problems[0])
+        self.assertIn("lacks a row for `bill/list/` of GUI_ORDER", problems[1])
+
     def test_a_missing_table_is_named(self):
         text = "# Map\n\n" + "\n".join(
             table("## Folders of the core (`src/base`), bottom first",

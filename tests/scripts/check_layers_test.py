@@ -192,6 +192,8 @@ class CheckLayersTest(unittest.TestCase):
         clean.write("gui/kit/app_bar.cpp", '#include "gui/theme/app_theme.h"')
         for source in check_layers.DATABASE_EXCEPTIONS:  # each still needed in this tree
             clean.write(source, '#include "base/database/database.h"')
+        for folder in check_layers.FEATURE_NAME_EXCEPTIONS:
+            clean.write("gui/%s/a.h" % folder, "#pragma once")
         breaking = {"TIMER_EXCEPTIONS": "QTimer::singleShot(9, this, f);",
                     "PAYLOAD_EXCEPTIONS": "[](const QVariant &payload) {};",
                     "PAGE_NAME_EXCEPTIONS": 'registerPage(QStringLiteral("A"), f);',
@@ -304,6 +306,59 @@ class CheckLayersTest(unittest.TestCase):
         for source, line, rules in cases:
             with self.subTest(source=source, line=line):
                 self.assertEqual([rule for rule, _ in check_layers.line_rules(source, line)], rules)
+
+    def test_account_balances_are_written_only_by_the_balance_rules(self):
+        cases = [
+            # (file, text, lines flagged)
+            ("base/asset/a_presenter.cpp", "AssetDao(db).insertOrReplace(*stored);", [1]),
+            ("base/reimburse/b.cpp", "x();\n    AssetDao(db).update(*result.asset);", [2]),
+            ("base/asset/c.cpp", "AssetDao assets(db);\nTransaction tx(assets.database());\n"
+             "assets.insertOrReplace(*stored);", [3]),
+            ("base/asset/c.cpp", "AssetDao &dao = d;\ndao.updateFields(id,\n"
+             '    Json { { "money", 3 } });', [2]),
+            ("base/asset/c.cpp",
+             'AssetDao dao(db);\ndao.updateFields(id, Json { { "status", 1 } });', []),
+            ("base/asset/c.cpp", "AssetDao dao(db);\ndao.savePreviewList(user, fetched, 0);", []),
+            ("base/asset/c.cpp", "AssetDao dao(db);\n// dao.insertOrReplace(a);", []),
+            ("base/asset/c.cpp", "BillDao bills(db);\nbills.insertOrReplace(bill);", []),
+            ("base/cycle/d.cpp", 'db.exec("UPDATE user_asset SET money = 0 WHERE id = 1");', [1]),
+            ("base/asset/asset_data_helper.cpp", "AssetDao(db_).insertOrReplace(account);", []),
+            ("base/asset/asset_cache.cpp", "if (!dao_.insertOrReplace(asset))", []),
+            ("base/database/asset_dao.cpp", 'exec("UPDATE user_asset SET money = ?");', []),
+        ]
+        for source, text, lines in cases:
+            with self.subTest(source=source, text=text):
+                self.assertEqual(check_layers.balance_writes(source, text), lines)
+        t = self.tree
+        t.write("base/asset/a_presenter.cpp", "AssetDao(db).insertOrReplace(*stored);")
+        self.assertEqual([p.split(": ")[0] for p in t.problems()],
+                         ["base/asset/a_presenter.cpp:1"])
+        self.assertEqual(check_layers.BALANCE_EXCEPTIONS, [])
+
+    def test_the_parts_of_a_feature_stand_on_their_own_levels(self):
+        t = self.tree
+        t.write("gui/bill/list/bill_list_view.cpp", '#include "gui/kit/app_bar.h"')
+        t.write("gui/asset/asset_page.cpp", '#include "gui/bill/list/bill_list_view.h"')
+        t.write("gui/bill/editor/submit_bill_page.cpp", '#include "gui/asset/asset_row.h"',
+                '#include "gui/bill/list/bill_list_view.h"')
+        self.assertEqual(t.problems(), [])
+        t.write("gui/bill/list/bill_actions.cpp", '#include "gui/bill/editor/submit_bill_page.h"')
+        t.write("gui/bill/loose.cpp", "")
+        self.assertEqual([p.split(": ", 1)[0] for p in t.problems()],
+                         ["gui/bill/loose.cpp:1", "gui/bill/list/bill_actions.cpp:1"])
+        self.assertIn("src/gui/bill/editor, which lies above it", t.problems()[1])
+
+    def test_every_view_folder_is_named_after_a_folder_of_the_core(self):
+        t = self.tree
+        for folder in ("base/sync", "base/bill", "gui/sync", "gui/bill", "gui/kit",
+                       "gui/navigation", "gui/shell"):
+            t.write(folder + "/a.h", "#pragma once")
+        self.assertEqual(check_layers.check_feature_names(t.root, []), [])
+        t.write("gui/sync_entry/a.h", "#pragma once")
+        t.write("base/kit/a.h", "#pragma once")
+        self.assertEqual(
+            [p.split(": ", 1)[0] for p in check_layers.check_feature_names(t.root, ["gone"])],
+            ["gui/sync_entry:1", "gui/gone:1", "gui/kit:1"])
 
     def test_rule_exceptions_are_kept_only_while_needed(self):
         t = self.tree

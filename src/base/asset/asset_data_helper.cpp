@@ -343,6 +343,24 @@ void AssetDataHelper::handleDebtBillDesc(
 
 // -- Accounts ------------------------------------------------------------------------------------
 
+void AssetDataHelper::storeServerAccount(const Asset &account)
+{
+    AssetDao(db_).insertOrReplace(account);
+}
+
+void AssetDataHelper::moveMoneyAccountOfNewDebt(const Bill &bill, qint64 moneyAccountId)
+{
+    if (bill.type != Bill::kTypeDebtBorrow && bill.type != Bill::kTypeDebtLend)
+        return;
+    AssetCache cache(db_);
+    Transaction tx(cache.database());
+    handleDebtAboutAssetData(cache, bill.type, std::abs(bill.money), 0, moneyAccountId, -1, 0);
+    const QList<Asset> stored = cache.store();
+    if (!stored.isEmpty())
+        AssetCache::announce(cache.database(), stored, false);
+    tx.commit();
+}
+
 BillDao::AssetUnlinkCount AssetDataHelper::deleteAsset(const QString &userId, qint64 assetId)
 {
     AssetDao assets(db_);

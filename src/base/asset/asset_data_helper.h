@@ -21,7 +21,8 @@ class Database;
 //   the bill editor and the refund and reimbursement pages apply with the same rules.
 // - The debt rules (`handleDebtAboutAssetData`, `handleDebtCurrentAssetData`,
 //   `handleDebtBillDesc`) of the pages that add to, repay and collect debts and loans.
-// - Deleting an account with its bills (`deleteAsset`).
+// - Deleting an account with its bills (`deleteAsset`); storing one account as the server
+//   answered its edit, its creation or a reimbursement into it (`storeServerAccount`).
 //
 // Effects by bill type (amounts in the account's own terms; "out" and "in" are the transfer
 // amounts):
@@ -37,11 +38,12 @@ class Database;
 //   9 repayment of a debt            assetid (the debt) + money, fromid - money
 //   20, 21 refund, reimbursement     assetid + the amount in the account's currency
 //
-// Every routine that writes runs in one transaction (a savepoint inside the caller's, so a
-// caller can enclose it with its own writes), reads each account when it first touches it and
-// stores it once (AssetCache), and announces after the commit: "asset.detail_change_single" for
-// each stored account in the order stored, then "asset.refresh_local". A database error stores
-// and announces nothing and reaches the caller (DbError).
+// Every routine that changes a balance runs in one transaction (a savepoint inside the caller's,
+// so a caller can enclose it with its own writes), reads each account when it first touches it
+// and stores it once (AssetCache), and announces after the commit: "asset.detail_change_single"
+// for each stored account in the order stored, then "asset.refresh_local" (unless its comment
+// says otherwise). A database error stores and announces nothing and reaches the caller
+// (DbError). `storeServerAccount` writes in the caller's transaction and announces nothing.
 class AssetDataHelper
 {
 public:
@@ -112,6 +114,17 @@ public:
     static void handleDebtBillDesc(Bill &bill, const Asset *debtAccount, const Asset *moneyAccount);
 
     // -- Accounts ------------------------------------------------------------------------------
+
+    // Stores an account as the server answered its edit, its creation or a reimbursement into
+    // it: the row replaced whole, balance included, in the caller's transaction. The caller
+    // announces it with the events of its change.
+    void storeServerAccount(const Asset &account);
+
+    // The money account of a new borrowing (6) or lending (7) the server has recorded: it gains
+    // (6) or loses (7) the size of the bill's amount on its stored row (handleDebtAboutAssetData),
+    // stored and announced with "asset.detail_change_single" alone. Other types, and an id with
+    // no stored account, change and announce nothing.
+    void moveMoneyAccountOfNewDebt(const Bill &bill, qint64 moneyAccountId);
 
     // After the server deleted an account: deletes its row and its bills that exist only
     // through it (its transfers and repayments, its debt and interest bills) and unlinks it

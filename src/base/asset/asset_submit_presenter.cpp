@@ -1,5 +1,6 @@
 #include "base/asset/asset_submit_presenter.h"
 
+#include "base/asset/asset_data_helper.h"
 #include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/database/asset_type_dao.h"
@@ -472,7 +473,7 @@ QCoro::Task<std::optional<Asset>> AssetSubmitPresenter::submitOnServer(Database 
         Transaction tx(bills.database());
         if (bill)
             bills.insertOrReplace(*bill);
-        AssetDao(db).insertOrReplace(*stored);
+        AssetDataHelper(db).storeServerAccount(*stored);
         UserLogDao(db).insertOrReplace(log);
         if (oldName)
             bills.changeAssetName(asker.userId(), stored->assetId, *oldName, newName);

@@ -1,9 +1,8 @@
 #include "base/asset/submit_loan_presenter.h"
 
 #include "base/asset/append_debt_presenter.h"
-#include "base/asset/asset_cache.h"
+#include "base/asset/asset_data_helper.h"
 #include "base/book/user_session.h"
-#include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
 #include "base/database/transaction.h"
 #include "base/eventbus/event_names.h"
@@ -129,23 +128,19 @@ QCoro::Task<std::optional<Asset>> SubmitLoanPresenterImpl::submitOnServer(Databa
     }
     std::optional<Bill> bill = result.data->bindBill;
     {
-        AssetDao assets(db);
-        Transaction tx(assets.database());
-        assets.insertOrReplace(*stored);
+        BillDao bills(db);
+        Transaction tx(bills.database());
+        AssetDataHelper balances(db);
+        balances.storeServerAccount(*stored);
         if (bill) {
             if (book.bookId != -1)
                 bill->bookName = book.name;
-            BillDao(db).insertOrReplace(*bill);
+            bills.insertOrReplace(*bill);
         }
         // The money account is moved on its stored row (never the page's older copy) and
         // announced like every other balance change.
-        if (accountId && bill
-            && (bill->type == Bill::kTypeDebtBorrow || bill->type == Bill::kTypeDebtLend)) {
-            AssetCache cache(&assets.database());
-            const double size = std::abs(bill->money);
-            if (cache.addMoney(*accountId, bill->type == Bill::kTypeDebtBorrow ? size : -size))
-                AssetCache::announce(assets.database(), cache.store(), false);
-        }
+        if (accountId && bill)
+            balances.moveMoneyAccountOfNewDebt(*bill, *accountId);
         tx.commit();
     }
     if (bill)

@@ -3,7 +3,6 @@
 #include "base/asset/asset_cache.h"
 #include "base/asset/asset_data_helper.h"
 #include "base/book/user_session.h"
-#include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
 #include "base/database/transaction.h"
 #include "base/eventbus/event_bus.h"
@@ -84,7 +83,7 @@ void BxPresenter::storeResult(Database *db, const BaoxiaoResult &result)
     Database &database = bills.database();
     Transaction tx(database);
     if (result.asset) {
-        AssetDao(db).update(*result.asset);
+        AssetDataHelper(db).storeServerAccount(*result.asset);
         AssetCache::announce(database, { *result.asset }, false);
     }
     if (!result.bills.isEmpty())

@@ -3,7 +3,7 @@
 #include "base/book/user_session.h"
 #include "base/records/asset.h"
 #include "base/records/bill.h"
-#include "gui/bill_list/bill_list_model.h"
+#include "gui/bill/list/bill_list_model.h"
 #include "gui/navigation/base_page.h"
 
 #include <QAbstractListModel>

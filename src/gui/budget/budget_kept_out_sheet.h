@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/bill_list/bill_list_by_filter_sheets.h"
+#include "gui/bill/list/bill_list_by_filter_sheets.h"
 
 // The sheet of the whole-book budget's excluded line ("There are ... expenses not included in
 // the budget"): the flagged-bills sheet in its not-in-budget kind, listing only the expenses kept

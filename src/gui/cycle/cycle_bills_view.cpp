@@ -1,8 +1,8 @@
 #include "gui/cycle/cycle_bills_view.h"
 
 #include "base/cycle/cycle_bills_presenter.h"
-#include "gui/bill_list/bill_list_model.h"
-#include "gui/bill_list/bill_list_view.h"
+#include "gui/bill/list/bill_list_model.h"
+#include "gui/bill/list/bill_list_view.h"
 
 void watchCycleBills(CycleBillsPresenter &presenter, BillListView *view, QObject *context,
     std::function<void(bool any)> onShown)

@@ -9,7 +9,7 @@
 #include "base/utils/responsive.h"
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
-#include "gui/bill_list/bill_list_view.h"
+#include "gui/bill/list/bill_list_view.h"
 #include "gui/cycle/cycle_bills_view.h"
 #include "gui/cycle/installment_plan_bills_sheet.h"
 #include "gui/cycle/installment_prepay_submit_page.h"

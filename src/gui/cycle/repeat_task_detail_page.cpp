@@ -5,7 +5,7 @@
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
-#include "gui/bill_list/bill_list_view.h"
+#include "gui/bill/list/bill_list_view.h"
 #include "gui/cycle/cycle_bills_view.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/empty_list_hint_widget.h"

@@ -9,6 +9,7 @@
 #include "base/utils/clock.h"
 #include "base/utils/date_utils.h"
 #include "base/utils/handled_errors.h"
+#include "base/utils/money/money_text.h"
 #include "gui/home/calendar_card_grid.h"
 #include "gui/home/dash_board_calendar_header_view.h"
 #include "gui/kit/decoration.h"

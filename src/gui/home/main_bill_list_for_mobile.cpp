@@ -11,7 +11,7 @@
 #include "base/utils/when_done.h"
 #include "gui/account/login_tips_row.h"
 #include "gui/account/login_tips_widget.h"
-#include "gui/bill_list/bill_list_view.h"
+#include "gui/bill/list/bill_list_view.h"
 #include "gui/budget/budget_cards.h"
 #include "gui/home/baoxiao_entry_widget.h"
 #include "gui/home/home_actions.h"
@@ -21,7 +21,7 @@
 #include "gui/kit/app_bar.h"
 #include "gui/kit/refresh_button.h"
 #include "gui/kit/responsive_view.h"
-#include "gui/sync_entry/sync_entry_widget.h"
+#include "gui/sync/sync_entry_widget.h"
 #include "gui/theme/app_theme.h"
 
 #include <QHBoxLayout>

@@ -6,7 +6,7 @@
 #include "base/records/bill_list/bill_group_day.h"
 #include "base/utils/clock.h"
 #include "base/utils/date_utils.h"
-#include "gui/bill_list/bill_list_view.h"
+#include "gui/bill/list/bill_list_view.h"
 #include "gui/home/calendar_dashboard_month.h"
 #include "gui/home/dash_board_calendar_header_view.h"
 #include "gui/home/home_actions.h"

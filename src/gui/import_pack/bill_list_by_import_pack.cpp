@@ -7,9 +7,9 @@
 #include "base/intl/s.h"
 #include "base/records/bill_list/range_bill_list_day.h"
 #include "base/utils/handled_errors.h"
-#include "gui/bill_list/bill_list_model.h"
-#include "gui/bill_list/bill_list_stat_summary_widget.h"
-#include "gui/bill_list/bill_list_view.h"
+#include "gui/bill/list/bill_list_model.h"
+#include "gui/bill/list/bill_list_stat_summary_widget.h"
+#include "gui/bill/list/bill_list_view.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/icon_button.h"
 

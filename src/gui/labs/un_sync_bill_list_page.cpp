@@ -4,8 +4,8 @@
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
 #include "base/labs/un_sync_bill_list_presenter.h"
-#include "gui/bill_list/bill_list_model.h"
-#include "gui/bill_list/bill_list_view.h"
+#include "gui/bill/list/bill_list_model.h"
+#include "gui/bill/list/bill_list_view.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/empty_list_hint_widget.h"
 

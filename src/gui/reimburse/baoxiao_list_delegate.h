@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/bill_list/bill_item_delegate.h"
+#include "gui/bill/list/bill_item_delegate.h"
 
 #include <QStyledItemDelegate>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/bill_list/bill_list_model.h"
+#include "gui/bill/list/bill_list_model.h"
 
 #include <QAbstractListModel>
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "gui/reimburse/baoxiao_list_view.h"
 
-#include "gui/bill_list/bill_item_delegate.h"
+#include "gui/bill/list/bill_item_delegate.h"
 #include "gui/reimburse/baoxiao_list_delegate.h"
 #include "gui/reimburse/baoxiao_list_model.h"
 

@@ -4,8 +4,8 @@
 #include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/reimburse/baoxiao_pack_detail_presenter.h"
-#include "gui/bill_list/bill_list_model.h"
-#include "gui/bill_list/bill_list_view.h"
+#include "gui/bill/list/bill_list_model.h"
+#include "gui/bill/list/bill_list_view.h"
 #include "gui/kit/app_bar.h"
 #include "gui/theme/app_theme.h"
 

@@ -8,7 +8,7 @@
 #include "base/reimburse/bx_manage_presenter.h"
 #include "base/reimburse/bx_presenter.h"
 #include "base/utils/when_done.h"
-#include "gui/bill_list/bill_list_view.h"
+#include "gui/bill/list/bill_list_view.h"
 #include "gui/bookmanage/choose_book_sheet.h"
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/animation_utils.h"

@@ -3,7 +3,7 @@
 #include "base/bill/submit_bill_args.h"
 #include "base/book/user_session.h"
 #include "base/refund/refund_page_args.h"
-#include "gui/bill_editor/submit_bill_page.h"
+#include "gui/bill/editor/submit_bill_page.h"
 #include "gui/refund/refund_submit_page.h"
 #include "gui/shell/page_catalog.h"
 

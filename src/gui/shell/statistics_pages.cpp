@@ -8,7 +8,7 @@
 #include "base/statistics/bill_stat_args.h"
 #include "base/statistics/single_stat_figures.h"
 #include "base/statistics/single_stat_subject.h"
-#include "gui/bill_list/bill_list_by_filter_sheets.h"
+#include "gui/bill/list/bill_list_by_filter_sheets.h"
 #include "gui/shell/page_catalog.h"
 #include "gui/statistics/bill_stat_page.h"
 #include "gui/statistics/single_stat_page.h"

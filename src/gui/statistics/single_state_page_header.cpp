@@ -6,7 +6,7 @@
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/responsive.h"
 #include "base/utils/when_done.h"
-#include "gui/bill_list/bill_list_stat_summary_widget.h"
+#include "gui/bill/list/bill_list_stat_summary_widget.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/theme/icons.h"

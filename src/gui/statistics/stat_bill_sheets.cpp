@@ -6,7 +6,7 @@
 #include "base/records/filter/book_filter.h"
 #include "base/statistics/single_stat_subject.h"
 #include "base/utils/money/money_text.h"
-#include "gui/bill_list/bill_list_view.h"
+#include "gui/bill/list/bill_list_view.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/divider_line.h"
 #include "gui/kit/sliding_segmented_control.h"

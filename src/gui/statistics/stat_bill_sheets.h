@@ -4,7 +4,7 @@
 #include "base/records/book_config.h"
 #include "base/records/book_member.h"
 #include "base/records/category.h"
-#include "gui/bill_list/abs_bill_list_by_filter_sheet.h"
+#include "gui/bill/list/abs_bill_list_by_filter_sheet.h"
 
 #include <optional>
 

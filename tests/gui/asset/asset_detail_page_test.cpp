@@ -13,7 +13,7 @@
 #include "gui/asset/asset_detail_page.h"
 #include "gui/asset/asset_item_widget.h"
 #include "gui/asset/shared_limit_asset_list_sheet.h"
-#include "gui/bill_list/bill_preview_sheet.h"
+#include "gui/bill/list/bill_preview_sheet.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/header_item_widget.h"
 #include "gui/navigation/navigator.h"

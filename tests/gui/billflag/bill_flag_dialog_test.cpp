@@ -6,7 +6,7 @@
 #include "gui/kit/nx_check_box.h"
 #include "gui/kit/nx_dialog_react.h"
 
-#include "gui/bill_editor/bill_gui_fixture.h"
+#include "gui/bill/editor/bill_gui_fixture.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -13,7 +13,7 @@
 #include "base/links/page_registry.h"
 #include "base/records/book_config.h"
 #include "base/user_info/user_info_page_args.h"
-#include "gui/bill_list/abs_bill_list_by_filter_sheet.h"
+#include "gui/bill/list/abs_bill_list_by_filter_sheet.h"
 #include "gui/budget/budget_manage_page.h"
 #include "gui/budget/budget_views.h"
 #include "gui/kit/app_bar.h"

@@ -14,8 +14,8 @@
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/links/page_registry.h"
-#include "gui/bill_list/bill_list_model.h"
-#include "gui/bill_list/bill_list_view.h"
+#include "gui/bill/list/bill_list_model.h"
+#include "gui/bill/list/bill_list_view.h"
 #include "gui/calendar/calendar_month_view.h"
 #include "gui/navigation/navigator.h"
 

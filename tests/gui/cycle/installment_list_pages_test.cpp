@@ -23,7 +23,7 @@
 #include "base/links/goto_handler.h"
 #include "base/links/page_registry.h"
 #include "base/links/page_targets.h"
-#include "gui/bill_list/bill_list_view.h"
+#include "gui/bill/list/bill_list_view.h"
 #include "gui/cycle/installment_detail_page.h"
 #include "gui/cycle/installment_item_widget.h"
 #include "gui/cycle/installment_list_page.h"

@@ -24,7 +24,7 @@
 #include "gui/account/login_tips_row.h"
 #include "gui/account/login_tips_widget.h"
 #include "gui/asset/asset_list_page.h"
-#include "gui/bill_list/bill_list_view.h"
+#include "gui/bill/list/bill_list_view.h"
 #include "gui/home/app_bar_chose_month_widget.h"
 #include "gui/home/baoxiao_entry_widget.h"
 #include "gui/home/home_page_for_mobile.h"

@@ -14,7 +14,7 @@
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/records/bill.h"
-#include "gui/bill_list/bill_list_view.h"
+#include "gui/bill/list/bill_list_view.h"
 #include "gui/home/calendar_dashboard_daily.h"
 #include "gui/home/calendar_dashboard_month.h"
 #include "gui/home/dash_board_calendar_header_view.h"

@@ -18,7 +18,7 @@
 #include "support/currency_fixture.h"
 #include "support/recording_toasts.h"
 
-#include "gui/bill_editor/bill_gui_fixture.h"
+#include "gui/bill/editor/bill_gui_fixture.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -7,8 +7,8 @@
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/reimburse/baoxiao_pack_detail_presenter.h"
-#include "gui/bill_list/bill_list_model.h"
-#include "gui/bill_list/bill_list_view.h"
+#include "gui/bill/list/bill_list_model.h"
+#include "gui/bill/list/bill_list_view.h"
 #include "gui/kit/app_bar.h"
 #include "gui/reimburse/baoxiao_pack_detail_page.h"
 #include "gui/shell/page_catalog.h"
@@ -16,7 +16,7 @@
 #include "support/local_seconds.h"
 #include "support/widget_screenshot.h"
 
-#include "gui/bill_editor/bill_gui_fixture.h"
+#include "gui/bill/editor/bill_gui_fixture.h"
 
 #include <QLabel>
 #include <QTemporaryDir>

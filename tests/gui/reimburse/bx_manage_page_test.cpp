@@ -18,7 +18,7 @@
 #include "support/local_seconds.h"
 #include "support/widget_screenshot.h"
 
-#include "gui/bill_editor/bill_gui_fixture.h"
+#include "gui/bill/editor/bill_gui_fixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QTemporaryDir>

@@ -1,0 +1,119 @@
+#include "gui/bill/list/bill_list_view.h"
+
+#include "base/links/page_registry.h"
+#include "base/reimburse/baoxiao_pack_args.h"
+#include "gui/bill/list/bill_item_delegate.h"
+#include "gui/bill/list/bill_preview_sheet.h"
+#include "gui/kit/network_image_cache.h"
+
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+BillListView::BillListView(UserSession &session, BillListViewOptions options, QWidget *parent)
+    : QListView(parent)
+    , session_(session)
+    , model_(new BillListModel(session, std::move(options), this))
+    , delegate_(new BillItemDelegate(this))
+{
+    setModel(model_);
+    setItemDelegate(delegate_);
+    setUniformItemSizes(false);
+    setMouseTracking(true);
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    connect(this, &QListView::clicked, this, &BillListView::onClicked);
+    connect(&NetworkImageCache::instance(), &NetworkImageCache::imageReady, viewport(),
+        qOverload<>(&QWidget::update));
+    // Rows patched one by one change the height as a reset does.
+    connect(model_, &QAbstractItemModel::modelReset, this, &BillListView::updateShrinkWrap);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &BillListView::updateShrinkWrap);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, &BillListView::updateShrinkWrap);
+    connect(model_, &QAbstractItemModel::dataChanged, this, &BillListView::updateShrinkWrap);
+}
+
+void BillListView::openBill(QWidget *context, const Bill &bill, bool editable, UserSession &session)
+{
+    if (bill.type == Bill::kTypeBaoxiaoPack && bill.packBills && bill.packBills->size() >= 2) {
+        openPage(BaoxiaoPackArgs { bill });
+        return;
+    }
+    BillPreviewSheet::open(context, bill, true, editable, session);
+}
+
+void BillListView::onClicked(const QModelIndex &index)
+{
+    const BillListRowData *row = model_->rowAt(index.row());
+    if (!row)
+        return;
+    if (row->kind == BillListRowData::Kind::Group) {
+        if (onGroup_)
+            onGroup_(row->groupIndex);
+        return;
+    }
+    if (row->kind != BillListRowData::Kind::Bill)
+        return; // import preview and installment rows do not react to taps
+    if (model_->selectionMode()
+        && BillItemDelegate::checkBoxRect(visualRect(index))
+               .adjusted(-16, -12, 12, 12)
+               .contains(pressedAt_)) {
+        model_->toggleCheck(index.row());
+        return;
+    }
+    if (!model_->options().canClick)
+        return;
+    if (onBill_)
+        onBill_(row->content.bill);
+    else
+        openBill(this, row->content.bill, model_->options().editable, session_);
+}
+
+void BillListView::mousePressEvent(QMouseEvent *event)
+{
+    pressedAt_ = event->position().toPoint();
+    QListView::mousePressEvent(event);
+}
+
+void BillListView::setShrinkWrap(bool on)
+{
+    shrinkWrap_ = on;
+    setVerticalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    updateShrinkWrap();
+}
+
+void BillListView::updateShrinkWrap()
+{
+    if (!shrinkWrap_)
+        return;
+    updateGeometry();
+    setFixedHeight(sizeHint().height());
+}
+
+QSize BillListView::sizeHint() const
+{
+    if (!shrinkWrap_)
+        return QListView::sizeHint();
+    int height = 0;
+    for (int i = 0; i < model_->rowCount(); ++i)
+        height += delegate_->rowHeight(*model_->rowAt(i), viewport()->width());
+    return { QListView::sizeHint().width(), height };
+}
+
+void BillListView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    // A group header takes a second line in a narrow list: the rows are measured again.
+    if (event->size().width() != event->oldSize().width()) {
+        scheduleDelayedItemsLayout();
+        updateShrinkWrap();
+    }
+}
+
+QSize BillListView::minimumSizeHint() const
+{
+    return shrinkWrap_ ? QSize(200, sizeHint().height()) : QListView::minimumSizeHint();
+}
