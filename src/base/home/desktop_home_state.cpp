@@ -81,26 +81,24 @@ BaseState::EventMap DesktopHomeState::initEventBus()
     };
     const auto resetMonth = [this] { homeTime_.resetMonth(); };
     return {
-        onEvent(kEventAccountRefresh, [this] { pageVersion.bump(); }),
-        onEvent(kEventAccountChange,
-            [this] {
-                // Nothing of the user who signed out stays in sight, nor is drawn later by a
-                // part still queued, while the new user's bills are read.
-                loader_->forgetOtherUser();
-                detach(autoRefresh(true));
-                bookVersion.bump();
-            }),
-        onEvent(kEventBillAdd, billChanged),
-        onEvent(kEventBillEdit, billChanged),
-        onEvent(kEventBillDelete, billChanged),
-        onEvent(kEventCategoryDelete, reload),
-        onEvent(kEventCategoryUpdate, reload),
+        AccountEvents::onRefreshed([this] { pageVersion.bump(); }),
+        AccountEvents::onChanged([this] {
+            // Nothing of the user who signed out stays in sight, nor is drawn later by a
+            // part still queued, while the new user's bills are read.
+            loader_->forgetOtherUser();
+            detach(autoRefresh(true));
+            bookVersion.bump();
+        }),
+        BillEvents::onAdded(billChanged),
+        BillEvents::onEdited(billChanged),
+        BillEvents::onDeleted(billChanged),
+        CategoryEvents::onDeleted(reload),
+        CategoryEvents::onUpdated(reload),
         onEvent(kEventBillMainRefreshLocal, reload),
-        onEvent(kEventBillOnSyncSuccess,
-            [this] {
-                ++reloads_;
-                whenDone(loader_->loadData(homeTime_.get()), this, [](bool) {});
-            }),
+        BillEvents::onSyncSucceeded([this] {
+            ++reloads_;
+            whenDone(loader_->loadData(homeTime_.get()), this, [](bool) {});
+        }),
         onEvent(kEventBookSwitch, resetMonth),
         onEvent(kEventBookRangeChanged, resetMonth),
         BookEvents::onSubmitted([this](const Book &book) {

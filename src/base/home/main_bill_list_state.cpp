@@ -118,14 +118,13 @@ BaseState::EventMap MainBillListState::initEventBus()
         BillEvents::onAdded([this](const Bill &bill) { onBillEvent(BillChange::Add, bill); }),
         BillEvents::onEdited([this](const Bill &bill) { onBillEvent(BillChange::Edit, bill); }),
         BillEvents::onDeleted([this](const Bill &bill) { onBillEvent(BillChange::Delete, bill); }),
-        onEvent(kEventAccountChange,
-            [this] {
-                detach(refreshDataAndStartSync(false));
-                refreshWeeklyData();
-                refreshWidget(true);
-            }),
-        onEvent(kEventCategoryDelete, [this] { detach(refreshData()); }),
-        onEvent(kEventCategoryUpdate, [this] { detach(refreshData()); }),
+        AccountEvents::onChanged([this] {
+            detach(refreshDataAndStartSync(false));
+            refreshWeeklyData();
+            refreshWidget(true);
+        }),
+        CategoryEvents::onDeleted([this] { detach(refreshData()); }),
+        CategoryEvents::onUpdated([this] { detach(refreshData()); }),
         onEvent(kEventBillMainRefreshLocal,
             [this] {
                 detach(refreshData());

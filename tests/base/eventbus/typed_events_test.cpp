@@ -345,4 +345,58 @@ TEST(TypedEvents, AnEventHeardWithoutItsPayloadCallsItsHandlerOnEveryDelivery)
     bus.removeListener(QStringLiteral("probe.other"));
 }
 
+// The subscription of a listener that only reloads goes by the event's own name and calls its
+// handler on every delivery, whatever the payload, without a warning.
+TEST(TypedEvents, EachReloadSubscriptionHearsEveryDeliveryOfItsEvent)
+{
+    int calls = 0;
+    const auto reload = [&calls] { ++calls; };
+    const QList<std::pair<EventEntry, QString>> cases = {
+        { AccountEvents::onChanged(reload), "account.change" },
+        { AccountEvents::onRefreshed(reload), "account.refresh" },
+        { AssetEvents::onDeleted(reload), "asset.delete" },
+        { AssetEvents::onDetailChanged(reload), "asset.detail_change_single" },
+        { AssetEvents::onDebtRefreshed(reload), "asset.refresh_debt_local" },
+        { AssetEvents::onSubmitted(reload), "asset.submit" },
+        { AssetEvents::onTrendRefreshed(reload), "asset_trend.refresh" },
+        { BillEvents::onAdded(reload), "bill.add" },
+        { BillEvents::onEdited(reload), "bill.edit" },
+        { BillEvents::onDeleted(reload), "bill.delete" },
+        { BillEvents::onSyncSucceeded(reload), "bill.on_sync_success" },
+        { BookEvents::onDeleted(reload), "book.delete" },
+        { BookEvents::onSubmitted(reload), "book.submit" },
+        { BookEvents::onRefreshedLocal(reload), "book_refresh_local" },
+        { CategoryEvents::onDeleted(reload), "category.delete" },
+        { CategoryEvents::onReordered(reload), "category.reorder" },
+        { CategoryEvents::onUpdated(reload), "category.update" },
+        { InstallmentEvents::onDetailsRefreshed(reload), "install_refresh_details" },
+        { MoneyColorEvents::onSwitched(reload), "money_color_switch" },
+        { WechatEvents::onAuthCallback(reload), "wechat_auth_callback" },
+    };
+    EventWarnings warnings;
+    for (const auto &[entry, name] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(entry.first, name);
+        calls = 0;
+        for (const QVariant &payload : { QVariant(), QVariant(QStringLiteral("x")) })
+            entry.second(payload);
+        EXPECT_EQ(calls, 2);
+    }
+    EXPECT_TRUE(EventWarnings::lines().isEmpty());
+}
+
+TEST(TypedEvents, StoredBillChangesAreHeardOnEveryEventThatChangesStoredBills)
+{
+    int calls = 0;
+    QStringList names;
+    for (const EventEntry &entry : BillEvents::onStoredBillsChanged([&calls] { ++calls; })) {
+        names << entry.first;
+        entry.second(QVariant());
+    }
+    EXPECT_EQ(names,
+        (QStringList { "bill.add", "bill.edit", "bill.delete", "bill.main_refresh_local",
+            "bill.on_sync_success", "category.delete", "category.update" }));
+    EXPECT_EQ(calls, 7);
+}
+
 } // namespace
