@@ -361,17 +361,35 @@ EventEntry onDeleted(std::function<void()> reload)
     return onEvent(QString(kEventBillDelete), std::move(reload));
 }
 
-void sendSyncSucceeded(int total)
+void sendSyncSucceeded(const SyncSucceeded &outcome)
 {
-    send(kEventBillOnSyncSuccess, QVariantList { total });
+    QVariantList ids;
+    ids.reserve(outcome.settledIds.size());
+    for (const qint64 id : outcome.settledIds)
+        ids.append(QVariant::fromValue(id));
+    send(kEventBillOnSyncSuccess, QVariantList { outcome.total, ids, outcome.othersChanged });
 }
 
-std::optional<int> syncSucceeded(const QVariant &payload)
+std::optional<SyncSucceeded> syncSucceeded(const QVariant &payload)
 {
-    return listedSmallNumber(kEventBillOnSyncSuccess, payload);
+    if (const std::optional<QVariantList> list = items(payload, 3)) {
+        const std::optional<int> total = smallInteger(list->at(0));
+        const bool others = list->at(2).typeId() == QMetaType::Bool;
+        if (total && others && list->at(1).typeId() == QMetaType::QVariantList) {
+            SyncSucceeded outcome { *total, {}, list->at(2).toBool() };
+            for (const QVariant &item : list->at(1).toList()) {
+                const std::optional<qint64> id = integer(item);
+                if (!id)
+                    return refuse<SyncSucceeded>(kEventBillOnSyncSuccess, payload);
+                outcome.settledIds.append(*id);
+            }
+            return outcome;
+        }
+    }
+    return refuse<SyncSucceeded>(kEventBillOnSyncSuccess, payload);
 }
 
-EventEntry onSyncSucceeded(std::function<void(int total)> handler)
+EventEntry onSyncSucceeded(std::function<void(const SyncSucceeded &outcome)> handler)
 {
     return subscribe(kEventBillOnSyncSuccess, syncSucceeded, std::move(handler));
 }

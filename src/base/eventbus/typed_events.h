@@ -6,6 +6,7 @@
 #include "base/records/book.h"
 #include "base/records/installment.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -37,7 +38,8 @@
 //   }
 //
 // Outside an event map the entry's two halves register by hand:
-//   auto [name, callback] = BillEvents::onSyncSucceeded([](int total) { ... });
+//   auto [name, callback] = BillEvents::onSyncSucceeded([](const BillEvents::SyncSucceeded &s) {
+//       ... });
 //   EventBus::eventBus().addListener(name, EventBus::makeListener(std::move(callback)));
 
 // One entry of an event map: the event's name and the callback the bus calls with the payload.
@@ -104,11 +106,22 @@ void sendDeleted(const Bill &bill);
 std::optional<Bill> deleted(const QVariant &payload);
 EventEntry onDeleted(std::function<void(const Bill &bill)> handler);
 EventEntry onDeleted(std::function<void()> reload);
-// "bill.on_sync_success": how many records a synchronisation run brought and sent (a list of
-// one integer).
-void sendSyncSucceeded(int total);
-std::optional<int> syncSucceeded(const QVariant &payload);
-EventEntry onSyncSucceeded(std::function<void(int total)> handler);
+// What a synchronisation run settled here.
+struct SyncSucceeded
+{
+    int total = 0; // the records it brought and sent
+    // The bills its push marked synchronised, their rows otherwise as they were: a list patches
+    // their sync mark.
+    QList<qint64> settledIds;
+    // Whether it changed stored bills otherwise (bills brought, rows the push's verdicts removed
+    // or moved to another id): a list reads them again.
+    bool othersChanged = false;
+};
+// "bill.on_sync_success": what a synchronisation run settled (a list of the total, the list of
+// settled ids and the flag).
+void sendSyncSucceeded(const SyncSucceeded &outcome);
+std::optional<SyncSucceeded> syncSucceeded(const QVariant &payload);
+EventEntry onSyncSucceeded(std::function<void(const SyncSucceeded &outcome)> handler);
 EventEntry onSyncSucceeded(std::function<void()> reload);
 
 // Every event after which what is worked out from the stored bills (the figures of the

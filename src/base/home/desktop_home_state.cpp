@@ -25,6 +25,7 @@ DesktopHomeState::DesktopHomeState(HomeTimeProvider &homeTime, DataSyncerV2 &syn
     , context_(
           context ? std::move(context) : std::function<HomeLoadContext()>(HomeLoadContext::current))
     , loader_(new HomePageDataLoader(db, context_, this))
+    , marks_(loader_->data)
 { }
 
 DesktopHomeState::~DesktopHomeState()
@@ -49,14 +50,25 @@ void DesktopHomeState::onFirstFrame()
 QCoro::Task<bool> DesktopHomeState::autoRefresh(bool forceSync, bool byUser)
 {
     QPointer<DesktopHomeState> self(this);
-    ++reloads_;
-    const bool read = co_await loader_->loadData(homeTime_.get());
+    const bool read = co_await reloadData();
     if (!self || !read)
         co_return false;
     DataSyncerV2 &syncer = syncer_;
     if (!forceSync && !syncer.needAutoRefreshByTime())
         co_return false;
     co_return co_await syncer.startSync(byUser);
+}
+
+QCoro::Task<bool> DesktopHomeState::reloadData()
+{
+    QPointer<DesktopHomeState> self(this);
+    ++reloads_;
+    marks_.loadStarted();
+    const bool read = co_await loader_->loadData(homeTime_.get());
+    if (!self)
+        co_return false;
+    marks_.loadEnded();
+    co_return read;
 }
 
 bool DesktopHomeState::newBillButtonVisible(bool signedIn, const HomePageDataList &data)
@@ -95,9 +107,11 @@ BaseState::EventMap DesktopHomeState::initEventBus()
         CategoryEvents::onDeleted(reload),
         CategoryEvents::onUpdated(reload),
         onEvent(kEventBillMainRefreshLocal, reload),
-        BillEvents::onSyncSucceeded([this] {
-            ++reloads_;
-            whenDone(loader_->loadData(homeTime_.get()), this, [](bool) {});
+        BillEvents::onSyncSucceeded([this](const BillEvents::SyncSucceeded &outcome) {
+            if (outcome.othersChanged)
+                detach(reloadData());
+            else
+                marks_.settle(outcome.settledIds);
         }),
         onEvent(kEventBookSwitch, resetMonth),
         onEvent(kEventBookRangeChanged, resetMonth),

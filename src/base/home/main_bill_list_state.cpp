@@ -44,6 +44,7 @@ MainBillListState::MainBillListState(HomeTimeProvider &homeTime, DataSyncerV2 &s
     , loadState(presenter_->loadState())
     , homeTime_(homeTime)
     , syncer_(syncer)
+    , marks_(monthData)
 { }
 
 MainBillListState::~MainBillListState()
@@ -79,9 +80,13 @@ void MainBillListState::onFirstFrame()
 QCoro::Task<bool> MainBillListState::refreshData()
 {
     QPointer<MainBillListState> self(this);
+    marks_.loadStarted();
     const HomeListLoad outcome = co_await presenter_->loadData(homeTime_.get());
+    if (!self)
+        co_return false;
+    marks_.loadEnded();
     // A failed read keeps the list and the loaded flag; `loadState` says it failed.
-    co_return self &&outcome != HomeListLoad::Failed;
+    co_return outcome != HomeListLoad::Failed;
 }
 
 QCoro::Task<bool> MainBillListState::startSync(bool forceSync)
@@ -131,9 +136,11 @@ BaseState::EventMap MainBillListState::initEventBus()
                 refreshWeeklyData();
             }),
         onEvent(kEventBillMainRefreshUi, [this] { monthData.update([](HomePageDataList &) {}); }),
-        BillEvents::onSyncSucceeded([this](int total) {
-            if (total > 0)
+        BillEvents::onSyncSucceeded([this](const BillEvents::SyncSucceeded &outcome) {
+            if (outcome.othersChanged)
                 detach(refreshData());
+            else
+                marks_.settle(outcome.settledIds);
         }),
         onEvent(kEventBookSwitch,
             [this] {

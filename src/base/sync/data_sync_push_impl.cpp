@@ -40,7 +40,10 @@ QCoro::Task<int> DataSyncPushImpl::start(bool fromUser)
 {
     Q_UNUSED(fromUser);
     const AccountManager &account = AccountManager::accountManager();
-    if (isActive() || !account.isLogin())
+    if (isActive())
+        co_return 0;
+    settled_ = {};
+    if (!account.isLogin())
         co_return 0;
     onStart();
     const QString userId = account.getLoginUserId();
@@ -125,6 +128,9 @@ QCoro::Task<bool> DataSyncPushImpl::doSync(SyncSet set, QString userId)
         co_return true;
     try {
         const AppliedVerdicts applied = applyPushVerdicts(db_, set, *answer->bill);
+        settled_.syncedIds += applied.syncedIds;
+        settled_.rowsChanged
+            = settled_.rowsChanged || applied.removed > 0 || !applied.moved.isEmpty();
         if (applied.keptBack > 0)
             qDebug() << "bills changed during the push, sent again:" << applied.keptBack;
     } catch (const std::exception &e) {

@@ -30,6 +30,15 @@ QString shownNumber(qint64 value)
     return QString::number(value);
 }
 
+QString shownSync(const BillEvents::SyncSucceeded &outcome)
+{
+    QStringList ids;
+    for (const qint64 id : outcome.settledIds)
+        ids << QString::number(id);
+    return QString::number(outcome.total) + u':' + ids.join(u',') + u':'
+        + shownFlag(outcome.othersChanged);
+}
+
 // The warnings of the events' log while it lives.
 class EventWarnings
 {
@@ -130,9 +139,15 @@ TEST(TypedEvents, EachSendIsReadBackAndAnyOtherPayloadReadsAsNothing)
         { "bill.delete", [&] { BillEvents::sendDeleted(bill); },
             [&](const QVariant &p) { return shownRead(BillEvents::deleted(p), billShown); },
             "42:lunch", "", { none, anAsset } },
-        { "bill.on_sync_success", [] { BillEvents::sendSyncSucceeded(5); },
-            [](const QVariant &p) { return shownRead(BillEvents::syncSucceeded(p), shownNumber); },
-            "5", "bill.on_sync_success=5", { none, aNumber, emptyList, textList, twoNumbers } },
+        { "bill.on_sync_success",
+            [] {
+                BillEvents::sendSyncSucceeded({ 5, { 8'000'000'003LL, 4 }, true });
+            },
+            [](const QVariant &p) { return shownRead(BillEvents::syncSucceeded(p), shownSync); },
+            "5:8000000003,4:true", "",
+            { none, aNumber, emptyList, textList, twoNumbers, QVariantList { 5 },
+                QVariantList { 5, QVariantList { aText }, false },
+                QVariantList { 5, QVariantList {}, 1 } } },
         { "book.delete", [] { BookEvents::sendDeleted(8'000'000'001LL); },
             [](const QVariant &p) { return shownRead(BookEvents::deleted(p), shownNumber); },
             "8000000001", "book.delete=8000000001", { none, aNumber, emptyList, textList } },
@@ -257,8 +272,12 @@ TEST(TypedEvents, EachSubscriptionCallsItsHandlerWithTheValueOnly)
             anAsset },
         { BillEvents::onDeleted(hearBill), [&] { BillEvents::sendDeleted(bill); }, "42:lunch",
             anAsset },
-        { BillEvents::onSyncSucceeded(hearNumber), [] { BillEvents::sendSyncSucceeded(5); }, "5",
-            5 },
+        { BillEvents::onSyncSucceeded(
+              [&](const BillEvents::SyncSucceeded &outcome) { heard << shownSync(outcome); }),
+            [] {
+                BillEvents::sendSyncSucceeded({ 5, { 6 }, false });
+            },
+            "5:6:false", 5 },
         { BookEvents::onDeleted(hearNumber), [] { BookEvents::sendDeleted(8'000'000'001LL); },
             "8000000001", QVariantList { aText } },
         { BookEvents::onSubmitted(
