@@ -231,6 +231,22 @@ GUI_ONLY = ("navigation", "kit", "shell")
 # empty otherwise.
 FEATURE_NAME_EXCEPTIONS = []
 
+# Files that still subscribe to an event that carries data by its name (`onEvent(kEventBillAdd,
+# ...)`, `addListener(kEventAccountChange, ...)`) instead of through its typed `on...` of
+# base/eventbus/typed_events.h, name an event by a text of its own, or keep a list of event
+# names; keep this list empty otherwise. The events with a typed form are read from
+# typed_events.cpp, their texts from event_names.h.
+EVENT_EXCEPTIONS = []
+EVENT_HOME = "base/eventbus/"
+EVENT_NAMES_FILE = "base/eventbus/event_names.h"
+TYPED_EVENTS_FILE = "base/eventbus/typed_events.cpp"
+EVENT_CONSTANT = re.compile(r'\b(kEvent\w+)\("([^"]*)"\)')
+TYPED_SUBSCRIPTION = re.compile(r"\bsubscribe(?:Optional)?\(\s*(kEvent\w+)")
+SUBSCRIBED_NAME = re.compile(
+    r"\b(?:onEvent|addListener)\(\s*(?:QString\(\s*|QLatin1String\(\s*)?"
+    r"(?:(kEvent\w+)|(?:QStringLiteral\(\s*|u)?\"([^\"]*)\")")
+EVENT_LIST = re.compile(r"\bkEvent\w+\)?\s*,\s*(?:QString\(\s*)?kEvent\w+")
+
 LAYERS = {"base": BASE_ORDER, "gui": GUI_ORDER}
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".in")
 INCLUDE = re.compile(r'^\s*#\s*include\s*["<]((?:base|gui)/[^">]*)[">]')
@@ -398,6 +414,45 @@ def balance_writes(source, text):
     return sorted(found)
 
 
+def typed_events(src_root):
+    """{constant: text} of the events that typed_events.cpp subscribes with their payload."""
+    def read(name):
+        try:
+            with open(os.path.join(src_root, name), encoding="utf-8") as f:
+                return f.read()
+        except OSError:
+            return ""
+    texts = dict(EVENT_CONSTANT.findall(read(EVENT_NAMES_FILE)))
+    return {constant: texts.get(constant, "") for constant in
+            TYPED_SUBSCRIPTION.findall(read(TYPED_EVENTS_FILE))}
+
+
+def event_rules(source, text, typed):
+    """(line, message) for each event spelled against the typed subscriptions in the whole
+    `text` of `source`; `typed` is {constant: text} of the events with a typed form."""
+    if source.startswith(EVENT_HOME):
+        return []
+    code = "\n".join(code_of(line) for line in text.split("\n"))
+    found = []
+    for match in SUBSCRIBED_NAME.finditer(code):
+        constant, literal = match.group(1), match.group(2)
+        line = code.count("\n", 0, match.start()) + 1
+        if literal is not None:
+            found.append((line, "an event is named by its constant of base/eventbus/event_names.h"
+                                " (with data: its typed on... of typed_events.h), never by a "
+                                "text (%s)" % literal))
+        elif constant in typed:
+            found.append((line, "an event with data is subscribed through its typed on... of "
+                                "base/eventbus/typed_events.h (a listener that only reloads "
+                                "passes a handler without arguments), not by its name (%s)"
+                          % constant))
+    for match in EVENT_LIST.finditer(code):
+        found.append((code.count("\n", 0, match.start()) + 1,
+                      "no list of event names outside base/eventbus: a listener of every change "
+                      "of the stored bills takes BillEvents::onStoredBillsChanged"))
+    return found
+
+
 def check(src_root, known_exceptions=None, database_exceptions=None, rule_exceptions=None):
     """The list of "path:line: message" problems of the tree under `src_root`."""
     rank = {layer: levels(order) for layer, order in LAYERS.items()}
@@ -409,9 +464,10 @@ def check(src_root, known_exceptions=None, database_exceptions=None, rule_except
     allowed = rule_exceptions if rule_exceptions is not None else {
         "timer": TIMER_EXCEPTIONS, "payload": PAYLOAD_EXCEPTIONS, "page": PAGE_NAME_EXCEPTIONS,
         "session": SESSION_EXCEPTIONS, "reader": READER_EXCEPTIONS,
-        "account": ACCOUNT_EXCEPTIONS, "balance": BALANCE_EXCEPTIONS}
+        "account": ACCOUNT_EXCEPTIONS, "balance": BALANCE_EXCEPTIONS, "event": EVENT_EXCEPTIONS}
     allowed = {rule: set(files) for rule, files in allowed.items()}
     used_rules = {rule: set() for rule in allowed}
+    typed = typed_events(src_root)
     problems = []
     for layer in sorted(os.listdir(src_root)):
         top = os.path.join(src_root, layer)
@@ -450,6 +506,11 @@ def check(src_root, known_exceptions=None, database_exceptions=None, rule_except
                             "%s:%d: a stored account's balance is written only by the balance "
                             "rules (base/asset/asset_data_helper.h, "
                             "base/bill/bill_balance_service.h)" % (source, number))
+                for number, message in event_rules(source, text, typed):
+                    if source in allowed.get("event", ()):
+                        used_rules["event"].add(source)
+                    else:
+                        problems.append("%s:%d: %s" % (source, number, message))
                 for number, line in enumerate(text.splitlines(), 1):
                     manager = asks_managers(source, line)
                     if manager is not None:
@@ -485,7 +546,7 @@ def check(src_root, known_exceptions=None, database_exceptions=None, rule_except
     names = {"timer": "TIMER_EXCEPTIONS", "payload": "PAYLOAD_EXCEPTIONS",
              "page": "PAGE_NAME_EXCEPTIONS", "session": "SESSION_EXCEPTIONS",
              "reader": "READER_EXCEPTIONS", "account": "ACCOUNT_EXCEPTIONS",
-             "balance": "BALANCE_EXCEPTIONS"}
+             "balance": "BALANCE_EXCEPTIONS", "event": "EVENT_EXCEPTIONS"}
     for rule in sorted(allowed):
         for source in sorted(allowed[rule] - used_rules[rule]):
             problems.append("%s:1: the exception is no longer needed: remove it from %s in "

@@ -199,7 +199,8 @@ class CheckLayersTest(unittest.TestCase):
                     "PAGE_NAME_EXCEPTIONS": 'registerPage(QStringLiteral("A"), f);',
                     "SESSION_EXCEPTIONS": "UserSession::app().asker();",
                     "READER_EXCEPTIONS": "whenDone(reader_.read<T>(f), this, g);",
-                    "ACCOUNT_EXCEPTIONS": "AccountManager::accountManager().isLogin();"}
+                    "ACCOUNT_EXCEPTIONS": "AccountManager::accountManager().isLogin();",
+                    "EVENT_EXCEPTIONS": 'onEvent(QStringLiteral("a.b"), f);'}
         lines = {}
         for name, line in breaking.items():
             for source in getattr(check_layers, name):
@@ -360,6 +361,42 @@ class CheckLayersTest(unittest.TestCase):
             [p.split(": ", 1)[0] for p in check_layers.check_feature_names(t.root, ["gone"])],
             ["gui/sync_entry:1", "gui/gone:1", "gui/kit:1"])
 
+    def test_events_with_data_are_subscribed_only_through_their_typed_form(self):
+        typed = {"kEventBillAdd": "bill.add", "kEventAccountChange": "account.change"}
+        cases = [
+            # (file, text, lines flagged)
+            ("gui/search/search_page.cpp", "onEvent(kEventBillAdd, reload),", [1]),
+            ("gui/search/search_page.cpp",
+             "x;\nmap.push_back(onEvent(\n    QString(kEventBillAdd), f));", [2]),
+            ("base/budget/entry.cpp", "bus.addListener(kEventAccountChange, reread, made);", [1]),
+            ("gui/asset/asset_list_page.cpp", 'onEvent(QStringLiteral("grace_period.refresh"), f),',
+             [1]),
+            ("gui/asset/asset_list_page.cpp", 'bus.addListener("account.change", l);', [1]),
+            ("gui/stat/page.cpp", "const std::array<QLatin1String, 2> k { kEventBillAdd,\n"
+             "    kEventBillEdit };", [1]),
+            ("gui/stat/page.cpp", "EventRecorder e({ kEventBillAdd, QString(kEventBillEdit) });",
+             [1]),
+            ("gui/search/search_page.cpp", "onEvent(kEventBookSwitch, reload),", []),
+            ("gui/search/search_page.cpp", "BillEvents::onAdded(reload),", []),
+            ("gui/search/search_page.cpp", "// onEvent(kEventBillAdd, reload) was here", []),
+            ("base/eventbus/typed_events.cpp", "return onEvent(QString(kEventBillAdd), r);", []),
+        ]
+        for source, text, lines in cases:
+            with self.subTest(text=text):
+                self.assertEqual(
+                    [line for line, _ in check_layers.event_rules(source, text, typed)], lines)
+
+    def test_the_events_with_a_typed_form_are_read_from_the_tree(self):
+        t = self.tree
+        t.write("base/eventbus/event_names.h",
+                'inline constexpr QLatin1String kEventBillAdd("bill.add");',
+                'inline constexpr QLatin1String kEventBookSwitch("book.switch");')
+        t.write("base/eventbus/typed_events.cpp",
+                "    return subscribe(kEventBillAdd, added, std::move(handler));")
+        t.write("gui/kit/page.cpp", "onEvent(kEventBillAdd, f), onEvent(kEventBookSwitch, g)")
+        self.assertEqual(check_layers.typed_events(t.root), {"kEventBillAdd": "bill.add"})
+        self.assertEqual([p.split(": ")[0] for p in t.problems()], ["gui/kit/page.cpp:1"])
+
     def test_rule_exceptions_are_kept_only_while_needed(self):
         t = self.tree
         t.write("gui/lock/lock_page.cpp", "QTimer::singleShot(250, this, f);")
@@ -371,6 +408,7 @@ class CheckLayersTest(unittest.TestCase):
         self.assertEqual(check_layers.PAYLOAD_EXCEPTIONS, [])
         self.assertEqual(check_layers.PAGE_NAME_EXCEPTIONS, [])
         self.assertEqual(check_layers.ACCOUNT_EXCEPTIONS, [])
+        self.assertEqual(check_layers.EVENT_EXCEPTIONS, [])
 
     def test_every_source_folder_has_its_tests_in_an_area(self):
         with tempfile.TemporaryDirectory() as root:

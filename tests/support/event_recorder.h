@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/eventbus/event_bus.h"
+#include "base/eventbus/typed_events.h"
 
 #include <QString>
 #include <QStringList>
@@ -88,3 +89,13 @@ private:
     std::vector<Event> events_;
     std::vector<std::pair<QString, EventBus::Listener>> listeners_;
 };
+
+// The names of the events after which the figures worked out from the stored bills are out of
+// date (BillEvents::onStoredBillsChanged), in their order.
+inline QStringList storedBillEvents()
+{
+    QStringList names;
+    for (const EventEntry &entry : BillEvents::onStoredBillsChanged([] {}))
+        names << entry.first;
+    return names;
+}

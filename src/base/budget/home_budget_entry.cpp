@@ -4,6 +4,7 @@
 #include "base/book/user_session.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/home/check_month.h"
 #include "base/home/home_budget_refresh_provider.h"
 #include "base/intl/s.h"
@@ -66,10 +67,10 @@ StateHolder<bool> &homeBudgetEnableProvider()
             return enableBudgetEntry(*budgetSession, BookManager::bookManager().getCurrentBookId());
         };
         auto *made = new StateHolder<bool>(current());
-        const EventBus::Listener reread
-            = EventBus::makeListener([made, current](const QVariant &) { made->set(current()); });
-        EventBus::eventBus().addListener(kEventAccountChange, reread, made);
-        EventBus::eventBus().addListener(kEventBookSwitch, reread, made);
+        const auto reread = [made, current] { made->set(current()); };
+        for (auto &[name, callback] :
+            { AccountEvents::onChanged(reread), onEvent(kEventBookSwitch, reread) })
+            EventBus::eventBus().addListener(name, EventBus::makeListener(callback), made);
         return made;
     }();
     return *holder;

@@ -37,7 +37,8 @@ inline constexpr QLatin1String kEventBillEdit("bill.edit");
 inline constexpr QLatin1String kEventBillMainRefreshLocal("bill.main_refresh_local");
 // none.
 inline constexpr QLatin1String kEventBillMainRefreshUi("bill.main_refresh_ui");
-// a list of one integer: the records a synchronisation run brought and sent.
+// a list of an integer (the records a synchronisation run brought and sent), a list of integers
+// (the bills its push marked synchronised) and a bool (whether it changed stored bills otherwise).
 inline constexpr QLatin1String kEventBillOnSyncSuccess("bill.on_sync_success");
 // a list of one integer: the book id.
 inline constexpr QLatin1String kEventBookDelete("book.delete");

@@ -166,6 +166,11 @@ EventEntry onChanged(std::function<void(bool signedIn)> handler)
     return subscribe(kEventAccountChange, changed, std::move(handler));
 }
 
+EventEntry onChanged(std::function<void()> reload)
+{
+    return onEvent(QString(kEventAccountChange), std::move(reload));
+}
+
 void sendRefreshed(bool signedIn)
 {
     send(kEventAccountRefresh, signedIn);
@@ -179,6 +184,11 @@ std::optional<bool> refreshed(const QVariant &payload)
 EventEntry onRefreshed(std::function<void(bool signedIn)> handler)
 {
     return subscribe(kEventAccountRefresh, refreshed, std::move(handler));
+}
+
+EventEntry onRefreshed(std::function<void()> reload)
+{
+    return onEvent(QString(kEventAccountRefresh), std::move(reload));
 }
 
 } // namespace AccountEvents
@@ -200,6 +210,11 @@ EventEntry onDeleted(std::function<void(const Asset &asset)> handler)
     return subscribe(kEventAssetDelete, deleted, std::move(handler));
 }
 
+EventEntry onDeleted(std::function<void()> reload)
+{
+    return onEvent(QString(kEventAssetDelete), std::move(reload));
+}
+
 void sendDetailChanged(const Asset &asset)
 {
     send(kEventAssetDetailChangeSingle, QVariant::fromValue(asset));
@@ -213,6 +228,11 @@ std::optional<Asset> detailChanged(const QVariant &payload)
 EventEntry onDetailChanged(std::function<void(const std::optional<Asset> &asset)> handler)
 {
     return subscribeOptional(kEventAssetDetailChangeSingle, detailChanged, std::move(handler));
+}
+
+EventEntry onDetailChanged(std::function<void()> reload)
+{
+    return onEvent(QString(kEventAssetDetailChangeSingle), std::move(reload));
 }
 
 void sendDebtRefreshed(int subType)
@@ -230,6 +250,11 @@ EventEntry onDebtRefreshed(std::function<void(int subType)> handler)
     return subscribe(kEventAssetRefreshDebtLocal, debtRefreshed, std::move(handler));
 }
 
+EventEntry onDebtRefreshed(std::function<void()> reload)
+{
+    return onEvent(QString(kEventAssetRefreshDebtLocal), std::move(reload));
+}
+
 void sendSubmitted(const Asset &asset)
 {
     send(kEventAssetSubmit, QVariant::fromValue(asset));
@@ -243,6 +268,11 @@ std::optional<Asset> submitted(const QVariant &payload)
 EventEntry onSubmitted(std::function<void(const Asset &asset)> handler)
 {
     return subscribe(kEventAssetSubmit, submitted, std::move(handler));
+}
+
+EventEntry onSubmitted(std::function<void()> reload)
+{
+    return onEvent(QString(kEventAssetSubmit), std::move(reload));
 }
 
 void sendTrendRefreshed(qint64 assetId)
@@ -260,6 +290,11 @@ std::optional<qint64> trendRefreshed(const QVariant &payload)
 EventEntry onTrendRefreshed(std::function<void(qint64 assetId)> handler)
 {
     return subscribe(kEventAssetTrendRefresh, trendRefreshed, std::move(handler));
+}
+
+EventEntry onTrendRefreshed(std::function<void()> reload)
+{
+    return onEvent(QString(kEventAssetTrendRefresh), std::move(reload));
 }
 
 } // namespace AssetEvents
@@ -281,6 +316,11 @@ EventEntry onAdded(std::function<void(const Bill &bill)> handler)
     return subscribe(kEventBillAdd, added, std::move(handler));
 }
 
+EventEntry onAdded(std::function<void()> reload)
+{
+    return onEvent(QString(kEventBillAdd), std::move(reload));
+}
+
 void sendEdited(const Bill &bill)
 {
     send(kEventBillEdit, QVariant::fromValue(bill));
@@ -294,6 +334,11 @@ std::optional<Bill> edited(const QVariant &payload)
 EventEntry onEdited(std::function<void(const Bill &bill)> handler)
 {
     return subscribe(kEventBillEdit, edited, std::move(handler));
+}
+
+EventEntry onEdited(std::function<void()> reload)
+{
+    return onEvent(QString(kEventBillEdit), std::move(reload));
 }
 
 void sendDeleted(const Bill &bill)
@@ -311,19 +356,54 @@ EventEntry onDeleted(std::function<void(const Bill &bill)> handler)
     return subscribe(kEventBillDelete, deleted, std::move(handler));
 }
 
-void sendSyncSucceeded(int total)
+EventEntry onDeleted(std::function<void()> reload)
 {
-    send(kEventBillOnSyncSuccess, QVariantList { total });
+    return onEvent(QString(kEventBillDelete), std::move(reload));
 }
 
-std::optional<int> syncSucceeded(const QVariant &payload)
+void sendSyncSucceeded(const SyncSucceeded &outcome)
 {
-    return listedSmallNumber(kEventBillOnSyncSuccess, payload);
+    QVariantList ids;
+    ids.reserve(outcome.settledIds.size());
+    for (const qint64 id : outcome.settledIds)
+        ids.append(QVariant::fromValue(id));
+    send(kEventBillOnSyncSuccess, QVariantList { outcome.total, ids, outcome.othersChanged });
 }
 
-EventEntry onSyncSucceeded(std::function<void(int total)> handler)
+std::optional<SyncSucceeded> syncSucceeded(const QVariant &payload)
+{
+    if (const std::optional<QVariantList> list = items(payload, 3)) {
+        const std::optional<int> total = smallInteger(list->at(0));
+        const bool others = list->at(2).typeId() == QMetaType::Bool;
+        if (total && others && list->at(1).typeId() == QMetaType::QVariantList) {
+            SyncSucceeded outcome { *total, {}, list->at(2).toBool() };
+            for (const QVariant &item : list->at(1).toList()) {
+                const std::optional<qint64> id = integer(item);
+                if (!id)
+                    return refuse<SyncSucceeded>(kEventBillOnSyncSuccess, payload);
+                outcome.settledIds.append(*id);
+            }
+            return outcome;
+        }
+    }
+    return refuse<SyncSucceeded>(kEventBillOnSyncSuccess, payload);
+}
+
+EventEntry onSyncSucceeded(std::function<void(const SyncSucceeded &outcome)> handler)
 {
     return subscribe(kEventBillOnSyncSuccess, syncSucceeded, std::move(handler));
+}
+
+EventEntry onSyncSucceeded(std::function<void()> reload)
+{
+    return onEvent(QString(kEventBillOnSyncSuccess), std::move(reload));
+}
+
+std::vector<EventEntry> onStoredBillsChanged(const std::function<void()> &reload)
+{
+    return { onAdded(reload), onEdited(reload), onDeleted(reload),
+        onEvent(QString(kEventBillMainRefreshLocal), reload), onSyncSucceeded(reload),
+        CategoryEvents::onDeleted(reload), CategoryEvents::onUpdated(reload) };
 }
 
 } // namespace BillEvents
@@ -345,6 +425,11 @@ EventEntry onDeleted(std::function<void(qint64 bookId)> handler)
     return subscribe(kEventBookDelete, deleted, std::move(handler));
 }
 
+EventEntry onDeleted(std::function<void()> reload)
+{
+    return onEvent(QString(kEventBookDelete), std::move(reload));
+}
+
 void sendSubmitted(const Book &book)
 {
     send(kEventBookSubmit, QVariant::fromValue(book));
@@ -360,6 +445,11 @@ EventEntry onSubmitted(std::function<void(const Book &book)> handler)
     return subscribe(kEventBookSubmit, submitted, std::move(handler));
 }
 
+EventEntry onSubmitted(std::function<void()> reload)
+{
+    return onEvent(QString(kEventBookSubmit), std::move(reload));
+}
+
 void sendRefreshedLocal(int visibility)
 {
     send(kEventBookRefreshLocal, QVariantList { visibility });
@@ -373,6 +463,11 @@ std::optional<int> refreshedLocal(const QVariant &payload)
 EventEntry onRefreshedLocal(std::function<void(std::optional<int> visibility)> handler)
 {
     return subscribeOptional(kEventBookRefreshLocal, refreshedLocal, std::move(handler));
+}
+
+EventEntry onRefreshedLocal(std::function<void()> reload)
+{
+    return onEvent(QString(kEventBookRefreshLocal), std::move(reload));
 }
 
 } // namespace BookEvents
@@ -400,6 +495,11 @@ EventEntry onDeleted(std::function<void(const Deleted &deleted)> handler)
     return subscribe(kEventCategoryDelete, deleted, std::move(handler));
 }
 
+EventEntry onDeleted(std::function<void()> reload)
+{
+    return onEvent(QString(kEventCategoryDelete), std::move(reload));
+}
+
 void sendReordered(int type)
 {
     send(kEventCategoryReorder, type);
@@ -415,6 +515,11 @@ EventEntry onReordered(std::function<void(int type)> handler)
     return subscribe(kEventCategoryReorder, reordered, std::move(handler));
 }
 
+EventEntry onReordered(std::function<void()> reload)
+{
+    return onEvent(QString(kEventCategoryReorder), std::move(reload));
+}
+
 void sendUpdated(int type)
 {
     send(kEventCategoryUpdate, type);
@@ -428,6 +533,11 @@ std::optional<int> updated(const QVariant &payload)
 EventEntry onUpdated(std::function<void(int type)> handler)
 {
     return subscribe(kEventCategoryUpdate, updated, std::move(handler));
+}
+
+EventEntry onUpdated(std::function<void()> reload)
+{
+    return onEvent(QString(kEventCategoryUpdate), std::move(reload));
 }
 
 } // namespace CategoryEvents
@@ -450,6 +560,11 @@ EventEntry onDetailsRefreshed(
     return subscribeOptional(kEventInstallRefreshDetails, detailsRefreshed, std::move(handler));
 }
 
+EventEntry onDetailsRefreshed(std::function<void()> reload)
+{
+    return onEvent(QString(kEventInstallRefreshDetails), std::move(reload));
+}
+
 } // namespace InstallmentEvents
 
 namespace MoneyColorEvents {
@@ -467,6 +582,11 @@ std::optional<bool> switched(const QVariant &payload)
 EventEntry onSwitched(std::function<void(bool on)> handler)
 {
     return subscribe(kEventMoneyColorSwitch, switched, std::move(handler));
+}
+
+EventEntry onSwitched(std::function<void()> reload)
+{
+    return onEvent(QString(kEventMoneyColorSwitch), std::move(reload));
 }
 
 } // namespace MoneyColorEvents
@@ -491,6 +611,11 @@ std::optional<AuthCallback> authCallback(const QVariant &payload)
 EventEntry onAuthCallback(std::function<void(const AuthCallback &callback)> handler)
 {
     return subscribe(kEventWechatAuthCallback, authCallback, std::move(handler));
+}
+
+EventEntry onAuthCallback(std::function<void()> reload)
+{
+    return onEvent(QString(kEventWechatAuthCallback), std::move(reload));
 }
 
 } // namespace WechatEvents

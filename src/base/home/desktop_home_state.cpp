@@ -24,6 +24,7 @@ DesktopHomeState::DesktopHomeState(HomeTimeProvider &homeTime, DataSyncerV2 &syn
     , syncer_(syncer)
     , context_(std::move(context))
     , loader_(new HomePageDataLoader(db, context_, this))
+    , marks_(loader_->data)
 { }
 
 DesktopHomeState::~DesktopHomeState()
@@ -48,14 +49,25 @@ void DesktopHomeState::onFirstFrame()
 QCoro::Task<bool> DesktopHomeState::autoRefresh(bool forceSync, bool byUser)
 {
     QPointer<DesktopHomeState> self(this);
-    ++reloads_;
-    const bool read = co_await loader_->loadData(homeTime_.get());
+    const bool read = co_await reloadData();
     if (!self || !read)
         co_return false;
     DataSyncerV2 &syncer = syncer_;
     if (!forceSync && !syncer.needAutoRefreshByTime())
         co_return false;
     co_return co_await syncer.startSync(byUser);
+}
+
+QCoro::Task<bool> DesktopHomeState::reloadData()
+{
+    QPointer<DesktopHomeState> self(this);
+    ++reloads_;
+    marks_.loadStarted();
+    const bool read = co_await loader_->loadData(homeTime_.get());
+    if (!self)
+        co_return false;
+    marks_.loadEnded();
+    co_return read;
 }
 
 bool DesktopHomeState::newBillButtonVisible(bool signedIn, const HomePageDataList &data)
@@ -80,26 +92,26 @@ BaseState::EventMap DesktopHomeState::initEventBus()
     };
     const auto resetMonth = [this] { homeTime_.resetMonth(); };
     return {
-        onEvent(kEventAccountRefresh, [this] { pageVersion.bump(); }),
-        onEvent(kEventAccountChange,
-            [this] {
-                // Nothing of the user who signed out stays in sight, nor is drawn later by a
-                // part still queued, while the new user's bills are read.
-                loader_->forgetOtherUser();
-                detach(autoRefresh(true));
-                bookVersion.bump();
-            }),
-        onEvent(kEventBillAdd, billChanged),
-        onEvent(kEventBillEdit, billChanged),
-        onEvent(kEventBillDelete, billChanged),
-        onEvent(kEventCategoryDelete, reload),
-        onEvent(kEventCategoryUpdate, reload),
+        AccountEvents::onRefreshed([this] { pageVersion.bump(); }),
+        AccountEvents::onChanged([this] {
+            // Nothing of the user who signed out stays in sight, nor is drawn later by a
+            // part still queued, while the new user's bills are read.
+            loader_->forgetOtherUser();
+            detach(autoRefresh(true));
+            bookVersion.bump();
+        }),
+        BillEvents::onAdded(billChanged),
+        BillEvents::onEdited(billChanged),
+        BillEvents::onDeleted(billChanged),
+        CategoryEvents::onDeleted(reload),
+        CategoryEvents::onUpdated(reload),
         onEvent(kEventBillMainRefreshLocal, reload),
-        onEvent(kEventBillOnSyncSuccess,
-            [this] {
-                ++reloads_;
-                whenDone(loader_->loadData(homeTime_.get()), this, [](bool) {});
-            }),
+        BillEvents::onSyncSucceeded([this](const BillEvents::SyncSucceeded &outcome) {
+            if (outcome.othersChanged)
+                detach(reloadData());
+            else
+                marks_.settle(outcome.settledIds);
+        }),
         onEvent(kEventBookSwitch, resetMonth),
         onEvent(kEventBookRangeChanged, resetMonth),
         BookEvents::onSubmitted([this](const Book &book) {

@@ -2,6 +2,7 @@
 
 #include "base/eventbus/base_state.h"
 #include "base/home/home_page_data_loader.h"
+#include "base/home/settled_marks.h"
 #include "base/utils/state_holder.h"
 
 #include <QCoro/QCoroTask>
@@ -25,8 +26,10 @@ class HomeTimeProvider;
 //   cards' counter (`homeBudgetRefreshProvider`) rises, so their usage follows the change;
 // - "category.delete", "category.update", "bill.main_refresh_local": reload, then a
 //   synchronisation when due;
-// - "bill.on_sync_success": reload only. (Starting another synchronisation from the end of one
-//   would repeat a failing one for ever.)
+// - "bill.on_sync_success": reload only (starting another synchronisation from the end of one
+//   would repeat a failing one for ever), and only when the run changed stored bills otherwise
+//   than by marking them synchronised; else the settled bills' rows are marked synchronised in
+//   memory, no read (and again in what the loads under way publish);
 // - "book.switch", "book.rangechanged": the home period is reset, which reloads;
 // - "book.submit" with the current book: the book switcher is drawn again.
 // Every setting of the home period (also to an equal value) reloads.
@@ -76,11 +79,14 @@ protected:
 
 private:
     void detach(QCoro::Task<bool> task);
+    // Reloads the home period's bills; whether they were read.
+    QCoro::Task<bool> reloadData();
 
     HomeTimeProvider &homeTime_;
     DataSyncerV2 &syncer_;
     std::function<HomeLoadContext()> context_;
     HomePageDataLoader *loader_;
+    SettledMarks marks_;
     quint64 reloads_ = 0;
     bool started_ = false;
 };

@@ -12,10 +12,11 @@ StateHolder<qint64> &homeBudgetRefreshProvider()
     // Lives for the whole run (views watch it until the end).
     static StateHolder<qint64> *const holder = [] {
         auto *made = new StateHolder<qint64>(Clock::nowMs());
-        auto [name, callback] = BillEvents::onSyncSucceeded([made](int total) {
-            if (total > 0)
-                made->bump();
-        });
+        auto [name, callback]
+            = BillEvents::onSyncSucceeded([made](const BillEvents::SyncSucceeded &outcome) {
+                  if (outcome.total > 0)
+                      made->bump();
+              });
         EventBus::eventBus().addListener(name, EventBus::makeListener(std::move(callback)));
         return made;
     }();

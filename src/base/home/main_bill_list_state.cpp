@@ -43,6 +43,7 @@ MainBillListState::MainBillListState(HomeTimeProvider &homeTime, DataSyncerV2 &s
     , loadState(presenter_->loadState())
     , homeTime_(homeTime)
     , syncer_(syncer)
+    , marks_(monthData)
 { }
 
 MainBillListState::~MainBillListState()
@@ -78,9 +79,13 @@ void MainBillListState::onFirstFrame()
 QCoro::Task<bool> MainBillListState::refreshData()
 {
     QPointer<MainBillListState> self(this);
+    marks_.loadStarted();
     const HomeListLoad outcome = co_await presenter_->loadData(homeTime_.get());
+    if (!self)
+        co_return false;
+    marks_.loadEnded();
     // A failed read keeps the list and the loaded flag; `loadState` says it failed.
-    co_return self &&outcome != HomeListLoad::Failed;
+    co_return outcome != HomeListLoad::Failed;
 }
 
 QCoro::Task<bool> MainBillListState::startSync(bool forceSync)
@@ -117,23 +122,24 @@ BaseState::EventMap MainBillListState::initEventBus()
         BillEvents::onAdded([this](const Bill &bill) { onBillEvent(BillChange::Add, bill); }),
         BillEvents::onEdited([this](const Bill &bill) { onBillEvent(BillChange::Edit, bill); }),
         BillEvents::onDeleted([this](const Bill &bill) { onBillEvent(BillChange::Delete, bill); }),
-        onEvent(kEventAccountChange,
-            [this] {
-                detach(refreshDataAndStartSync(false));
-                refreshWeeklyData();
-                refreshWidget(true);
-            }),
-        onEvent(kEventCategoryDelete, [this] { detach(refreshData()); }),
-        onEvent(kEventCategoryUpdate, [this] { detach(refreshData()); }),
+        AccountEvents::onChanged([this] {
+            detach(refreshDataAndStartSync(false));
+            refreshWeeklyData();
+            refreshWidget(true);
+        }),
+        CategoryEvents::onDeleted([this] { detach(refreshData()); }),
+        CategoryEvents::onUpdated([this] { detach(refreshData()); }),
         onEvent(kEventBillMainRefreshLocal,
             [this] {
                 detach(refreshData());
                 refreshWeeklyData();
             }),
         onEvent(kEventBillMainRefreshUi, [this] { monthData.update([](HomePageDataList &) {}); }),
-        BillEvents::onSyncSucceeded([this](int total) {
-            if (total > 0)
+        BillEvents::onSyncSucceeded([this](const BillEvents::SyncSucceeded &outcome) {
+            if (outcome.othersChanged)
                 detach(refreshData());
+            else
+                marks_.settle(outcome.settledIds);
         }),
         onEvent(kEventBookSwitch,
             [this] {

@@ -2,6 +2,7 @@
 
 #include "base/eventbus/base_state.h"
 #include "base/home/range_bill_list_presenter.h"
+#include "base/home/settled_marks.h"
 #include "base/utils/load_state.h"
 #include "base/utils/state_holder.h"
 
@@ -36,7 +37,9 @@ class PageLifecycleListener;
 // - "account.change": reload, then a synchronisation when due; the weekly card reloads;
 // - "category.delete", "category.update": reload; "bill.main_refresh_local": reload and the
 //   weekly card reloads; "bill.main_refresh_ui": the view rebuilds, no read;
-// - "bill.on_sync_success" [n]: reload when n > 0;
+// - "bill.on_sync_success": reload when the run changed stored bills otherwise than by marking
+//   them synchronised; else the settled bills' rows are marked synchronised in memory, no read
+//   (and again in what the loads under way publish);
 // - "book.switch": the home period is reset (which reloads) and the weekly card reloads;
 //   "book.rangechanged": the home period is reset.
 // Every change of the home period (also to an equal value) reloads.
@@ -118,4 +121,5 @@ private:
     PageLifecycleListener *lifecycle_ = nullptr;
     bool started_ = false;
     std::optional<qint64> patchedBillId_;
+    SettledMarks marks_;
 };

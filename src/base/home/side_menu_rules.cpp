@@ -202,8 +202,7 @@ BaseState::EventMap SideMenuState::initEventBus()
             && !keys.get().contains(leftSideIndexProvider().get()))
             leftSideIndexProvider().set(QString(side_menu::kBills));
     };
-    EventMap map { onEvent(kEventAccountChange, onAccount),
-        onEvent(kEventAccountRefresh, onAccount) };
+    EventMap map { AccountEvents::onChanged(onAccount), AccountEvents::onRefreshed(onAccount) };
     if (style_ == side_menu::MenuStyle::Desktop) {
         map.push_back(onEvent(
             kEventBookSwitch, [] { leftSideIndexProvider().set(QString(side_menu::kBills)); }));

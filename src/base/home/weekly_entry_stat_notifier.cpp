@@ -27,10 +27,11 @@ WeeklyEntryStatNotifier &weeklyEntryParamProvider()
     // Lives for the whole run (views watch it until the end).
     static WeeklyEntryStatNotifier *const holder = [] {
         auto *made = new WeeklyEntryStatNotifier();
-        auto [name, callback] = BillEvents::onSyncSucceeded([made](int total) {
-            if (total > 0)
-                made->refresh();
-        });
+        auto [name, callback]
+            = BillEvents::onSyncSucceeded([made](const BillEvents::SyncSucceeded &outcome) {
+                  if (outcome.total > 0)
+                      made->refresh();
+              });
         EventBus::eventBus().addListener(name, EventBus::makeListener(std::move(callback)));
         return made;
     }();

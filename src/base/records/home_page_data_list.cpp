@@ -3,6 +3,8 @@
 #include "base/records/bill_list/range_bill_list_day.h"
 #include "base/records/bill_list/range_bill_list_month.h"
 
+#include <QSet>
+
 HomePageDataList::HomePageDataList(const DateFilter &filter)
     : dateFilter(filter)
 {
@@ -53,6 +55,23 @@ bool HomePageDataList::update(const std::optional<Bill> &bill)
 bool HomePageDataList::remove(const Bill &bill)
 {
     return rangeList_->remove(bill);
+}
+
+bool HomePageDataList::markSynced(const QList<qint64> &ids)
+{
+    if (!rangeList_ || ids.isEmpty())
+        return false;
+    const QSet<qint64> settled(ids.cbegin(), ids.cend());
+    QList<Bill> marked;
+    for (const Bill &bill : rangeList_->bills()) {
+        if (bill.status != Bill::kStatusSynced && settled.contains(bill.id)) {
+            marked.append(bill);
+            marked.last().status = Bill::kStatusSynced;
+        }
+    }
+    for (const Bill &bill : std::as_const(marked))
+        rangeList_->update(bill);
+    return !marked.isEmpty();
 }
 
 bool HomePageDataList::isEmpty() const

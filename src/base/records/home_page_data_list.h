@@ -23,6 +23,9 @@ public:
     bool append(const Bill &bill);
     bool update(const std::optional<Bill> &bill);
     bool remove(const Bill &bill);
+    // Marks the listed bills among `ids` synchronised (the rest of each row as it was); whether
+    // any row changed.
+    bool markSynced(const QList<qint64> &ids);
 
     bool isEmpty() const;
     std::optional<qsizetype> size() const;

@@ -38,7 +38,10 @@ DataSyncPushImpl::DataSyncPushImpl(UserSession &session, Database *db)
 QCoro::Task<int> DataSyncPushImpl::start(bool fromUser)
 {
     Q_UNUSED(fromUser);
-    if (isActive() || !session_.signedIn())
+    if (isActive())
+        co_return 0;
+    settled_ = {};
+    if (!session_.signedIn())
         co_return 0;
     onStart();
     const QString userId = session_.userId();
@@ -123,6 +126,9 @@ QCoro::Task<bool> DataSyncPushImpl::doSync(SyncSet set, QString userId)
         co_return true;
     try {
         const AppliedVerdicts applied = applyPushVerdicts(db_, set, *answer->bill);
+        settled_.syncedIds += applied.syncedIds;
+        settled_.rowsChanged
+            = settled_.rowsChanged || applied.removed > 0 || !applied.moved.isEmpty();
         if (applied.keptBack > 0)
             qDebug() << "bills changed during the push, sent again:" << applied.keptBack;
     } catch (const std::exception &e) {

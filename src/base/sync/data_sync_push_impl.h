@@ -3,6 +3,7 @@
 #include "base/sync/i_push.h"
 #include "base/sync/sync_set.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -34,6 +35,15 @@ public:
 
     QCoro::Task<int> start(bool fromUser) override;
 
+    // What the verdicts of the latest push settled here: the bills marked synchronised, and
+    // whether rows were removed or moved to another id. Emptied when a push starts.
+    struct Settled
+    {
+        QList<qint64> syncedIds;
+        bool rowsChanged = false;
+    };
+    const Settled &lastSettled() const { return settled_; }
+
     // The next pass of the user's unsynchronised bills.
     SyncSet loadUnSyncData(const QString &userId);
 
@@ -51,4 +61,5 @@ private:
 
     UserSession &session_;
     Database *db_;
+    Settled settled_;
 };

@@ -67,7 +67,7 @@ QCoro::Task<bool> DataSyncerV2::startSync(bool byUser)
     const int pushed = co_await pusher_.start(false);
     if (isStale(run))
         co_return true;
-    finish(run, pulled.count + pushed);
+    finish(run, pulled.count + pushed, pulled.count > 0);
     // The throttle counts from the end of the run.
     lastStartByUser_.insert(userId, Clock::nowSeconds());
     co_await runPendingPush();
@@ -97,7 +97,7 @@ QCoro::Task<void> DataSyncerV2::pushRun()
     const int pushed = co_await pusher_.start(true);
     if (isStale(run))
         co_return;
-    finish(run, pushed);
+    finish(run, pushed, false);
 }
 
 QCoro::Task<void> DataSyncerV2::runPendingPush()
@@ -127,14 +127,17 @@ bool DataSyncerV2::anyWorkerActive() const
     return tagPuller_.isActive() || billPuller_.isActive() || pusher_.isActive();
 }
 
-void DataSyncerV2::finish(quint64 run, int total)
+void DataSyncerV2::finish(quint64 run, int total, bool pulledBills)
 {
     if (isStale(run))
         return;
     syncing_ = false;
     refreshSyncStatus(false);
-    // The dashboard's budget and weekly cards reload on this event when the total is above 0.
-    BillEvents::sendSyncSucceeded(total);
+    // The dashboard's budget and weekly cards reload on this event when the total is above 0;
+    // the home lists patch the settled bills' sync marks, and read again only when bills came
+    // or went otherwise.
+    const DataSyncPushImpl::Settled &settled = pusher_.lastSettled();
+    BillEvents::sendSyncSucceeded({ total, settled.syncedIds, pulledBills || settled.rowsChanged });
 }
 
 void DataSyncerV2::interrupt()

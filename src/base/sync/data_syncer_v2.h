@@ -18,9 +18,10 @@ class UserSession;
 // Keeps the signed-in user's bills and tags in step with the server. A full synchronisation
 // (`startSync`) pulls the tags, pulls the bills and then pushes; a push alone (`startPush`)
 // follows every local bill change. Never two runs at once: the state is published through
-// `syncStateProvider`, and the end of every run is announced with "bill.on_sync_success" (a
-// list holding the number of records brought and sent), on which the dashboard's budget and
-// weekly cards reload when records changed.
+// `syncStateProvider`, and the end of every run is announced with "bill.on_sync_success" (the
+// number of records brought and sent, the bills the push marked synchronised, and whether
+// stored bills changed otherwise), on which the dashboard's budget and weekly cards reload when
+// records changed and the home lists patch the sync marks.
 //
 // Runs and interruptions: every run carries a generation. `interrupt` (sign-out, reset) makes
 // the run in progress stale: its workers end at their next check, and the stale run itself
@@ -90,7 +91,7 @@ private:
     bool isStale(quint64 run) const { return run != generation_; }
     // Waits until no worker of an earlier run is still busy; false when `run` went stale.
     QCoro::Task<bool> settle(quint64 run);
-    void finish(quint64 run, int total);
+    void finish(quint64 run, int total, bool pulledBills);
     QCoro::Task<void> pushRun();
     QCoro::Task<void> runPendingPush();
     bool anyWorkerActive() const;

@@ -60,6 +60,7 @@ AppliedVerdicts applyPushVerdicts(Database *db, const SyncSet &sent, const SyncD
             }
             if (unchanged(id)) {
                 into.append(id);
+                applied.syncedIds.append(id);
                 ++applied.synced;
             } else {
                 ++applied.keptBack;

@@ -105,6 +105,16 @@ public:
         Q_EMIT changed();
     }
 
+    // Changes the state in place; the watchers hear of it only when `change` returns true (it
+    // changed something). Gives what `change` returned.
+    bool updateIf(const std::function<bool(T &)> &change)
+    {
+        if (!change(value_))
+            return false;
+        Q_EMIT changed();
+        return true;
+    }
+
     // For counter holders: adds one, which asks every watcher to refresh.
     void bump() requires std::is_integral_v<T>
     {

@@ -352,9 +352,9 @@ BaseState::EventMap AssetDetailPage::initEventBus()
         AssetEvents::onSubmitted([this](const Asset &asset) { presenter_->onChangeAsset(asset); }),
         AssetEvents::onDetailChanged(
             [this](const std::optional<Asset> &asset) { presenter_->onChangeAsset(asset); }),
-        onEvent(kEventBillOnSyncSuccess, reload),
-        onEvent(kEventBillAdd, reload),
-        onEvent(kEventBillEdit, reload),
+        BillEvents::onSyncSucceeded(reload),
+        BillEvents::onAdded(reload),
+        BillEvents::onEdited(reload),
     };
 }
 

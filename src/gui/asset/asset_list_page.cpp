@@ -149,12 +149,12 @@ BaseState::EventMap AssetListPage::initEventBus()
     const auto local = [this] { presenter_->doRefresh(false); };
     const auto force = [this] { presenter_->doRefresh(true); };
     return {
-        onEvent(kEventAssetSubmit, local),
+        AssetEvents::onSubmitted(local),
         onEvent(kEventAssetRefreshLocal, local),
         onEvent(kEventAssetRefreshForce, force),
-        onEvent(QStringLiteral("account.change"), [this] { followAccount(); }),
-        onEvent(QStringLiteral("install_refresh_loc"), force),
-        onEvent(QStringLiteral("grace_period.refresh"), [this] { grace_->load(); }),
+        AccountEvents::onChanged([this] { followAccount(); }),
+        onEvent(kEventInstallRefreshLoc, force),
+        onEvent(kEventGracePeriodRefresh, [this] { grace_->load(); }),
     };
 }
 

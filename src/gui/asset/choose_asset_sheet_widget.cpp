@@ -118,7 +118,7 @@ ChooseAssetSheetWidget *ChooseAssetSheetWidget::show(
 
 BaseState::EventMap ChooseAssetSheetWidget::initEventBus()
 {
-    return { onEvent(kEventAssetSubmit, [this] { loadData(); }) };
+    return { AssetEvents::onSubmitted([this] { loadData(); }) };
 }
 
 void ChooseAssetSheetWidget::onStart()

@@ -96,7 +96,7 @@ void HideAssetListPage::openGuide()
 BaseState::EventMap HideAssetListPage::initEventBus()
 {
     const auto local = [this] { presenter_->doRefresh(false); };
-    return { onEvent(kEventAssetRefreshLocal, local), onEvent(kEventAssetSubmit, local) };
+    return { onEvent(kEventAssetRefreshLocal, local), AssetEvents::onSubmitted(local) };
 }
 
 void HideAssetListPage::onStart()

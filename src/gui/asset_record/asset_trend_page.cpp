@@ -128,7 +128,7 @@ void AssetTrendPage::openPeriodDrawer()
 
 BaseState::EventMap AssetTrendPage::initEventBus()
 {
-    return { onEvent(kEventAssetTrendRefresh, [this] { presenter_->refreshFromDB(false); }) };
+    return { AssetEvents::onTrendRefreshed([this] { presenter_->refreshFromDB(false); }) };
 }
 
 void AssetTrendPage::onStart()

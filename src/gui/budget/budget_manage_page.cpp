@@ -293,7 +293,7 @@ BasePage::EventMap BudgetManagePage::initEventBus()
     // A new start day of the book's months moves the range under the period.
     return {
         onEvent(kEventBookRangeChanged, [this] { showPeriod(presenter_->status.get().filter); }),
-        onEvent(kEventAccountChange, [this] { onAccountChange(); }),
+        AccountEvents::onChanged([this] { onAccountChange(); }),
     };
 }
 

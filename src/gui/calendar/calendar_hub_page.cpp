@@ -96,9 +96,9 @@ BaseState::EventMap CalendarHubPage::initEventBus()
             presenter_->autoRefresh();
     };
     return {
-        onEvent(kEventBillOnSyncSuccess, reload),
-        onEvent(kEventBillAdd, reload),
-        onEvent(kEventBillEdit, reload),
+        BillEvents::onSyncSucceeded(reload),
+        BillEvents::onAdded(reload),
+        BillEvents::onEdited(reload),
         BillEvents::onDeleted(deleted),
     };
 }

@@ -192,13 +192,12 @@ QString CardManage::helpUrl()
 BaseState::EventMap CardManage::initEventBus()
 {
     return {
-        onEvent(QString(kEventCardSubmit), [this] { presenter_->refreshAuto(); }),
-        onEvent(QString(kEventAccountChange),
-            [this] {
-                // A sign-in does not reload; signing out shows what is stored for nobody.
-                if (!session_.signedIn())
-                    presenter_->refreshAuto();
-            }),
+        onEvent(kEventCardSubmit, [this] { presenter_->refreshAuto(); }),
+        AccountEvents::onChanged([this] {
+            // A sign-in does not reload; signing out shows what is stored for nobody.
+            if (!session_.signedIn())
+                presenter_->refreshAuto();
+        }),
     };
 }
 

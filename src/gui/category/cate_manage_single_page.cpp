@@ -96,7 +96,7 @@ BaseState::EventMap CateManageSinglePage::initEventBus()
     return {
         CategoryEvents::onUpdated(reloadOfType),
         CategoryEvents::onReordered(reloadOfType),
-        onEvent(QString(kEventCategoryDelete), [this] { presenter_->load(); }),
+        CategoryEvents::onDeleted([this] { presenter_->load(); }),
     };
 }
 

@@ -148,8 +148,8 @@ InstallmentDetailPage::InstallmentDetailPage(
 BaseState::EventMap InstallmentDetailPage::initEventBus()
 {
     const auto reload = [this] { presenter_->loadBills(); };
-    return { onEvent(kEventBillEdit, reload), onEvent(kEventBillDelete, reload),
-        onEvent(kEventBillAdd, reload), onEvent(kEventBillOnSyncSuccess, reload),
+    return { BillEvents::onEdited(reload), BillEvents::onDeleted(reload),
+        BillEvents::onAdded(reload), BillEvents::onSyncSucceeded(reload),
         InstallmentEvents::onDetailsRefreshed([this](const std::optional<Installment> &newer) {
             if (newer)
                 presenter_->takePlan(*newer);

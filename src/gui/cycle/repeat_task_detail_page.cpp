@@ -40,8 +40,8 @@ RepeatTaskDetailPage::RepeatTaskDetailPage(
 BaseState::EventMap RepeatTaskDetailPage::initEventBus()
 {
     const auto reload = [this] { presenter_->loadBills(); };
-    return { onEvent(kEventBillEdit, reload), onEvent(kEventBillDelete, reload),
-        onEvent(kEventBillAdd, reload), onEvent(kEventBillOnSyncSuccess, reload) };
+    return { BillEvents::onEdited(reload), BillEvents::onDeleted(reload),
+        BillEvents::onAdded(reload), BillEvents::onSyncSucceeded(reload) };
 }
 
 void RepeatTaskDetailPage::onStart()

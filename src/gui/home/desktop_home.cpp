@@ -131,7 +131,7 @@ BaseState::EventMap BookEntryForPC::initEventBus()
             if (current && book.bookId == current->bookId)
                 refresh();
         }),
-        onEvent(kEventAccountChange, [this] { refresh(); }),
+        AccountEvents::onChanged([this] { refresh(); }),
     };
 }
 

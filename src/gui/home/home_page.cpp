@@ -75,7 +75,7 @@ HomePage::HomePage(LayoutFactory content, UserSession &session, QWidget *parent)
 
 BaseState::EventMap HomePage::initEventBus()
 {
-    return { onEvent(kEventAccountChange, [this] { chooseScreen(); }) };
+    return { AccountEvents::onChanged([this] { chooseScreen(); }) };
 }
 
 void HomePage::onStart()

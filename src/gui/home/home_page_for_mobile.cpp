@@ -144,7 +144,7 @@ void HomePageForMobile::setDrawerContent(DrawerFactory factory)
 
 BaseState::EventMap HomePageForMobile::initEventBus()
 {
-    return { onEvent(kEventAccountChange, [this] {
+    return { AccountEvents::onChanged([this] {
         if (!assets_)
             return;
         pages_->removeWidget(assets_);

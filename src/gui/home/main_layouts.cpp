@@ -2,6 +2,7 @@
 
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/home/check_month.h"
 #include "base/home/side_menu_rules.h"
 #include "gui/home/home_slots.h"
@@ -107,8 +108,8 @@ MainRightContentDelegate::MainRightContentDelegate(HomePageFactory pages,
         if (active_)
             showKey(leftSideIndexProvider().get());
     });
-    EventBus::eventBus().addListener(kEventAccountChange,
-        EventBus::makeListener([this](const QVariant &) { accountChanged(); }), this);
+    auto [name, callback] = AccountEvents::onChanged([this] { accountChanged(); });
+    EventBus::eventBus().addListener(name, EventBus::makeListener(std::move(callback)), this);
 }
 
 void MainRightContentDelegate::accountChanged()

@@ -66,7 +66,7 @@ BillListByImportPack::~BillListByImportPack() = default;
 BaseState::EventMap BillListByImportPack::initEventBus()
 {
     const auto reload = [this] { scheduleReload(); };
-    return { onEvent(kEventBillEdit, reload), onEvent(kEventBillDelete, reload) };
+    return { BillEvents::onEdited(reload), BillEvents::onDeleted(reload) };
 }
 
 void BillListByImportPack::onStart()

@@ -75,7 +75,7 @@ LabsPage::LabsPage(UserSession &session, DataSyncerV2 *syncer, Database *db, QWi
 
 BaseState::EventMap LabsPage::initEventBus()
 {
-    return { onEvent(kEventAccountChange, [this] { redraw(); }) };
+    return { AccountEvents::onChanged([this] { redraw(); }) };
 }
 
 void LabsPage::onStart()

@@ -42,9 +42,8 @@ BaseState::EventMap UnSyncBillListPage::initEventBus()
 {
     // A bill added, changed or deleted (from this page's preview too) changes what waits.
     const auto reload = [this] { presenter_->reload(); };
-    return { onEvent(kEventBillOnSyncSuccess, [this] { presenter_->load(); }),
-        onEvent(kEventBillAdd, reload), onEvent(kEventBillEdit, reload),
-        onEvent(kEventBillDelete, reload) };
+    return { BillEvents::onSyncSucceeded([this] { presenter_->load(); }),
+        BillEvents::onAdded(reload), BillEvents::onEdited(reload), BillEvents::onDeleted(reload) };
 }
 
 void UnSyncBillListPage::onStart()

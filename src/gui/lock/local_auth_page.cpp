@@ -110,7 +110,7 @@ AuthPanelBio *LocalAuthPage::bioPanel() const
 BaseState::EventMap LocalAuthPage::initEventBus()
 {
     // The home holder hears the sign-in change first and reloads the mode; the page follows it.
-    return { onEvent(kEventAccountChange, [this] { buildContent(); }) };
+    return { AccountEvents::onChanged([this] { buildContent(); }) };
 }
 
 void LocalAuthPage::onStart()

@@ -69,7 +69,7 @@ BaoxiaoPackDetailPage::~BaoxiaoPackDetailPage() = default;
 BaseState::EventMap BaoxiaoPackDetailPage::initEventBus()
 {
     const auto reload = [this] { presenter_->load(); };
-    return { onEvent(kEventBillEdit, reload), onEvent(kEventBillDelete, reload) };
+    return { BillEvents::onEdited(reload), BillEvents::onDeleted(reload) };
 }
 
 void BaoxiaoPackDetailPage::onStart()

@@ -177,8 +177,8 @@ BaseState::EventMap BxManagePage::initEventBus()
                 qDebug() << "BxManagePage: reimbursements changed";
                 reload();
             }),
-        onEvent(kEventBillOnSyncSuccess, reload),
-        onEvent(kEventBillDelete, reload),
+        BillEvents::onSyncSucceeded(reload),
+        BillEvents::onDeleted(reload),
     };
 }
 

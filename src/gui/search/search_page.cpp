@@ -231,10 +231,10 @@ BaseState::EventMap SearchPage::initEventBus()
 {
     const auto reload = [this] { presenter_->load(); };
     return {
-        onEvent(kEventBillEdit, reload),
-        onEvent(kEventBillDelete, reload),
-        onEvent(kEventBillAdd, reload),
-        onEvent(kEventBillOnSyncSuccess, reload),
+        BillEvents::onEdited(reload),
+        BillEvents::onDeleted(reload),
+        BillEvents::onAdded(reload),
+        BillEvents::onSyncSucceeded(reload),
     };
 }
 

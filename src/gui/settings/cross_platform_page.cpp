@@ -205,7 +205,7 @@ CrossPlatformPage::CrossPlatformPage(UserSession &session, QWidget *parent)
 
 BaseState::EventMap CrossPlatformPage::initEventBus()
 {
-    return { onEvent(kEventAccountChange, [this] { build(); }) };
+    return { AccountEvents::onChanged([this] { build(); }) };
 }
 
 void CrossPlatformPage::build()

@@ -144,7 +144,7 @@ SettingsPageContent::~SettingsPageContent() = default;
 BaseState::EventMap SettingsPageContent::initEventBus()
 {
     const auto reread = [this] { reloadSwitches(); };
-    return { onEvent(kEventAccountChange, reread), onEvent(kEventAccountRefresh, reread) };
+    return { AccountEvents::onChanged(reread), AccountEvents::onRefreshed(reread) };
 }
 
 void SettingsPageContent::reloadSwitches()
@@ -787,7 +787,7 @@ SettingsPage::SettingsPage(SettingsPageHooks hooks, UserSession &session, QWidge
 
 BaseState::EventMap SettingsPage::initEventBus()
 {
-    return { onEvent(kEventAccountChange, [this] { desktop_->accountChanged(); }) };
+    return { AccountEvents::onChanged([this] { desktop_->accountChanged(); }) };
 }
 
 SettingsPageContent *SettingsPage::currentContent() const

@@ -55,7 +55,7 @@ MainAppWidget::~MainAppWidget()
 
 BaseState::EventMap MainAppWidget::initEventBus()
 {
-    return { onEvent(kEventAccountChange, [this] {
+    return { AccountEvents::onChanged([this] {
         // Another "account.change" of the same user (signed in again, his data reloaded)
         // leaves everything open as it is.
         if (!seenUser_.changed())

@@ -3,7 +3,6 @@
 #include "base/config/user_api_configs.h"
 #include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
-#include "base/statistics/bill_change_events.h"
 #include "base/statistics/stat_display.h"
 #include "base/statistics/stat_filter_holders.h"
 #include "base/statistics/stat_presenter.h"
@@ -193,10 +192,7 @@ BillStatPage::~BillStatPage() = default;
 // stays on screen beside the editor. The presenter runs once for a burst of events.
 BaseState::EventMap BillStatPage::initEventBus()
 {
-    EventMap map;
-    for (const QLatin1String &name : kBillChangeEvents)
-        map.push_back(onEvent(QString(name), [this] { presenter_->reload(); }));
-    return map;
+    return BillEvents::onStoredBillsChanged([this] { presenter_->reload(); });
 }
 
 void BillStatPage::onStart()

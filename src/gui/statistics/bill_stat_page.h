@@ -42,9 +42,10 @@ class SyncIngActionButton;
 // list ends with a 48-high space and the view kit's list footer. The period bar steps months and
 // years; on wider layouts the filter column sits at the right and applies its choices at once.
 // Reloads on every bump of the refresh holder and after every change of the stored bills
-// (`kBillChangeEvents`: "bill.add" too), once per burst. A result whose category list of the kind
-// shown is empty switches the kind, so a period of incomes only opens on incomes. The chart draws
-// the period (and book configuration) its figures were computed for, not the one held now.
+// (`BillEvents::onStoredBillsChanged`: "bill.add" too), once per burst. A result whose category
+// list of the kind shown is empty switches the kind, so a period of incomes only opens on incomes.
+// The chart draws the period (and book configuration) its figures were computed for, not the one
+// held now.
 class BillStatPage : public BasePage
 {
 public:

@@ -4,7 +4,6 @@
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/records/bill_list/abs_range_bill_list.h"
-#include "base/statistics/bill_change_events.h"
 #include "base/statistics/single_stat_figures.h"
 #include "base/statistics/single_stat_subject.h"
 #include "base/utils/responsive.h"
@@ -258,10 +257,7 @@ QWidget *SingleStatPage::dimLayer() const
 
 BaseState::EventMap SingleStatPage::initEventBus()
 {
-    EventMap map;
-    for (const QLatin1String &name : kBillChangeEvents)
-        map.push_back(onEvent(QString(name), [this] { presenter_->refresh(); }));
-    return map;
+    return BillEvents::onStoredBillsChanged([this] { presenter_->refresh(); });
 }
 
 void SingleStatPage::onStart()

@@ -28,8 +28,9 @@ class Database;
 // the filter icon that opens the period panel, tinted for a period other than a year or month)
 // a strip of year and month chips, then a card with the headline figures, the time chart and the
 // category pie, then the bills grouped by day (a month) or by month. Shows nothing until the
-// first load ends; reloads once per burst of changes of the stored bills (`kBillChangeEvents`).
-// When the last such page closes the period returns to the current year.
+// first load ends; reloads once per burst of changes of the stored bills
+// (`BillEvents::onStoredBillsChanged`). When the last such page closes the period returns to the
+// current year.
 class SingleStatPage : public BasePage
 {
     Q_OBJECT

@@ -122,8 +122,8 @@ BaseState::EventMap AccountInfoPage::initEventBus()
         redraw();
     };
     return {
-        onEvent(kEventAccountChange, follow),
-        onEvent(kEventAccountRefresh, follow),
+        AccountEvents::onChanged(follow),
+        AccountEvents::onRefreshed(follow),
         WechatEvents::onAuthCallback([this](const WechatEvents::AuthCallback &callback) {
             if (weChat_)
                 weChat_->onWebAuthCallback(callback.code, callback.state);

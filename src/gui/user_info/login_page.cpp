@@ -169,11 +169,10 @@ LoginPage::~LoginPage() = default;
 BaseState::EventMap LoginPage::initEventBus()
 {
     return {
-        onEvent(kEventAccountChange,
-            [this] {
-                if (session_.signedIn())
-                    closePage();
-            }),
+        AccountEvents::onChanged([this] {
+            if (session_.signedIn())
+                closePage();
+        }),
         WechatEvents::onAuthCallback([this](const WechatEvents::AuthCallback &callback) {
             weChat_.onWebAuthCallback(callback.code, callback.state);
         }),

@@ -81,7 +81,7 @@ RegisterVerifyPage::RegisterVerifyPage(
 
 BaseState::EventMap RegisterVerifyPage::initEventBus()
 {
-    EventMap map { onEvent(kEventAccountChange, [this] {
+    EventMap map { AccountEvents::onChanged([this] {
         if (session_.signedIn())
             closePage();
     }) };

@@ -30,6 +30,15 @@ QString shownNumber(qint64 value)
     return QString::number(value);
 }
 
+QString shownSync(const BillEvents::SyncSucceeded &outcome)
+{
+    QStringList ids;
+    for (const qint64 id : outcome.settledIds)
+        ids << QString::number(id);
+    return QString::number(outcome.total) + u':' + ids.join(u',') + u':'
+        + shownFlag(outcome.othersChanged);
+}
+
 // The warnings of the events' log while it lives.
 class EventWarnings
 {
@@ -130,9 +139,15 @@ TEST(TypedEvents, EachSendIsReadBackAndAnyOtherPayloadReadsAsNothing)
         { "bill.delete", [&] { BillEvents::sendDeleted(bill); },
             [&](const QVariant &p) { return shownRead(BillEvents::deleted(p), billShown); },
             "42:lunch", "", { none, anAsset } },
-        { "bill.on_sync_success", [] { BillEvents::sendSyncSucceeded(5); },
-            [](const QVariant &p) { return shownRead(BillEvents::syncSucceeded(p), shownNumber); },
-            "5", "bill.on_sync_success=5", { none, aNumber, emptyList, textList, twoNumbers } },
+        { "bill.on_sync_success",
+            [] {
+                BillEvents::sendSyncSucceeded({ 5, { 8'000'000'003LL, 4 }, true });
+            },
+            [](const QVariant &p) { return shownRead(BillEvents::syncSucceeded(p), shownSync); },
+            "5:8000000003,4:true", "",
+            { none, aNumber, emptyList, textList, twoNumbers, QVariantList { 5 },
+                QVariantList { 5, QVariantList { aText }, false },
+                QVariantList { 5, QVariantList {}, 1 } } },
         { "book.delete", [] { BookEvents::sendDeleted(8'000'000'001LL); },
             [](const QVariant &p) { return shownRead(BookEvents::deleted(p), shownNumber); },
             "8000000001", "book.delete=8000000001", { none, aNumber, emptyList, textList } },
@@ -257,8 +272,12 @@ TEST(TypedEvents, EachSubscriptionCallsItsHandlerWithTheValueOnly)
             anAsset },
         { BillEvents::onDeleted(hearBill), [&] { BillEvents::sendDeleted(bill); }, "42:lunch",
             anAsset },
-        { BillEvents::onSyncSucceeded(hearNumber), [] { BillEvents::sendSyncSucceeded(5); }, "5",
-            5 },
+        { BillEvents::onSyncSucceeded(
+              [&](const BillEvents::SyncSucceeded &outcome) { heard << shownSync(outcome); }),
+            [] {
+                BillEvents::sendSyncSucceeded({ 5, { 6 }, false });
+            },
+            "5:6:false", 5 },
         { BookEvents::onDeleted(hearNumber), [] { BookEvents::sendDeleted(8'000'000'001LL); },
             "8000000001", QVariantList { aText } },
         { BookEvents::onSubmitted(
@@ -343,6 +362,60 @@ TEST(TypedEvents, AnEventHeardWithoutItsPayloadCallsItsHandlerOnEveryDelivery)
     EXPECT_EQ(calls, 4);
     bus.removeListener(entry.first, listener);
     bus.removeListener(QStringLiteral("probe.other"));
+}
+
+// The subscription of a listener that only reloads goes by the event's own name and calls its
+// handler on every delivery, whatever the payload, without a warning.
+TEST(TypedEvents, EachReloadSubscriptionHearsEveryDeliveryOfItsEvent)
+{
+    int calls = 0;
+    const auto reload = [&calls] { ++calls; };
+    const QList<std::pair<EventEntry, QString>> cases = {
+        { AccountEvents::onChanged(reload), "account.change" },
+        { AccountEvents::onRefreshed(reload), "account.refresh" },
+        { AssetEvents::onDeleted(reload), "asset.delete" },
+        { AssetEvents::onDetailChanged(reload), "asset.detail_change_single" },
+        { AssetEvents::onDebtRefreshed(reload), "asset.refresh_debt_local" },
+        { AssetEvents::onSubmitted(reload), "asset.submit" },
+        { AssetEvents::onTrendRefreshed(reload), "asset_trend.refresh" },
+        { BillEvents::onAdded(reload), "bill.add" },
+        { BillEvents::onEdited(reload), "bill.edit" },
+        { BillEvents::onDeleted(reload), "bill.delete" },
+        { BillEvents::onSyncSucceeded(reload), "bill.on_sync_success" },
+        { BookEvents::onDeleted(reload), "book.delete" },
+        { BookEvents::onSubmitted(reload), "book.submit" },
+        { BookEvents::onRefreshedLocal(reload), "book_refresh_local" },
+        { CategoryEvents::onDeleted(reload), "category.delete" },
+        { CategoryEvents::onReordered(reload), "category.reorder" },
+        { CategoryEvents::onUpdated(reload), "category.update" },
+        { InstallmentEvents::onDetailsRefreshed(reload), "install_refresh_details" },
+        { MoneyColorEvents::onSwitched(reload), "money_color_switch" },
+        { WechatEvents::onAuthCallback(reload), "wechat_auth_callback" },
+    };
+    EventWarnings warnings;
+    for (const auto &[entry, name] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(entry.first, name);
+        calls = 0;
+        for (const QVariant &payload : { QVariant(), QVariant(QStringLiteral("x")) })
+            entry.second(payload);
+        EXPECT_EQ(calls, 2);
+    }
+    EXPECT_TRUE(EventWarnings::lines().isEmpty());
+}
+
+TEST(TypedEvents, StoredBillChangesAreHeardOnEveryEventThatChangesStoredBills)
+{
+    int calls = 0;
+    QStringList names;
+    for (const EventEntry &entry : BillEvents::onStoredBillsChanged([&calls] { ++calls; })) {
+        names << entry.first;
+        entry.second(QVariant());
+    }
+    EXPECT_EQ(names,
+        (QStringList { "bill.add", "bill.edit", "bill.delete", "bill.main_refresh_local",
+            "bill.on_sync_success", "category.delete", "category.update" }));
+    EXPECT_EQ(calls, 7);
 }
 
 } // namespace

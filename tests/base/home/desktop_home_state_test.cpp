@@ -1,6 +1,7 @@
 #include "base/home/desktop_home_state.h"
 
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/kv/kv.h"
 
 #include "main_bill_list_fixture.h"
@@ -45,10 +46,13 @@ TEST_F(DesktopHomeDataTest, EventsReloadAndSyncAsTheirEntriesSay)
         (QStringList { "B50", "G 03.05 Tue", "B1", "spend 4 income 0" }));
 
     // A failing synchronisation does not start another from its own end: the success event of
-    // any run only reloads.
+    // a run that changed bills only reloads; one that settled bills alone reads nothing.
     const quint64 reloads = home.reloads();
     clock.advance(2 * 3600 * 1000); // a synchronisation would be due
-    send(kEventBillOnSyncSuccess, QVariantList { 1 });
+    BillEvents::sendSyncSucceeded({ 1, {}, true });
+    settle();
+    EXPECT_EQ(home.reloads(), reloads + 1);
+    BillEvents::sendSyncSucceeded({ 1, { 1 }, false });
     settle();
     EXPECT_EQ(home.reloads(), reloads + 1);
     EXPECT_FALSE(syncer->isSyncing());
@@ -104,6 +108,86 @@ TEST_F(DesktopHomeDataTest, BillEventsRaiseTheBudgetCounterAndReload)
     send(kEventCategoryDelete);
     settle();
     EXPECT_EQ(homeBudgetRefreshProvider().get(), budget);
+}
+
+// The status of the listed bill `id`; none when it is not listed.
+std::optional<int> listedStatus(const HomePageDataList &list, qint64 id)
+{
+    for (const Bill &bill : list.rangeList()->bills()) {
+        if (bill.id == id)
+            return bill.status;
+    }
+    return std::nullopt;
+}
+
+// One bill saved as the editor saves it (stored, its push started, "bill.add"): the phone and
+// tablet list and the desktop home each read the month at most once until the push has settled
+// it, and then list it with the synchronised mark, as stored.
+TEST_F(DesktopHomeDataTest, ASavedBillIsReadAtMostOnceOnEachLayoutAndListedAsSettled)
+{
+    MainBillListState &phone = makeState();
+    DesktopHomeState &home = makeDesktop();
+    home.onFirstFrame(); // the first synchronisation: none is due afterwards
+    waitForSync();
+    ASSERT_TRUE(QCoro::waitFor(phone.refreshData()));
+    const quint64 phoneReads = phone.presenter().reads();
+    const quint64 desktopReads = home.loader().reads();
+    const int pushes = server.calls(FakeSyncService::kPush);
+
+    Bill saved = makeBill(60, localSeconds(2024, 3, 14), 4);
+    saved.status = Bill::kStatusChanged; // saved here, waiting for its push
+    store(saved);
+    QCoro::Task<bool> push = syncer->startPush();
+    BillEvents::sendAdded(saved);
+    EXPECT_EQ(listedStatus(phone.monthData.get(), 60), Bill::kStatusChanged) << "patched in";
+    EXPECT_TRUE(QCoro::waitFor(std::move(push)));
+    waitForSync();
+
+    EXPECT_EQ(server.calls(FakeSyncService::kPush), pushes + 1);
+    EXPECT_LE(phone.presenter().reads() - phoneReads, 1u);
+    EXPECT_LE(home.loader().reads() - desktopReads, 1u);
+    EXPECT_EQ(listedStatus(reloaded(), 60), Bill::kStatusSynced);
+    EXPECT_EQ(listedStatus(phone.monthData.get(), 60), Bill::kStatusSynced);
+    EXPECT_EQ(listedStatus(home.data().get(), 60), Bill::kStatusSynced);
+    EXPECT_EQ(rowsOf(phone.monthData.get()), rowsOf(reloaded()));
+    EXPECT_EQ(rowsOf(home.data().get()), rowsOf(reloaded()));
+}
+
+// Marks arriving while a load is under way are applied again to what it publishes, which may
+// have been read before the push stored them; with no load under way they are applied once.
+TEST(SettledMarks, MarkTheListAndWhatTheLoadsUnderWayPublish)
+{
+    const auto waiting = [](qint64 id) {
+        Bill bill = makeBill(id, localSeconds(2024, 3, 5));
+        bill.status = Bill::kStatusChanged;
+        return bill;
+    };
+    const auto listOf = [](const QList<Bill> &bills) {
+        HomePageDataList list(DateFilter::create(2024, 3));
+        list.refresh(bills, list.dateFilter, QStringLiteral("CNY"));
+        return list;
+    };
+    StateHolder<HomePageDataList> holder(listOf({ waiting(1) }));
+    SettledMarks marks(holder);
+    int changes = 0;
+    QObject::connect(&holder, &StateHolderBase::changed, [&changes] { ++changes; });
+
+    marks.settle({ 2 }); // not listed: no change
+    EXPECT_EQ(changes, 0);
+    marks.loadStarted();
+    marks.settle({ 1, 2 });
+    EXPECT_EQ(listedStatus(holder.get(), 1), Bill::kStatusSynced);
+    holder.set(listOf({ waiting(1), waiting(2), waiting(3) })); // read before the marks
+    marks.loadEnded();
+    EXPECT_EQ(listedStatus(holder.get(), 1), Bill::kStatusSynced);
+    EXPECT_EQ(listedStatus(holder.get(), 2), Bill::kStatusSynced);
+    EXPECT_EQ(listedStatus(holder.get(), 3), Bill::kStatusChanged);
+
+    // Once applied, nothing is kept for a later load.
+    holder.set(listOf({ waiting(1) }));
+    marks.loadStarted();
+    marks.loadEnded();
+    EXPECT_EQ(listedStatus(holder.get(), 1), Bill::kStatusChanged);
 }
 
 TEST_F(DesktopHomeDataTest, TheBookSwitcherRedrawsForTheCurrentBookOnly)

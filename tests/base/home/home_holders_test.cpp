@@ -48,8 +48,10 @@ TEST(HomeHolders, ASynchronisationThatChangedRecordsReloadsTheCards)
         QVariant payload;
         int raisedBy;
     } cases[] = {
-        { QVariantList { 3 }, 1 },
-        { QVariantList { 0 }, 0 },
+        { QVariantList { 3, QVariantList { 1 }, false }, 1 },
+        { QVariantList { 3, QVariantList {}, true }, 1 },
+        { QVariantList { 0, QVariantList {}, false }, 0 },
+        { QVariantList { 3 }, 0 },
         { QVariantList {}, 0 },
         { QVariant(), 0 },
     };

@@ -67,10 +67,12 @@ TEST_F(MainBillListTest, EachEventReloadsPatchesOrDoesNothingAsItsEntrySays)
         { kEventCategoryUpdate, QVariant(0), 1, 0, 0 },
         { kEventBillMainRefreshLocal, QVariant(), 1, 1, 0 },
         { kEventBillMainRefreshUi, QVariant(), 0, 0, 0 },
-        { kEventBillOnSyncSuccess, QVariantList { 0 }, 0, 0, 0 },
+        { kEventBillOnSyncSuccess, QVariantList { 0, QVariantList {}, false }, 0, 0, 0 },
         { kEventBillOnSyncSuccess, QVariant(), 0, 0, 0 },
-        // The synchroniser's own listeners raise the card counters besides the reload.
-        { kEventBillOnSyncSuccess, QVariantList { 3 }, 1, 1, 1 },
+        // The synchroniser's own listeners raise the card counters besides the reload; bills
+        // only settled are patched without a read.
+        { kEventBillOnSyncSuccess, QVariantList { 3, QVariantList {}, true }, 1, 1, 1 },
+        { kEventBillOnSyncSuccess, QVariantList { 3, QVariantList { 1 }, false }, 0, 1, 1 },
         { kEventBookSwitch, QVariant(), 1, 1, 0 },
         { kEventBookRangeChanged, QVariant(), 1, 0, 0 },
     };

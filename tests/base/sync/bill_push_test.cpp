@@ -8,6 +8,10 @@
 
 #include "sync_fixture.h"
 
+#include <QSet>
+
+#include <algorithm>
+
 using namespace synctest;
 
 namespace {
@@ -59,6 +63,15 @@ TEST_F(BillPushTest, PushesInPassesOf200AndMarksTheBillsSynchronised)
     }
     EXPECT_EQ(device.unsynced(), 0);
     EXPECT_EQ(server.liveBills().size(), 450u);
+    // Every bill marked synchronised is named to the lists; no other row changed.
+    const DataSyncPushImpl::Settled &settled = device.syncer().pusher().lastSettled();
+    QList<qint64> ids = settled.syncedIds;
+    std::sort(ids.begin(), ids.end());
+    ASSERT_EQ(ids.size(), 450);
+    EXPECT_EQ(ids.first(), 5000);
+    EXPECT_EQ(ids.last(), 5449);
+    EXPECT_EQ(QSet<qint64>(ids.cbegin(), ids.cend()).size(), 450);
+    EXPECT_FALSE(settled.rowsChanged);
 }
 
 // A bill recorded signed out under a built-in category (which exists only here) is never sent
@@ -239,6 +252,7 @@ TEST_F(BillPushTest, AConflictingBillMovesToANewIdAndItsRefundLinksFollow)
     // The service holds the moved bill under its new id and the refund pointing at it.
     ASSERT_TRUE(server.bill(newId));
     EXPECT_EQ(server.bill(7002).value()["extra"]["refundsid"], newId);
+    EXPECT_TRUE(device.syncer().pusher().lastSettled().rowsChanged) << "a row took another id";
 }
 
 // A deletion the service answers as a conflict (it holds another bill under that id) never

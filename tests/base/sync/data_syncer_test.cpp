@@ -1,5 +1,6 @@
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/home/home_budget_refresh_provider.h"
 #include "base/home/weekly_entry_stat_notifier.h"
 #include "base/sync/sync_state.h"
@@ -8,6 +9,8 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 using namespace synctest;
 
 namespace {
@@ -15,19 +18,30 @@ namespace {
 using Fault = FakeSyncService::Fault;
 using FaultKind = FakeSyncService::FaultKind;
 
-// Records every "bill.on_sync_success" while it lives.
+// Records every "bill.on_sync_success" while it lives: its totals, and what it settled as
+// "settled ids in order|whether other bills changed".
 class SyncEvents
 {
 public:
     SyncEvents()
-        : listener_(EventBus::makeListener(
-            [this](const QVariant &payload) { totals.append(payload.toList().value(0).toInt()); }))
+        : listener_(EventBus::makeListener([this](const QVariant &payload) {
+            const std::optional<BillEvents::SyncSucceeded> outcome
+                = BillEvents::syncSucceeded(payload);
+            totals.append(outcome ? outcome->total : -1);
+            QList<qint64> sorted = outcome ? outcome->settledIds : QList<qint64>();
+            std::sort(sorted.begin(), sorted.end());
+            QStringList ids;
+            for (const qint64 id : sorted)
+                ids << QString::number(id);
+            settled << ids.join(u',') + (outcome && outcome->othersChanged ? "|others" : "|");
+        }))
     {
         EventBus::eventBus().addListener(kEventBillOnSyncSuccess, listener_);
     }
     ~SyncEvents() { EventBus::eventBus().removeListener(kEventBillOnSyncSuccess, listener_); }
 
     QList<int> totals;
+    QStringList settled;
 
 private:
     EventBus::Listener listener_;
@@ -67,6 +81,7 @@ TEST_F(DataSyncerTest, AFullRunPullsTagsThenBillsThenPushesAndAnnouncesTheTotal)
 
     EXPECT_EQ(paths(), QStringList({ "tag/list", "syncv2/pull", "bill/syncall" }));
     EXPECT_EQ(events.totals, QList<int>({ 3 }));
+    EXPECT_EQ(events.settled, QStringList { "3|others" }) << "two bills pulled, one settled";
     EXPECT_EQ(homeBudgetRefreshProvider().get(), budget + 1);
     EXPECT_EQ(weeklyEntryParamProvider().get().refreshCounter, weekly + 1);
     EXPECT_EQ(syncStateProvider().get(), SyncState());
@@ -138,6 +153,7 @@ TEST_F(DataSyncerTest, AFullRunIsRefusedDuringAPush)
 
     EXPECT_TRUE(QCoro::waitFor(std::move(push)));
     EXPECT_EQ(events.totals, QList<int>({ 1 }));
+    EXPECT_EQ(events.settled, QStringList { "3|" });
 }
 
 // A push asked for during a run is not dropped: it runs once when the run ends.
@@ -161,6 +177,7 @@ TEST_F(DataSyncerTest, APushAskedForDuringARunFollowsIt)
     EXPECT_TRUE(device.sync(clock));
 
     EXPECT_EQ(events.totals, QList<int>({ 0, 2 }));
+    EXPECT_EQ(events.settled, (QStringList { "|", "3,4|" })) << "the failed push settled nothing";
     EXPECT_EQ(api.service.requestCount(FakeSyncService::kPush), 2);
     EXPECT_EQ(device.unsynced(), 0);
     EXPECT_FALSE(device.syncer().isPushPending());

@@ -1,7 +1,7 @@
 #include "base/book/user_session.h"
 #include "base/database/transaction.h"
 #include "base/eventbus/event_bus.h"
-#include "base/statistics/bill_change_events.h"
+#include "base/eventbus/event_names.h"
 #include "base/statistics/stat_filter_holders.h"
 #include "base/statistics/stat_presenter.h"
 #include "base/sync/sync_state.h"
@@ -17,6 +17,8 @@
 #include "gui/statistics/stat_chart_card.h"
 #include "gui/statistics/stat_detail_table.h"
 #include "gui/statistics/stat_pie_chart.h"
+
+#include "support/event_recorder.h"
 
 #include "stat_gui_fixture.h"
 
@@ -235,18 +237,18 @@ TEST_F(BillStatPageTest, FiguresFollowEveryChangeOfTheBills)
     EXPECT_DOUBLE_EQ(page->statistics().getTotalSpend(), 973.8);
 
     // Each event alone reloads once.
-    for (const QLatin1String &name : kBillChangeEvents) {
+    for (const QString &name : storedBillEvents()) {
         runs = page->presenter().runs();
-        bus.sendEvent(QString(name));
+        bus.sendEvent(name);
         settle(runs + 1);
         spinFor(20);
-        EXPECT_EQ(page->presenter().runs(), runs + 1) << name.data();
+        EXPECT_EQ(page->presenter().runs(), runs + 1) << name.toStdString();
     }
     // A burst: one run.
     runs = page->presenter().runs();
     add(31, Bill::kTypeIncome, 200, localSeconds(2024, 5, 13, 8), 21);
-    for (const QLatin1String &name : kBillChangeEvents)
-        bus.sendEvent(QString(name));
+    for (const QString &name : storedBillEvents())
+        bus.sendEvent(name);
     settle(runs + 1);
     spinFor(50);
     EXPECT_EQ(page->presenter().runs(), runs + 1);

@@ -6,7 +6,6 @@
 #include "base/records/bill_extra.h"
 #include "base/records/bill_list/range_bill_list_day.h"
 #include "base/records/bill_list/range_bill_list_month.h"
-#include "base/statistics/bill_change_events.h"
 #include "base/statistics/category_date_provider.h"
 #include "base/statistics/single_stat_figures.h"
 #include "base/utils/responsive.h"
@@ -32,6 +31,7 @@
 #include "gui/theme/app_theme.h"
 
 #include "stat_gui_fixture.h"
+#include "support/event_recorder.h"
 #include "support/widget_screenshot.h"
 
 #include <QLabel>
@@ -250,8 +250,8 @@ TEST_F(SingleStatPageTest, EveryChangeOfTheBillsReloadsOncePerBurst)
     EXPECT_EQ(shown(page).bills().size(), 4);
 
     runs = presenter->runs();
-    for (const QLatin1String &name : kBillChangeEvents)
-        EventBus::eventBus().sendEvent(QString(name));
+    for (const QString &name : storedBillEvents())
+        EventBus::eventBus().sendEvent(name);
     spinUntil([presenter, runs] { return presenter->runs() > runs; });
     spinFor(50);
     EXPECT_EQ(presenter->runs(), runs + 1);

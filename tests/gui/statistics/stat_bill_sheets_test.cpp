@@ -7,7 +7,6 @@
 #include "base/eventbus/event_names.h"
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
-#include "base/statistics/bill_change_events.h"
 #include "base/statistics/stat_filter_holders.h"
 #include "gui/bill/list/bill_list_by_filter_sheets.h"
 #include "gui/bill/list/bill_list_model.h"
@@ -26,6 +25,7 @@
 #include "gui/theme/icons.h"
 
 #include "base/utils/handled_errors.h"
+#include "support/event_recorder.h"
 #include "support/recording_toasts.h"
 #include "support/widget_screenshot.h"
 
@@ -206,8 +206,8 @@ TEST_F(StatBillSheetsTest, ASheetFollowsNewAndChangedBillsReloadingOncePerBurst)
     EXPECT_FALSE(shownIds(sheet).contains(120));
 
     generation = sheet->loadsStarted();
-    for (const QLatin1String &name : kBillChangeEvents)
-        bus.sendEvent(QString(name));
+    for (const QString &name : storedBillEvents())
+        bus.sendEvent(name);
     settle(generation);
     spinFor(30);
     EXPECT_EQ(sheet->loadsStarted(), generation + 1);

@@ -2,7 +2,6 @@
 
 #include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
-#include "base/statistics/bill_change_events.h"
 #include "gui/bill/list/bill_list_model.h"
 #include "gui/bill/list/bill_list_view.h"
 #include "gui/kit/empty_list_hint_widget.h"
@@ -259,23 +258,12 @@ void AbsBillListByFilterSheet::showBills()
 // the editor on the desktop, so a new bill belongs in it too); a deleted bill's row goes at once.
 BaseState::EventMap AbsBillListByFilterSheet::initEventBus()
 {
-    EventMap map;
-    for (const QLatin1String &name : kBillChangeEvents) {
-        if (name == kEventBillDelete) {
-            map.push_back(BillEvents::onDeleted([this](const Bill &bill) {
-                qDebug().noquote() << "--------账单列表收到广播刷新 BILL_DELETE " << bill.id;
-                onDelete(bill);
-                scheduleReload();
-            }));
-        } else if (name == kEventBillEdit) {
-            map.push_back(onEvent(name, [this] {
-                qDebug().noquote() << "--------账单列表收到广播刷新 BILL_EDIT";
-                scheduleReload();
-            }));
-        } else {
-            map.push_back(onEvent(name, [this] { scheduleReload(); }));
-        }
-    }
+    EventMap map { BillEvents::onDeleted([this](const Bill &bill) {
+        qDebug().noquote() << "--------账单列表收到广播刷新 BILL_DELETE " << bill.id;
+        onDelete(bill);
+    }) };
+    for (EventEntry &entry : BillEvents::onStoredBillsChanged([this] { scheduleReload(); }))
+        map.push_back(std::move(entry));
     return map;
 }
 

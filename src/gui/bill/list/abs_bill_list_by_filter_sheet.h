@@ -16,8 +16,8 @@ class QVBoxLayout;
 // (and books, members, currency) that meet one more condition. It loads once after the first
 // frame, keeps the bills of the chosen members, shows them as bill rows (full dates when the
 // period crosses a year) in one painted list, reloads once per burst of changes of the stored
-// bills (`kBillChangeEvents`; a deleted bill's row goes at once), and shows "No data found" when
-// there is nothing. A newer load always wins over an older one that answers later.
+// bills (`BillEvents::onStoredBillsChanged`; a deleted bill's row goes at once), and shows "No
+// data found" when there is nothing. A newer load always wins over an older one that answers later.
 //
 // A sheet that gives `listParts` reads its list page by page as the rows scroll into view, off the
 // window's thread (`bill_sheets::SheetPageReader`): the first page is a reload of the sheet's
