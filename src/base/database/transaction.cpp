@@ -3,6 +3,8 @@
 #include "base/database/database.h"
 #include "base/database/db_error.h"
 
+#include <sqlite3.h>
+
 #include <QDebug>
 
 #include <string>
@@ -99,10 +101,10 @@ RedoableWriteSettings::RedoableWriteSettings(Database &db)
     autoCheckpoint_ = pragmaInt(db_, "wal_autocheckpoint", ok);
     if (!ok)
         return;
-    // SQLite drops every temporary table and trigger when temp_store changes: a connection that
-    // holds some keeps its temporary files.
-    const Json temporaries = db_.queryValue("SELECT count(*) FROM temp.sqlite_master");
-    keepTempStore_ = !temporaries.is_number_integer() || temporaries.get<qint64>() != 0;
+    // When temp_store changes SQLite drops the temporary database, with every temporary table
+    // and trigger in it, and parses the whole schema again: once that database is open (it has
+    // a file name then) the setting stays as it is.
+    keepTempStore_ = sqlite3_db_filename(db_.handle(), "temp") != nullptr;
     std::string sql = "PRAGMA synchronous=NORMAL;";
     if (!keepTempStore_)
         sql += " PRAGMA temp_store=MEMORY;";

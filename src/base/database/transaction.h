@@ -53,7 +53,7 @@ private:
 //   made with synchronous=FULL (its sync of the log holds everything written before it);
 // - temp_store=MEMORY: statement journals (a statement with triggers copies every page it
 //   changes there first) stay in memory instead of a temporary file (unless the connection
-//   holds temporary tables or triggers, which SQLite drops when that setting changes);
+//   has opened its temporary database, which SQLite drops when that setting changes);
 // - a page cache of at least 16 MiB: deleting a few hundred bills reaches each of their indexes
 //   at random places, over a thousand pages, and a smaller cache writes its changed pages to
 //   the log in the middle of the transaction, to write them again at the commit;
