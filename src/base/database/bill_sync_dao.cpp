@@ -21,11 +21,6 @@
 
 namespace {
 
-SqlArgs idArgs(const QList<qint64> &ids)
-{
-    return SqlArgs(ids.cbegin(), ids.cend());
-}
-
 // One stored value, exactly and unambiguously: its storage class, then its bytes (a text or blob
 // with its length before it).
 void appendStampOf(std::string &stamp, const Statement &st, int column)
@@ -55,20 +50,19 @@ void appendStampOf(std::string &stamp, const Statement &st, int column)
     }
 }
 
-// Calls `write` with the SQL marks ("?,?,...", numbered from the first argument after `first`)
-// and the ids of each chunk of `ids`, in order: chunks of 500, far below SQLite's limit of bound
-// arguments.
-void forEachIdChunk(const QList<qint64> &ids,
-    const std::function<void(const std::string &, const SqlArgs &)> &write, int first = 0)
+// The ids as one JSON array, bound to "id IN (SELECT value FROM json_each(?))": one statement
+// text whatever the number of ids, so it is compiled once (with the triggers it runs) and kept in
+// the connection's statement cache, which a text per count of ids would fill.
+std::string idsJson(const QList<qint64> &ids)
 {
-    constexpr qsizetype kChunk = 500;
-    for (qsizetype at = 0; at < ids.size(); at += kChunk) {
-        const QList<qint64> chunk = ids.mid(at, kChunk);
-        std::string marks;
-        for (qsizetype i = 0; i < chunk.size(); ++i)
-            marks += (i == 0 ? "?" : ",?") + std::to_string(first + i + 1);
-        write(marks, idArgs(chunk));
+    std::string json = "[";
+    json.reserve(ids.size() * 14 + 2);
+    for (qint64 id : ids) {
+        if (json.size() > 1)
+            json += ',';
+        json += std::to_string(id);
     }
+    return json + "]";
 }
 
 } // namespace
@@ -108,12 +102,9 @@ QHash<qint64, std::string> BillSyncDao::rowStamps(const QList<qint64> &ids)
     QHash<qint64, std::string> stamps;
     if (ids.isEmpty())
         return stamps;
-    std::string sql = "SELECT id, * FROM user_bill WHERE id IN (?";
-    for (qsizetype i = 1; i < ids.size(); ++i)
-        sql += ",?";
-    sql += ")";
-    Statement st = database().prepare(sql);
-    st.bindAll(idArgs(ids));
+    Statement st = database().prepare(
+        "SELECT id, * FROM user_bill WHERE id IN (SELECT value FROM json_each(?))");
+    st.bind(1, idsJson(ids));
     stamps.reserve(ids.size());
     const int columns = st.columnCount();
     while (st.step()) {
@@ -206,6 +197,8 @@ QList<std::pair<qint64, qint64>> BillSyncDao::saveSyncResultV1(
         for (const Bill &bill : *verdicts.pushed)
             sent.insert(bill.id, bill.toDbJson());
     }
+    // Outside a caller's transaction: a mark lost in a power cut only sends its bill again.
+    const RedoableWriteSettings settings(database());
     Transaction tx(database());
     QList<qint64> synced;
     for (const auto *ids : { &verdicts.newIds, &verdicts.updateIds }) {
@@ -222,22 +215,24 @@ QList<std::pair<qint64, qint64>> BillSyncDao::saveSyncResultV1(
             synced.append(id);
         }
     }
-    // A few statements for the whole pass: a statement that writes bills runs the account day
+    // One statement for the whole pass: a statement that writes bills runs the account day
     // sums' triggers, and SQLite copies every page such a statement changes to its statement
-    // journal first, so a statement per bill copied each bill's pages once more (and, past the
-    // journal's memory, wrote them to a temporary file). A bill of nobody's ("", saved signed
-    // out) that the server took from the pusher is his.
-    forEachIdChunk(
-        synced,
-        [&](const std::string &marks, const SqlArgs &ids) {
-            SqlArgs args { Bill::kStatusSynced, verdicts.pusher };
-            args.insert(args.end(), ids.begin(), ids.end());
-            database().execute("UPDATE user_bill SET status=?1, userid=CASE WHEN userid='' AND"
-                               " ?2!='' THEN ?2 ELSE userid END WHERE id IN ("
-                    + marks + ")",
-                args);
-        },
-        2);
+    // journal first, so a statement per bill copied each bill's pages once more. A bill of
+    // nobody's ("", saved signed out) that the server took from the pusher is his: the owner is
+    // set apart, on those bills only, since a column in the SET list makes SQLite rewrite every
+    // index entry holding it (the user's book-time index, the queue's) even in a row whose value
+    // stays the same.
+    if (!synced.isEmpty()) {
+        const std::string ids = idsJson(synced);
+        database().execute(
+            "UPDATE user_bill SET status=? WHERE id IN (SELECT value FROM json_each(?))",
+            { Bill::kStatusSynced, ids });
+        if (!verdicts.pusher.isEmpty()) {
+            database().execute("UPDATE user_bill SET userid=? WHERE userid='' AND id IN (SELECT"
+                               " value FROM json_each(?))",
+                { verdicts.pusher, ids });
+        }
+    }
     if (verdicts.confIds) {
         for (qint64 id : *verdicts.confIds) {
             if (const std::optional<qint64> fresh = moveToNewId(id, newId)) {
@@ -246,10 +241,9 @@ QList<std::pair<qint64, qint64>> BillSyncDao::saveSyncResultV1(
             }
         }
     }
-    if (verdicts.delIds) {
-        forEachIdChunk(*verdicts.delIds, [&](const std::string &marks, const SqlArgs &ids) {
-            database().execute("DELETE FROM user_bill WHERE id IN (" + marks + ")", ids);
-        });
+    if (verdicts.delIds && !verdicts.delIds->isEmpty()) {
+        database().execute("DELETE FROM user_bill WHERE id IN (SELECT value FROM json_each(?))",
+            { idsJson(*verdicts.delIds) });
     }
     tx.commit();
     return moved;

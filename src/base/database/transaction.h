@@ -43,3 +43,41 @@ private:
     size_t actionMark_ = 0;
     bool active_ = false;
 };
+
+// The connection's settings for one transaction whose loss in a power cut costs nothing but
+// doing its work again, and whose statements each touch few pages (the marks a push's pass
+// leaves on the bills the server confirmed: a mark lost leaves the bill waiting, and it is sent
+// once more). Made before that transaction begins and given back when this guard goes:
+// - synchronous=NORMAL: the commit does not wait for the disk. The write-ahead log keeps the
+//   file whole whatever happens; a power cut can only undo the last such commits, never one
+//   made with synchronous=FULL (its sync of the log holds everything written before it);
+// - temp_store=MEMORY: statement journals (a statement with triggers copies every page it
+//   changes there first) stay in memory instead of a temporary file (unless the connection
+//   has opened its temporary database, which SQLite drops when that setting changes);
+// - a page cache of at least 16 MiB: deleting a few hundred bills reaches each of their indexes
+//   at random places, over a thousand pages, and a smaller cache writes its changed pages to
+//   the log in the middle of the transaction, to write them again at the commit;
+// - the log checkpointed at 8,192 pages rather than 1,000: a checkpoint copies each page once
+//   however often it changed, and waits for the disk twice.
+// SQLite takes both at the start of a transaction and refuses the safety level inside one, so
+// a guard made inside an open transaction changes nothing.
+class RedoableWriteSettings
+{
+public:
+    explicit RedoableWriteSettings(Database &db);
+    ~RedoableWriteSettings();
+    RedoableWriteSettings(const RedoableWriteSettings &) = delete;
+    RedoableWriteSettings &operator=(const RedoableWriteSettings &) = delete;
+
+    bool isApplied() const { return applied_; }
+
+private:
+    Database &db_;
+    // The settings found, given back at the end.
+    int synchronous_ = 0;
+    int tempStore_ = 0;
+    int cacheSize_ = 0;
+    int autoCheckpoint_ = 0;
+    bool keepTempStore_ = false;
+    bool applied_ = false;
+};

@@ -14,6 +14,8 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 // The map of a nested record given as a JSON object or as the JSON text of one. Null, the text
 // "null", an empty list and the text "[]" give none (the server writes an empty array where an
@@ -91,3 +93,6 @@ template<class T> Json jsonOptional(const std::optional<T> &value)
 
 // The compact JSON text of a value, as a QString.
 QString jsonDump(const Json &value);
+// Appends `utf8` (valid UTF-8, such as a JSON text of its own) as a JSON string with its quotes,
+// the same bytes as Json(text).dump() gives, without copying the text into a value first.
+void appendJsonString(std::string &out, std::string_view utf8);

@@ -49,6 +49,9 @@ AppliedVerdicts applyPushVerdicts(Database *db, const SyncSet &sent, const SyncD
     kept.delIds = QList<qint64>();
     QList<qint64> goneHere;
 
+    // A mark lost in a power cut only sends its bill again: the commit need not wait for the
+    // disk. A bill not confirmed is never marked, so nothing here can lose a change.
+    const RedoableWriteSettings settings(dao.database());
     Transaction tx(dao.database());
     const auto takeSynced = [&](const std::optional<QList<qint64>> &ids, QList<qint64> &into) {
         if (!ids)

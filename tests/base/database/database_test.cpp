@@ -160,6 +160,48 @@ TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted)
     EXPECT_EQ(rowCount(), 1);
 }
 
+TEST_F(DatabaseTest, RedoableWriteSettingsHoldForTheirScopeAndAreGivenBack)
+{
+    const auto settings = [this] {
+        return std::vector<Json> { db_->queryValue("PRAGMA synchronous"),
+            db_->queryValue("PRAGMA temp_store"), db_->queryValue("PRAGMA cache_size"),
+            db_->queryValue("PRAGMA wal_autocheckpoint") };
+    };
+    const std::vector<Json> standard = settings();
+    try {
+        const RedoableWriteSettings redoable(*db_);
+        ASSERT_TRUE(redoable.isApplied());
+        EXPECT_EQ(settings(), (std::vector<Json> { 1, 2, -16384, 8192 }));
+        Transaction tx(*db_);
+        db_->execute("INSERT INTO t (id, money) VALUES (1, 1)");
+        tx.commit();
+        Transaction failing(*db_);
+        db_->execute("INSERT INTO t (id, money) VALUES (2, NULL)"); // NOT NULL fails
+    } catch (const DbError &) { }
+    EXPECT_EQ(settings(), standard);
+    EXPECT_EQ(rowCount(), 1);
+
+    // A temporary trigger outlives the guard: with one, the temporary files stay as they are.
+    db_->exec("CREATE TEMP TRIGGER no_big_money BEFORE INSERT ON t WHEN new.money>100"
+              " BEGIN SELECT RAISE(ABORT, 'too much'); END");
+    {
+        const RedoableWriteSettings redoable(*db_);
+        EXPECT_EQ(db_->queryValue("PRAGMA temp_store"), standard[1]);
+        EXPECT_EQ(db_->queryValue("PRAGMA synchronous"), 1);
+    }
+    EXPECT_EQ(settings(), standard);
+    EXPECT_THROW(db_->execute("INSERT INTO t (id, money) VALUES (3, 1000)"), DbError);
+
+    // SQLite takes them when a transaction begins: inside one the guard leaves them alone.
+    Transaction tx(*db_);
+    {
+        const RedoableWriteSettings redoable(*db_);
+        EXPECT_FALSE(redoable.isApplied());
+        EXPECT_EQ(settings(), standard);
+    }
+    EXPECT_EQ(settings(), standard);
+}
+
 TEST_F(DatabaseTest, NestedGuardsBecomeSavepoints)
 {
     Transaction outer(*db_);

@@ -294,3 +294,17 @@ TEST(JsonHelpers, StoredImagesReadRefusedValuesAsGivenAndLogEachRowOnce)
     EXPECT_TRUE(gStoredImagesWarnings[1].startsWith(
         QStringLiteral("user_installment row %1: images unreadable").arg(bill.id)));
 }
+
+TEST(JsonHelpers, AppendedStringsAreTheBytesOfTheValuesDump)
+{
+    std::string every;
+    for (int c = 0; c < 0x80; ++c)
+        every += char(c);
+    for (const std::string &text : { std::string(), std::string("plain"), every,
+             std::string(R"({"remark":"a \"quoted\" \\ path","n":[1,2]})"),
+             std::string("\xe5\x8d\x88\xe9\xa5\xad \xf0\x9f\x8d\x9c\x7f end\n") }) {
+        std::string out = "x";
+        appendJsonString(out, text);
+        EXPECT_EQ(out, "x" + Json(text).dump()) << text;
+    }
+}

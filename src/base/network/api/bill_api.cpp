@@ -12,25 +12,34 @@ using namespace Qt::StringLiterals;
 QCoro::Task<ApiResult<SyncDataAll>> BillAPI::syncAll(
     const QString &userId, const QList<Bill> &changed, const QList<Bill> &deleted)
 {
-    Json bills = Json::object();
+    // {"bills":{"changelist":"<the changed bills' JSON array as a text>","dellist":[ids]}}: the
+    // server reads the changed bills as one JSON text inside the object. Written straight into
+    // one string; a pass is about 130 KB, and a value holding that text copied it twice more.
+    std::string v = R"({"bills":{)";
     if (!changed.isEmpty()) {
-        Json list = Json::array();
-        for (const Bill &bill : changed)
-            list.push_back(bill.toJson());
-        // The server reads the changed bills as one JSON text inside the object.
-        bills["changelist"] = list.dump();
+        std::string list = "[";
+        for (const Bill &bill : changed) {
+            if (list.size() > 1)
+                list += ',';
+            list += bill.toJson().dump();
+        }
+        list += ']';
+        v += R"("changelist":)";
+        appendJsonString(v, list);
     }
     if (!deleted.isEmpty()) {
-        Json ids = Json::array();
-        for (const Bill &bill : deleted)
-            ids.push_back(bill.id);
-        bills["dellist"] = std::move(ids);
+        v += changed.isEmpty() ? R"("dellist":[)" : R"(,"dellist":[)";
+        for (qsizetype i = 0; i < deleted.size(); ++i) {
+            if (i > 0)
+                v += ',';
+            v += std::to_string(deleted[i].id);
+        }
+        v += ']';
     }
-    Json value = Json::object();
-    value["bills"] = std::move(bills);
+    v += "}}";
     return CommonRequest(u"bill"_s, u"syncall"_s)
         .userId(apiparams::uid(userId))
-        .value(jsonDump(value))
+        .value(QString::fromStdString(v))
         .parser<SyncResultParser>()
         .post();
 }
