@@ -506,7 +506,7 @@ std::vector<Bill> BillDao::queryBills(
 template<typename Bills>
 void BillDao::readBills(Bills &out, const Where &where, const std::vector<OrderByCol> &order,
     std::optional<qint64> limit, std::string_view indexedBy,
-    const std::vector<std::string> &columns, qint64 expectedRows)
+    const std::vector<std::string> &columns, qint64 expectedRows, const RowSeen &onRow)
 {
     std::string sql = "SELECT ";
     for (const std::string &column : columns)
@@ -578,8 +578,11 @@ void BillDao::readBills(Bills &out, const Where &where, const std::vector<OrderB
     }
     do {
         Bill &bill = out.emplace_back(); // filled where it stays
-        if (reader.read(st, bill))
+        if (reader.read(st, bill)) {
+            if (onRow && columns.empty())
+                onRow(st, bill);
             continue;
+        }
         if (reader.needsWholeRow() && readWhole(st.columnInt64(0), bill))
             continue;
         out.pop_back();
@@ -634,10 +637,10 @@ QList<Bill> BillDao::loadList(const Where &where, const std::vector<OrderByCol> 
 
 QList<Bill> BillDao::loadListIndexedBy(std::string_view index, const Where &where,
     const std::vector<OrderByCol> &order, std::optional<qint64> limit, bool loadCategory,
-    const BillLoadOptions &options)
+    const BillLoadOptions &options, const RowSeen &onRow)
 {
     QList<Bill> bills;
-    readBills(bills, where, order, limit, index);
+    readBills(bills, where, order, limit, index, {}, 0, onRow);
     loadBillsInPlace(bills, loadCategory, options);
     return bills;
 }

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+class Statement;
+
 // What the bill loader fills besides the bills themselves (see BillDao::listFromDB).
 struct BillLoadOptions
 {
@@ -78,6 +80,7 @@ class BillDao : public BaseDao<Bill>
 {
 public:
     using BillFilter = std::function<bool(const Bill &)>;
+    using RowSeen = std::function<void(const Statement &, const Bill &)>;
 
     explicit BillDao(Database *db = nullptr)
         : BaseDao("user_bill", db)
@@ -115,9 +118,11 @@ public:
         std::optional<qint64> limit, bool loadCategory, const BillLoadOptions &options = {});
     // The same, read through the named index of the bill table: for a query whose rows the
     // index holds in the asked order, which SQLite would otherwise gather and sort whole.
+    // `onRow`, when given, sees each row that gave a bill, on the statement, with the bill read
+    // from it (before its tags and sub-bills are loaded).
     QList<Bill> loadListIndexedBy(std::string_view index, const Where &where,
         const std::vector<OrderByCol> &order, std::optional<qint64> limit, bool loadCategory,
-        const BillLoadOptions &options = {});
+        const BillLoadOptions &options = {}, const RowSeen &onRow = {});
 
     // The bills of a list that shows only some columns of each bill: at most `limit` of the
     // query in the given order, through the named index, with only `columns` read (columns of
@@ -283,8 +288,10 @@ private:
     // `expectedRows`: how many rows may come (a count or the read's limit; 0: unknown); a read
     // of that many rows of some columns turns them into bills on a second thread while this one
     // steps (row_pipeline).
+    // `onRow`: as loadListIndexedBy's, for a read of every column only.
     template<typename Bills>
     void readBills(Bills &out, const Where &where, const std::vector<OrderByCol> &order,
         std::optional<qint64> limit, std::string_view indexedBy = {},
-        const std::vector<std::string> &columns = {}, qint64 expectedRows = 0);
+        const std::vector<std::string> &columns = {}, qint64 expectedRows = 0,
+        const RowSeen &onRow = {});
 };

@@ -50,6 +50,16 @@ void appendStampOf(std::string &stamp, const Statement &st, int column)
     }
 }
 
+// The stamp of the row on `st`: its columns from `first` on.
+std::string rowStampOf(const Statement &st, int first)
+{
+    std::string stamp;
+    const int columns = st.columnCount();
+    for (int column = first; column < columns; ++column)
+        appendStampOf(stamp, st, column);
+    return stamp;
+}
+
 // The ids as one JSON array, bound to "id IN (SELECT value FROM json_each(?))": one statement
 // text whatever the number of ids, so it is compiled once (with the triggers it runs) and kept in
 // the connection's statement cache, which a text per count of ids would fill.
@@ -67,15 +77,26 @@ std::string idsJson(const QList<qint64> &ids)
 
 } // namespace
 
-QList<Bill> BillSyncDao::listUnSync(const QString &userId, qint64 limit)
+QList<Bill> BillSyncDao::listUnSync(
+    const QString &userId, qint64 limit, QHash<qint64, std::string> *changedStamps)
 {
     // Straight from the push-order index, in its order: SQLite would otherwise pick the counting
     // index and sort the whole queue, every row whole, for every pass. The index is named because
     // without statistics the planner does not see that the sort costs more than the scan; it
     // exists in every file, since the index step runs at every open.
+    BillDao::RowSeen stamp;
+    if (changedStamps) {
+        changedStamps->clear();
+        changedStamps->reserve(qsizetype(std::min<qint64>(limit, 4096)));
+        // The pass reads every column in table order, as rowStamps does after its id.
+        stamp = [changedStamps](const Statement &st, const Bill &bill) {
+            if (bill.status == Bill::kStatusChanged)
+                changedStamps->insert(bill.id, rowStampOf(st, 0));
+        };
+    }
     return BillDao(&database())
-        .loadListIndexedBy(
-            Schema::kPushOrderIndex, pushPassWhere(userId), BillDao::billOrderCols(), limit, false);
+        .loadListIndexedBy(Schema::kPushOrderIndex, pushPassWhere(userId), BillDao::billOrderCols(),
+            limit, false, {}, stamp);
 }
 
 Where BillSyncDao::pushPassWhere(const QString &userId)
@@ -106,13 +127,8 @@ QHash<qint64, std::string> BillSyncDao::rowStamps(const QList<qint64> &ids)
         "SELECT id, * FROM user_bill WHERE id IN (SELECT value FROM json_each(?))");
     st.bind(1, idsJson(ids));
     stamps.reserve(ids.size());
-    const int columns = st.columnCount();
-    while (st.step()) {
-        std::string stamp;
-        for (int column = 1; column < columns; ++column)
-            appendStampOf(stamp, st, column);
-        stamps.insert(st.columnInt64(0), std::move(stamp));
-    }
+    while (st.step())
+        stamps.insert(st.columnInt64(0), rowStampOf(st, 1));
     return stamps;
 }
 

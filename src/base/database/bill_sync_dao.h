@@ -29,16 +29,18 @@ public:
 
     // The user's bills waiting to be pushed (deleted or changed, also rows without a user; no
     // list-only packs; none whose category is built in, BuiltInCategories), newest first, at
-    // most `limit`; tags and sub-bills loaded, no category.
-    QList<Bill> listUnSync(const QString &userId, qint64 limit);
+    // most `limit`; tags and sub-bills loaded, no category. With `changedStamps`, the stamps of
+    // the changed bills' rows (status 2; see rowStamps) are taken from the same read, by id.
+    QList<Bill> listUnSync(
+        const QString &userId, qint64 limit, QHash<qint64, std::string> *changedStamps = nullptr);
     // The query of listUnSync: the rows of a pass in push order, read from the queue's
     // push-order index without a sort (binds: user id, the type left out, the limit).
     std::string pushPassSql() const;
     qint64 getUnSyncCount(const QString &userId);
     // A stamp of every stored column of each bill's row, by id (a row that is gone has none):
     // equal stamps mean an untouched row. It holds the stored values as they are (storage class
-    // and bytes), so no bill is built or encoded. The push takes them when it loads a pass and
-    // again for the verdicts.
+    // and bytes), so no bill is built or encoded. The push takes them with a pass's read
+    // (listUnSync) and here again for the verdicts.
     QHash<qint64, std::string> rowStamps(const QList<qint64> &ids);
 
     // Stores one pulled page in one transaction: the changed bills with their categories, the

@@ -90,21 +90,18 @@ void DataSyncPushImpl::moveOffBuiltIns(const QString &userId)
 SyncSet DataSyncPushImpl::loadUnSyncData(const QString &userId)
 {
     BillSyncDao dao(db_);
-    const QList<Bill> bills = dao.listUnSync(userId, kPassSize);
-    qDebug().noquote() << "未同步数量" << bills.size();
     SyncSet set;
+    // Taken in the same read as the bills, before anything else can run: the rows exactly as
+    // sent.
+    const QList<Bill> bills = dao.listUnSync(userId, kPassSize, &set.stamps);
+    qDebug().noquote() << "未同步数量" << bills.size();
     set.userId = userId;
-    QList<qint64> changedIds;
     for (const Bill &bill : bills) {
-        if (bill.status == Bill::kStatusChanged) {
+        if (bill.status == Bill::kStatusChanged)
             set.changed.append(bill);
-            changedIds.append(bill.id);
-        } else if (bill.status == Bill::kStatusDeleted) {
+        else if (bill.status == Bill::kStatusDeleted)
             set.deleted.append(bill);
-        }
     }
-    // Taken with the bills, before anything else can run: the rows exactly as sent.
-    set.stamps = dao.rowStamps(changedIds);
     return set;
 }
 

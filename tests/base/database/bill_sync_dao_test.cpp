@@ -400,6 +400,26 @@ TEST_F(BillSyncDaoTest, BillEditedDuringItsPushStaysWaiting)
     EXPECT_EQ(stored(1)->status, Bill::kStatusSynced);
 }
 
+// The stamps a pass takes with its own read are the ones a later look at the rows gives while
+// they stay untouched, for the changed bills only; an edit, even of one column, tells apart.
+TEST_F(BillSyncDaoTest, PassStampsMatchTheRowsUntilOneIsEdited)
+{
+    store({ withStatus(bill(1, 100), Bill::kStatusChanged),
+        withStatus(withRemark(bill(2, 200), "kept"), Bill::kStatusChanged),
+        withStatus(bill(3, 300), Bill::kStatusDeleted) });
+    BillSyncDao dao(dbp());
+    QHash<qint64, std::string> stamps;
+    const QList<Bill> sent = dao.listUnSync(kSyncUser, 200, &stamps);
+    ASSERT_EQ(sent.size(), 3);
+    EXPECT_EQ(QSet<qint64>(stamps.keyBegin(), stamps.keyEnd()), (QSet<qint64> { 1, 2 }));
+    EXPECT_EQ(stamps, dao.rowStamps({ 1, 2 }));
+
+    db().exec("UPDATE user_bill SET remark='kepT' WHERE id=2");
+    const QHash<qint64, std::string> now = dao.rowStamps({ 1, 2 });
+    EXPECT_EQ(now.value(1), stamps.value(1));
+    EXPECT_NE(now.value(2), stamps.value(2));
+}
+
 TEST_F(BillSyncDaoTest, VerdictsAreAppliedWholeOrNotAtAll)
 {
     store({ withStatus(bill(1, 100), Bill::kStatusChanged),
