@@ -500,6 +500,17 @@ void BillListModel::startPages(std::function<void()> requestMore, const QString 
     endResetModel();
 }
 
+void BillListModel::appendRows(std::vector<std::unique_ptr<BillListRowData>> fresh)
+{
+    if (fresh.empty())
+        return;
+    const int first = int(rows_.size());
+    beginInsertRows({}, first, first + int(fresh.size()) - 1);
+    rows_.insert(
+        rows_.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    endInsertRows();
+}
+
 void BillListModel::appendPage(const QList<Bill> &bills, const std::optional<Bill> &next,
     const QHash<int, StatSet> &monthFigures, bool newestFirst)
 {
@@ -540,11 +551,7 @@ void BillListModel::appendPage(const QList<Bill> &bills, const std::optional<Bil
     if (!fresh.empty() && fresh.back()->kind != BillListRowData::Kind::Group)
         fresh.back()->roundBottom = !next || nextMonth != paging.lastMonth;
 
-    const int first = int(rows_.size());
-    beginInsertRows({}, first, first + int(fresh.size()) - 1);
-    rows_.insert(
-        rows_.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
-    endInsertRows();
+    appendRows(std::move(fresh));
 }
 
 void BillListModel::appendGroupedPage(const AbsRangeBillList &page, const std::optional<Bill> &next)
@@ -571,11 +578,7 @@ void BillListModel::appendGroupedPage(const AbsRangeBillList &page, const std::o
     paging.groups += qsizetype(page.groups().size());
     paging.lastBill = page.bills().last();
 
-    const int first = int(rows_.size());
-    beginInsertRows({}, first, first + int(fresh.size()) - 1);
-    rows_.insert(
-        rows_.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
-    endInsertRows();
+    appendRows(std::move(fresh));
 }
 
 void BillListModel::appendBills(const QList<Bill> &bills, const std::optional<Bill> &next)
@@ -595,11 +598,7 @@ void BillListModel::appendBills(const QList<Bill> &bills, const std::optional<Bi
     fresh.back()->roundBottom = !next;
     paging.lastBill = bills.last();
 
-    const int first = int(rows_.size());
-    beginInsertRows({}, first, first + int(fresh.size()) - 1);
-    rows_.insert(
-        rows_.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
-    endInsertRows();
+    appendRows(std::move(fresh));
 }
 
 bool BillListModel::removeBillRow(qint64 billId)

@@ -189,6 +189,8 @@ public:
     BillRowOptions currentRowOptions() const;
 
 private:
+    // Puts the rows of a page read after the last one at the end of the list.
+    void appendRows(std::vector<std::unique_ptr<BillListRowData>> fresh);
     // What a row of a list stands for, to match the rows of two lists: a header, a bill (its
     // id) or a pack bill (its pack and account).
     struct RowKey
