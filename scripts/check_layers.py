@@ -8,8 +8,9 @@ src/gui; src/app may include anything. Folders on one level (a tuple) are indepe
 another: none of them includes another. A folder that is in no list fails the check with a
 message to add it, so a new folder is placed on purpose. Views never read the database: no file
 of src/gui includes a header of src/base/database (a view asks its presenter). A stored account's
-balance is written only by the balance rules (BALANCE_HOMES), and every folder of src/gui is
-named after a folder of src/base unless it is a folder of views only (GUI_ONLY).
+balance is written only by the balance rules (BALANCE_HOMES), the account manager is taken from a
+session only by the sign-in flows (SIGN_IN_HOMES), and every folder of src/gui is named after a
+folder of src/base unless it is a folder of views only (GUI_ONLY).
 
 Exits 0 when every include keeps the order, 1 after listing each offending include as
 "path:line: message" (paths relative to src/), 2 on a usage error.
@@ -207,19 +208,33 @@ ACCOUNT_HOMES = ("base/account/", "base/book/user_session.", "base/startup/",
                  "base/network/api/request_user.")
 ACCOUNT_CALL = re.compile(r"\bAccountManager::accountManager\s*\(")
 
+# Files that still take the account manager from a session (`UserSession::signInStore()`) outside
+# its owners; keep this list empty otherwise. The manager's writes (a sign-in, the profile) belong
+# to the sign-in flows of base/user_info and the session that hands it out; the client
+# configuration's refresh (base/home/refresh_client_configs) stores the user's profile that its
+# answer carries, at start-up and as a step of the sign-in's completion (user_info stands above
+# home). What only reads the user, or signs him out, asks the session itself.
+SIGN_IN_EXCEPTIONS = []
+SIGN_IN_HOMES = ("base/user_info/", "base/book/user_session.", "base/home/refresh_client_configs.")
+SIGN_IN_STORE = re.compile(r"\bsignInStore\s*\(")
+
 # Files that still write a stored account's balance outside the balance rules; keep this list
 # empty otherwise. A balance write is a call that stores one account's row on an AssetDao
 # (`insertOrReplace`, `update`, or `updateFields` naming "money") or SQL that sets the money of
-# `user_asset`. The rules are base/asset/asset_data_helper and base/bill/bill_balance_service;
-# AssetCache (base/asset/asset_cache) is the store they write through and base/database the DAO
-# itself. A list fetched from the server replaces the stored rows whole (`savePreviewList`,
-# `saveAll`): that is no balance change of one account.
+# `user_asset`, or that stores the accounts an `AssetCache` moved (`store()`: the caller's
+# balance changes written). The rules are base/asset/asset_data_helper and
+# base/bill/bill_balance_service; AssetCache (base/asset/asset_cache) is the store they write
+# through and base/database the DAO itself. A list fetched from the server replaces the stored
+# rows whole (`savePreviewList`, `saveAll`): that is no balance change of one account.
 BALANCE_EXCEPTIONS = []
 BALANCE_HOMES = ("base/asset/asset_data_helper.", "base/bill/bill_balance_service.",
                  "base/asset/asset_cache.", "base/database/")
 ASSET_DAO_NAME = re.compile(r"\bAssetDao\s*(?:&\s*|\s+)(\w+)\s*[({;=]")
 ASSET_ROW_WRITE = r"\s*(?:\.|->)\s*(insertOrReplace\w*|update|updateFields)\s*\(([^;]*);"
 ASSET_DAO_TEMPORARY = re.compile(r"\bAssetDao\s*\([^;()]*\)" + ASSET_ROW_WRITE, re.S)
+ASSET_CACHE_NAME = re.compile(r"\bAssetCache\s*(?:&\s*|\*\s*|\s+)(\w+)\s*[({;=,)]")
+CACHE_STORE = r"\s*(?:\.|->)\s*store\s*\("
+ASSET_CACHE_TEMPORARY = re.compile(r"\bAssetCache\s*\([^;()]*\)" + CACHE_STORE)
 BALANCE_SQL = re.compile(r"\bUPDATE\s+user_asset\b[^;]*\bmoney\b", re.S | re.I)
 
 # The folders of src/gui that are views only and have no folder of the same name in src/base: the
@@ -353,7 +368,7 @@ def code_of(line):
 
 def line_rules(source, line):
     """(rule, message) for each rule that `line` of `source` breaks: "timer", "payload", "page",
-    "session", "account"."""
+    "session", "account", "sign_in"."""
     code = code_of(line)
     found = []
     if not source.startswith(TIMER_HOME) and DELAYED_TIMER.search(code):
@@ -373,6 +388,10 @@ def line_rules(source, line):
         found.append(("account", "the core reads the signed-in user from the UserSession & it is "
                                  "given, not AccountManager::accountManager() (only the manager's "
                                  "owners ask it)"))
+    if not source.startswith(SIGN_IN_HOMES) and SIGN_IN_STORE.search(code):
+        found.append(("sign_in", "the account manager's writes are the sign-in flows': "
+                                 "signInStore() only in base/user_info and the client "
+                                 "configuration's refresh (reads and sign-out ask the session)"))
     return found
 
 
@@ -395,7 +414,8 @@ def file_rules(source, text):
 
 def balance_writes(source, text):
     """The line numbers of `text` (the file `source`, relative to src/) that write one stored
-    account's balance outside the balance rules."""
+    account's balance outside the balance rules: an AssetDao row write, SQL setting the money of
+    user_asset, or the `store()` of an AssetCache."""
     if source.startswith(BALANCE_HOMES):
         return []
     code = "\n".join(code_of(line) for line in text.split("\n"))
@@ -409,8 +429,13 @@ def balance_writes(source, text):
             if match.group(1) == "updateFields" and '"money"' not in match.group(2):
                 continue
             found.add(code.count("\n", 0, match.start()) + 1)
-    for match in BALANCE_SQL.finditer(code):
-        found.add(code.count("\n", 0, match.start()) + 1)
+    caches = [ASSET_CACHE_TEMPORARY]
+    cache_names = sorted(set(ASSET_CACHE_NAME.findall(code)))
+    if cache_names:
+        caches.append(re.compile(r"\b(?:%s)" % "|".join(cache_names) + CACHE_STORE))
+    for pattern in caches + [BALANCE_SQL]:
+        for match in pattern.finditer(code):
+            found.add(code.count("\n", 0, match.start()) + 1)
     return sorted(found)
 
 
@@ -464,7 +489,8 @@ def check(src_root, known_exceptions=None, database_exceptions=None, rule_except
     allowed = rule_exceptions if rule_exceptions is not None else {
         "timer": TIMER_EXCEPTIONS, "payload": PAYLOAD_EXCEPTIONS, "page": PAGE_NAME_EXCEPTIONS,
         "session": SESSION_EXCEPTIONS, "reader": READER_EXCEPTIONS,
-        "account": ACCOUNT_EXCEPTIONS, "balance": BALANCE_EXCEPTIONS, "event": EVENT_EXCEPTIONS}
+        "account": ACCOUNT_EXCEPTIONS, "sign_in": SIGN_IN_EXCEPTIONS,
+        "balance": BALANCE_EXCEPTIONS, "event": EVENT_EXCEPTIONS}
     allowed = {rule: set(files) for rule, files in allowed.items()}
     used_rules = {rule: set() for rule in allowed}
     typed = typed_events(src_root)
@@ -546,6 +572,7 @@ def check(src_root, known_exceptions=None, database_exceptions=None, rule_except
     names = {"timer": "TIMER_EXCEPTIONS", "payload": "PAYLOAD_EXCEPTIONS",
              "page": "PAGE_NAME_EXCEPTIONS", "session": "SESSION_EXCEPTIONS",
              "reader": "READER_EXCEPTIONS", "account": "ACCOUNT_EXCEPTIONS",
+             "sign_in": "SIGN_IN_EXCEPTIONS",
              "balance": "BALANCE_EXCEPTIONS", "event": "EVENT_EXCEPTIONS"}
     for rule in sorted(allowed):
         for source in sorted(allowed[rule] - used_rules[rule]):

@@ -200,6 +200,7 @@ class CheckLayersTest(unittest.TestCase):
                     "SESSION_EXCEPTIONS": "UserSession::app().asker();",
                     "READER_EXCEPTIONS": "whenDone(reader_.read<T>(f), this, g);",
                     "ACCOUNT_EXCEPTIONS": "AccountManager::accountManager().isLogin();",
+                    "SIGN_IN_EXCEPTIONS": "session.signInStore().updateInfo(u);",
                     "EVENT_EXCEPTIONS": 'onEvent(QStringLiteral("a.b"), f);'}
         lines = {}
         for name, line in breaking.items():
@@ -308,6 +309,34 @@ class CheckLayersTest(unittest.TestCase):
             with self.subTest(source=source, line=line):
                 self.assertEqual([rule for rule, _ in check_layers.line_rules(source, line)], rules)
 
+    def test_the_account_manager_is_taken_from_a_session_only_by_the_sign_in_flows(self):
+        cases = [
+            # (file, line, rules broken)
+            ("base/tags/tag_manage_presenter.cpp", "session_.signInStore().updateInfo(user);",
+             ["sign_in"]),
+            ("base/home/main_bill_list_state.cpp", "AccountManager &m = session.signInStore ();",
+             ["sign_in"]),
+            ("gui/settings/settings_page.cpp", "session_.signInStore().onLogout();", ["sign_in"]),
+            ("app/main.cpp", "UserSession::app().signInStore().init();", ["sign_in"]),
+            ("base/tags/tag_manage_presenter.cpp", "// signInStore() in a comment", []),
+            ("base/tags/tag_manage_presenter.cpp", "session_.signOut();", []),
+            ("base/user_info/login_completion.cpp", "AccountManager &a = session.signInStore();",
+             []),
+            ("base/book/user_session.h", "AccountManager &signInStore() const;", []),
+            ("base/home/refresh_client_configs.cpp",
+             "session.signInStore().updateInfo(answer.user, notify);", []),
+        ]
+        for source, line, rules in cases:
+            with self.subTest(source=source, line=line):
+                self.assertEqual([rule for rule, _ in check_layers.line_rules(source, line)], rules)
+        t = self.tree
+        t.write("base/tags/tag_manage_presenter.cpp", "session_.signInStore().updateInfo(u);")
+        self.assertEqual([p.split(": ")[0] for p in t.problems()],
+                         ["base/tags/tag_manage_presenter.cpp:1"])
+        self.assertEqual(check_layers.check(
+            t.root, [], [], {"sign_in": ["base/tags/tag_manage_presenter.cpp"]}), [])
+        self.assertEqual(check_layers.SIGN_IN_EXCEPTIONS, [])
+
     def test_account_balances_are_written_only_by_the_balance_rules(self):
         cases = [
             # (file, text, lines flagged)
@@ -323,7 +352,18 @@ class CheckLayersTest(unittest.TestCase):
             ("base/asset/c.cpp", "AssetDao dao(db);\n// dao.insertOrReplace(a);", []),
             ("base/asset/c.cpp", "BillDao bills(db);\nbills.insertOrReplace(bill);", []),
             ("base/cycle/d.cpp", 'db.exec("UPDATE user_asset SET money = 0 WHERE id = 1");', [1]),
+            # An AssetCache's store() writes the balances it moved.
+            ("base/refund/r.cpp", "AssetCache cache(database);\ncache.addMoney(1, 2);\n"
+             "const QList<Asset> stored = cache.store();", [3]),
+            ("base/asset/saver.cpp", "qint64 write(AssetCache &c) {\n    c.store(); }", [2]),
+            ("base/reimburse/b.cpp", "AssetCache *cache = &c;\ncache->store();", [2]),
+            ("base/asset/e.cpp", "const auto s = AssetCache(db).store();", [1]),
+            ("base/asset/e.cpp", "AssetCache cache(db);\nlatest_.store(1);\ncache.get(2);", []),
+            ("base/asset/e.cpp", "AssetCache cache(db);\n// cache.store();", []),
+            ("base/bill/bill_balance_service.cpp", "AssetCache::announce(db, cache.store());\n"
+             "AssetCache cache(db);", []),
             ("base/asset/asset_data_helper.cpp", "AssetDao(db_).insertOrReplace(account);", []),
+            ("base/asset/asset_data_helper.cpp", "AssetCache cache(db_);\ncache.store();", []),
             ("base/asset/asset_cache.cpp", "if (!dao_.insertOrReplace(asset))", []),
             ("base/database/asset_dao.cpp", 'exec("UPDATE user_asset SET money = ?");', []),
         ]

@@ -4,6 +4,9 @@
 #include "base/database/asset_dao.h"
 #include "base/database/database.h"
 #include "base/database/transaction.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/records/asset.h"
 #include "base/records/bill.h"
 #include "base/records/currency_extra.h"
@@ -61,6 +64,26 @@ double AssetDataHelper::getAssetMoneyFromSubBill(
 double AssetDataHelper::getAssetMoneyFromSubBill(const Asset &asset, const Bill &subBill)
 {
     return getAssetMoneyFromSubBill(asset.currency, subBill.money, subBill.getCurrencyExtra());
+}
+
+void AssetDataHelper::cancelReimbursements(const QList<Bill> &selection)
+{
+    AssetCache cache(db_);
+    BillDao bills(db_);
+    Transaction tx(cache.database());
+    for (const Bill &selected : selection) {
+        Bill bill = bills.findById(selected.id).value_or(selected);
+        if (!bill.extra || !bill.extra->bxs || bill.extra->bxs->isEmpty())
+            continue;
+        for (const auto &[recordId, amount] : *bill.extra->bxs)
+            handleDeleteSingleSubBillByDeleteSource(cache, recordId, amount);
+        bill.markUnBaoxiao();
+        bills.update(bill);
+    }
+    const QList<Asset> stored = cache.store();
+    if (!stored.isEmpty())
+        AssetCache::announce(cache.database(), stored, false);
+    tx.commit();
 }
 
 qint64 AssetDataHelper::getSourceBillIdFromSubBill(const Bill &bill)
@@ -341,6 +364,22 @@ void AssetDataHelper::handleDebtBillDesc(
     }
 }
 
+void AssetDataHelper::storeDebtMovement(AssetCache &cache, qint64 debtId)
+{
+    const QList<Asset> stored = cache.store();
+    cache.database().afterCommit([stored, debtId] {
+        EventBus::eventBus().sendEvent(kEventAssetRefreshLocal);
+        for (const Asset &asset : stored) {
+            if (asset.assetId == debtId)
+                AssetEvents::sendDetailChanged(asset);
+        }
+        for (const Asset &asset : stored) {
+            if (asset.assetId != debtId)
+                AssetEvents::sendDetailChanged(asset);
+        }
+    });
+}
+
 // -- Accounts ------------------------------------------------------------------------------------
 
 void AssetDataHelper::storeServerAccount(const Asset &account)
@@ -358,6 +397,30 @@ void AssetDataHelper::moveMoneyAccountOfNewDebt(const Bill &bill, qint64 moneyAc
     const QList<Asset> stored = cache.store();
     if (!stored.isEmpty())
         AssetCache::announce(cache.database(), stored, false);
+    tx.commit();
+}
+
+void AssetDataHelper::moveAccountsOfRefund(const std::optional<qint64> &accountId, double amount,
+    const CurrencyExtra *record, const Bill *replaced)
+{
+    AssetCache cache(db_);
+    Transaction tx(cache.database());
+    if (accountId) {
+        if (const Asset *account = cache.get(*accountId))
+            cache.addMoney(
+                account->assetId, getAssetMoneyFromSubBill(account->currency, amount, record));
+    }
+    if (replaced && replaced->assetid > 0) {
+        if (const Asset *old = cache.get(replaced->assetid)) {
+            const CurrencyExtra *oldRecord
+                = replaced->extra && replaced->extra->curr ? &*replaced->extra->curr : nullptr;
+            cache.addMoney(
+                old->assetId, -getAssetMoneyFromSubBill(old->currency, replaced->money, oldRecord));
+        }
+    }
+    const QList<Asset> stored = cache.store();
+    if (!stored.isEmpty())
+        AssetCache::announce(cache.database(), stored);
     tx.commit();
 }
 

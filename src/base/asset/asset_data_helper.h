@@ -2,7 +2,10 @@
 
 #include "base/database/bill_dao.h"
 
+#include <QList>
 #include <QString>
+
+#include <optional>
 
 class Asset;
 class AssetCache;
@@ -23,6 +26,8 @@ class Database;
 //   `handleDebtBillDesc`) of the pages that add to, repay and collect debts and loans.
 // - Deleting an account with its bills (`deleteAsset`); storing one account as the server
 //   answered its edit, its creation or a reimbursement into it (`storeServerAccount`).
+// - The accounts of a refund recorded or edited (`moveAccountsOfRefund`), of reimbursements
+//   cancelled (`cancelReimbursements`) and of a debt movement (`storeDebtMovement`).
 //
 // Effects by bill type (amounts in the account's own terms; "out" and "in" are the transfer
 // amounts):
@@ -70,6 +75,14 @@ public:
     bool handleDeleteSingleSubBillByDeleteSource(
         AssetCache &cache, qint64 subBillId, double amount);
 
+    // Cancels the reimbursement of each bill of `selection` (read again from its stored row,
+    // which holds the records as the last change left them; a bill no longer stored is taken as
+    // given): every record it lists is deleted and its amount taken out of its account
+    // (handleDeleteSingleSubBillByDeleteSource), and the bill is stored marked not reimbursed.
+    // The accounts are stored and announced with "asset.detail_change_single" alone. A bill
+    // listing no record is left as it is.
+    void cancelReimbursements(const QList<Bill> &selection);
+
     // The source of a refund ("refundsid") or reimbursement record ("bxsid"); -1 for any other
     // bill.
     static qint64 getSourceBillIdFromSubBill(const Bill &bill);
@@ -112,6 +125,11 @@ public:
     // The description of a debt bill when both accounts are given: "debt->money account" for
     // types 4 and 6, "money account->debt" for 7 and 9, the money account's name for 10 and 11.
     static void handleDebtBillDesc(Bill &bill, const Asset *debtAccount, const Asset *moneyAccount);
+    // Stores the accounts a debt movement changed in `cache` (in the caller's transaction) and,
+    // after the commit, announces "asset.refresh_local", then "asset.detail_change_single" with
+    // the debt or loan account `debtId` and then with each other stored account, in the order
+    // stored.
+    static void storeDebtMovement(AssetCache &cache, qint64 debtId);
 
     // -- Accounts ------------------------------------------------------------------------------
 
@@ -125,6 +143,15 @@ public:
     // stored and announced with "asset.detail_change_single" alone. Other types, and an id with
     // no stored account, change and announce nothing.
     void moveMoneyAccountOfNewDebt(const Bill &bill, qint64 moneyAccountId);
+
+    // The accounts of a refund the server has recorded against an expense: the refund's account
+    // (`accountId`; none: the refund is in no account) gains `amount` in its own currency
+    // (getAssetMoneyFromSubBill with `record`), then, for an edit, the account of the refund as
+    // it was (`replaced`) gives back its former amount. An id with no stored account is
+    // skipped. The accounts touched are stored and, when there are any, announced with
+    // "asset.detail_change_single" each and "asset.refresh_local".
+    void moveAccountsOfRefund(const std::optional<qint64> &accountId, double amount,
+        const CurrencyExtra *record, const Bill *replaced);
 
     // After the server deleted an account: deletes its row and its bills that exist only
     // through it (its transfers and repayments, its debt and interest bills) and unlinks it

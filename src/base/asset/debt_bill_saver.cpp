@@ -1,11 +1,9 @@
 #include "base/asset/debt_bill_saver.h"
 
 #include "base/asset/asset_cache.h"
+#include "base/asset/asset_data_helper.h"
 #include "base/database/database.h"
 #include "base/database/transaction.h"
-#include "base/eventbus/event_bus.h"
-#include "base/eventbus/event_names.h"
-#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/records/bill.h"
 #include "base/records/book.h"
@@ -13,8 +11,6 @@
 #include "base/utils/handled_errors.h"
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
-
-#include <QVariant>
 
 #include <exception>
 
@@ -46,19 +42,7 @@ void DebtBillSaver::save(const Write &write, const std::function<void(bool)> &on
         Transaction tx(db);
         const qint64 debtId = write(cache);
         if (debtId > 0) {
-            const QList<Asset> stored = cache.store();
-            db.afterCommit([stored, debtId] {
-                EventBus &bus = EventBus::eventBus();
-                bus.sendEvent(kEventAssetRefreshLocal);
-                for (const Asset &asset : stored) {
-                    if (asset.assetId == debtId)
-                        AssetEvents::sendDetailChanged(asset);
-                }
-                for (const Asset &asset : stored) {
-                    if (asset.assetId != debtId)
-                        AssetEvents::sendDetailChanged(asset);
-                }
-            });
+            AssetDataHelper::storeDebtMovement(cache, debtId);
             tx.commit();
             saved = true;
         } else {

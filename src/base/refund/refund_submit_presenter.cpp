@@ -1,6 +1,5 @@
 #include "base/refund/refund_submit_presenter.h"
 
-#include "base/asset/asset_cache.h"
 #include "base/asset/asset_data_helper.h"
 #include "base/asset/asset_picker_loader.h"
 #include "base/book/user_session.h"
@@ -248,30 +247,11 @@ void RefundSubmitPresenter::storeResult(
     Database &db = dao.database();
     Transaction tx(db);
     dao.saveAll(bills);
-    AssetCache cache(database);
-    const std::optional<CurrencyExtra> &record = what.conversion;
-    if (what.accountId) {
-        if (const Asset *account = cache.get(*what.accountId))
-            cache.addMoney(account->assetId,
-                AssetDataHelper::getAssetMoneyFromSubBill(
-                    account->currency, what.amount, record ? &*record : nullptr));
-    }
-    const std::optional<Bill> &refund = what.edited;
-    if (refund && refund->assetid > 0) {
-        if (const Asset *old = cache.get(refund->assetid)) {
-            const CurrencyExtra *oldRecord
-                = refund->extra && refund->extra->curr ? &*refund->extra->curr : nullptr;
-            cache.addMoney(old->assetId,
-                -AssetDataHelper::getAssetMoneyFromSubBill(
-                    old->currency, refund->money, oldRecord));
-        }
-    }
-    const QList<Asset> stored = cache.store();
-    if (!stored.isEmpty())
-        AssetCache::announce(db, stored);
+    AssetDataHelper(database).moveAccountsOfRefund(what.accountId, what.amount,
+        what.conversion ? &*what.conversion : nullptr, what.edited ? &*what.edited : nullptr);
     tx.commit();
     if (bills.size() >= 2) {
-        if (refund)
+        if (what.edited)
             BillEvents::sendEdited(bills.at(1));
         else
             BillEvents::sendAdded(bills.at(1));

@@ -96,22 +96,7 @@ void BxPresenter::cancelLocally(Database *db, const QString &userId, const QList
     BillDao bills(db);
     Database &database = bills.database();
     Transaction tx(database);
-    AssetCache cache(db);
-    AssetDataHelper helper(db);
-    for (const Bill &selected : selection) {
-        // The stored row holds the entries as the last change left them; the page's copy may
-        // be older.
-        Bill bill = bills.findById(selected.id).value_or(selected);
-        if (!bill.extra || !bill.extra->bxs || bill.extra->bxs->isEmpty())
-            continue;
-        for (const auto &[recordId, amount] : *bill.extra->bxs)
-            helper.handleDeleteSingleSubBillByDeleteSource(cache, recordId, amount);
-        bill.markUnBaoxiao();
-        bills.update(bill);
-    }
-    const QList<Asset> stored = cache.store();
-    if (!stored.isEmpty())
-        AssetCache::announce(database, stored, false);
+    AssetDataHelper(db).cancelReimbursements(selection);
     bills.deleteBaoxiaoEdBills(userId, selection);
     tx.commit();
 }

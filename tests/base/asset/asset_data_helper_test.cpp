@@ -347,3 +347,78 @@ TEST_F(BalanceTest, EventsFollowTheCallersCommit)
         events.names(), (QStringList { kEventAssetDetailChangeSingle, kEventAssetRefreshLocal }));
     EXPECT_DOUBLE_EQ(balanceOf(1), 130);
 }
+
+// A refund recorded into a card, then edited into a dollar account: each account moves by the
+// refund's amount in its own currency, to the cent; an account with no row is skipped.
+TEST_F(BalanceTest, ARefundMovesItsAccountsToTheCent)
+{
+    store({ ledgerCard(2, -500.10), ledgerAccount(3, 10.05, QStringLiteral("USD")) });
+    AssetDataHelper helper(dbp());
+    helper.moveAccountsOfRefund(2, 12.34, nullptr, nullptr);
+    EXPECT_DOUBLE_EQ(balanceOf(2), -487.76);
+    EXPECT_EQ(announcedIds(events), (QList<qint64> { 2 }));
+    EXPECT_EQ(events.names().last(), kEventAssetRefreshLocal);
+
+    events.clear();
+    const CurrencyExtra dollars = curr("CNY", 12.34, "USD", 1.71);
+    helper.moveAccountsOfRefund(3, 12.34, &dollars, nullptr);
+    EXPECT_DOUBLE_EQ(balanceOf(3), 11.76);
+
+    events.clear();
+    const Bill recorded = subBill(20, Bill::kTypeRefund, 12.34, 2, 10);
+    helper.moveAccountsOfRefund(3, 20.01, &dollars, &recorded);
+    EXPECT_DOUBLE_EQ(balanceOf(3), 13.47);
+    EXPECT_DOUBLE_EQ(balanceOf(2), -500.10);
+    EXPECT_EQ(announcedIds(events), (QList<qint64> { 3, 2 }));
+
+    events.clear();
+    helper.moveAccountsOfRefund(9, 5, nullptr, nullptr);
+    helper.moveAccountsOfRefund(std::nullopt, 5, nullptr, nullptr);
+    EXPECT_TRUE(events.names().isEmpty());
+    EXPECT_FALSE(storedAccount(9));
+}
+
+// A debt movement's accounts are stored to the cent and announced after the commit: the list
+// first, then the debt, then the money account, whatever order they were touched in.
+TEST_F(BalanceTest, ADebtMovementIsStoredAndAnnouncedDebtFirst)
+{
+    store({ ledgerDebtLoan(1, -1000, 0), ledgerAccount(2, 250.55) });
+    {
+        AssetCache cache(dbp());
+        Transaction tx(cache.database());
+        cache.addMoney(2, -120.45);
+        cache.addMoney(1, 120.45);
+        AssetDataHelper::storeDebtMovement(cache, 1);
+        EXPECT_TRUE(events.names().isEmpty());
+        tx.commit();
+    }
+    EXPECT_DOUBLE_EQ(balanceOf(1), -879.55);
+    EXPECT_DOUBLE_EQ(balanceOf(2), 130.10);
+    EXPECT_EQ(events.names().first(), kEventAssetRefreshLocal);
+    EXPECT_EQ(announcedIds(events), (QList<qint64> { 1, 2 }));
+}
+
+// Cancelling reimbursements reads each bill's records from its stored row (the page's copy may
+// be older), takes every record out of its account to the cent and marks the bill not
+// reimbursed; a bill without records is left alone, and no account list refresh is announced.
+TEST_F(BalanceTest, CancellingReimbursementsTakesEveryRecordOutOfItsAccount)
+{
+    const Bill pageCopy = onAccount(10, Bill::kTypeBaoxiao, 100, 1);
+    Bill reimbursed = pageCopy;
+    extraOf(reimbursed).extra->bxs = BillAmountList { { 20, 30.25 }, { 21, 19.50 } };
+    const Bill untouched = onAccount(11, Bill::kTypeBaoxiao, 40, 1);
+    store({ ledgerAccount(1, 0), ledgerAccount(200, 80.80) });
+    store({ reimbursed, subBill(20, Bill::kTypeBaoxiaoRecord, 30.25, 200, 10),
+        subBill(21, Bill::kTypeBaoxiaoRecord, 19.50, 200, 10), untouched });
+
+    AssetDataHelper(dbp()).cancelReimbursements({ pageCopy, untouched });
+
+    EXPECT_DOUBLE_EQ(balanceOf(200), 31.05);
+    EXPECT_DOUBLE_EQ(balanceOf(1), 0);
+    EXPECT_FALSE(storedBill(20));
+    EXPECT_FALSE(storedBill(21));
+    EXPECT_FALSE(storedBill(10)->hasBaoxiaoEdV2());
+    EXPECT_EQ(storedBill(11)->toDbJson(), untouched.toDbJson());
+    EXPECT_EQ(events.names(), (QStringList { kEventAssetDetailChangeSingle }));
+    EXPECT_EQ(announcedIds(events), (QList<qint64> { 200 }));
+}
