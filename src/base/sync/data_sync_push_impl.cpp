@@ -154,10 +154,11 @@ QCoro::Task<bool> DataSyncPushImpl::doSync(
     // the next push of his sends them again.
     if (!result.isSuccess() || !asker.mayStore("bill push answer"))
         co_return false;
-    // The pass read ahead stands only when this answer did no more than mark this pass's bills
-    // synchronised: rows it removed or moved (with the links rewritten in other bills), bills it
-    // kept back or left waiting go out again with a pass read after it. An empty one is read
-    // again too, for what was saved meanwhile.
+    // The pass read ahead stands only when this answer settled every bill of this pass by
+    // marking it synchronised or removing its row, which touches no other bill's row: a bill
+    // moved to a new id (the links to it rewritten in other bills, perhaps of the pass read
+    // ahead), a bill kept back or left waiting go out with a pass read after the verdicts. An
+    // empty one is read again too, for what was saved meanwhile.
     const auto dropNext = [next] {
         if (next)
             next->reset();
@@ -174,7 +175,8 @@ QCoro::Task<bool> DataSyncPushImpl::doSync(
         settled_.syncedIds += applied.syncedIds;
         const bool rowsChanged = applied.removed > 0 || !applied.moved.isEmpty();
         settled_.rowsChanged = settled_.rowsChanged || rowsChanged;
-        if (rowsChanged || applied.keptBack > 0 || applied.synced < set.size())
+        if (!applied.moved.isEmpty() || applied.keptBack > 0
+            || applied.synced + applied.removed < set.size())
             dropNext();
         if (applied.keptBack > 0)
             qDebug() << "bills changed during the push, sent again:" << applied.keptBack;

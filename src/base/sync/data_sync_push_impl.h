@@ -23,9 +23,10 @@ class UserSession;
 // One pass travels at a time, but while it does the next one is read (leaving out the bills
 // travelling, its row stamps from its own read) and encoded, so that it goes out as soon as the
 // answer is applied. The pass read ahead is dropped and read again when that answer did more
-// than mark its own bills synchronised (a row removed or moved, links rewritten, a bill kept
-// back, no verdicts) or when it is empty (a bill saved meanwhile then still goes in this push),
-// and dropped unsent when the push stops (a failed pass, the user signed out or another one in).
+// than mark its own bills synchronised or remove their rows (a bill moved to a new id with the
+// links to it rewritten, a bill kept back or left waiting, no verdicts) or when it is empty (a
+// bill saved meanwhile then still goes in this push), and dropped unsent when the push stops (a
+// failed pass, the user signed out or another one in).
 //
 // A bill whose category is built in (BuiltInCategories: a signed-out run's, which exist only
 // here) is never sent as it is. Before the passes such bills move to the user's own categories

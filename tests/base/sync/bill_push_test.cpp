@@ -389,13 +389,23 @@ TEST_F(BillPushTest, ABillOfThePassReadAheadChangedBeforeItsAnswerIsSentAgain)
     {
         const char *name;
         bool deleted;
-    } cases[] = { { "edited", false }, { "deleted", true } };
+        bool firstPassDeletes; // the first pass's verdicts also remove rows (its own)
+    } cases[] = { { "edited", false, false }, { "deleted", true, false },
+        { "edited, the first pass with a deletion", false, true } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         FakeService service;
         FakeSyncService sync(service);
         Device device(service.baseUrl());
         addBills(device, 201); // newest first: 5200 to 5001, then 5000 alone
+        if (c.firstPassDeletes) {
+            push(device);
+            device.remove(5100);
+            // The first pass: 6198 to 6100, 5100's deletion, 6099 to 6000; then 5000.
+            addBills(device, 199, 6000);
+            device.edit(5000, 3);
+            service.clearRequests();
+        }
         bool once = false;
         sync.onArrival(FakeSyncService::kPush, [&](const FakeService::Request &) {
             if (once)
@@ -415,7 +425,7 @@ TEST_F(BillPushTest, ABillOfThePassReadAheadChangedBeforeItsAnswerIsSentAgain)
         EXPECT_EQ(sent[1], QList<qint64> { 5000 });
         EXPECT_EQ(sent[2], QList<qint64> { 5000 });
         const Json stale = changesIn(service.requestsTo(FakeSyncService::kPush)[1]);
-        EXPECT_EQ(stale[0]["money"], 1) << "the pass read before the change";
+        EXPECT_EQ(stale[0]["money"], c.firstPassDeletes ? 3 : 1) << "read before the change";
         EXPECT_EQ(device.unsynced(), 0);
         if (c.deleted) {
             EXPECT_FALSE(device.row(5000));
