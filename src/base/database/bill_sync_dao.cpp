@@ -77,8 +77,8 @@ std::string idsJson(const QList<qint64> &ids)
 
 } // namespace
 
-QList<Bill> BillSyncDao::listUnSync(
-    const QString &userId, qint64 limit, QHash<qint64, std::string> *changedStamps)
+QList<Bill> BillSyncDao::listUnSync(const QString &userId, qint64 limit,
+    QHash<qint64, std::string> *changedStamps, const QList<qint64> &excluding)
 {
     // Straight from the push-order index, in its order: SQLite would otherwise pick the counting
     // index and sort the whole queue, every row whole, for every pass. The index is named because
@@ -95,27 +95,33 @@ QList<Bill> BillSyncDao::listUnSync(
         };
     }
     return BillDao(&database())
-        .loadListIndexedBy(Schema::kPushOrderIndex, pushPassWhere(userId), BillDao::billOrderCols(),
-            limit, false, {}, stamp);
+        .loadListIndexedBy(Schema::kPushOrderIndex, pushPassWhere(userId, excluding),
+            BillDao::billOrderCols(), limit, false, {}, stamp);
 }
 
-Where BillSyncDao::pushPassWhere(const QString &userId)
+Where BillSyncDao::pushPassWhere(const QString &userId, const QList<qint64> &excluding)
 {
     // A bill whose category is built in waits: its category exists only here, and the bill is
     // moved to one of the server's categories (and pushed then) once such a list is stored.
     const std::string notBuiltIn = "IFNULL(cateid,0) NOT BETWEEN "
         + std::to_string(BuiltInCategories::kFirstId) + " AND "
         + std::to_string(BuiltInCategories::kLastId);
-    return Where::sql({ "userid=? OR userid=''", std::string(Schema::kUnsyncedBillCondition),
-                          "type!=?", notBuiltIn },
-        { userId, Bill::kTypeBaoxiaoPack });
+    std::vector<std::string> conditions { "userid=? OR userid=''",
+        std::string(Schema::kUnsyncedBillCondition), "type!=?", notBuiltIn };
+    SqlArgs args { userId, Bill::kTypeBaoxiaoPack };
+    if (!excluding.isEmpty()) {
+        // One statement text whatever the number of ids (see idsJson).
+        conditions.emplace_back("id NOT IN (SELECT value FROM json_each(?))");
+        args.emplace_back(idsJson(excluding));
+    }
+    return Where::sql(std::move(conditions), std::move(args));
 }
 
-std::string BillSyncDao::pushPassSql() const
+std::string BillSyncDao::pushPassSql(bool excluding) const
 {
     return "SELECT * FROM user_bill INDEXED BY " + std::string(Schema::kPushOrderIndex)
-        + whereClause(pushPassWhere(QString())) + orderClause(BillDao::billOrderCols())
-        + " LIMIT ?";
+        + whereClause(pushPassWhere(QString(), excluding ? QList<qint64> { 0 } : QList<qint64>()))
+        + orderClause(BillDao::billOrderCols()) + " LIMIT ?";
 }
 
 QHash<qint64, std::string> BillSyncDao::rowStamps(const QList<qint64> &ids)

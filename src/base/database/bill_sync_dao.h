@@ -31,11 +31,14 @@ public:
     // list-only packs; none whose category is built in, BuiltInCategories), newest first, at
     // most `limit`; tags and sub-bills loaded, no category. With `changedStamps`, the stamps of
     // the changed bills' rows (status 2; see rowStamps) are taken from the same read, by id.
-    QList<Bill> listUnSync(
-        const QString &userId, qint64 limit, QHash<qint64, std::string> *changedStamps = nullptr);
+    // The bills of `excluding` are left out (the pass still travelling when the push reads its
+    // next one).
+    QList<Bill> listUnSync(const QString &userId, qint64 limit,
+        QHash<qint64, std::string> *changedStamps = nullptr, const QList<qint64> &excluding = {});
     // The query of listUnSync: the rows of a pass in push order, read from the queue's
-    // push-order index without a sort (binds: user id, the type left out, the limit).
-    std::string pushPassSql() const;
+    // push-order index without a sort (binds: user id, the type left out, with `excluding` the
+    // ids left out as a JSON array, the limit).
+    std::string pushPassSql(bool excluding = false) const;
     qint64 getUnSyncCount(const QString &userId);
     // A stamp of every stored column of each bill's row, by id (a row that is gone has none):
     // equal stamps mean an untouched row. It holds the stored values as they are (storage class
@@ -88,6 +91,7 @@ public:
 
 private:
     void rewriteLinks(qint64 oldId, qint64 newId);
-    // The conditions of a pass (binds: the user id, the type left out).
-    static Where pushPassWhere(const QString &userId);
+    // The conditions of a pass (binds: the user id, the type left out, then the ids left out
+    // when there are any).
+    static Where pushPassWhere(const QString &userId, const QList<qint64> &excluding = {});
 };

@@ -50,14 +50,18 @@ QCoro::Task<int> DataSyncPushImpl::start(bool fromUser)
     moveOffBuiltIns(userId);
     try {
         bool more = true;
+        // The pass read while the one before travelled; none: read it now.
+        std::optional<Pass> next;
         while (more && isRunning() && passes < kMaxPasses) {
-            const SyncSet set = loadUnSyncData(userId);
+            const Pass pass = next ? std::move(*next) : preparePass(userId);
+            next.reset();
             // An empty pass ends the push (sending it succeeds without a request).
-            more = !set.isEmpty();
+            more = !pass.set.isEmpty();
             ++passes;
-            if (!co_await doSync(set, userId))
+            const bool readAhead = more && passes < kMaxPasses;
+            if (!co_await doSync(pass, userId, readAhead ? &next : nullptr))
                 break;
-            total += set.size();
+            total += pass.set.size();
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << "push failed:" << e.what();
@@ -87,13 +91,13 @@ void DataSyncPushImpl::moveOffBuiltIns(const QString &userId)
         EventBus::eventBus().sendEvent(kEventBillMainRefreshLocal);
 }
 
-SyncSet DataSyncPushImpl::loadUnSyncData(const QString &userId)
+SyncSet DataSyncPushImpl::loadUnSyncData(const QString &userId, const QList<qint64> &excluding)
 {
     BillSyncDao dao(db_);
     SyncSet set;
     // Taken in the same read as the bills, before anything else can run: the rows exactly as
-    // sent.
-    const QList<Bill> bills = dao.listUnSync(userId, kPassSize, &set.stamps);
+    // sent, even when the pass goes out later (read while the one before travelled).
+    const QList<Bill> bills = dao.listUnSync(userId, kPassSize, &set.stamps, excluding);
     qDebug().noquote() << "未同步数量" << bills.size();
     set.userId = userId;
     for (const Bill &bill : bills) {
@@ -105,27 +109,75 @@ SyncSet DataSyncPushImpl::loadUnSyncData(const QString &userId)
     return set;
 }
 
-QCoro::Task<bool> DataSyncPushImpl::doSync(SyncSet set, QString userId)
+DataSyncPushImpl::Pass DataSyncPushImpl::preparePass(
+    const QString &userId, const QList<qint64> &excluding)
 {
+    Pass pass;
+    pass.set = loadUnSyncData(userId, excluding);
+    if (!pass.set.isEmpty())
+        pass.value = BillAPI::syncAllValue(pass.set.changed, pass.set.deleted);
+    return pass;
+}
+
+QCoro::Task<bool> DataSyncPushImpl::doSync(
+    const Pass &pass, QString userId, std::optional<Pass> *next)
+{
+    const SyncSet &set = pass.set;
     if (set.isEmpty())
         co_return true;
     const AskedBy asker = session_.askerFor(userId);
+    // A pass read ahead goes out only for the user it was read for.
+    if (!asker.mayStore("bill push pass"))
+        co_return false;
     QCoro::Task<ApiResult<SyncDataAll>> request = asBackgroundRefresh(
-        [&] { return BillAPI::syncAll(userId, set.changed, set.deleted); }, isBackground());
+        [&] { return BillAPI::syncAllPrepared(userId, pass.value); }, isBackground());
+    // The request is under way (on the HTTP thread): the next pass is read and encoded while the
+    // service handles this one. A failure here leaves it to be read after the answer, where it
+    // ends the push as any failed read does.
+    if (next) {
+        QList<qint64> travelling;
+        travelling.reserve(set.size());
+        for (const Bill &bill : set.changed)
+            travelling.append(bill.id);
+        for (const Bill &bill : set.deleted)
+            travelling.append(bill.id);
+        try {
+            *next = preparePass(userId, travelling);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "next push pass not read ahead:" << e.what();
+            next->reset();
+        }
+    }
     const ApiResult<SyncDataAll> result = co_await std::move(request);
     // A refused or failed request (the request layer told the user), or an answer of the
     // wrong form: the bills keep their status. So do they when the user signed out meanwhile:
     // the next push of his sends them again.
     if (!result.isSuccess() || !asker.mayStore("bill push answer"))
         co_return false;
+    // The pass read ahead stands only when this answer settled every bill of this pass by
+    // marking it synchronised or removing its row, which touches no other bill's row: a bill
+    // moved to a new id (the links to it rewritten in other bills, perhaps of the pass read
+    // ahead), a bill kept back or left waiting go out with a pass read after the verdicts. An
+    // empty one is read again too, for what was saved meanwhile.
+    const auto dropNext = [next] {
+        if (next)
+            next->reset();
+    };
+    if (next && *next && (*next)->set.isEmpty())
+        dropNext();
     const std::optional<SyncDataAll> &answer = result.data;
-    if (!answer || !answer->bill)
+    if (!answer || !answer->bill) {
+        dropNext();
         co_return true;
+    }
     try {
         const AppliedVerdicts applied = applyPushVerdicts(db_, set, *answer->bill);
         settled_.syncedIds += applied.syncedIds;
-        settled_.rowsChanged
-            = settled_.rowsChanged || applied.removed > 0 || !applied.moved.isEmpty();
+        const bool rowsChanged = applied.removed > 0 || !applied.moved.isEmpty();
+        settled_.rowsChanged = settled_.rowsChanged || rowsChanged;
+        if (!applied.moved.isEmpty() || applied.keptBack > 0
+            || applied.synced + applied.removed < set.size())
+            dropNext();
         if (applied.keptBack > 0)
             qDebug() << "bills changed during the push, sent again:" << applied.keptBack;
     } catch (const std::exception &e) {

@@ -89,6 +89,14 @@ TEST_F(BillSyncDaoTest, PushQueueIsNewestFirstAndLimited)
     EXPECT_EQ(batch[1].id, 250);
     EXPECT_EQ(batch.last().id, 52);
     EXPECT_EQ(dao.listUnSync(kSyncUser, 1000).size(), 251);
+    // The pass after it, read while the first one travels.
+    QList<qint64> travelling;
+    for (const Bill &b : batch)
+        travelling.append(b.id);
+    const QList<Bill> next = dao.listUnSync(kSyncUser, 200, nullptr, travelling);
+    ASSERT_EQ(next.size(), 51);
+    EXPECT_EQ(next.first().id, 51);
+    EXPECT_EQ(next.last().id, 1);
 }
 
 TEST_F(BillSyncDaoTest, PulledPageLeavesUnpushedLocalChangesAlone)

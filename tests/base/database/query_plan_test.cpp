@@ -179,9 +179,13 @@ TEST(QueryPlan, BillQueriesUseIndexes)
 
     // A pass of the push takes the first bills of the queue in push order from the queue's own
     // partial index, without sorting the whole queue for every pass.
+    // So does a pass read while another travels, the travelling bills left out.
     const std::string pass = queryPlan(*db, BillSyncDao(db.get()).pushPassSql(), 3);
     EXPECT_TRUE(has(pass, "USING INDEX idx_user_bill_push_order")) << pass;
     EXPECT_FALSE(has(pass, "TEMP B-TREE")) << pass;
+    const std::string ahead = queryPlan(*db, BillSyncDao(db.get()).pushPassSql(true), 4);
+    EXPECT_TRUE(has(ahead, "USING INDEX idx_user_bill_push_order")) << ahead;
+    EXPECT_FALSE(has(ahead, "TEMP B-TREE")) << ahead;
 
     // The reset of the synchronisation deletes a user's synchronised bills book by book through
     // the book index and his default book's through his own, never reading the whole table.

@@ -43,6 +43,30 @@ protected:
     {
         return Json::parse(request.field("v").toStdString());
     }
+    // The changed bills a push request carried, as sent.
+    static Json changesIn(const FakeService::Request &request)
+    {
+        const Json bills = pushed(request)["bills"];
+        return bills.contains("changelist") ? Json::parse(bills["changelist"].get<std::string>())
+                                            : Json::array();
+    }
+    // The ids of the bills (changed and deleted) of each push request `service` received.
+    static QList<QList<qint64>> passes(const FakeService &service)
+    {
+        QList<QList<qint64>> out;
+        for (const FakeService::Request &request : service.requestsTo(FakeSyncService::kPush)) {
+            QList<qint64> ids;
+            for (const Json &bill : changesIn(request))
+                ids.append(bill["id"].get<qint64>());
+            const Json bills = pushed(request)["bills"];
+            if (bills.contains("dellist")) {
+                for (const Json &id : bills["dellist"])
+                    ids.append(id.get<qint64>());
+            }
+            out.append(ids);
+        }
+        return out;
+    }
 };
 
 TEST_F(BillPushTest, PushesInPassesOf200AndMarksTheBillsSynchronised)
@@ -61,6 +85,11 @@ TEST_F(BillPushTest, PushesInPassesOf200AndMarksTheBillsSynchronised)
         EXPECT_EQ(Json::parse(bills["changelist"].get<std::string>()).size(), size_t(sizes[i]));
         EXPECT_FALSE(bills.contains("dellist"));
     }
+    // Each pass after the first was read while the one before travelled: no bill twice.
+    QSet<qint64> sent;
+    for (const QList<qint64> &pass : passes(api.service))
+        sent.unite(QSet<qint64>(pass.cbegin(), pass.cend()));
+    EXPECT_EQ(sent.size(), 450);
     EXPECT_EQ(device.unsynced(), 0);
     EXPECT_EQ(server.liveBills().size(), 450u);
     // Every bill marked synchronised is named to the lists; no other row changed.
@@ -117,6 +146,8 @@ TEST_F(BillPushTest, OnePushSendsAtMostTenPasses)
     addBills(device, 2500);
 
     EXPECT_EQ(push(device), 2000);
+    EXPECT_EQ(api.service.requestCount(FakeSyncService::kPush), 10)
+        << "the eleventh pass is neither read ahead nor sent";
     EXPECT_EQ(device.unsynced(), 500);
     EXPECT_EQ(push(device), 500);
     EXPECT_EQ(device.unsynced(), 0);
@@ -163,18 +194,20 @@ TEST_F(BillPushTest, AFailedPassKeepsTheBillsForTheNextPush)
         FakeService service;
         FakeSyncService sync(service);
         Device device(service.baseUrl());
-        addBills(device, 3);
+        // Two passes: the second one is read while the first travels, and dropped unsent.
+        addBills(device, 203);
         device.remove(5002);
         sync.failNext(FakeSyncService::kPush, fault);
 
         EXPECT_EQ(push(device), 0);
-        EXPECT_EQ(device.unsynced(), 3);
+        EXPECT_EQ(service.requestCount(FakeSyncService::kPush), 1);
+        EXPECT_EQ(device.unsynced(), 203);
         EXPECT_EQ(device.row(5002)->status, Bill::kStatusDeleted);
 
-        EXPECT_EQ(push(device), 3);
+        EXPECT_EQ(push(device), 203);
         EXPECT_EQ(device.unsynced(), 0);
-        EXPECT_EQ(device.rows().size(), 2u);
-        EXPECT_EQ(sync.liveBills().size(), 2u);
+        EXPECT_EQ(device.rows().size(), 202u);
+        EXPECT_EQ(sync.liveBills().size(), 202u);
     }
 }
 
@@ -345,6 +378,140 @@ TEST_F(BillPushTest, ABillDeletedWhileThePassTravelsIsNotBroughtBack)
     EXPECT_FALSE(device.row(5001)) << "its deletion went with the next pass";
     EXPECT_TRUE(server.isDeleted(5001));
     EXPECT_EQ(server.liveBills().size(), 1u);
+}
+
+// The second pass is read while the first travels, so an edit or a deletion made after that
+// read reaches the service with the pass after it: the stale copy sent is never marked
+// synchronised.
+TEST_F(BillPushTest, ABillOfThePassReadAheadChangedBeforeItsAnswerIsSentAgain)
+{
+    const struct
+    {
+        const char *name;
+        bool deleted;
+        bool firstPassDeletes; // the first pass's verdicts also remove rows (its own)
+    } cases[] = { { "edited", false, false }, { "deleted", true, false },
+        { "edited, the first pass with a deletion", false, true } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeService service;
+        FakeSyncService sync(service);
+        Device device(service.baseUrl());
+        addBills(device, 201); // newest first: 5200 to 5001, then 5000 alone
+        if (c.firstPassDeletes) {
+            push(device);
+            device.remove(5100);
+            // The first pass: 6198 to 6100, 5100's deletion, 6099 to 6000; then 5000.
+            addBills(device, 199, 6000);
+            device.edit(5000, 3);
+            service.clearRequests();
+        }
+        bool once = false;
+        sync.onArrival(FakeSyncService::kPush, [&](const FakeService::Request &) {
+            if (once)
+                return;
+            once = true;
+            if (c.deleted)
+                device.remove(5000);
+            else
+                device.edit(5000, 77, QStringLiteral("typed during the push"));
+        });
+
+        EXPECT_EQ(push(device), 202) << "201 bills, then the changed one again";
+
+        const QList<QList<qint64>> sent = passes(service);
+        ASSERT_EQ(sent.size(), 3);
+        EXPECT_EQ(sent[0].size(), 200);
+        EXPECT_EQ(sent[1], QList<qint64> { 5000 });
+        EXPECT_EQ(sent[2], QList<qint64> { 5000 });
+        const Json stale = changesIn(service.requestsTo(FakeSyncService::kPush)[1]);
+        EXPECT_EQ(stale[0]["money"], c.firstPassDeletes ? 3 : 1) << "read before the change";
+        EXPECT_EQ(device.unsynced(), 0);
+        if (c.deleted) {
+            EXPECT_FALSE(device.row(5000));
+            EXPECT_TRUE(sync.isDeleted(5000));
+        } else {
+            EXPECT_EQ(device.row(5000)->status, Bill::kStatusSynced);
+            EXPECT_EQ(sync.bill(5000).value()["money"], 77);
+            EXPECT_EQ(sync.bill(5000).value()["remark"], "typed during the push");
+        }
+    }
+}
+
+// A pass's verdicts that move a bill rewrite the links to it in other bills: the pass read
+// ahead holds such a bill as it was, so it is read again and never sent with the old link.
+TEST_F(BillPushTest, APassReadAheadIsReadAgainWhenTheVerdictsChangedRows)
+{
+    Device device(host());
+    Bill source = newBill(7001, 50, kBook, 1800000000); // newest: in the first pass
+    source.extra = BillExtra();
+    source.extra->rfds = BillAmountList { { 7002, 20.0 } };
+    Bill refund = newBill(7002, 20, kBook, 1600000000); // oldest: in the second
+    refund.type = Bill::kTypeRefund;
+    refund.extra = BillExtra();
+    refund.extra->refundsid = 7001;
+    device.add(source);
+    device.add(refund);
+    addBills(device, 199);
+    server.reserveId(7001);
+
+    EXPECT_EQ(push(device), 202) << "200, then the moved bill and the refund";
+
+    const std::optional<Bill> storedRefund = device.dao().findById(7002);
+    ASSERT_TRUE(storedRefund && storedRefund->extra);
+    const qint64 newId = storedRefund->extra->refundsid;
+    ASSERT_NE(newId, 7001);
+    const QList<QList<qint64>> sent = passes(api.service);
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(QSet<qint64>(sent[1].cbegin(), sent[1].cend()), (QSet<qint64> { newId, 7002 }));
+    for (const FakeService::Request &request : api.service.requestsTo(FakeSyncService::kPush)) {
+        for (const Json &bill : changesIn(request)) {
+            if (bill["id"] == 7002)
+                EXPECT_NE(bill.dump().find(std::to_string(newId)), std::string::npos)
+                    << "the refund went with its old link: " << bill.dump();
+        }
+    }
+    EXPECT_EQ(server.bill(7002).value()["extra"]["refundsid"], newId);
+    EXPECT_EQ(device.unsynced(), 0);
+}
+
+// The user signs out, or another one signs in, while the first pass travels: neither its answer
+// nor the pass read meanwhile is stored or sent for anybody.
+TEST_F(BillPushTest, NothingReadAheadGoesOutAfterTheSignInChanged)
+{
+    qint64 firstId = 5000;
+    for (const FakeApi::SignInChange &change : FakeApi::signInChanges()) {
+        SCOPED_TRACE(change.name);
+        api.signIn(kUser, QStringLiteral("token-1"));
+        FakeService service;
+        FakeSyncService sync(service);
+        Device device(service.baseUrl());
+        addBills(device, 450, firstId);
+        bool once = false;
+        sync.onArrival(FakeSyncService::kPush, [&](const FakeService::Request &) {
+            if (!once)
+                change.meanwhile(api);
+            once = true;
+        });
+
+        const int pushed = push(device);
+
+        const auto waiting = [&] {
+            return device.db().queryValue(
+                "SELECT count(*) FROM user_bill WHERE status=2 AND userid=?", { kUser });
+        };
+        if (change.kept) {
+            EXPECT_EQ(pushed, 450);
+            EXPECT_EQ(service.requestCount(FakeSyncService::kPush), 3);
+            EXPECT_EQ(waiting(), 0);
+        } else {
+            EXPECT_EQ(pushed, 0);
+            EXPECT_EQ(service.requestCount(FakeSyncService::kPush), 1);
+            EXPECT_EQ(waiting(), 450) << "every bill still waits";
+        }
+        firstId += 1000;
+    }
+    api.signIn(kUser, QStringLiteral("token-1"));
 }
 
 // A crash after the service applied a pass and before the verdicts were stored: the next push

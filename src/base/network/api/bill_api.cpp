@@ -12,6 +12,11 @@ using namespace Qt::StringLiterals;
 QCoro::Task<ApiResult<SyncDataAll>> BillAPI::syncAll(
     const QString &userId, const QList<Bill> &changed, const QList<Bill> &deleted)
 {
+    return syncAllPrepared(userId, syncAllValue(changed, deleted));
+}
+
+QString BillAPI::syncAllValue(const QList<Bill> &changed, const QList<Bill> &deleted)
+{
     // {"bills":{"changelist":"<the changed bills' JSON array as a text>","dellist":[ids]}}: the
     // server reads the changed bills as one JSON text inside the object. Written straight into
     // one string; a pass is about 130 KB, and a value holding that text copied it twice more.
@@ -37,9 +42,15 @@ QCoro::Task<ApiResult<SyncDataAll>> BillAPI::syncAll(
         v += ']';
     }
     v += "}}";
+    return QString::fromStdString(v);
+}
+
+QCoro::Task<ApiResult<SyncDataAll>> BillAPI::syncAllPrepared(
+    const QString &userId, const QString &value)
+{
     return CommonRequest(u"bill"_s, u"syncall"_s)
         .userId(apiparams::uid(userId))
-        .value(QString::fromStdString(v))
+        .value(value)
         .parser<SyncResultParser>()
         .post();
 }

@@ -21,6 +21,11 @@ public:
     // bills>]}}, an empty list leaving its member out. Data: SyncDataAll (SyncResultParser).
     static QCoro::Task<ApiResult<SyncDataAll>> syncAll(
         const QString &userId, const QList<Bill> &changed, const QList<Bill> &deleted);
+    // The two halves of syncAll: the "v" of a pass, built ahead (the push encodes its next pass
+    // while the current one travels), and the post of such a "v".
+    static QString syncAllValue(const QList<Bill> &changed, const QList<Bill> &deleted);
+    static QCoro::Task<ApiResult<SyncDataAll>> syncAllPrepared(
+        const QString &userId, const QString &value);
 
     // "bill" / "refund2": records or edits a refund of bill `billId` ("did"); "v" is the JSON
     // text of the refund object the page built. Data: QList<Bill> (BillListParser), the bills
