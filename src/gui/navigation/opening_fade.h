@@ -39,10 +39,13 @@ inline std::optional<int> remainingMs(const QWidget *widget)
     QGraphicsOpacityEffect *fade = of(widget);
     if (!fade)
         return 0;
-    // The entrance animation is a child of the host that carries the effect.
+    // The entrance animation is a child of the host that carries the effect (its parent).
+    const QObject *host = fade->parent();
+    if (!host)
+        return std::nullopt;
     std::optional<int> left;
     for (const QAbstractAnimation *anim :
-        fade->parent()->findChildren<QAbstractAnimation *>(Qt::FindDirectChildrenOnly)) {
+        host->findChildren<QAbstractAnimation *>(Qt::FindDirectChildrenOnly)) {
         if (anim->state() != QAbstractAnimation::Stopped && anim->totalDuration() >= 0)
             left = std::max(left.value_or(0), anim->totalDuration() - anim->currentTime());
     }
