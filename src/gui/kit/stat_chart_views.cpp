@@ -180,7 +180,7 @@ void ChartTooltipItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *
     painter->drawText(rect_.adjusted(8, 4, -8, -4), Qt::AlignLeft | Qt::AlignTop, text_);
 }
 
-void applyStatChartLook(QChart *chart)
+void applyStatChartLook(QChart *chart, int growthMs)
 {
     chart->setBackgroundVisible(false);
     chart->setPlotAreaBackgroundVisible(false);
@@ -188,8 +188,8 @@ void applyStatChartLook(QChart *chart)
     chart->setMargins(QMargins(0, 4, 0, 0));
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->setBackgroundRoundness(0);
-    chart->setAnimationOptions(QChart::SeriesAnimations);
-    chart->setAnimationDuration(150);
+    chart->setAnimationOptions(growthMs > 0 ? QChart::SeriesAnimations : QChart::NoAnimation);
+    chart->setAnimationDuration(growthMs > 0 ? growthMs : kStatChartGrowthMs);
     chart->setAnimationEasingCurve(QEasingCurve(QEasingCurve::Linear));
 }
 
@@ -309,7 +309,7 @@ void StatBarChartView::setModel(
 void StatBarChartView::rebuild()
 {
     auto *chart = new QChart;
-    applyStatChartLook(chart);
+    applyStatChartLook(chart, growthMs_);
     auto *bars = new QBarSeries;
     sets_.clear();
     for (int j = 0; j < model_.seriesCount(); ++j) {
@@ -411,7 +411,7 @@ void StatLineChartView::rebuild()
 {
     const ThemeData &theme = AppTheme::current();
     auto *chart = new QChart;
-    applyStatChartLook(chart);
+    applyStatChartLook(chart, growthMs_);
     QCategoryAxis *x = statChartBottomAxis(model_, true);
     // The lines fit the range to their points.
     QCategoryAxis *y = statChartValueAxis(

@@ -47,9 +47,11 @@ int statChartGroupAt(const QChartView *view, QPoint viewPoint, int count);
 // The view point at group `group` and value `y`.
 QPoint statChartGroupCenter(const QChartView *view, int group, double y);
 
+// How long the statistics charts' series grow when shown, linear.
+constexpr int kStatChartGrowthMs = 150;
 // Common look of the statistics charts on `chart`: no background, legend or margins, the
-// series animations of 150 ms, linear.
-void applyStatChartLook(QChart *chart);
+// series growing for `growthMs` (none for 0).
+void applyStatChartLook(QChart *chart, int growthMs = kStatChartGrowthMs);
 // The colour with its opacity multiplied by `opacity`, and the font of `pixelSize`, that the
 // statistics charts draw their axes and labels with.
 QColor statChartAlpha(QColor color, double opacity);
@@ -69,6 +71,9 @@ public:
     virtual int groupAt(QPoint viewPoint) const = 0;
     // The tooltip shown now, empty while nothing is touched.
     QString tooltipText() const;
+    // How long the series of the charts built from now on grow (0: drawn whole at once).
+    void setGrowthMs(int ms) { growthMs_ = ms; }
+    int growthMs() const { return growthMs_; }
 
     // After `fitToWidth`: the height follows the width, and the size hint is 400 wide.
     bool hasHeightForWidth() const override { return fitsWidth_; }
@@ -99,6 +104,7 @@ protected:
 
     int touched_ = -1;
     ChartTooltipItem *tooltip_ = nullptr;
+    int growthMs_ = kStatChartGrowthMs;
 
 private:
     bool fitsWidth_ = false;

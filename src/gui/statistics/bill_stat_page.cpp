@@ -11,7 +11,6 @@
 #include "base/utils/timers.h"
 #include "base/utils/toast.h"
 #include "gui/kit/app_bar.h"
-#include "gui/kit/first_paint.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/sync_ing_action_button.h"
 #include "gui/navigation/navigator.h"
@@ -33,12 +32,14 @@
 #include "gui/theme/app_theme.h"
 
 #include <QAbstractEventDispatcher>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -80,6 +81,46 @@ void afterRest(QObject *context, std::function<void()> fn)
     }
     Timers::singleShot(kRestAtLatestMs, context, run);
 }
+
+// Runs `fn` once the event loop has rested after the first paint of `widget` (the turn after the
+// frame that drew it, not a frame's timer later: the page's first figures follow its first frame
+// at once), or after `kUnpaintedMs` when it is not painted (a hidden window).
+constexpr int kUnpaintedMs = 1000;
+
+class FirstFrameWatch : public QObject
+{
+public:
+    FirstFrameWatch(QWidget *widget, QObject *context, std::function<void()> fn)
+        : QObject(widget)
+        , context_(context)
+        , fn_(std::make_shared<std::function<void()>>(std::move(fn)))
+    {
+        widget->installEventFilter(this);
+        Timers::singleShot(kUnpaintedMs, context, [fn = fn_] {
+            if (*fn)
+                std::exchange(*fn, nullptr)();
+        });
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            if (context_) {
+                afterRest(context_, [fn = fn_] {
+                    if (*fn)
+                        std::exchange(*fn, nullptr)();
+                });
+            }
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QObject> context_;
+    std::shared_ptr<std::function<void()>> fn_;
+};
 
 } // namespace
 
@@ -199,7 +240,7 @@ void BillStatPage::onStart()
 {
     if (initial_)
         holders_->setDate(*initial_);
-    afterFirstPaint(bar_, this, [this] {
+    new FirstFrameWatch(bar_, this, [this] {
         painted_ = true;
         if (std::exchange(fillOnPaint_, false))
             fillInTurns();
@@ -282,7 +323,14 @@ void BillStatPage::rebuildChart()
         chart_ = new StatChartCard(*period, initialKind, session_, nullptr);
         chartSlot_->addWidget(chart_);
     }
-    chart_->setData(statFor_.date, statFor_.bookConfig(), *stat_.timeGroupStats);
+    // The first series grows only while the page still fades in, ending with the fade at the
+    // latest, so that the page stands whole when its fade ends (drawn whole at once when the fade
+    // is over); later figures grow for the usual time.
+    int growthMs = kStatChartGrowthMs;
+    if (!std::exchange(chartShown_, true)) {
+        growthMs = std::min(growthMs, opening_fade::remainingMs(this).value_or(kStatChartGrowthMs));
+    }
+    chart_->setData(statFor_.date, statFor_.bookConfig(), *stat_.timeGroupStats, growthMs);
 }
 
 QList<CategoryStatWidget *> BillStatPage::categoryRows() const

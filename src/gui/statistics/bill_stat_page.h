@@ -124,6 +124,7 @@ private:
     bool painted_ = false; // the page's first frame is on the screen
     bool fillOnPaint_ = false; // the first figures came before it
     bool filled_ = false; // the first figures were shown
+    bool chartShown_ = false; // a series was drawn in the chart (the first one grows less)
     int fillGeneration_ = 0; // parts of `fillInTurns` still to come run while it is unchanged
     int kind_ = 0;
     NXAppBar *bar_;

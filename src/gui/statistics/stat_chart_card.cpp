@@ -93,12 +93,16 @@ StatChartCard::StatChartCard(Period period, int initialKind, UserSession &sessio
 }
 
 void StatChartCard::setData(const DateFilter &filter, std::optional<BookConfig> config,
-    QList<std::shared_ptr<TimeGroupStat>> series)
+    QList<std::shared_ptr<TimeGroupStat>> series, int growthMs)
 {
     filter_ = filter;
     config_ = std::move(config);
     series_ = std::move(series);
+    bars_->setGrowthMs(growthMs);
+    lines_->setGrowthMs(growthMs);
     buildChart();
+    bars_->setGrowthMs(kStatChartGrowthMs);
+    lines_->setGrowthMs(kStatChartGrowthMs);
 }
 
 void StatChartCard::onSwitchType(int kind)
@@ -156,6 +160,7 @@ void StatChartCard::buildChart()
         model = buildYearChartModel(series_, kind_);
         break;
     }
+    lastGrowthMs_ = bars ? bars_->growthMs() : lines_->growthMs();
     bars_->setVisible(bars);
     lines_->setVisible(!bars);
     if (bars)

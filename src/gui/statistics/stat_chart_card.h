@@ -4,6 +4,7 @@
 #include "base/records/book_config.h"
 #include "base/records/filter/date_filter.h"
 #include "base/records/stat/time_group_stat.h"
+#include "gui/kit/stat_chart_views.h"
 
 #include <QAbstractButton>
 #include <QWidget>
@@ -45,9 +46,13 @@ public:
     enum class Period { Day, Month, Year };
     StatChartCard(Period period, int initialKind, UserSession &session, QWidget *parent = nullptr);
 
-    // The period, the chosen books' shared configuration (none when they differ) and the series.
+    // The period, the chosen books' shared configuration (none when they differ) and the series;
+    // the chart drawn with them grows for `growthMs` (0: drawn whole at once), the charts built
+    // afterwards (another kind or mode) for the usual time.
     void setData(const DateFilter &filter, std::optional<BookConfig> config,
-        QList<std::shared_ptr<TimeGroupStat>> series);
+        QList<std::shared_ptr<TimeGroupStat>> series, int growthMs = kStatChartGrowthMs);
+    // How long the chart built last grew.
+    int lastGrowthMs() const { return lastGrowthMs_; }
 
     Period period() const { return period_; }
     // The period drawn: the one of the figures given last.
@@ -81,6 +86,7 @@ private:
     std::optional<BookConfig> config_;
     QList<std::shared_ptr<TimeGroupStat>> series_;
     int builds_ = 0;
+    int lastGrowthMs_ = kStatChartGrowthMs;
     QLabel *title_;
     ChartModeButton *modeButton_ = nullptr;
     StatBarChartView *bars_;

@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -89,6 +90,13 @@ TEST_F(BillStatPageTest, FiguresComingDuringTheFadeFillThePageAPartPerTurnAtOnce
             QStringLiteral("-12.00") }));
     EXPECT_EQ(page->categoryCard()->pie()->series()->count(), 5);
     EXPECT_EQ(page->memberCard()->rowCount(), 2);
+    // The chart's first growth ends with the fade at the latest.
+    int fadeLeftMs = 0;
+    for (QVariantAnimation *fade : fades)
+        fadeLeftMs = std::max(fadeLeftMs, fade->duration() - fade->currentTime());
+    ASSERT_NE(page->chartCard(), nullptr);
+    EXPECT_GT(page->chartCard()->lastGrowthMs(), 0);
+    EXPECT_LE(page->chartCard()->lastGrowthMs(), std::min(fadeLeftMs, kStatChartGrowthMs));
     for (QVariantAnimation *fade : fades)
         fade->resume();
     ASSERT_TRUE(spinUntil([page] { return !opening_fade::running(page); }));
@@ -168,6 +176,8 @@ TEST_F(BillStatPageTest, TheChartDrawsTheMonthOfItsFigures)
     const DateFilter may = holders.date.get();
     ASSERT_NE(page->chartCard(), nullptr);
     EXPECT_EQ(page->chartCard()->filter(), may);
+    // Opened without a fade: the first figures' chart is drawn whole at once, later ones grow.
+    EXPECT_EQ(page->chartCard()->lastGrowthMs(), 0);
     EXPECT_EQ(page->presenter().data.get().request.date, may);
 
     const qint64 runs = page->presenter().runs();
@@ -181,6 +191,7 @@ TEST_F(BillStatPageTest, TheChartDrawsTheMonthOfItsFigures)
     spinFor(20);
     ASSERT_NE(page->chartCard(), nullptr);
     EXPECT_EQ(page->chartCard()->filter(), DateFilter::create(2024, 6));
+    EXPECT_EQ(page->chartCard()->lastGrowthMs(), kStatChartGrowthMs);
 }
 
 TEST_F(BillStatPageTest, TheColumnShowsOnWideWindowsOnly)

@@ -113,6 +113,38 @@ TEST_F(StatChartCardTest, KindsModesAndTheYearCard)
     EXPECT_FALSE(year->lineView()->isVisibleTo(year));
 }
 
+// The growth given with the figures is the drawn chart's only: bars or lines drawn whole at once
+// (0) or for a shortened time, and every chart built afterwards (another kind or mode, new
+// figures without a growth of their own) grows for the usual time.
+TEST_F(StatChartCardTest, TheGrowthGivenWithTheFiguresIsTheirChartsOnly)
+{
+    saveChartMode(1);
+    const auto growth = [](const QChartView *view) {
+        const QChart *chart = view->chart();
+        return chart->animationOptions().testFlag(QChart::SeriesAnimations)
+            ? chart->animationDuration()
+            : 0;
+    };
+    auto *card = new StatChartCard(StatChartCard::Period::Month, 0, UserSession::app());
+    const CardSeries series { cardMonth(3, 50, 80), cardMonth(4, 20) };
+    const DateFilter year = DateFilter::newYearFilter(2024);
+    for (const int given : { 0, 60 }) {
+        card->setData(year, std::nullopt, series, given);
+        EXPECT_EQ(card->lastGrowthMs(), given);
+        EXPECT_EQ(growth(card->barView()), given);
+    }
+    card->onSwitchType(chart_kind::kBalance);
+    EXPECT_EQ(growth(card->barView()), kStatChartGrowthMs);
+    card->toggleMode(); // lines
+    EXPECT_EQ(growth(card->lineView()), kStatChartGrowthMs);
+    card->setData(year, std::nullopt, series, 0);
+    EXPECT_EQ(growth(card->lineView()), 0);
+    card->setData(year, std::nullopt, series);
+    EXPECT_EQ(growth(card->lineView()), kStatChartGrowthMs);
+    EXPECT_EQ(card->lastGrowthMs(), kStatChartGrowthMs);
+    delete card;
+}
+
 TEST_F(StatChartCardTest, HoveringAZeroMonthRaisesAStubAndLeavingClearsIt)
 {
     saveChartMode(1);
