@@ -78,6 +78,8 @@ struct CsvBillValues
     const Category *category = nullptr;
     const Category *parentCategory = nullptr;
     const BillExtra *extra = nullptr;
+    // The account columns: the bill's `fromact` and `targetact`, which the export's readers
+    // fill from the bill's account ids (ExportAccountNames).
     CsvText fromact {};
     CsvText targetact {};
     CsvText remark {};

@@ -41,6 +41,7 @@ ExportBillReader::ExportBillReader(Database &db, ExportQuery query, int chunkSiz
     : db_(db)
     , query_(std::move(query))
     , chunkSize_(std::max(1, chunkSize))
+    , accounts_(ExportAccountNames::read(db_, query_.userId))
 {
     for (Where &where : partsOf(db_, query_))
         parts_.push_back(Part { .where = std::move(where),
@@ -184,6 +185,7 @@ QList<Bill> ExportBillReader::next()
             break;
         out.append(std::move(best->buffer[best->pos]));
         ++best->pos;
+        accounts_.fill(out.back());
     }
     return out;
 }

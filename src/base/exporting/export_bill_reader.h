@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/database/order_by_col.h"
+#include "base/exporting/export_account_names.h"
 #include "base/records/bill.h"
 #include "base/records/filter/date_filter.h"
 
@@ -38,7 +39,9 @@ struct ExportQuery
 // the books merged by time, then pack id, then id, all descending or all ascending. Bills
 // deleted locally (status 0) and those outside the period are left out by the query, the others
 // by `ExportQuery::accepts`. Each bill comes with its category, its parent category and its
-// tags; the reimbursement records are not read (the file needs only the bill's own data).
+// tags, and with the names of its account columns in `fromact` and `targetact`
+// (`ExportAccountNames`, the user's accounts read once); the reimbursement records are not read
+// (the file needs only the bill's own data).
 class ExportBillReader
 {
 public:
@@ -73,5 +76,6 @@ private:
     Database &db_;
     ExportQuery query_;
     int chunkSize_;
+    ExportAccountNames accounts_;
     std::vector<Part> parts_;
 };

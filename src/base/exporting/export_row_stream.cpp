@@ -8,6 +8,7 @@
 #include "base/database/statement.h"
 #include "base/database/tag_dao.h"
 #include "base/exporting/csv_exporter.h"
+#include "base/exporting/export_account_names.h"
 #include "base/utils/record_time.h"
 
 #include <QHash>
@@ -250,7 +251,8 @@ bool before(const Part &a, const Part &b, bool desc)
 }
 
 // The values of the head row of `part`, read in place.
-CsvBillValues valuesInPlace(Part &part, Lookups &lookups, const CsvExportContext &context)
+CsvBillValues valuesInPlace(Part &part, Lookups &lookups, const ExportAccountNames &accounts,
+    const CsvExportContext &context)
 {
     CsvBillValues v;
     v.id = part.id;
@@ -269,12 +271,19 @@ CsvBillValues valuesInPlace(Part &part, Lookups &lookups, const CsvExportContext
     v.extra = part.extra;
     v.fromact = part.text(Fromact);
     v.targetact = part.text(Targetact);
+    const QString &userId = part.texts.repeatedText(0, part.st.columnView(part.index[Userid]));
+    if (accounts.owns(userId)) {
+        const ExportAccountNames::Ids ids = ExportAccountNames::idsOf(v.type,
+            part.integer(Assetid, -1), part.integer(Fromid, -1), part.integer(Targetid, -1));
+        if (const QString *first = accounts.name(ids.first))
+            v.fromact = *first;
+        if (const QString *second = accounts.name(ids.second))
+            v.targetact = *second;
+    }
     v.remark = part.text(Remark);
     v.userName = part.text(Username);
-    if (v.userName.isEmpty()) {
-        v.bySignedInUser = part.texts.repeatedText(0, part.st.columnView(part.index[Userid]))
-            == context.signedInUserId;
-    }
+    if (v.userName.isEmpty())
+        v.bySignedInUser = userId == context.signedInUserId;
     // As Bill::hasBaoxiaoedCompat.
     v.baoxiaoed = v.type == Bill::kTypeBaoxiao && v.extra
         && (v.extra->baoxiaoed == 1 || v.extra->hasBaoXiaoEdV2());
@@ -309,6 +318,7 @@ qint64 ExportRowStream::writeTo(CsvExporter &exporter, const std::function<void(
         advance(*part, query_);
 
     Lookups lookups(db_);
+    const ExportAccountNames accounts = ExportAccountNames::read(db_, query_.userId);
     qint64 count = 0;
     for (;;) {
         Part *best = nullptr;
@@ -322,9 +332,10 @@ qint64 ExportRowStream::writeTo(CsvExporter &exporter, const std::function<void(
         if (exporter.isOpen()) {
             if (best->bill) {
                 lookups.decorate(*best->bill);
+                accounts.fill(*best->bill);
                 exporter.appendRow(exporter.valuesOf(*best->bill));
             } else {
-                exporter.appendRow(valuesInPlace(*best, lookups, exporter.context()));
+                exporter.appendRow(valuesInPlace(*best, lookups, accounts, exporter.context()));
             }
         }
         ++count;

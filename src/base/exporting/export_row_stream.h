@@ -15,8 +15,9 @@ class Database;
 // merged by time, then pack id, then id, as `ExportBillReader` merges them (one comparison of
 // the heads a row; no statement sorts). Each row's cells are
 // formatted from its columns in place (texts as their UTF-8 bytes, the extra data parsed once
-// per distinct text, categories and tags looked up once per id), so memory stays flat whatever
-// the number of bills: the statements, the lookups and the exporter's block of about 2 MB.
+// per distinct text, categories and tags looked up once per id, the account columns' names in
+// the user's accounts read once, `ExportAccountNames`), so memory stays flat whatever the number
+// of bills: the statements, the lookups and the exporter's block of about 2 MB.
 //
 // The file equals the one `ExportBillReader` and `CsvExporter::appendBills` write: the same
 // rows (the period, status, user and membership scope of every part, then

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QAbstractAxis;
 class QAbstractSeries;
@@ -113,6 +114,11 @@ private:
 // The day, month and year bar charts: one group of rods per position of a bar model. Hovering a
 // position's whole column highlights its group (darker rods, raised by the headroom) and shows
 // its tooltip; leaving the plot ends the highlight. Rods have square ends.
+//
+// The bottom labels fit the view at any width: the range leaves room on both sides (the same
+// on either) for the first and the last label's halves beyond their positions, and where the
+// labels would come closer than 4 px to each other, only every second, third ... of them is
+// shown, counted from the first.
 class StatBarChartView : public StatHoverChartView
 {
 public:
@@ -131,17 +137,25 @@ public:
 
     int heightForWidth(int width) const override;
 
+    // What the bottom axis shows now, for tests: the labels' texts at their positions.
+    QList<std::pair<int, QString>> shownBottomLabels() const { return shownLabels_; }
+
 protected:
     void setTouched(int index) override;
 
 private:
     void rebuild();
     void updateRodWidth();
+    // The side room and the labels shown for the plot's width now.
+    void fitBottomLabels();
 
     StatChartModel model_;
     std::optional<ChartConfigs> configs_;
     double ratio_ = 0;
     QList<QBarSet *> sets_;
+    QCategoryAxis *bottom_ = nullptr;
+    double sideRoom_ = 0; // columns added to the range on either side
+    QList<std::pair<int, QString>> shownLabels_;
 };
 
 // The day and month line charts: one line per series with its area at alpha 51 and a dot per

@@ -93,6 +93,10 @@ protected:
             category(31, "Lunch", 9, 30), category(32, "=Sum", 9, 99), category(33, "", 9),
             category(34, "早餐, 午餐", -1, 30) });
         TagDao(dbp()).saveAll(QList<Tag> { tag("t1", "a"), tag("t2", "b,c"), tag("t4", "-neg") });
+        // The user's accounts name the account columns of his bills (4 is another user's).
+        db().exec("INSERT INTO user_asset (id, userid, name, icon, money, type, stype) VALUES"
+                  " (3, 'u1', '=Wallet', 'i', 0, 1, 1), (5, 'u1', 'Bank, 5', 'i', 0, 1, 1),"
+                  " (4, 'u2', 'Theirs', 'i', 0, 1, 1)");
         const qint64 t = kMarchStart + 3600;
         const char *remarks[] = { "", "plain", "with \"q\", comma", "line\nbreak", "=1+1", "-taxi",
             "@x", "\tx", "\rx", "中文备注", "😀 4 bytes", "a-b" };
@@ -231,8 +235,9 @@ TEST_F(ExportRowStreamTest, StreamedFileEqualsTheBillLoadersFile)
                     "big_hg!huge,",
                     ",\xEF\xBF\xBE"
                     "A,",
-                    ",12.0,", ",是," })
+                    ",12.0,", ",是,", ",'=Wallet,", ",\"Bank, 5\"," })
                 EXPECT_TRUE(expected.contains(part)) << part;
+            EXPECT_FALSE(expected.contains("Theirs")) << "another user's account";
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "base/book/user_session.h"
+#include "base/home/dashboard_rules.h"
 #include "base/kv/kv.h"
 #include "base/records/bill_list/range_bill_list_day.h"
 #include "base/records/bill_list/range_bill_list_month.h"
@@ -12,10 +13,14 @@
 #include "support/kit_fixture.h"
 #include "support/local_seconds.h"
 #include "support/temp_settings.h"
+#include "support/texts_language_scope.h"
+#include "support/widget_screenshot.h"
 
 #include <QApplication>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLineF>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -237,6 +242,111 @@ TEST_F(StatChartCardTest, AChartFittingItsWidthIsNotSqueezedBelowItsHeight)
     box.resize(400, 1000); // narrower: the height follows the width again
     spinFor(30);
     EXPECT_EQ(view->height(), view->heightForWidth(400));
+}
+
+namespace {
+
+// The bottom labels the view draws now, left to right, as view rectangles (of its scene's text
+// items those showing a model's label).
+QList<std::pair<QString, QRectF>> drawnBottomLabels(const StatBarChartView &view)
+{
+    QList<std::pair<QString, QRectF>> out;
+    for (QGraphicsItem *item : view.scene()->items()) {
+        auto *text = qgraphicsitem_cast<QGraphicsTextItem *>(item);
+        if (!text || !text->isVisible() || text->toPlainText().isEmpty()
+            || !view.model().bottomLabels.contains(text->toPlainText()))
+            continue;
+        out.append(
+            { text->toPlainText(), view.mapFromScene(text->sceneBoundingRect()).boundingRect() });
+    }
+    std::sort(out.begin(), out.end(),
+        [](const auto &a, const auto &b) { return a.second.left() < b.second.left(); });
+    return out;
+}
+
+// What is wrong with the drawn labels ("" for nothing): a label outside the view, two that
+// overlap, the first one missing, or others than the view says it shows.
+std::string bottomLabelFault(const StatBarChartView &view)
+{
+    const QList<std::pair<QString, QRectF>> drawn = drawnBottomLabels(view);
+    const QList<std::pair<int, QString>> shown = view.shownBottomLabels();
+    if (drawn.size() != shown.size()) {
+        std::string all;
+        for (const auto &[l, r] : drawn)
+            all += l.toStdString() + "@" + std::to_string(r.left()) + "," + std::to_string(r.top())
+                + " ";
+        return "drawn " + std::to_string(drawn.size()) + ", shown " + std::to_string(shown.size())
+            + " " + all;
+    }
+    QString first;
+    for (const QString &label : view.model().bottomLabels) {
+        if (!label.isEmpty()) {
+            first = label;
+            break;
+        }
+    }
+    if (drawn.isEmpty() || drawn.first().first != first)
+        return "the first label is not drawn";
+    for (qsizetype i = 0; i < drawn.size(); ++i) {
+        const auto &[label, rect] = drawn.at(i);
+        if (label != shown.at(i).second)
+            return "drawn " + label.toStdString() + " for " + shown.at(i).second.toStdString();
+        if (rect.left() < 0 || rect.right() > view.width())
+            return label.toStdString() + " leaves the view";
+        if (i > 0 && rect.left() < drawn.at(i - 1).second.right())
+            return label.toStdString() + " overlaps the one before";
+    }
+    return {};
+}
+
+} // namespace
+
+// The bar charts' bottom labels at every width from a narrow card to a wide window, in both
+// languages: the first and the last inside the view, none overlapping (thinned where they
+// would), and every label the view means to show drawn.
+TEST_F(StatChartCardTest, BottomLabelsFitEveryWidth)
+{
+    ApplicationFontScope fonts;
+    for (const QLocale &language :
+        { TextsLanguageScope::english(), TextsLanguageScope::chinese() }) {
+        TextsLanguageScope texts(language);
+        QList<std::shared_ptr<TimeGroupStat>> months;
+        QList<int> years;
+        for (int i = 0; i < 30; ++i) {
+            months.prepend(cardMonth(i % 12 + 1, 10 + i));
+            years.prepend(2022 + i / 12);
+        }
+        const struct
+        {
+            const char *name;
+            StatChartModel model;
+            ChartConfigs configs;
+        } cases[] = {
+            { "days of a month",
+                buildDayChartModel(
+                    DateFilter::create(2024, 3), nullptr, std::nullopt, chart_kind::kBoth, true),
+                dashboard::dayChartConfigs() },
+            { "months of a year",
+                buildMonthChartModel(DateFilter::newYearFilter(2024),
+                    CardSeries { cardMonth(3, 10) }, chart_kind::kBoth, true),
+                dashboard::monthChartConfigs() },
+            { "months of several years", dashboard::buildYearMonthSlotsModel(months, years),
+                dashboard::monthChartConfigs() },
+        };
+        for (const auto &c : cases) {
+            ASSERT_FALSE(c.model.bottomLabels.isEmpty()) << c.name;
+            StatBarChartView view;
+            view.setModel(c.model, c.configs, dashboard::kChartRatio);
+            view.show();
+            for (int width = 120; width <= 1400; width += 40) {
+                SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(width) + " in "
+                    + language.name().toStdString());
+                view.resize(width, view.heightForWidth(width));
+                spinUntil([&view] { return bottomLabelFault(view).empty(); }, 1000);
+                EXPECT_EQ(bottomLabelFault(view), "");
+            }
+        }
+    }
 }
 
 // The pie's labels: each leader line starts on the ring's outer edge at its slice and runs outside
