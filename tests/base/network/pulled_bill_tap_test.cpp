@@ -9,16 +9,16 @@ namespace {
 
 // What a list of elements gives: the rows as JSON texts (which tell 5 from 5.0), the category
 // rows and the elements kept unread.
-struct Read
+struct TapRead
 {
     std::vector<std::string> rows;
     std::vector<std::string> categories;
     QList<UnreadPulledBill> unread;
 };
 
-Read readOf(std::vector<PulledBill> bills, QList<UnreadPulledBill> unread)
+TapRead tapReadOf(std::vector<PulledBill> bills, QList<UnreadPulledBill> unread)
 {
-    Read read;
+    TapRead read;
     for (const PulledBill &bill : bills) {
         EXPECT_EQ(bill.id, bill.row.at("id").get<qint64>());
         read.rows.push_back(bill.row.dump());
@@ -29,12 +29,12 @@ Read readOf(std::vector<PulledBill> bills, QList<UnreadPulledBill> unread)
 }
 
 // The element read from its tree (Bill::fromJson, then Bill::toDbJson).
-Read fromTree(const std::string &element)
+TapRead treeReadOf(const std::string &element)
 {
     std::vector<PulledBill> bills;
     QList<UnreadPulledBill> unread;
     SyncResultPull::readChange(Json::parse(element), bills, unread);
-    return readOf(std::move(bills), std::move(unread));
+    return tapReadOf(std::move(bills), std::move(unread));
 }
 
 } // namespace
@@ -125,8 +125,8 @@ TEST(PulledBillTap, GivesTheRowsAndUnreadElementsOfTheBillReader)
         tap.beginList();
         ASSERT_TRUE(Json::sax_parse(c.element, &tap));
         EXPECT_EQ(tap.plainBills(), c.plain ? 1 : 0);
-        const Read tapped = readOf(tap.takeBills(), tap.takeUnread());
-        const Read tree = fromTree(c.element);
+        const TapRead tapped = tapReadOf(tap.takeBills(), tap.takeUnread());
+        const TapRead tree = treeReadOf(c.element);
         EXPECT_EQ(tapped.rows, tree.rows);
         EXPECT_EQ(tapped.categories, tree.categories);
         EXPECT_EQ(tapped.unread, tree.unread);

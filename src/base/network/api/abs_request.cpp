@@ -12,6 +12,7 @@
 #include "base/network/parser/abs_parser.h"
 #include "base/utils/app_config.h"
 #include "base/utils/device_utils.h"
+#include "base/utils/json_sax_reader.h"
 #include "base/utils/package_utils.h"
 #include "base/utils/toast.h"
 
@@ -385,7 +386,7 @@ Json parseAnswer(const QByteArray &body, JsonListTap *tap)
     TappedAnswer handler(root, *tap);
     bool parsed = false;
     try {
-        parsed = Json::sax_parse(body.constBegin(), body.constEnd(), &handler);
+        parsed = readJsonSax(std::string_view(body.constData(), size_t(body.size())), &handler);
     } catch (const std::exception &e) {
         // The tap's reading of an element failed: as for a tree the parser could not read.
         throw Failure { FailureKind::Data, QString::fromUtf8(e.what()) };
