@@ -500,6 +500,10 @@ TEST(RequestLayer, APulledPageIsReadWhileItsAnswerIsParsed)
         int unread = 0;
     } cases[] = {
         { "two bills", answer(R"("changes":[)" + billOf(1) + "," + billOf(2) + "]," + params), 2 },
+        { "the list after objects and lists in the data",
+            answer(R"("lasttimes":{"-1":{"a":[1]}},"x":[{"y":{}}],"changes":[)" + billOf(1) + ","
+                + billOf(2) + "]," + params),
+            2 },
         { "the data before the code",
             QByteArray::fromStdString(
                 R"({"data":{"changes":[)" + billOf(1) + "]," + params + R"(},"em":"","ec":200})"),
@@ -553,6 +557,10 @@ TEST(RequestLayer, APulledPageIsReadWhileItsAnswerIsParsed)
         }
         ASSERT_TRUE(page.changes.has_value());
         ASSERT_EQ(int(page.changes->size()), c.bills);
+        // The bills went to the tap: the answer's tree holds an empty list in their place.
+        ASSERT_TRUE(result.json.has_value());
+        const Json &tree = result.json->at("changes");
+        EXPECT_TRUE(tree.is_null() || (tree.is_array() && tree.empty())) << tree.dump();
         // What the tree reads from the same answer.
         const Json data = Json::parse(c.body.toStdString())["data"];
         const SyncResultPull fromTree = SyncResultPull::fromJson(data);

@@ -315,7 +315,8 @@ public:
             ++tapDepth_;
             return tap_.start_object(elements);
         }
-        inData_ = depth_ == 1 && rootKey_ == "data";
+        if (depth_ == 1)
+            inData_ = rootKey_ == "data";
         ++depth_;
         return tree_.start_object(elements);
     }
