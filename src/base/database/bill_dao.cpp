@@ -1115,23 +1115,28 @@ void BillDao::saveAll(const QList<Bill> &bills)
 // segment, and the merging of segments, per bill.
 void BillDao::storeBills(const QList<Bill> &bills)
 {
-    std::vector<const Bill *> byId;
-    byId.reserve(static_cast<size_t>(bills.size()));
+    std::vector<PulledBill> rows;
+    rows.reserve(static_cast<size_t>(bills.size()));
     for (const Bill &bill : bills)
-        byId.push_back(&bill);
-    std::stable_sort(
-        byId.begin(), byId.end(), [](const Bill *a, const Bill *b) { return a->id < b->id; });
-    std::vector<Json> rows;
-    rows.reserve(byId.size());
-    for (const Bill *bill : byId)
-        rows.push_back(bill->toDbJson());
+        rows.push_back(PulledBill::of(bill));
+    storeBills(std::move(rows));
+}
+
+void BillDao::storeBills(std::vector<PulledBill> bills)
+{
     QSet<qint64> seen;
     CategoryDao categories(&database());
-    for (const Bill &bill : bills) {
-        if (bill.category && bill.category->id && !seen.contains(*bill.category->id)) {
-            seen.insert(*bill.category->id);
-            categories.insertOrReplaceRow(bill.category->toDbJson());
+    for (const PulledBill &bill : bills) {
+        if (bill.categoryId && bill.categoryRow && !seen.contains(*bill.categoryId)) {
+            seen.insert(*bill.categoryId);
+            categories.insertOrReplaceRow(*bill.categoryRow);
         }
     }
+    std::stable_sort(bills.begin(), bills.end(),
+        [](const PulledBill &a, const PulledBill &b) { return a.id < b.id; });
+    std::vector<Json> rows;
+    rows.reserve(bills.size());
+    for (PulledBill &bill : bills)
+        rows.push_back(std::move(bill.row));
     insertOrReplaceRows(std::move(rows));
 }

@@ -2,6 +2,7 @@
 
 #include "base/database/base_dao.h"
 #include "base/records/bill.h"
+#include "base/records/pulled_bill.h"
 
 #include <QList>
 #include <QSet>
@@ -261,6 +262,8 @@ public:
     // The same inside the caller's transaction, without a savepoint of its own (for a pulled
     // page, see BillSyncDao::savePullResult).
     void storeBills(const QList<Bill> &bills);
+    // The same for bills already in their table form (moved into the statements).
+    void storeBills(std::vector<PulledBill> bills);
 
     // Whether the bill carries one of these tag ids.
     static bool hasAnyTag(const Bill &bill, const QSet<QString> &tagIds);

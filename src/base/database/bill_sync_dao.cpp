@@ -151,6 +151,19 @@ int BillSyncDao::savePullResult(const std::optional<QList<Bill>> &changes,
     const std::optional<QList<qint64>> &deletes, const std::optional<QList<Category>> &categories,
     const std::function<void()> &alsoStore)
 {
+    std::vector<PulledBill> rows;
+    if (changes) {
+        rows.reserve(size_t(changes->size()));
+        for (const Bill &bill : *changes)
+            rows.push_back(PulledBill::of(bill));
+    }
+    return savePulledPage(std::move(rows), deletes, categories, alsoStore);
+}
+
+int BillSyncDao::savePulledPage(std::vector<PulledBill> changes,
+    const std::optional<QList<qint64>> &deletes, const std::optional<QList<Category>> &categories,
+    const std::function<void()> &alsoStore)
+{
     Transaction tx(database());
     // The push queue is small and has its own index: read it once for the whole page.
     QSet<qint64> waiting;
@@ -158,15 +171,17 @@ int BillSyncDao::savePullResult(const std::optional<QList<Bill>> &changes,
         listColumns({ "id" }, Where::sql({ std::string(Schema::kUnsyncedBillCondition) }, {}))) {
         waiting.insert(row["id"].get<qint64>());
     }
-    QList<Bill> stored;
-    if (changes) {
-        stored.reserve(changes->size());
-        for (const Bill &bill : *changes) {
+    std::vector<PulledBill> stored;
+    if (waiting.isEmpty()) {
+        stored = std::move(changes);
+    } else {
+        stored.reserve(changes.size());
+        for (PulledBill &bill : changes) {
             if (waiting.contains(bill.id)) {
                 qCInfo(lcDb) << "pulled bill" << bill.id << "kept back: changed here, not pushed";
                 continue;
             }
-            stored.append(bill);
+            stored.push_back(std::move(bill));
         }
     }
     QList<qint64> deleted;
@@ -179,15 +194,15 @@ int BillSyncDao::savePullResult(const std::optional<QList<Bill>> &changes,
     // The page's bills leave the account day sums before it is stored and those stored enter
     // them after, each in one pass over the page, with the sums' triggers held meanwhile.
     QList<qint64> storedIds;
-    storedIds.reserve(stored.size());
-    for (const Bill &bill : stored)
+    storedIds.reserve(qsizetype(stored.size()));
+    for (const PulledBill &bill : stored)
         storedIds.append(bill.id);
     DaySumsBulkWrite sums(database());
     sums.replacing(storedIds + deleted);
     int done = 0;
-    if (!stored.isEmpty()) {
-        BillDao(&database()).storeBills(stored);
+    if (!stored.empty()) {
         done += int(stored.size());
+        BillDao(&database()).storeBills(std::move(stored));
     }
     if (!deleted.isEmpty()) {
         Statement del = database().prepare("DELETE FROM user_bill WHERE id=?");

@@ -3,6 +3,7 @@
 #include "base/database/base_dao.h"
 #include "base/records/bill.h"
 #include "base/records/category.h"
+#include "base/records/pulled_bill.h"
 
 #include <QHash>
 #include <QList>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 // The bills of `user_bill` as the synchroniser sees them: the push queue, the storage of a
 // pulled page and the server's verdicts on a push. Bills are loaded as BillDao loads its lists.
@@ -54,6 +56,11 @@ public:
     // are stored together or not at all, without a savepoint around the page's rows.
     int savePullResult(const std::optional<QList<Bill>> &changes,
         const std::optional<QList<qint64>> &deletes,
+        const std::optional<QList<Category>> &categories,
+        const std::function<void()> &alsoStore = {});
+    // The same for a page whose bills come in their table form (SyncResultPull), moved into the
+    // statements.
+    int savePulledPage(std::vector<PulledBill> changes, const std::optional<QList<qint64>> &deletes,
         const std::optional<QList<Category>> &categories,
         const std::function<void()> &alsoStore = {});
 

@@ -227,15 +227,24 @@ Json RowDao::storableRow(const Json &row) const
 
 void RowDao::makeStorable(Json &row, const std::vector<ColumnInfo> &columns) const
 {
+    makeStorable(row, columns, nullptr);
+}
+
+void RowDao::makeStorable(
+    Json &row, const std::vector<ColumnInfo> &columns, const Json *checked) const
+{
     if (columns.empty())
         throw DbError("no table " + table_->name + " in the database file");
     if (!row.is_object())
         throw DbError("a row for " + table_->name + " must be a JSON object");
-    for (const auto &[key, value] : row.items()) {
-        const bool known = std::any_of(
-            columns.begin(), columns.end(), [&](const ColumnInfo &c) { return c.name == key; });
-        if (!known)
-            throw DbError("table " + table_->name + " has no column \"" + key + "\"");
+    // A row with the columns of one already checked has only known columns.
+    if (!checked || !sameColumns(row, *checked)) {
+        for (const auto &[key, value] : row.items()) {
+            const bool known = std::any_of(
+                columns.begin(), columns.end(), [&](const ColumnInfo &c) { return c.name == key; });
+            if (!known)
+                throw DbError("table " + table_->name + " has no column \"" + key + "\"");
+        }
     }
     for (const ColumnInfo &info : columns) {
         if (!info.notNull || info.primaryKeyIndex > 0)
@@ -291,8 +300,11 @@ void RowDao::insertOrReplaceRows(std::vector<Json> rows)
 {
     // Completed in place: a page of bills is a thousand rows of some thirty values.
     const Database::Columns columns = database().columns(table_->name);
-    for (Json &row : rows)
-        makeStorable(row, *columns);
+    const Json *checked = nullptr;
+    for (Json &row : rows) {
+        makeStorable(row, *columns, checked);
+        checked = &row;
+    }
     const std::vector<Json> &stored = rows;
     Database &db = database();
     const int maxArgs = sqlite3_limit(db.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);

@@ -114,6 +114,9 @@ public:
     Json storableRow(const Json &row) const;
     // The same, in place, against the table's columns (none: the file has no such table).
     void makeStorable(Json &row, const std::vector<ColumnInfo> &columns) const;
+    // The same, where `checked` (none: no such row) is a row already completed: when `row` has
+    // exactly its columns, they are not looked up again.
+    void makeStorable(Json &row, const std::vector<ColumnInfo> &columns, const Json *checked) const;
 
     // -- Text builders -------------------------------------------------------------------------
 

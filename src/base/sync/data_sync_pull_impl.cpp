@@ -72,8 +72,8 @@ QCoro::Task<PullResult> DataSyncPullImpl::run(QString userId, QString timesKey)
             QCoro::Task<ApiResult<SyncResultPull>> request = asBackgroundRefresh(
                 [&] { return SyncApi::pull(userId, bookId, sent, pageOffset, pageSign); },
                 isBackground());
-            const ApiResult<SyncResultPull> result = co_await std::move(request);
-            const std::optional<SyncResultPull> &page = result.data;
+            ApiResult<SyncResultPull> result = co_await std::move(request);
+            std::optional<SyncResultPull> &page = result.data;
             // A refused or failed request ends the run; the request layer told the user. A page
             // that comes after the user signed out (or another signed in) is not stored: the
             // run ends, and his next run asks for it again.
@@ -121,13 +121,13 @@ QCoro::Task<PullResult> DataSyncPullImpl::run(QString userId, QString timesKey)
     co_return PullResult::fail();
 }
 
-void DataSyncPullImpl::storePage(
-    BillSyncDao &bills, const QString &userId, const SyncResultPull &page)
+void DataSyncPullImpl::storePage(BillSyncDao &bills, const QString &userId, SyncResultPull &page)
 {
     // What the page brings of a bill supersedes what was kept of it unread.
     QList<qint64> settled;
     if (page.changes) {
-        for (const Bill &bill : *page.changes)
+        settled.reserve(qsizetype(page.changes->size()));
+        for (const PulledBill &bill : *page.changes)
             settled.append(bill.id);
     }
     if (page.deletes)
@@ -142,7 +142,9 @@ void DataSyncPullImpl::storePage(
                 newlyKept.append(&unread);
         }
     };
-    bills.savePullResult(page.changes, page.deletes, page.categories, keepUnread);
+    // The bills' rows go into the statements: the page is not read again.
+    bills.savePulledPage(page.changes ? std::move(*page.changes) : std::vector<PulledBill>(),
+        page.deletes, page.categories, keepUnread);
     for (const UnreadPulledBill *unread : newlyKept) {
         HandledErrors::report(
             QStringLiteral("PullBillUnread: bill %1 kept for a later pull: %2")

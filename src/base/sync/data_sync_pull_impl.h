@@ -66,8 +66,9 @@ public:
 private:
     QCoro::Task<PullResult> run(QString userId, QString timesKey);
     // Stores one page with, in its transaction, the bills it brought that could not be read
-    // (kept for `userId`, each logged once) and the forgetting of what it supersedes.
-    static void storePage(BillSyncDao &bills, const QString &userId, const SyncResultPull &page);
+    // (kept for `userId`, each logged once) and the forgetting of what it supersedes. The page's
+    // bill rows are moved into the statements.
+    static void storePage(BillSyncDao &bills, const QString &userId, SyncResultPull &page);
     // Stores the bills kept unread for `userId` that read now and forgets them; the others stay.
     // True when bills were stored. A failure is logged and leaves them kept.
     bool retryKeptBills(const QString &userId, const AskedBy &asker);

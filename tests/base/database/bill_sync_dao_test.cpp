@@ -6,6 +6,7 @@
 #include "base/database/db_provider.h"
 #include "base/database/schema.h"
 #include "base/database/transaction.h"
+#include "base/network/parser/sync_result_pull.h"
 
 #include "bill_factory.h"
 #include "support/dao_fixture.h"
@@ -230,6 +231,64 @@ TEST_F(BillSyncDaoTest, PulledPageStoresTheSameBytesAsAStatementPerBill)
         = std::find_if(page.crbegin(), page.crend(), [](const Bill &b) { return b.id == 1000; });
     ASSERT_NE(last, page.crend());
     EXPECT_EQ(stored(1000)->time, last->time);
+}
+
+// A page read from its answer's text (the pull's tap: plain bills straight from the parse, the
+// others through the bill reader) stores the same bytes as its bills read from their trees and
+// stored a statement per bill: texts with escapes, large ids, amounts, nulls, missing and
+// unknown keys, extra data, images and categories, a bill sent twice.
+TEST_F(BillSyncDaoTest, APageReadFromItsTextStoresTheSameBytesAsItsBills)
+{
+    const std::string changes = R"([
+        {"id":30,"userid":"u1","bookid":7,"type":0,"remark":"a \"b\" \\ \u00e9\ud83d\ude00",
+         "money":-12.34,"status":1,"cateid":3,"time":1700000000,"createtime":1700000000,
+         "updatetime":1700000001,"assetid":5,"fromid":-1,"targetid":-1,"descinfo":null,
+         "extra":null,"fromact":"a","targetact":null,"packid":-1,"platform":120,
+         "username":"Ann","bookname":"Home","images":null,"category":null},
+        {"money":3,"time":5,"status":1,"type":1,"userid":"u1","id":9007199254740993,
+         "unknown":{"x":[1,{"y":null}]}},
+        {"id":12,"userid":"","type":2,"status":1,"time":7,"money":0.1,"remark":"",
+         "fromid":4,"targetid":8},
+        {"id":13,"userid":"u1","type":0,"status":1,"time":8,"money":1,"bookid":"77",
+         "createtime":"1700000000","extra":{"tags":["t1"],"rfds":{"5":1.5}},
+         "images":["a.png"],"cateid":50,"category":{"id":50,"name":"Pulled","type":0}},
+        {"id":12,"userid":"u1","type":0,"status":1,"time":9,"money":2.675,"remark":"again"},
+        {"id":14,"userid":"u1","type":0,"status":1,"time":10,"money":1e15,"remark":"\ufeffx\u0000y"}
+    ])";
+    QTemporaryDir otherDir;
+    ASSERT_TRUE(otherDir.isValid());
+    const std::unique_ptr<Database> other
+        = DBProvider::openDatabase(otherDir.filePath(QStringLiteral("other.db")), QString());
+    QList<Bill> bills;
+    for (const Json &element : Json::parse(changes))
+        bills.append(*Bill::fromJson(element));
+    std::stable_sort(
+        bills.begin(), bills.end(), [](const Bill &a, const Bill &b) { return a.id < b.id; });
+    {
+        Transaction tx(*other);
+        for (const Bill &b : bills) {
+            if (b.category)
+                CategoryDao(other.get()).insertOrReplaceRow(b.category->toDbJson());
+        }
+        BillDao dao(other.get());
+        for (const Bill &b : bills)
+            dao.insertOrReplaceRow(b.toDbJson());
+        tx.commit();
+    }
+
+    // The elements one by one into the tap, as the answer's parse hands them.
+    PulledBillTap tap;
+    tap.beginList();
+    for (const Json &element : Json::parse(changes))
+        ASSERT_TRUE(Json::sax_parse(element.dump(), &tap));
+    EXPECT_EQ(tap.plainBills(), 5);
+    EXPECT_EQ(BillSyncDao(dbp()).savePulledPage(tap.takeBills(), std::nullopt, std::nullopt), 6);
+
+    EXPECT_EQ(storedBytes(db(), "user_bill"), storedBytes(*other, "user_bill"));
+    EXPECT_EQ(storedBytes(db(), "category"), storedBytes(*other, "category"));
+    const std::string pending(Schema::kRemarkIndexPending);
+    EXPECT_EQ(storedBytes(db(), pending), storedBytes(*other, pending));
+    EXPECT_EQ(stored(12)->remark, QStringLiteral("again"));
 }
 
 // A bill refused half way through the page's last statement undoes the statements before it.

@@ -9,10 +9,12 @@
 #include "base/network/api/client_api.h"
 #include "base/network/api/common_api.h"
 #include "base/network/api/common_request.h"
+#include "base/network/api/sync_api.h"
 #include "base/network/parser/bill_list_parser.h"
 #include "base/network/parser/empty_parser.h"
 #include "base/network/parser/int_value_parser.h"
 #include "base/network/parser/string_value_parser.h"
+#include "base/network/parser/sync_result_pull.h"
 #include "base/network/parser/user_parser.h"
 #include "base/network/proxy/proxy_http_overrides.h"
 #include "base/utils/app_config.h"
@@ -477,6 +479,96 @@ TEST(RequestLayer, AParserWithAKeyReadsTheValueUnderIt)
         CommonRequest("user", "plain").parser<UserParser>(QStringLiteral("user")).post());
     ASSERT_TRUE(result.data.has_value());
     EXPECT_EQ(result.data->name, "Whole");
+}
+
+// The pulled page's bills are read while its answer is parsed (the parser's tap): the page must
+// read as its tree would, and an answer that is no JSON or of the wrong form fails the call.
+TEST(RequestLayer, APulledPageIsReadWhileItsAnswerIsParsed)
+{
+    const std::string bill = R"({"id":%1,"userid":"u1","type":0,"status":1,"time":1,"money":2.5})";
+    const auto billOf
+        = [&bill](int id) { return QString::fromStdString(bill).arg(id).toStdString(); };
+    const std::string params = R"("deletes":[4],"bookid":1,"pageoffset":0,"hasmore":0,"count":2)";
+    const auto answer = [&](const std::string &data) {
+        return QByteArray::fromStdString(R"({"ec":200,"em":"","data":{)" + data + "}}");
+    };
+    const struct
+    {
+        const char *what;
+        QByteArray body;
+        int bills; // -1: the call fails; -2: no "changes"
+        int unread = 0;
+    } cases[] = {
+        { "two bills", answer(R"("changes":[)" + billOf(1) + "," + billOf(2) + "]," + params), 2 },
+        { "the list after objects and lists in the data",
+            answer(R"("lasttimes":{"-1":{"a":[1]}},"x":[{"y":{}}],"changes":[)" + billOf(1) + ","
+                + billOf(2) + "]," + params),
+            2 },
+        { "the data before the code",
+            QByteArray::fromStdString(
+                R"({"data":{"changes":[)" + billOf(1) + "]," + params + R"(},"em":"","ec":200})"),
+            1 },
+        { "an element that is no bill kept unread",
+            answer(R"("changes":[)" + billOf(1) + R"(,"x",{"id":3}],)" + params), 1, 2 },
+        { "a list under the same key outside the data is not the page's",
+            QByteArray::fromStdString(R"({"changes":[)" + billOf(1) + R"(],"ec":200,"data":{)"
+                + params + R"(,"x":{"changes":[)" + billOf(2) + "]}}}"),
+            -2 },
+        { "the last list of a key sent twice wins",
+            answer(R"("changes":[)" + billOf(1) + "," + billOf(2) + R"(],"changes":[)" + billOf(3)
+                + "]," + params),
+            1 },
+        { "a null list after a list",
+            answer(R"("changes":[)" + billOf(1) + R"(],"changes":null,)" + params), 0 },
+        { "cut short inside a bill",
+            answer(R"("changes":[)" + billOf(1) + "," + billOf(2)).left(90), -1 },
+        { "cut short after the list",
+            answer(R"("changes":[)" + billOf(1) + "]," + params).chopped(1), -1 },
+        { "text after the answer", answer(R"("changes":[)" + billOf(1) + "]," + params) + " x",
+            -1 },
+        { "a list that is a text", answer(R"("changes":"[]",)" + params), -1 },
+        { "a list that is an object", answer(R"("changes":{"a":1},)" + params), -1 },
+        { "no deletes",
+            answer(R"("changes":[)" + billOf(1)
+                + R"(],"bookid":1,"pageoffset":0,"hasmore":0,"count":1)"),
+            -1 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeApi api;
+        api.service.on(QStringLiteral("syncv2/pull"),
+            [&](const Request &) { return Reply::raw(200, c.body); });
+        const ApiResult<SyncResultPull> result
+            = api.await(SyncApi::pull(QStringLiteral("u1"), -1, Json(), 0, QString()));
+        if (c.bills == -1) {
+            EXPECT_EQ(result.ec, -1);
+            EXPECT_FALSE(result.data.has_value());
+            continue;
+        }
+        ASSERT_TRUE(result.isSuccess());
+        ASSERT_TRUE(result.data.has_value());
+        const SyncResultPull &page = *result.data;
+        EXPECT_EQ(page.deletes, QList<qint64> { 4 });
+        EXPECT_EQ(page.params.count, 2);
+        EXPECT_EQ(page.unreadBills.size(), c.unread);
+        if (c.bills == -2) {
+            EXPECT_FALSE(page.changes.has_value());
+            continue;
+        }
+        ASSERT_TRUE(page.changes.has_value());
+        ASSERT_EQ(int(page.changes->size()), c.bills);
+        // The bills went to the tap: the answer's tree holds an empty list in their place.
+        ASSERT_TRUE(result.json.has_value());
+        const Json &tree = result.json->at("changes");
+        EXPECT_TRUE(tree.is_null() || (tree.is_array() && tree.empty())) << tree.dump();
+        // What the tree reads from the same answer.
+        const Json data = Json::parse(c.body.toStdString())["data"];
+        const SyncResultPull fromTree = SyncResultPull::fromJson(data);
+        ASSERT_EQ(fromTree.changes->size(), page.changes->size());
+        for (size_t i = 0; i < page.changes->size(); ++i)
+            EXPECT_EQ((*page.changes)[i].row.dump(), (*fromTree.changes)[i].row.dump());
+        EXPECT_EQ(page.unreadBills, fromTree.unreadBills);
+    }
 }
 
 TEST(RequestLayer, ARequestWithoutPathFailsWithoutSending)

@@ -12,6 +12,7 @@
 #include "base/network/parser/abs_parser.h"
 #include "base/utils/app_config.h"
 #include "base/utils/device_utils.h"
+#include "base/utils/json_sax_reader.h"
 #include "base/utils/package_utils.h"
 #include "base/utils/toast.h"
 
@@ -271,13 +272,138 @@ ApiResult<void> readRefusal(
     return result;
 }
 
+// Builds the answer's tree as Json::parse does, except that the elements of the list under the
+// tap's key in the root's "data" object go to the tap as they are parsed: the tree holds an
+// empty list there.
+class TappedAnswer : public nlohmann::json_sax<Json>
+{
+public:
+    TappedAnswer(Json &root, JsonListTap &tap)
+        : tree_(root, false)
+        , tap_(tap)
+    { }
+
+    bool null() override { return tapping_ ? tap_.null() : tree_.null(); }
+    bool boolean(bool val) override { return tapping_ ? tap_.boolean(val) : tree_.boolean(val); }
+    bool number_integer(number_integer_t val) override
+    {
+        return tapping_ ? tap_.number_integer(val) : tree_.number_integer(val);
+    }
+    bool number_unsigned(number_unsigned_t val) override
+    {
+        return tapping_ ? tap_.number_unsigned(val) : tree_.number_unsigned(val);
+    }
+    bool number_float(number_float_t val, const string_t &s) override
+    {
+        return tapping_ ? tap_.number_float(val, s) : tree_.number_float(val, s);
+    }
+    bool string(string_t &val) override { return tapping_ ? tap_.string(val) : tree_.string(val); }
+    bool binary(binary_t &val) override { return tapping_ ? tap_.binary(val) : tree_.binary(val); }
+    bool key(string_t &val) override
+    {
+        if (tapping_)
+            return tap_.key(val);
+        if (depth_ == 1)
+            rootKey_ = val;
+        else if (depth_ == 2 && inData_)
+            dataKey_ = val;
+        return tree_.key(val);
+    }
+    bool start_object(std::size_t elements) override
+    {
+        if (tapping_) {
+            ++tapDepth_;
+            return tap_.start_object(elements);
+        }
+        if (depth_ == 1)
+            inData_ = rootKey_ == "data";
+        ++depth_;
+        return tree_.start_object(elements);
+    }
+    bool end_object() override
+    {
+        if (tapping_) {
+            --tapDepth_;
+            return tap_.end_object();
+        }
+        if (--depth_ == 1)
+            inData_ = false;
+        return tree_.end_object();
+    }
+    bool start_array(std::size_t elements) override
+    {
+        if (tapping_) {
+            ++tapDepth_;
+            return tap_.start_array(elements);
+        }
+        if (depth_ == 2 && inData_ && dataKey_ == tap_.listKey()) {
+            tapping_ = true;
+            tapDepth_ = 0;
+            tap_.beginList();
+            return tree_.start_array(0) && tree_.end_array();
+        }
+        ++depth_;
+        return tree_.start_array(elements);
+    }
+    bool end_array() override
+    {
+        if (tapping_) {
+            if (tapDepth_ == 0) {
+                tapping_ = false;
+                return true;
+            }
+            --tapDepth_;
+            return tap_.end_array();
+        }
+        --depth_;
+        return tree_.end_array();
+    }
+    bool parse_error(std::size_t position, const std::string &last_token,
+        const nlohmann::detail::exception &ex) override
+    {
+        return tree_.parse_error(position, last_token, ex);
+    }
+
+private:
+    nlohmann::detail::json_sax_dom_parser<Json> tree_;
+    JsonListTap &tap_;
+    // Open containers of the tree; 1 inside the root.
+    int depth_ = 0;
+    // Inside the object under the root's "data".
+    bool inData_ = false;
+    std::string rootKey_;
+    std::string dataKey_;
+    // Inside the tapped list, and the depth within it.
+    bool tapping_ = false;
+    int tapDepth_ = 0;
+};
+
+// The body's tree, discarded when it is no JSON; with `tap`, the tap's list is left to it.
+Json parseAnswer(const QByteArray &body, JsonListTap *tap)
+{
+    if (!tap)
+        return Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    Json root;
+    TappedAnswer handler(root, *tap);
+    bool parsed = false;
+    try {
+        parsed = readJsonSax(std::string_view(body.constData(), size_t(body.size())), &handler);
+    } catch (const std::exception &e) {
+        // The tap's reading of an element failed: as for a tree the parser could not read.
+        throw Failure { FailureKind::Data, QString::fromUtf8(e.what()) };
+    }
+    if (!parsed)
+        return Json(Json::value_t::discarded);
+    return root;
+}
+
 // Reads the envelope {"ec", "em", "data"} of a body that arrived with an accepted status.
 // Throws Failure for a body that is not such an envelope.
 ApiResult<void> readEnvelope(const AbsRequest &request, const QByteArray &body,
     const std::function<void(const std::optional<Json> &)> &read,
-    const std::optional<QString> &sentToken)
+    const std::optional<QString> &sentToken, JsonListTap *tap)
 {
-    Json root = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    Json root = parseAnswer(body, tap);
     if (root.is_discarded())
         throw Failure { FailureKind::Format, QStringLiteral("the answer is not JSON") };
     if (!root.is_object())
@@ -316,12 +442,12 @@ ApiResult<void> readEnvelope(const AbsRequest &request, const QByteArray &body,
 class RequestSender
 {
 public:
-    static QCoro::Task<ApiResult<void>> send(
-        AbsRequest request, std::optional<int> timeOutInSec, AbsRequest::DataReader read);
+    static QCoro::Task<ApiResult<void>> send(AbsRequest request, std::optional<int> timeOutInSec,
+        AbsRequest::DataReader read, JsonListTap *tap);
 };
 
-QCoro::Task<ApiResult<void>> RequestSender::send(
-    AbsRequest request, std::optional<int> timeOutInSec, AbsRequest::DataReader read)
+QCoro::Task<ApiResult<void>> RequestSender::send(AbsRequest request,
+    std::optional<int> timeOutInSec, AbsRequest::DataReader read, JsonListTap *tap)
 {
     if (request.path_.isEmpty()) {
         // A programming error: reported loudly, but the page still gets a failed result.
@@ -381,7 +507,7 @@ QCoro::Task<ApiResult<void>> RequestSender::send(
         if (code < 200 || code > 400 || (code >= 300 && code < 400))
             throw Failure { FailureKind::WrongRequest, QStringLiteral("HTTP status %1").arg(code),
                 code };
-        co_return readEnvelope(request, answer.body, read, sentToken);
+        co_return readEnvelope(request, answer.body, read, sentToken, tap);
     } catch (const Failure &failure) {
         onRequestError(request, failure, sentToken.has_value());
     }
@@ -389,13 +515,13 @@ QCoro::Task<ApiResult<void>> RequestSender::send(
 }
 
 QCoro::Task<ApiResult<void>> AbsRequest::send(
-    AbsRequest request, std::optional<int> timeOutInSec, DataReader read)
+    AbsRequest request, std::optional<int> timeOutInSec, DataReader read, JsonListTap *tap)
 {
     // Taken now, while the call that posts the request runs.
     request.backgroundRefresh_ = request.backgroundRefresh_ || BackgroundRefresh::active();
     if (!request.sentFor_)
         request.sentFor_ = SentFor::active();
-    return RequestSender::send(std::move(request), timeOutInSec, std::move(read));
+    return RequestSender::send(std::move(request), timeOutInSec, std::move(read), tap);
 }
 
 std::optional<QString> AbsRequest::paramValue(const QString &key) const

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class JsonListTap;
 class ParserBase;
 
 // One call of the service's API: the area and action of its path, the form parameters, the
@@ -66,9 +67,11 @@ protected:
     using DataReader = std::function<void(const std::optional<Json> &value)>;
 
     // Sends `request`: `timeOutInSec` above 0 replaces the shared client's 25-second time-out for
-    // this call only. Completes with the code, message and raw data of the answer.
-    static QCoro::Task<ApiResult<void>> send(
-        AbsRequest request, std::optional<int> timeOutInSec, DataReader read);
+    // this call only. Completes with the code, message and raw data of the answer. With `tap`
+    // (the parser's, kept by the caller until the call completes), the elements of the tap's
+    // list go to it while the answer is parsed.
+    static QCoro::Task<ApiResult<void>> send(AbsRequest request, std::optional<int> timeOutInSec,
+        DataReader read, JsonListTap *tap = nullptr);
 
     void setPath(const QString &area, const QString &action);
     // Skips an empty key or a value without text; a key already present keeps its first value.

@@ -126,10 +126,14 @@ private:
         std::optional<int> timeOutInSec) requires(!std::is_void_v<T>)
     {
         std::optional<T> data;
+        // A parser with a key reads the value under it as a tree.
+        const std::unique_ptr<JsonListTap> tap = parser->key.isEmpty() ? parser->newTap() : nullptr;
         ApiResult<void> answer = co_await send(
-            std::move(request), timeOutInSec, [&data, &parser](const std::optional<Json> &value) {
-                data = parser->parseFromJson(value);
-            });
+            std::move(request), timeOutInSec,
+            [&data, &parser, &tap](const std::optional<Json> &value) {
+                data = parser->parseFromJson(value, tap.get());
+            },
+            tap.get());
         ApiResult<T> result;
         static_cast<ApiResult<void> &>(result) = std::move(answer);
         if (result.isSuccess())

@@ -5,8 +5,24 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <utility>
+
+// Takes the elements of one list of the answer's data while the answer is parsed, in place of
+// their tree: a parser of answers that bring thousands of records hands one out (`newTap`), and
+// the request layer sends it the parse events (nlohmann's SAX events) of every element of the
+// list under `listKey()` in the answer's data object. The tree the parser is given then holds an
+// empty list under that key; the parser takes the elements from its tap. A list that comes again
+// under the same key replaces what the one before gave (as in the tree, the last value wins).
+class JsonListTap : public nlohmann::json_sax<Json>
+{
+public:
+    // The key of the list in the answer's data object.
+    virtual const char *listKey() const = 0;
+    // A list under the key begins: what an earlier one gave is dropped.
+    virtual void beginList() = 0;
+};
 
 // The part of a parser that the request layer sees: which value of the answer's data it reads,
 // and whether it reads any.
@@ -21,6 +37,10 @@ public:
 
     // False for parsers that ignore the data (`EmptyParser`): any form of data is then fine.
     virtual bool readsData() const { return true; }
+
+    // A tap for one request's answer, or none (the whole data is read as a tree). Only for
+    // parsers without `key`.
+    virtual std::unique_ptr<JsonListTap> newTap() const { return nullptr; }
 };
 
 // A parser of the answer's data into a `T`. Subclasses implement `parseFromJson`; a request
@@ -34,6 +54,13 @@ public:
 
     // The value read from `data` (an object, or none), or none.
     virtual std::optional<T> parseFromJson(const std::optional<Json> &data) const = 0;
+    // The same with the tap that `newTap` gave for this answer, which took the elements of its
+    // list while the answer was parsed.
+    virtual std::optional<T> parseFromJson(const std::optional<Json> &data, JsonListTap *tap) const
+    {
+        (void)tap;
+        return parseFromJson(data);
+    }
 
     // The list read from `list` with `readItem(const Json &object) -> std::optional<Item>`; none
     // for none (or null); items that read as none are dropped. Each element must be an object

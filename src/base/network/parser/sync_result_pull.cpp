@@ -1,9 +1,12 @@
 #include "base/network/parser/sync_result_pull.h"
 
 #include "base/records/json_reader.h"
+#include "base/utils/record_time.h"
 
+#include <iterator>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -32,34 +35,55 @@ SyncParams SyncParams::fromJson(const Json &map)
     return params;
 }
 
-SyncResultPull SyncResultPull::fromJson(const Json &map)
+void SyncResultPull::readChange(
+    const Json &element, std::vector<PulledBill> &changes, QList<UnreadPulledBill> &unread)
+{
+    // One bill of a kind this reader does not know must not hold back the page's others (the
+    // pull would ask for the same page for ever): it is kept aside as it came.
+    try {
+        if (!element.is_object())
+            throw JsonTypeError(std::string("Bill: must be an object, got ") + element.type_name());
+        if (const std::optional<Bill> bill = Bill::fromJson(element))
+            changes.push_back(PulledBill::of(*bill));
+    } catch (const JsonTypeError &e) {
+        UnreadPulledBill kept;
+        if (element.is_object()) {
+            const auto id = element.find("id");
+            if (id != element.end() && id->is_number_integer()
+                && !(id->is_number_unsigned()
+                    && id->get<quint64>() > quint64(std::numeric_limits<qint64>::max())))
+                kept.id = id->get<qint64>();
+        }
+        kept.text = QString::fromStdString(element.dump());
+        kept.error = QString::fromUtf8(e.what());
+        unread.append(std::move(kept));
+    }
+}
+
+SyncResultPull SyncResultPull::fromJson(const Json &map, PulledBillTap *tap)
 {
     const JsonReader r(map, "SyncResultPull");
     SyncResultPull page;
-    // One bill of a kind this reader does not know must not hold back the page's others (the
-    // pull would ask for the same page for ever): it is kept aside as it came.
-    page.changes = r.list<Bill>("changes", JsonReader::NullList::Empty,
-        [&page](const Json &element) -> std::optional<Bill> {
-            try {
-                if (!element.is_object())
-                    throw JsonTypeError(
-                        std::string("Bill: must be an object, got ") + element.type_name());
-                return Bill::fromJson(element);
-            } catch (const JsonTypeError &e) {
-                UnreadPulledBill unread;
-                if (element.is_object()) {
-                    const auto id = element.find("id");
-                    if (id != element.end() && id->is_number_integer()
-                        && !(id->is_number_unsigned()
-                            && id->get<quint64>() > quint64(std::numeric_limits<qint64>::max())))
-                        unread.id = id->get<qint64>();
-                }
-                unread.text = QString::fromStdString(element.dump());
-                unread.error = QString::fromUtf8(e.what());
-                page.unreadBills.append(std::move(unread));
-                return std::nullopt;
+    if (const Json *changes = r.find("changes")) {
+        if (!changes->is_null() && !changes->is_array())
+            r.fail("changes", "a list", *changes);
+        page.changes.emplace();
+        if (changes->is_array()) {
+            page.changes->reserve(changes->size());
+            for (const Json &element : *changes)
+                readChange(element, *page.changes, page.unreadBills);
+            if (tap) {
+                std::vector<PulledBill> tapped = tap->takeBills();
+                if (page.changes->empty())
+                    *page.changes = std::move(tapped);
+                else
+                    page.changes->insert(page.changes->end(),
+                        std::make_move_iterator(tapped.begin()),
+                        std::make_move_iterator(tapped.end()));
+                page.unreadBills.append(tap->takeUnread());
             }
-        });
+        }
+    }
     const Json *deletes = r.find("deletes");
     if (!deletes || !deletes->is_array())
         r.fail("deletes", "a list of ids", deletes ? *deletes : Json());
@@ -78,7 +102,443 @@ SyncResultPull SyncResultPull::fromJson(const Json &map)
 std::optional<SyncResultPull> SyncResultPullParser::parseFromJson(
     const std::optional<Json> &data) const
 {
+    return parseFromJson(data, nullptr);
+}
+
+std::optional<SyncResultPull> SyncResultPullParser::parseFromJson(
+    const std::optional<Json> &data, JsonListTap *tap) const
+{
     if (!data || data->is_null())
         return std::nullopt;
-    return SyncResultPull::fromJson(*data);
+    return SyncResultPull::fromJson(*data, static_cast<PulledBillTap *>(tap));
+}
+
+std::unique_ptr<JsonListTap> SyncResultPullParser::newTap() const
+{
+    return std::make_unique<PulledBillTap>();
+}
+
+// -- PulledBillTap ------------------------------------------------------------------------------
+
+namespace {
+
+// The keys of a bill that the row is made of.
+enum class Field : unsigned char {
+    Id,
+    UserId,
+    BookId,
+    Type,
+    Remark,
+    Money,
+    Status,
+    CateId,
+    Time,
+    CreateTime,
+    UpdateTime,
+    AssetId,
+    FromId,
+    TargetId,
+    DescInfo,
+    FromAct,
+    TargetAct,
+    PackId,
+    Platform,
+    UserName,
+    BookName,
+    // Plain only when missing or null.
+    Extra,
+    Category,
+    Images,
+    Count,
+    Other
+};
+
+Field fieldOf(std::string_view key)
+{
+    switch (key.size()) {
+    case 2:
+        return key == "id" ? Field::Id : Field::Other;
+    case 4:
+        return key == "type" ? Field::Type : key == "time" ? Field::Time : Field::Other;
+    case 5:
+        return key == "money" ? Field::Money : key == "extra" ? Field::Extra : Field::Other;
+    case 6:
+        if (key == "userid")
+            return Field::UserId;
+        if (key == "bookid")
+            return Field::BookId;
+        if (key == "remark")
+            return Field::Remark;
+        if (key == "status")
+            return Field::Status;
+        if (key == "cateid")
+            return Field::CateId;
+        if (key == "fromid")
+            return Field::FromId;
+        if (key == "packid")
+            return Field::PackId;
+        if (key == "images")
+            return Field::Images;
+        return Field::Other;
+    case 7:
+        return key == "assetid" ? Field::AssetId : key == "fromact" ? Field::FromAct : Field::Other;
+    case 8:
+        if (key == "targetid")
+            return Field::TargetId;
+        if (key == "descinfo")
+            return Field::DescInfo;
+        if (key == "platform")
+            return Field::Platform;
+        if (key == "username")
+            return Field::UserName;
+        if (key == "bookname")
+            return Field::BookName;
+        if (key == "category")
+            return Field::Category;
+        return Field::Other;
+    case 9:
+        return key == "targetact" ? Field::TargetAct : Field::Other;
+    case 10:
+        return key == "createtime" ? Field::CreateTime
+            : key == "updatetime"  ? Field::UpdateTime
+                                   : Field::Other;
+    default:
+        return Field::Other;
+    }
+}
+
+using Event = PulledBillTap::Event;
+
+// An integer that JsonReader reads as one (64 bits, signed).
+std::optional<qint64> integerOf(const Event *event)
+{
+    if (!event)
+        return std::nullopt;
+    if (event->kind == Event::Integer)
+        return event->integer;
+    if (event->kind == Event::Unsigned
+        && event->unsignedInteger <= quint64(std::numeric_limits<qint64>::max()))
+        return qint64(event->unsignedInteger);
+    return std::nullopt;
+}
+
+bool isNull(const Event *event)
+{
+    return !event || event->kind == Event::Null;
+}
+
+} // namespace
+
+void PulledBillTap::beginList()
+{
+    bills_.clear();
+    unread_.clear();
+    events_.clear();
+    texts_.clear();
+    depth_ = 0;
+    plainBills_ = 0;
+}
+
+void PulledBillTap::addText(Event &event, const std::string &text)
+{
+    if (texts_.size() + text.size() > std::numeric_limits<quint32>::max())
+        throw JsonTypeError("SyncResultPull: a bill of the page is too large");
+    event.textBegin = quint32(texts_.size());
+    event.textSize = quint32(text.size());
+    texts_ += text;
+}
+
+bool PulledBillTap::add(Event event)
+{
+    events_.push_back(event);
+    switch (event.kind) {
+    case Event::ObjectStart:
+    case Event::ArrayStart:
+        ++depth_;
+        return true;
+    case Event::ObjectEnd:
+    case Event::ArrayEnd:
+        --depth_;
+        break;
+    case Event::Key:
+        return true;
+    default:
+        break;
+    }
+    if (depth_ == 0)
+        elementEnded();
+    return true;
+}
+
+bool PulledBillTap::null()
+{
+    return add(Event {});
+}
+
+bool PulledBillTap::boolean(bool val)
+{
+    Event event;
+    event.kind = Event::Boolean;
+    event.boolean = val;
+    return add(event);
+}
+
+bool PulledBillTap::number_integer(number_integer_t val)
+{
+    Event event;
+    event.kind = Event::Integer;
+    event.integer = val;
+    return add(event);
+}
+
+bool PulledBillTap::number_unsigned(number_unsigned_t val)
+{
+    Event event;
+    event.kind = Event::Unsigned;
+    event.unsignedInteger = val;
+    return add(event);
+}
+
+bool PulledBillTap::number_float(number_float_t val, const string_t &)
+{
+    Event event;
+    event.kind = Event::Float;
+    event.number = val;
+    return add(event);
+}
+
+bool PulledBillTap::string(string_t &val)
+{
+    Event event;
+    event.kind = Event::Text;
+    addText(event, val);
+    return add(event);
+}
+
+bool PulledBillTap::binary(binary_t &)
+{
+    // Never sent by the JSON parser.
+    return false;
+}
+
+bool PulledBillTap::start_object(std::size_t)
+{
+    Event event;
+    event.kind = Event::ObjectStart;
+    return add(event);
+}
+
+bool PulledBillTap::key(string_t &val)
+{
+    Event event;
+    event.kind = Event::Key;
+    addText(event, val);
+    return add(event);
+}
+
+bool PulledBillTap::end_object()
+{
+    Event event;
+    event.kind = Event::ObjectEnd;
+    return add(event);
+}
+
+bool PulledBillTap::start_array(std::size_t)
+{
+    Event event;
+    event.kind = Event::ArrayStart;
+    return add(event);
+}
+
+bool PulledBillTap::end_array()
+{
+    Event event;
+    event.kind = Event::ArrayEnd;
+    return add(event);
+}
+
+bool PulledBillTap::parse_error(
+    std::size_t, const std::string &, const nlohmann::detail::exception &)
+{
+    return false;
+}
+
+void PulledBillTap::elementEnded()
+{
+    if (std::optional<PulledBill> bill = plainBill()) {
+        bills_.push_back(std::move(*bill));
+        ++plainBills_;
+    } else
+        SyncResultPull::readChange(rebuiltTree(), bills_, unread_);
+    events_.clear();
+    texts_.clear();
+}
+
+Json PulledBillTap::rebuiltTree() const
+{
+    Json tree;
+    nlohmann::detail::json_sax_dom_parser<Json> dom(tree, true);
+    for (const Event &event : events_) {
+        std::string text;
+        if (event.kind == Event::Text || event.kind == Event::Key)
+            text.assign(texts_, event.textBegin, event.textSize);
+        switch (event.kind) {
+        case Event::Null:
+            dom.null();
+            break;
+        case Event::Boolean:
+            dom.boolean(event.boolean);
+            break;
+        case Event::Integer:
+            dom.number_integer(event.integer);
+            break;
+        case Event::Unsigned:
+            dom.number_unsigned(event.unsignedInteger);
+            break;
+        case Event::Float:
+            dom.number_float(event.number, text);
+            break;
+        case Event::Text:
+            dom.string(text);
+            break;
+        case Event::Key:
+            dom.key(text);
+            break;
+        case Event::ObjectStart:
+            dom.start_object(std::size_t(-1));
+            break;
+        case Event::ObjectEnd:
+            dom.end_object();
+            break;
+        case Event::ArrayStart:
+            dom.start_array(std::size_t(-1));
+            break;
+        case Event::ArrayEnd:
+            dom.end_array();
+            break;
+        }
+    }
+    return tree;
+}
+
+std::optional<PulledBill> PulledBillTap::plainBill() const
+{
+    const size_t count = events_.size();
+    if (count < 2 || events_.front().kind != Event::ObjectStart
+        || events_.back().kind != Event::ObjectEnd)
+        return std::nullopt;
+    // The value event of each key (the last one of a key sent twice, as in the tree).
+    const Event *values[size_t(Field::Count)] = {};
+    for (size_t i = 1; i + 1 < count;) {
+        const Event &key = events_[i];
+        if (key.kind != Event::Key)
+            return std::nullopt;
+        const Field field = fieldOf(std::string_view(texts_.data() + key.textBegin, key.textSize));
+        const Event &value = events_[i + 1];
+        if (value.kind == Event::ObjectStart || value.kind == Event::ArrayStart) {
+            if (field != Field::Other)
+                return std::nullopt;
+            // A key the bill reader does not read: its value is skipped whole.
+            int depth = 0;
+            size_t j = i + 1;
+            do {
+                const Event::Kind kind = events_[j].kind;
+                if (kind == Event::ObjectStart || kind == Event::ArrayStart)
+                    ++depth;
+                else if (kind == Event::ObjectEnd || kind == Event::ArrayEnd)
+                    --depth;
+                ++j;
+            } while (depth > 0 && j < count);
+            i = j;
+            continue;
+        }
+        if (value.kind == Event::ObjectEnd || value.kind == Event::ArrayEnd)
+            return std::nullopt;
+        if (field != Field::Other)
+            values[size_t(field)] = &value;
+        i += 2;
+    }
+    const auto at = [&values](Field field) { return values[size_t(field)]; };
+    const auto text = [this](const Event *event) -> Json {
+        return std::string(texts_.data() + event->textBegin, event->textSize);
+    };
+    // Bill::fromJson's rules, plain values only: anything else takes the tree.
+    const std::optional<qint64> id = integerOf(at(Field::Id));
+    const std::optional<qint64> type = integerOf(at(Field::Type));
+    const std::optional<qint64> status = integerOf(at(Field::Status));
+    const std::optional<qint64> time = integerOf(at(Field::Time));
+    const Event *userId = at(Field::UserId);
+    const Event *money = at(Field::Money);
+    if (!id || !type || !status || !time || !userId || userId->kind != Event::Text || !money
+        || (money->kind != Event::Integer && money->kind != Event::Unsigned
+            && money->kind != Event::Float))
+        return std::nullopt;
+    for (const Field field : { Field::Extra, Field::Category, Field::Images }) {
+        if (!isNull(at(field)))
+            return std::nullopt;
+    }
+    // An integer or null (`fallback`).
+    bool plain = true;
+    const auto optInt = [&](Field field, const Json &fallback) -> Json {
+        const Event *event = at(field);
+        if (isNull(event))
+            return fallback;
+        if (const std::optional<qint64> value = integerOf(event))
+            return *value;
+        plain = false;
+        return {};
+    };
+    const auto optText = [&](Field field) -> Json {
+        const Event *event = at(field);
+        if (isNull(event))
+            return {};
+        if (event->kind == Event::Text)
+            return text(event);
+        plain = false;
+        return {};
+    };
+    const auto lenientTime = [&](Field field) -> Json {
+        const Json value = optInt(field, qint64(0));
+        return plain ? Json(RecordTime::clamp(value.get<qint64>())) : Json();
+    };
+    double amount = 0;
+    if (money->kind == Event::Integer)
+        amount = double(money->integer);
+    else if (money->kind == Event::Unsigned)
+        amount = double(money->unsignedInteger);
+    else
+        amount = money->number;
+
+    // Bill::toDbJson's keys, in its order.
+    PulledBill bill;
+    bill.id = *id;
+    bill.row = Json::object();
+    auto &row = static_cast<Json::object_t::Container &>(bill.row.get_ref<Json::object_t &>());
+    row.reserve(23);
+    row.emplace_back("id", *id);
+    row.emplace_back("userid", text(userId));
+    row.emplace_back("bookid", optInt(Field::BookId, qint64(-1)));
+    row.emplace_back("type", int(*type));
+    row.emplace_back("remark", optText(Field::Remark));
+    row.emplace_back("money", amount);
+    row.emplace_back("status", int(*status));
+    row.emplace_back("cateid", optInt(Field::CateId, Json()));
+    row.emplace_back("time", RecordTime::clamp(*time));
+    row.emplace_back("createtime", lenientTime(Field::CreateTime));
+    row.emplace_back("updatetime", lenientTime(Field::UpdateTime));
+    row.emplace_back("assetid", optInt(Field::AssetId, qint64(-1)));
+    row.emplace_back("fromid", optInt(Field::FromId, qint64(-1)));
+    row.emplace_back("targetid", optInt(Field::TargetId, qint64(-1)));
+    row.emplace_back("descinfo", optText(Field::DescInfo));
+    row.emplace_back("extra", "null");
+    row.emplace_back("fromact", optText(Field::FromAct));
+    row.emplace_back("targetact", optText(Field::TargetAct));
+    row.emplace_back("packid", optInt(Field::PackId, qint64(-1)));
+    row.emplace_back("platform", optInt(Field::Platform, Bill::kPlatformHand));
+    row.emplace_back("username", optText(Field::UserName));
+    row.emplace_back("bookname", optText(Field::BookName));
+    row.emplace_back("images", Json());
+    if (!plain)
+        return std::nullopt;
+    return bill;
 }

@@ -3,11 +3,14 @@
 #include "base/network/parser/abs_parser.h"
 #include "base/records/bill.h"
 #include "base/records/category.h"
+#include "base/records/pulled_bill.h"
 
 #include <QList>
 #include <QString>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 // The paging data of one pulled page; its fields are named after the answer's keys.
 class SyncParams
@@ -37,11 +40,14 @@ struct UnreadPulledBill
     bool operator==(const UnreadPulledBill &) const = default;
 };
 
+class PulledBillTap;
+
 // One page of the bill pull's answer.
 class SyncResultPull
 {
 public:
-    std::optional<QList<Bill>> changes; // bills to insert or replace; none when absent or null
+    // Bills to insert or replace, in their table form; none when absent.
+    std::optional<std::vector<PulledBill>> changes;
     std::optional<QList<qint64>> deletes; // ids of bills to remove; none when the list is empty
     SyncParams params;
     std::optional<QList<Category>> categories; // categories to insert or replace
@@ -51,8 +57,90 @@ public:
     // every element of "categories" must be an object; elements that read as none are skipped.
     // An element of "changes" that the bill reader refuses (JsonTypeError) does not fail the
     // page: it goes to `unreadBills`, and the page's other bills are read. Anything else that
-    // does not fit throws JsonTypeError.
-    static SyncResultPull fromJson(const Json &map);
+    // does not fit throws JsonTypeError. With `tap`, the elements of "changes" are those the
+    // tap took while the answer was parsed (the map holds an empty list there).
+    static SyncResultPull fromJson(const Json &map, PulledBillTap *tap = nullptr);
+
+    // Reads one element of "changes" (a tree) as `fromJson` does, into `changes` or
+    // `unreadBills`.
+    static void readChange(
+        const Json &element, std::vector<PulledBill> &changes, QList<UnreadPulledBill> &unread);
+};
+
+// Takes the elements of a page's "changes" while the answer is parsed. A bill whose values are
+// all of the plain kinds (integers where the bill reader wants integers, texts or null where it
+// wants texts, no extra data, category or images, any other key ignored) becomes its row
+// straight from the parse events, with the values Bill::fromJson and Bill::toDbJson would give;
+// any other element is rebuilt as its tree from the events it sent and read as `readChange`
+// does. The events of one element are kept in buffers reused from element to element.
+class PulledBillTap : public JsonListTap
+{
+public:
+    const char *listKey() const override { return "changes"; }
+    void beginList() override;
+
+    bool null() override;
+    bool boolean(bool val) override;
+    bool number_integer(number_integer_t val) override;
+    bool number_unsigned(number_unsigned_t val) override;
+    bool number_float(number_float_t val, const string_t &s) override;
+    bool string(string_t &val) override;
+    bool binary(binary_t &val) override;
+    bool start_object(std::size_t elements) override;
+    bool key(string_t &val) override;
+    bool end_object() override;
+    bool start_array(std::size_t elements) override;
+    bool end_array() override;
+    bool parse_error(std::size_t position, const std::string &last_token,
+        const nlohmann::detail::exception &ex) override;
+
+    // What the list gave, in its order; moved out.
+    std::vector<PulledBill> takeBills() { return std::move(bills_); }
+    QList<UnreadPulledBill> takeUnread() { return std::move(unread_); }
+    // How many elements of the list became rows without their tree.
+    int plainBills() const { return plainBills_; }
+
+    // One parse event, its text in `texts_`.
+    struct Event
+    {
+        enum Kind : unsigned char {
+            Null,
+            Boolean,
+            Integer,
+            Unsigned,
+            Float,
+            Text,
+            Key,
+            ObjectStart,
+            ObjectEnd,
+            ArrayStart,
+            ArrayEnd
+        };
+        Kind kind = Null;
+        union {
+            bool boolean;
+            qint64 integer;
+            quint64 unsignedInteger;
+            double number;
+        };
+        quint32 textBegin = 0;
+        quint32 textSize = 0;
+    };
+
+private:
+    bool add(Event event);
+    void addText(Event &event, const std::string &text);
+    void elementEnded();
+    // The bill's row straight from the events of one element, or none when it takes the tree.
+    std::optional<PulledBill> plainBill() const;
+    Json rebuiltTree() const;
+
+    std::vector<Event> events_;
+    std::string texts_;
+    int depth_ = 0;
+    std::vector<PulledBill> bills_;
+    QList<UnreadPulledBill> unread_;
+    int plainBills_ = 0;
 };
 
 // The answer of "syncv2" / "pull": a SyncResultPull, none without data.
@@ -60,4 +148,7 @@ class SyncResultPullParser : public AbsParser<SyncResultPull>
 {
 public:
     std::optional<SyncResultPull> parseFromJson(const std::optional<Json> &data) const override;
+    std::optional<SyncResultPull> parseFromJson(
+        const std::optional<Json> &data, JsonListTap *tap) const override;
+    std::unique_ptr<JsonListTap> newTap() const override;
 };
