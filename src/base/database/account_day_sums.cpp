@@ -159,6 +159,42 @@ void nxBillImages(sqlite3_context *context, int, sqlite3_value **argv)
         sqlite3_result_null(context);
 }
 
+// The key of a row of the sums from the first five arguments; false if any is not an integer.
+bool keyArgs(sqlite3_value **argv, qint64 (&key)[5])
+{
+    for (int i = 0; i < 5; ++i) {
+        if (sqlite3_value_type(argv[i]) != SQLITE_INTEGER)
+            return false;
+        key[i] = sqlite3_value_int64(argv[i]);
+    }
+    return true;
+}
+
+void nxSumsLeaving(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    DaySumsLeaving *leaving = functionsOf(context)->leaving();
+    qint64 key[5];
+    DaySumsLeaving::Row *row = leaving && keyArgs(argv, key) ? leaving->find(key) : nullptr;
+    const qint64 n = sqlite3_value_int64(argv[5]);
+    const bool all = sqlite3_value_int64(argv[6]) == 0;
+    const bool chosen = row && (all ? n == row->figures[0] : n > row->figures[0]);
+    if (chosen)
+        row->met = true;
+    sqlite3_result_int(context, chosen ? 1 : 0);
+}
+
+void nxSumsLeavingFigure(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    DaySumsLeaving *leaving = functionsOf(context)->leaving();
+    qint64 key[5];
+    const DaySumsLeaving::Row *row = leaving && keyArgs(argv, key) ? leaving->find(key) : nullptr;
+    const qint64 i = sqlite3_value_int64(argv[5]);
+    if (row && i >= 0 && i < 9)
+        sqlite3_result_int64(context, row->figures[i]);
+    else
+        sqlite3_result_null(context);
+}
+
 int onCommit(void *functions)
 {
     static_cast<BillSqlFunctions *>(functions)->transactionEnded();
@@ -198,8 +234,35 @@ BillSqlFunctions::BillSqlFunctions(sqlite3 *db)
         if (rc != SQLITE_OK)
             throw DbError(std::string("cannot install the SQL function ") + f.name, rc);
     }
+    // The bulk write's own statements only: never from a trigger or view of the file.
+    const Function direct[] = {
+        { "nx_sums_leaving", 7, false, nxSumsLeaving },
+        { "nx_sums_leaving_figure", 6, false, nxSumsLeavingFigure },
+    };
+    for (const Function &f : direct) {
+        const int rc = sqlite3_create_function_v2(db, f.name, f.args,
+            SQLITE_UTF8 | SQLITE_DIRECTONLY, this, f.call, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            throw DbError(std::string("cannot install the SQL function ") + f.name, rc);
+    }
     sqlite3_commit_hook(db, onCommit, this);
     sqlite3_rollback_hook(db, onRollback, this);
+}
+
+DaySumsLeaving::Row *DaySumsLeaving::find(const qint64 (&key)[5])
+{
+    // The statement asks for a row's figures one after the other.
+    const auto same = [&key](const Row &row) { return std::equal(key, key + 5, row.key); };
+    if (last_ && same(*last_))
+        return last_;
+    const auto at
+        = std::lower_bound(rows.begin(), rows.end(), key, [](const Row &row, const qint64(&k)[5]) {
+              return std::lexicographical_compare(row.key, row.key + 5, k, k + 5);
+          });
+    if (at == rows.end() || !same(*at))
+        return nullptr;
+    last_ = &*at;
+    return last_;
 }
 
 // The connection is closed before this goes (Database's members outlive its handle).
@@ -726,6 +789,14 @@ qint64 DaySumsBulkWrite::setManyBills(qint64 bills)
     return std::exchange(manyBills_, std::max<qint64>(bills, 1));
 }
 
+// A walk costs about an eighth of a row's own statement for each row it passes.
+qint64 DaySumsBulkWrite::rowsWalkedPerRow_ = 8;
+
+qint64 DaySumsBulkWrite::setRowsWalkedPerRow(qint64 rows)
+{
+    return std::exchange(rowsWalkedPerRow_, std::max<qint64>(rows, 0));
+}
+
 DaySumsBulkWrite::DaySumsBulkWrite(Database &db)
     : db_(db)
 {
@@ -800,7 +871,7 @@ QList<QString> DaySumsBulkWrite::usersWithSums()
 namespace {
 
 // A row of the sums as a write changes it; its user as an index into the write's list of users
-// (a pass meets few), so that finding the row hashes and compares numbers only.
+// (a pass meets few), so that finding the row compares numbers only.
 struct DayKey
 {
     qsizetype user = 0;
@@ -810,17 +881,6 @@ struct DayKey
     qint64 flag = 0;
     qint64 links = 0;
     friend bool operator==(const DayKey &, const DayKey &) = default;
-};
-
-struct DayKeyHash
-{
-    size_t operator()(const DayKey &k) const noexcept
-    {
-        size_t h = size_t(k.user);
-        for (qint64 v : { k.accountid, k.day, k.type, k.flag, k.links })
-            h = h * 1000003u ^ std::hash<qint64>()(v);
-        return h;
-    }
 };
 
 struct DayFigures
@@ -950,26 +1010,44 @@ void DaySumsBulkWrite::change(const std::string &condition, const SqlArgs &args,
     read.bindAll(args);
     BillSqlFunctions &functions = db_.billFunctions();
     const LocalZone::Snapshot zone = functions.zone();
-    std::unordered_map<DayKey, DayFigures, DayKeyHash> rows;
     std::vector<std::string> users;
     Statement rest
         = db_.prepare(sign > 0 ? "INSERT OR IGNORE INTO " + std::string(AccountDaySums::kRestTable)
                     + " (userid, accountid, billid) VALUES (?, ?, ?)"
                                : "DELETE FROM " + std::string(AccountDaySums::kRestTable)
                     + " WHERE userid=? AND accountid=? AND billid=?");
-    const auto isInteger
-        = [&read](int column) { return read.columnType(column) == SQLITE_INTEGER; };
+    // The rows of the sums as they are found, the current day's last (bills come mostly in
+    // the order of their time, so a bill's row is nearly always among the few of its day):
+    // looked up among the day's rows, and added as a new entry otherwise. A day met again later
+    // gets entries of its own; entries of the same key are added together after the sort.
+    std::vector<std::pair<DayKey, DayFigures>> rows;
+    size_t dayFirst = 0;
+    constexpr size_t kDayRowsSearched = 48;
+    const auto figuresOf = [&rows, &dayFirst](const DayKey &k) -> DayFigures & {
+        if (rows.size() > dayFirst && rows[dayFirst].first.day != k.day)
+            dayFirst = rows.size();
+        for (size_t at = rows.size(); at > dayFirst;) {
+            --at;
+            if (rows[at].first == k)
+                return rows[at].second;
+        }
+        if (rows.size() - dayFirst >= kDayRowsSearched)
+            dayFirst = rows.size(); // a day of many rows: its later bills search fewer
+        rows.emplace_back(k, DayFigures {});
+        return rows.back().second;
+    };
     // A text column as the SQL functions take it: none for NULL, `other` for any other kind.
-    const auto textOf = [&read](int column, bool &other) -> std::optional<std::string_view> {
-        const int type = read.columnType(column);
+    const auto textOf
+        = [](const Statement::Cell &cell, bool &other) -> std::optional<std::string_view> {
+        const int type = cell.type();
         other = type != SQLITE_NULL && type != SQLITE_TEXT;
         if (type != SQLITE_TEXT)
             return std::nullopt;
-        return read.columnView(column);
+        return cell.text();
     };
     DayKey key;
     while (read.step()) {
-        const std::string_view user = read.columnView(0);
+        const std::string_view user = read.cell(0).text();
         if (users.empty() || users[size_t(key.user)] != user) {
             const auto known = std::find(users.begin(), users.end(), user);
             key.user = known - users.begin();
@@ -983,8 +1061,9 @@ void DaySumsBulkWrite::change(const std::string &condition, const SqlArgs &args,
         bool integral[3];
         qint64 accounts[3];
         for (int slot = 0; slot < 3; ++slot) {
-            integral[slot] = isInteger(1 + slot);
-            accounts[slot] = integral[slot] ? read.columnInt64(1 + slot) : 0;
+            const Statement::Cell cell = read.cell(1 + slot);
+            integral[slot] = cell.type() == SQLITE_INTEGER;
+            accounts[slot] = integral[slot] ? cell.int64() : 0;
         }
         const auto same = [&](int a, int b) {
             return integral[a] && integral[b] && accounts[a] == accounts[b];
@@ -997,45 +1076,49 @@ void DaySumsBulkWrite::change(const std::string &condition, const SqlArgs &args,
         // nx_bill_flag and nx_bill_fee (none for extra data of another kind than a text),
         // nx_bill_images, nx_day.
         bool otherExtra = false;
-        const std::optional<std::string_view> extra = textOf(7, otherExtra);
+        const std::optional<std::string_view> extra = textOf(read.cell(7), otherExtra);
         const std::optional<BillExtraShape> *shape
             = otherExtra ? nullptr : &functions.extraShape(extra);
         const bool hasShape = shape && shape->has_value();
         bool otherImages = false;
-        const std::optional<std::string_view> imageText = textOf(8, otherImages);
+        const std::optional<std::string_view> imageText = textOf(read.cell(8), otherImages);
         const std::optional<qint64> images
             = otherImages ? std::nullopt : functions.imageCount(imageText);
-        const bool timed = isInteger(6);
-        const qint64 time = timed ? read.columnInt64(6) : 0;
+        const Statement::Cell timeCell = read.cell(6);
+        const bool timed = timeCell.type() == SQLITE_INTEGER;
+        const qint64 time = timed ? timeCell.int64() : 0;
         const std::optional<int> day = timed ? zone.dayKey(time) : std::nullopt;
         // Summed: AccountDaySums::plainSql with a time above 0 that has a local day.
-        const int moneyType = read.columnType(5);
-        const double money = read.columnDouble(5);
-        const bool moneyInRange = (moneyType == SQLITE_INTEGER || moneyType == SQLITE_FLOAT)
-            && money > 0 && money < kLargestSummed;
+        const Statement::Cell moneyCell = read.cell(5);
+        const int moneyType = moneyCell.type();
+        const bool moneyNumber = moneyType == SQLITE_INTEGER || moneyType == SQLITE_FLOAT;
+        const double money = moneyNumber ? moneyCell.real() : 0;
+        const bool moneyInRange = moneyNumber && money > 0 && money < kLargestSummed;
         // As SQLite's round() of a positive number.
         const double hundredths = money * 100;
         const double rounded = moneyInRange ? double(qint64(hundredths + 0.5)) : 0;
-        const bool summed = isInteger(4) && integral[0] && integral[1] && integral[2]
-            && moneyInRange && std::fabs(hundredths - rounded) < 1e-6 && hasShape && images && timed
-            && time > 0 && day;
+        const Statement::Cell typeCell = read.cell(4);
+        const bool typed = typeCell.type() == SQLITE_INTEGER;
+        const bool summed = typed && integral[0] && integral[1] && integral[2] && moneyInRange
+            && std::fabs(hundredths - rounded) < 1e-6 && hasShape && images && timed && time > 0
+            && day;
         for (int slot = 0; slot < 3; ++slot) {
             if (!counts[slot])
                 continue;
             const qint64 account = accounts[slot];
             if (!summed) {
                 rest.reset(true);
-                rest.bindAll({ userId, account, read.columnInt64(9) });
+                rest.bindAll({ userId, account, read.cell(9).int64() });
                 rest.execute();
                 continue;
             }
             key.accountid = account;
             key.day = *day;
-            key.type = read.columnInt64(4);
+            key.type = typeCell.int64();
             key.flag = (*shape)->flag;
             key.links = (account == accounts[0] ? 1 : 0) | (account == accounts[1] ? 2 : 0)
                 | (account == accounts[2] ? 4 : 0);
-            DayFigures &f = rows[key];
+            DayFigures &f = figuresOf(key);
             const qint64 feeCents = (*shape)->feeCents;
             f.n += 1;
             f.cents += qint64(rounded);
@@ -1048,19 +1131,35 @@ void DaySumsBulkWrite::change(const std::string &condition, const SqlArgs &args,
             f.oldest = std::min(f.oldest, time);
         }
     }
-    // Written in the order of the sums' key, so consecutive writes meet the same pages.
-    std::vector<const std::pair<const DayKey, DayFigures> *> ordered;
-    ordered.reserve(rows.size());
-    for (const auto &row : rows)
-        ordered.push_back(&row);
-    std::sort(ordered.begin(), ordered.end(), [&users](const auto *a, const auto *b) {
-        const DayKey &x = a->first;
-        const DayKey &y = b->first;
+    // Written in the order of the sums' key, so consecutive writes meet the same pages; the
+    // entries of one key added together.
+    std::sort(rows.begin(), rows.end(), [&users](const auto &a, const auto &b) {
+        const DayKey &x = a.first;
+        const DayKey &y = b.first;
         if (x.user != y.user)
             return users[size_t(x.user)] < users[size_t(y.user)];
         return std::tie(x.accountid, x.day, x.type, x.flag, x.links)
             < std::tie(y.accountid, y.day, y.type, y.flag, y.links);
     });
+    std::vector<const std::pair<DayKey, DayFigures> *> ordered;
+    ordered.reserve(rows.size());
+    for (auto &row : rows) {
+        if (!ordered.empty() && ordered.back()->first == row.first) {
+            auto &into = const_cast<std::pair<DayKey, DayFigures> &>(*ordered.back()).second;
+            const DayFigures &f = row.second;
+            into.n += f.n;
+            into.cents += f.cents;
+            into.feen += f.feen;
+            into.feecents += f.feecents;
+            into.couponn += f.couponn;
+            into.couponcents += f.couponcents;
+            into.images += f.images;
+            into.newest = std::max(into.newest, f.newest);
+            into.oldest = std::min(into.oldest, f.oldest);
+            continue;
+        }
+        ordered.push_back(&row);
+    }
     if (sign > 0) {
         Statement add = db_.prepare("INSERT INTO " + std::string(AccountDaySums::kTable) + " ("
             + kKeyColumns + ", " + kSumColumns
@@ -1081,37 +1180,99 @@ void DaySumsBulkWrite::change(const std::string &condition, const SqlArgs &args,
         return;
     }
     // As the delete trigger does bill by bill: a row left without bills goes, and one whose
-    // newest or oldest bill went forgets that time. A row keeping bills is updated, one left
-    // without is deleted: one statement a row, each writing one row found by its key, so none
-    // needs a statement journal (a RETURNING clause, or one statement for many rows, made SQLite
-    // copy every page it touched first).
-    Statement update = db_.prepare("UPDATE " + std::string(AccountDaySums::kTable)
+    // newest or oldest bill went forgets that time. A row not found, or with fewer bills than go,
+    // means the sums did not hold what they should: they are left out of date, and built again
+    // at the next opening.
+    //
+    // Per user and account, whichever is less work. Where the rows that change are many among
+    // the account's rows of their days (a book, a month), two statements, each a walk over the
+    // account's rows of those days: the rows all of whose bills go deleted, then the others
+    // updated, each row's figures given by SQL functions from the list of the pass (a statement
+    // per row, found by its key, cost about three times as much a row). Otherwise (a pulled page
+    // of bills far apart) one statement a row, found by its key.
+    const std::string table(AccountDaySums::kTable);
+    const char *const keyArgs = "accountid, day, type, flag, links";
+    const char *const range = "userid=?1 AND accountid=?2 AND day>=?3 AND day<=?4";
+    const auto figure = [keyArgs](int i) {
+        return "nx_sums_leaving_figure(" + std::string(keyArgs) + ", " + std::to_string(i) + ")";
+    };
+    Statement rowsInRange = db_.prepare("SELECT count(*) FROM " + table + " WHERE " + range);
+    Statement dropAll = db_.prepare(
+        "DELETE FROM " + table + " WHERE " + range + " AND nx_sums_leaving(" + keyArgs + ", n, 0)");
+    Statement updateAll = db_.prepare("UPDATE " + table + " SET n=n-" + figure(0) + ", cents=cents-"
+        + figure(1) + ", feen=feen-" + figure(2) + ", feecents=feecents-" + figure(3)
+        + ", couponn=couponn-" + figure(4) + ", couponcents=couponcents-" + figure(5)
+        + ", images=images-" + figure(6) + ", newest=CASE WHEN newest=" + figure(7)
+        + " THEN NULL ELSE newest END, oldest=CASE WHEN oldest=" + figure(8)
+        + " THEN NULL ELSE oldest END WHERE " + range + " AND nx_sums_leaving(" + keyArgs
+        + ", n, 1)");
+    Statement update = db_.prepare("UPDATE " + table
         + " SET n=n-?1, cents=cents-?2, feen=feen-?3, feecents=feecents-?4, couponn=couponn-?5,"
           " couponcents=couponcents-?6, images=images-?7,"
           " newest=CASE WHEN newest=?8 THEN NULL ELSE newest END,"
           " oldest=CASE WHEN oldest=?9 THEN NULL ELSE oldest END"
           " WHERE userid=?10 AND accountid=?11 AND day=?12 AND type=?13 AND flag=?14"
           " AND links=?15 AND n>?1");
-    Statement drop = db_.prepare("DELETE FROM " + std::string(AccountDaySums::kTable)
+    Statement drop = db_.prepare("DELETE FROM " + table
         + " WHERE userid=? AND accountid=? AND day=? AND type=? AND flag=? AND links=? AND n=?");
-    for (const auto *row : ordered) {
-        const auto &[key, f] = *row;
-        update.reset(true);
-        update.bindAll({ f.n, f.cents, f.feen, f.feecents, f.couponn, f.couponcents, f.images,
-            f.newest, f.oldest, users[size_t(key.user)], key.accountid, key.day, key.type, key.flag,
-            key.links });
-        if (update.execute() == 1)
-            continue;
-        drop.reset(true);
-        drop.bindAll({ users[size_t(key.user)], key.accountid, key.day, key.type, key.flag,
-            key.links, f.n });
-        if (drop.execute() != 1) {
-            // No such row, or fewer bills in it than go: the sums did not hold what they should.
-            // Left out of date, they are built again at the next opening.
+    struct LetGo
+    {
+        BillSqlFunctions &functions;
+        ~LetGo() { functions.setLeaving(nullptr); }
+    } letGo { functions };
+    for (size_t first = 0; first < ordered.size();) {
+        const DayKey &head = ordered[first]->first;
+        size_t next = first;
+        qint64 lastDay = head.day;
+        for (; next < ordered.size() && ordered[next]->first.user == head.user
+             && ordered[next]->first.accountid == head.accountid;
+             ++next)
+            lastDay = std::max(lastDay, ordered[next]->first.day);
+        const std::string &user = users[size_t(head.user)];
+        const SqlArgs rangeArgs { user, head.accountid, head.day, lastDay };
+        rowsInRange.reset(true);
+        rowsInRange.bindAll(rangeArgs);
+        const qint64 walked = rowsInRange.step() ? rowsInRange.columnInt64(0) : 0;
+        bool allMet = true;
+        if (walked <= rowsWalkedPerRow_ * qint64(next - first)) {
+            DaySumsLeaving leaving;
+            leaving.rows.reserve(next - first);
+            for (size_t at = first; at < next; ++at) {
+                const auto &[k, f] = *ordered[at];
+                leaving.rows.push_back({ { k.accountid, k.day, k.type, k.flag, k.links },
+                    { f.n, f.cents, f.feen, f.feecents, f.couponn, f.couponcents, f.images,
+                        f.newest, f.oldest },
+                    false });
+            }
+            functions.setLeaving(&leaving);
+            for (Statement *write : { &dropAll, &updateAll }) {
+                write->reset(true);
+                write->bindAll(rangeArgs);
+                write->execute();
+            }
+            functions.setLeaving(nullptr);
+            allMet = std::all_of(leaving.rows.begin(), leaving.rows.end(),
+                [](const DaySumsLeaving::Row &row) { return row.met; });
+        } else {
+            for (size_t at = first; at < next && allMet; ++at) {
+                const auto &[key, f] = *ordered[at];
+                update.reset(true);
+                update.bindAll({ f.n, f.cents, f.feen, f.feecents, f.couponn, f.couponcents,
+                    f.images, f.newest, f.oldest, user, key.accountid, key.day, key.type, key.flag,
+                    key.links });
+                if (update.execute() == 1)
+                    continue;
+                drop.reset(true);
+                drop.bindAll({ user, key.accountid, key.day, key.type, key.flag, key.links, f.n });
+                allMet = drop.execute() == 1;
+            }
+        }
+        if (!allMet) {
             qCWarning(lcDb) << "account day sums without the bills that go; left out of date";
             zone_.reset();
             return;
         }
+        first = next;
     }
 }
 

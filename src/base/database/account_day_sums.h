@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class Database;
 struct sqlite3;
@@ -160,12 +161,18 @@ public:
     // The number of bills from which a write drops the triggers instead of holding them (2,000;
     // tests lower it to take that path with small books). Returns the one it replaces.
     static qint64 setManyBills(qint64 bills);
+    // How many rows of the sums a walk over an account's rows of the days a write changes may
+    // pass for each row it changes, beyond which those rows are written one statement each
+    // (8; tests set 0 for one statement a row, or a large number for walks only). Returns the
+    // one it replaces.
+    static qint64 setRowsWalkedPerRow(qint64 rows);
 
     // The writes a trigger of the sums follows.
     enum Events { kInserts = 1, kDeletes = 2, kUpdates = 4 };
 
 private:
     static qint64 manyBills_;
+    static qint64 rowsWalkedPerRow_;
 
     QList<QString> usersWithSums();
     // Drops the triggers that follow `events` once the write counts manyBills_ bills.
@@ -189,6 +196,29 @@ private:
     QSet<QString> rebuilt_;
 };
 
+// The figures a write of many bills takes out of one user's rows of sums, for the two statements
+// that write them (each a walk over the user's rows): `nx_sums_leaving(accountid, day, type,
+// flag, links, n, mode)` tells whether the row is one to delete (mode 0: all its bills go) or to
+// update (mode 1: some stay), `nx_sums_leaving_figure(accountid, day, type, flag, links, i)` the
+// row's figure i to take out (kSumColumns' order).
+struct DaySumsLeaving
+{
+    struct Row
+    {
+        qint64 key[5]; // accountid, day, type, flag, links
+        qint64 figures[9]; // n, cents, feen, feecents, couponn, couponcents, images, newest, oldest
+        bool met = false; // found in the sums, with at least as many bills
+    };
+    // In the order of the key.
+    std::vector<Row> rows;
+
+    // The row of this key, or none.
+    Row *find(const qint64 (&key)[5]);
+
+private:
+    Row *last_ = nullptr;
+};
+
 // The SQL functions of the sums' triggers, for one connection (Database installs them): the
 // zone's fingerprint and a bill's local day, both in the zone as it was when the transaction
 // first asked (so one transaction never mixes two zones), and a bill's flags, fee and images.
@@ -208,6 +238,9 @@ public:
     // every trigger of the sums, so a held trigger costs a function call per bill). Set only
     // while the sums are marked out of date in the file, by DaySumsBulkWrite for its lifetime;
     // let go at the end of the transaction too.
+    // The figures taken out by the statements of a write of many bills (none outside them).
+    DaySumsLeaving *leaving() const { return leaving_; }
+    void setLeaving(DaySumsLeaving *leaving) { leaving_ = leaving; }
     bool held() const { return held_; }
     void setHeld(bool held) { held_ = held; }
     void transactionEnded()
@@ -219,6 +252,7 @@ public:
 private:
     std::optional<LocalZone::Snapshot> zone_;
     bool held_ = false;
+    DaySumsLeaving *leaving_ = nullptr;
     std::unordered_map<std::string, std::optional<BillExtraShape>> extras_;
     // The entry of the last text asked for (entries stay in place until the map is cleared).
     const std::optional<BillExtraShape> *lastExtra_ = nullptr;

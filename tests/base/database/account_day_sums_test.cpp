@@ -50,32 +50,41 @@ TEST_P(AccountDaySumsSeedTest, SumsAndRunsAreThoseOfTheBillsAfterEveryWrite)
     EXPECT_GT(countRows("SELECT count(*) FROM account_day_rest"), 5);
 }
 
-// The number of bills from which a write of many drops the sums' triggers, for a scope.
-class ScopedManyBills
+// A setting of the writes of many bills (DaySumsBulkWrite's setters: the number of bills from
+// which they drop the sums' triggers, the rows a walk may pass), for a scope.
+class ScopedBulkSetting
 {
 public:
-    explicit ScopedManyBills(qint64 bills)
-        : kept_(DaySumsBulkWrite::setManyBills(bills))
+    ScopedBulkSetting(qint64 (*set)(qint64), qint64 value)
+        : set_(set)
+        , kept_(set(value))
     { }
-    ~ScopedManyBills() { DaySumsBulkWrite::setManyBills(kept_); }
-    ScopedManyBills(const ScopedManyBills &) = delete;
-    ScopedManyBills &operator=(const ScopedManyBills &) = delete;
+    ~ScopedBulkSetting() { set_(kept_); }
+    ScopedBulkSetting(const ScopedBulkSetting &) = delete;
+    ScopedBulkSetting &operator=(const ScopedBulkSetting &) = delete;
 
 private:
+    qint64 (*set_)(qint64);
     qint64 kept_;
 };
 
 // The writes of many bills at once (which keep the sums in one pass, or build a user's again,
-// with the triggers held, or in every other round dropped and made again) between batches of
-// new bills and other writes: the sums stay those of the bills, and the users whose bills a
-// write left alone keep their rows as they were.
+// with the triggers held, or in every other round dropped and made again; the rows of the sums
+// they change written by walks over an account's days, or one statement a row, in turns of two
+// rounds) between batches of new bills and other writes: the sums stay those of the bills, and
+// the users whose bills a write left alone keep their rows as they were.
 TEST_P(AccountDaySumsSeedTest, WritesOfManyBillsKeepThemAndLeaveOtherUsersAlone)
 {
     RandomBook book(db(), GetParam() + 1000);
     QStringList steps;
     for (int round = 0; round < 12; ++round) {
-        const ScopedManyBills dropping(round % 2 == 0 ? 1 : 1'000'000);
-        steps << QStringLiteral("triggers %1").arg(round % 2 == 0 ? "dropped" : "held");
+        const ScopedBulkSetting dropping(
+            DaySumsBulkWrite::setManyBills, round % 2 == 0 ? 1 : 1'000'000);
+        const ScopedBulkSetting walking(
+            DaySumsBulkWrite::setRowsWalkedPerRow, round % 4 < 2 ? 1'000'000 : 0);
+        steps << QStringLiteral("triggers %1, rows %2")
+                     .arg(round % 2 == 0 ? "dropped" : "held")
+                     .arg(round % 4 < 2 ? "walked" : "one by one");
         steps << book.insertMany(int(20 + book.below(60)));
         for (qint64 i = book.below(4); i >= 0; --i)
             steps << book.step();
@@ -229,7 +238,7 @@ TEST_F(AccountDaySumsTest, AWriteCommittedWithoutItsEndLeavesThemToTheNextOpenin
     const qint64 made = triggers("account_day_sums%");
     ASSERT_GT(triggers("account_day_sums%delete"), 0);
     {
-        const ScopedManyBills dropping(10);
+        const ScopedBulkSetting dropping(DaySumsBulkWrite::setManyBills, 10);
         Transaction tx(db());
         DaySumsBulkWrite sums(db());
         sums.leaving("userid=?", { QStringLiteral("u1") });
@@ -350,6 +359,59 @@ TEST_F(AccountDaySumsTest, AWriteOfManyBillsWritesEachRowOfTheSumsOnce)
         EXPECT_GE(c.write(), 500);
         EXPECT_LE(countRows("SELECT n FROM sums_written"), 20);
         EXPECT_TRUE(AccountDaySums::isCurrent(db()));
+        const QStringList faults = book.checkSumsAreBuiltOnes();
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        tx.rollback();
+    }
+}
+
+// Sums that lack what a write of many bills takes out (a row gone, or fewer bills in it than
+// go) are left out of date by the write, whichever way it writes the rows: the bills go all the
+// same, and the next opening builds the sums from the bills that stay.
+TEST_F(AccountDaySumsTest, AWriteOfManyBillsFindingTheSumsWrongLeavesThemOutOfDate)
+{
+    const qint64 first = localSeconds(2024, 3, 4);
+    QList<Bill> bills;
+    for (int i = 0; i < 60; ++i) {
+        Bill b;
+        b.id = i + 1;
+        b.userid = QStringLiteral("u1");
+        b.bookId = i % 2 == 0 ? 11 : -1;
+        b.type = Bill::kTypeSpend;
+        b.status = Bill::kStatusSynced;
+        // Book 11's bills on three accounts, the other book's on the first of them.
+        b.assetid = i % 2 == 0 ? 1 + (i / 2) % 3 : 1;
+        b.money = 1 + i % 7;
+        b.time = first + (i % 5) * 86400 + 3600 + i;
+        bills << b;
+    }
+    BillDao(dbp()).saveAll(bills);
+    // A row of one of book 11's days that the book's bills alone fill.
+    const std::string row = "userid='u1' AND accountid=2 AND day=(SELECT min(day) FROM"
+                            " account_day_sums WHERE accountid=2)";
+    struct Case
+    {
+        const char *name;
+        std::string wrong;
+        qint64 rowsWalked;
+    };
+    const Case cases[] = {
+        { "a row gone, walked", "DELETE FROM account_day_sums WHERE " + row, 1'000'000 },
+        { "a row gone, one by one", "DELETE FROM account_day_sums WHERE " + row, 0 },
+        { "fewer bills, walked", "UPDATE account_day_sums SET n=n-1 WHERE " + row, 1'000'000 },
+        { "fewer bills, one by one", "UPDATE account_day_sums SET n=n-1 WHERE " + row, 0 },
+    };
+    RandomBook book(db(), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScopedBulkSetting walking(DaySumsBulkWrite::setRowsWalkedPerRow, c.rowsWalked);
+        Transaction tx(db());
+        db().exec(c.wrong);
+        ASSERT_TRUE(AccountDaySums::isCurrent(db()));
+        EXPECT_EQ(BillDao(dbp()).deleteBookBills(11), 30);
+        EXPECT_FALSE(AccountDaySums::isCurrent(db()));
+        EXPECT_EQ(countRows("SELECT count(*) FROM user_bill"), 30);
+        AccountDaySums::ensure(db());
         const QStringList faults = book.checkSumsAreBuiltOnes();
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
         tx.rollback();
