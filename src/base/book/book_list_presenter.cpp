@@ -11,6 +11,7 @@
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
 #include "base/kv/refresh_stamp.h"
+#include "base/network/api/background_refresh.h"
 #include "base/network/api/book_api.h"
 #include "base/presenter/load_ended.h"
 
@@ -88,7 +89,12 @@ QCoro::Task<> BookListPresenter::refresh(int type, bool force)
     // current book.
     const AskedBy asker = session_.asker();
     loader_.load<Answer>({
-        .remote = [userId = asker.userId(), type] { return BookAPI::list(userId, type); },
+        // A load that is not forced is the page's own (its opening, a list grown old): a
+        // background refresh, whose failure the user is not told of again and again.
+        .remote =
+            [userId = asker.userId(), type, background = !force] {
+                return asBackgroundRefresh([&] { return BookAPI::list(userId, type); }, background);
+            },
         .showRemote =
             [this, userId = asker.userId(), type](const Answer &answer) {
                 const QList<Book> list

@@ -56,6 +56,8 @@ public:
 
     // The stored list at once (unless `force`), then the server's when due and someone is
     // signed in; forced with nobody signed in, nothing at all. The task ends with the load.
+    // Not forced, the server's list is a background refresh (BackgroundRefresh): a failure to
+    // reach the server says at most the one offline notice; forced (the user asked), it is told.
     QCoro::Task<> refresh(int type, bool force);
     // Whether the server must be asked for the list of `type` (`books`: what is stored).
     static bool needRefresh(const QList<Book> &books, int type);

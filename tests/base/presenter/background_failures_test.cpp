@@ -4,6 +4,7 @@
 #include "base/asset/asset_list_presenter.h"
 #include "base/asset/debt_loan_home_presenter.h"
 #include "base/asset/hide_asset_list_presenter.h"
+#include "base/book/book_list_presenter.h"
 #include "base/book/user_session.h"
 #include "base/budget/budget_manage_presenter.h"
 #include "base/database/database.h"
@@ -32,7 +33,7 @@ TEST(BackgroundFailures, PagesTellTheirOwnLoadsOnceAndEveryRefreshTheUserAsksFor
     ASSERT_TRUE(dir.isValid());
     std::unique_ptr<Database> db = DBProvider::openDatabase(
         dir.filePath(QStringLiteral("offline.db")), QStringLiteral("u1"));
-    for (const char *path : { "asset/list", "asset/listloan", "budget/list" }) {
+    for (const char *path : { "asset/list", "asset/listloan", "budget/list", "book/list" }) {
         api.service.on(QString::fromLatin1(path),
             [](const FakeService::Request &) { return FakeService::Reply::cutConnection(); });
     }
@@ -49,6 +50,7 @@ TEST(BackgroundFailures, PagesTellTheirOwnLoadsOnceAndEveryRefreshTheUserAsksFor
     BudgetManagePresenter budgets(
         std::nullopt, UserSession::app(), db.get(), [context] { return context; },
         [] { return false; });
+    BookListPresenter books(UserSession::app(), db.get());
 
     struct Case
     {
@@ -61,6 +63,9 @@ TEST(BackgroundFailures, PagesTellTheirOwnLoadsOnceAndEveryRefreshTheUserAsksFor
         { "hidden accounts", [&] { hidden.doRefresh(false); }, [&] { hidden.doRefresh(true); } },
         { "debts", [&] { debts.loadList(false); }, [&] { debts.loadList(true); } },
         { "budgets", [&] { budgets.refresh(); }, [&] { budgets.refresh({}, true); } },
+        // The statistics' book filter loads the lists as it opens; the book list's pull forces.
+        { "book lists", [&] { FakeApi::await(books.refresh(-1, false)); },
+            [&] { FakeApi::await(books.refresh(-1, true)); } },
     };
 
     // The first page's load tells, calmly, that the application is offline.

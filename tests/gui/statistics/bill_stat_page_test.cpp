@@ -2,6 +2,7 @@
 #include "base/database/transaction.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/intl/s.h"
 #include "base/statistics/stat_filter_holders.h"
 #include "base/statistics/stat_presenter.h"
 #include "base/sync/sync_state.h"
@@ -361,6 +362,34 @@ TEST_F(BillStatPageTest, CategoryRowsAreKeptAndTakeTheEntriesOfTheirPlaces)
     EXPECT_EQ(rows[1], again[1]);
     EXPECT_EQ(rows[0]->entry().cateName->id, 1); // Food, through Lunch
     EXPECT_EQ(rows[0]->badgeText(), QStringLiteral("F"));
+}
+
+// Offline, the book filter's own load of the book lists (as the page opens, the lists grown old)
+// says at most the one offline notice, however many times a statistics page opens: each page had
+// toasted "request failed" again, and that toast's fades kept the window painting under a page
+// that stood still.
+TEST_F(BillStatPageTest, OpenedOfflineThePagesOwnLoadOfTheBooksSaysNoFailure)
+{
+    someBills();
+    api.service.on(QStringLiteral("book/list"),
+        [](const FakeService::Request &) { return FakeService::Reply::cutConnection(); });
+    clock.advance(BookListPresenter::kRefreshIntervalMs + 1); // the stored lists are due
+    api.toasts.clear();
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        BillStatPage *page = open();
+        ASSERT_TRUE(page->filterColumn()->isVisibleTo(page)); // the column loads the book lists
+        ASSERT_TRUE(spinUntil(
+            [&] { return api.service.requestCount(QStringLiteral("book/list")) > start; }));
+        ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+        spinFor(20);
+        EXPECT_FALSE(api.toasts.messages().contains(S::current().network_error_connection()))
+            << api.toasts.messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_LE(api.toasts.messages().size(), 1) << "the one offline notice at most";
+        nav->pop();
+        spinFor(20);
+    }
+    EXPECT_EQ(api.service.requestCount(QStringLiteral("book/list")), 2);
 }
 
 // The sync indicator leads the app bar's actions: absent while nothing synchronises, a spinning
