@@ -231,6 +231,11 @@ private:
     QHash<qint64, qint64> copyCategories(qint64 sourceId, qint64 targetId, const QString &userId);
     FakeService::Reply assetList(const FakeService::Request &request, bool loans) const;
     FakeService::Reply assetSubmit(const FakeService::Request &request);
+    // Books the first bill of the new debt or loan `debt` (a borrowing into, or a lending out of,
+    // the money account "accountId" of `extra`, in its book "bookid", with its "remark" and
+    // "images") into the bills every device pulls; its server form.
+    FakeService::Json bookFirstDebtBill(
+        const QString &userId, const Asset &debt, const FakeService::Json &extra);
     FakeService::Reply assetDelete(const FakeService::Request &request);
     FakeService::Reply assetDeleteCheck(const FakeService::Request &request) const;
     FakeService::Reply assetVisible(const FakeService::Request &request);
