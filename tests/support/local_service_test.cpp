@@ -845,22 +845,29 @@ TEST_F(LocalServiceTest, NamesTheInitialBookAsAFreshStartInTheAskersLanguageDoes
     {
         const char *clang;
         const char *name;
-    } cases[] = { { "en", "Initial Book" }, { "zh", "初始账本" }, { "fr", "初始账本" },
-        { "C", "初始账本" }, { nullptr, "初始账本" } };
-    for (const auto &c : cases) {
-        QNetworkRequest request(host.resolved(QUrl(QStringLiteral("book/list"))));
+        const char *csvSource;
+    } cases[] = { { "en", "Initial Book", "CSV (date, amount, remark)" },
+        { "zh", "初始账本", "CSV（日期、金额、备注）" },
+        { "fr", "初始账本", "CSV（日期、金额、备注）" },
+        { "C", "初始账本", "CSV（日期、金额、备注）" },
+        { nullptr, "初始账本", "CSV（日期、金额、备注）" } };
+    const auto ask = [&host, &token](const char *clang, const char *path, const QByteArray &body) {
+        QNetworkRequest request(host.resolved(QUrl(QString::fromLatin1(path))));
         request.setHeader(
             QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
         request.setRawHeader("utoken", token);
-        if (c.clang)
-            request.setRawHeader("Clang", c.clang);
+        if (clang)
+            request.setRawHeader("Clang", clang);
         QNetworkAccessManager network;
-        std::unique_ptr<QNetworkReply> reply(
-            network.post(request, QByteArray("uid=") + kDemoUser.toUtf8() + "&t=1"));
+        std::unique_ptr<QNetworkReply> reply(network.post(request, body));
         const QDeadlineTimer deadline(10000);
         while (!reply->isFinished() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        const Json answer = Json::parse(reply->readAll().toStdString(), nullptr, false);
+        return Json::parse(reply->readAll().toStdString(), nullptr, false);
+    };
+    for (const auto &c : cases) {
+        const Json answer
+            = ask(c.clang, "book/list", QByteArray("uid=") + kDemoUser.toUtf8() + "&t=1");
         ASSERT_TRUE(answer.is_object()) << c.clang;
         QString initial;
         for (const Json &book : answer["data"]["list"]) {
@@ -868,6 +875,15 @@ TEST_F(LocalServiceTest, NamesTheInitialBookAsAFreshStartInTheAskersLanguageDoes
                 initial = QString::fromStdString(book.value("name", std::string()));
         }
         EXPECT_EQ(initial, QString::fromUtf8(c.name)) << (c.clang ? c.clang : "no Clang");
+        // The import sources in the same language, under the ids the import reads.
+        const Json sources
+            = ask(c.clang, "import/platforms", QByteArray("uid=") + kDemoUser.toUtf8());
+        QString csv;
+        for (const Json &source : sources["data"]["list"]) {
+            if (source.value("id", 0) == 1)
+                csv = QString::fromStdString(source.value("name", std::string()));
+        }
+        EXPECT_EQ(csv, QString::fromUtf8(c.csvSource)) << (c.clang ? c.clang : "no Clang");
     }
 
     // The application's own sign-in stores it under the name of its first start.

@@ -467,6 +467,8 @@ void LocalService::registerAreas()
         return Reply::error(400, QStringLiteral("WeChat is not offered by the local service."));
     };
     s.on(QStringLiteral("account/bindwx"), noWeChat);
+    s.on(QStringLiteral("import/platforms"),
+        [this](const Request &request) { return importPlatforms(request); });
     s.on(QStringLiteral("account/cancelthirdaccount"), noWeChat);
     on("client/init", &LocalService::clientInit);
     s.onData(QStringLiteral("client/log"), Json::object());
@@ -868,6 +870,22 @@ Json LocalService::bookJson(const BookEntry &entry) const
     book["members"] = members;
     book["membercount"] = qsizetype(entry.members.size());
     return book;
+}
+
+Reply LocalService::importPlatforms(const Request &request) const
+{
+    // The sources of the import area, named in the asker's language as the service names them.
+    static const QHash<qint64, const char *> chinese { { 66, "支付宝" }, { 102, "微信支付" },
+        { 1, "CSV（日期、金额、备注）" } };
+    const bool english = namesInEnglish(request);
+    Json list = Json::array();
+    for (Json platform : imports_->platforms) {
+        const char *name = chinese.value(platform.value("id", qint64(0)), nullptr);
+        if (!english && name)
+            platform["name"] = name;
+        list.push_back(std::move(platform));
+    }
+    return Reply::ok(Json { { "list", std::move(list) } });
 }
 
 bool LocalService::namesInEnglish(const Request &request)
