@@ -367,6 +367,12 @@ TEST_F(InstallmentListPagesTest, PrePaymentChecksThenPreviewsAndSavingClosesBoth
     EXPECT_EQ(api.toasts.messages().value(0), "Please select which asset to pay");
     page->presenter()->setFromAsset(*AssetDao(db.get()).findById(8));
     EXPECT_EQ(page->fromAssetLabel()->text(), "Savings");
+    // A new theme's style sheet polishes the labels anew: the chosen ones keep their styles.
+    AppTheme::instance().apply(AppTheme::build(true));
+    EXPECT_EQ(page->fromAssetLabel()->palette().color(QPalette::WindowText),
+        AppTheme::current().colorScheme.secondary);
+    EXPECT_EQ(page->planAssetLabel()->font().pixelSize(), AppTheme::current().bodyMedium.pixelSize);
+    AppTheme::instance().apply(AppTheme::build(false));
     page->startPreview();
     EXPECT_EQ(api.toasts.messages().value(1), "Please enter an amount");
     EXPECT_EQ(nav->top(), page);
