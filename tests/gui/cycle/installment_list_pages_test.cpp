@@ -258,6 +258,11 @@ TEST_F(InstallmentListPagesTest, DetailShowsTheStatusRowAndRefusesPrePayingAFini
     EXPECT_EQ(page->figures().size(), 6);
     EXPECT_EQ(page->figureColumns(), 6); // desktop width
     EXPECT_FALSE(page->billList()->isVisible()); // no recorded bills: no group row
+    // A new theme's style sheet polishes the row anew: it stays bold.
+    AppTheme::instance().apply(AppTheme::build(true));
+    EXPECT_TRUE(page->statusLabel()->font().bold());
+    EXPECT_TRUE(page->counterLabel()->font().bold());
+    AppTheme::instance().apply(AppTheme::build(false));
 
     // A pre-payment elsewhere hands over the ended plan.
     Installment prepaid = running;
