@@ -7,6 +7,7 @@
 
 #include "base/account/account_manager.h"
 #include "base/asset/asset_data_helper.h"
+#include "base/asset/submit_loan_presenter.h"
 #include "base/book/book_manage_service.h"
 #include "base/book/book_manager.h"
 #include "base/book/book_submit_presenter.h"
@@ -65,6 +66,7 @@
 #include "base/user_info/verify_code_state.h"
 #include "base/utils/clock.h"
 #include "base/utils/functions.h"
+#include "base/utils/local_zone.h"
 
 #include "gui/theme/icons.h"
 
@@ -843,22 +845,29 @@ TEST_F(LocalServiceTest, NamesTheInitialBookAsAFreshStartInTheAskersLanguageDoes
     {
         const char *clang;
         const char *name;
-    } cases[] = { { "en", "Initial Book" }, { "zh", "初始账本" }, { "fr", "初始账本" },
-        { "C", "初始账本" }, { nullptr, "初始账本" } };
-    for (const auto &c : cases) {
-        QNetworkRequest request(host.resolved(QUrl(QStringLiteral("book/list"))));
+        const char *csvSource;
+    } cases[] = { { "en", "Initial Book", "CSV (date, amount, remark)" },
+        { "zh", "初始账本", "CSV（日期、金额、备注）" },
+        { "fr", "初始账本", "CSV（日期、金额、备注）" },
+        { "C", "初始账本", "CSV（日期、金额、备注）" },
+        { nullptr, "初始账本", "CSV（日期、金额、备注）" } };
+    const auto ask = [&host, &token](const char *clang, const char *path, const QByteArray &body) {
+        QNetworkRequest request(host.resolved(QUrl(QString::fromLatin1(path))));
         request.setHeader(
             QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
         request.setRawHeader("utoken", token);
-        if (c.clang)
-            request.setRawHeader("Clang", c.clang);
+        if (clang)
+            request.setRawHeader("Clang", clang);
         QNetworkAccessManager network;
-        std::unique_ptr<QNetworkReply> reply(
-            network.post(request, QByteArray("uid=") + kDemoUser.toUtf8() + "&t=1"));
+        std::unique_ptr<QNetworkReply> reply(network.post(request, body));
         const QDeadlineTimer deadline(10000);
         while (!reply->isFinished() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        const Json answer = Json::parse(reply->readAll().toStdString(), nullptr, false);
+        return Json::parse(reply->readAll().toStdString(), nullptr, false);
+    };
+    for (const auto &c : cases) {
+        const Json answer
+            = ask(c.clang, "book/list", QByteArray("uid=") + kDemoUser.toUtf8() + "&t=1");
         ASSERT_TRUE(answer.is_object()) << c.clang;
         QString initial;
         for (const Json &book : answer["data"]["list"]) {
@@ -866,6 +875,15 @@ TEST_F(LocalServiceTest, NamesTheInitialBookAsAFreshStartInTheAskersLanguageDoes
                 initial = QString::fromStdString(book.value("name", std::string()));
         }
         EXPECT_EQ(initial, QString::fromUtf8(c.name)) << (c.clang ? c.clang : "no Clang");
+        // The import sources in the same language, under the ids the import reads.
+        const Json sources
+            = ask(c.clang, "import/platforms", QByteArray("uid=") + kDemoUser.toUtf8());
+        QString csv;
+        for (const Json &source : sources["data"]["list"]) {
+            if (source.value("id", 0) == 1)
+                csv = QString::fromStdString(source.value("name", std::string()));
+        }
+        EXPECT_EQ(csv, QString::fromUtf8(c.csvSource)) << (c.clang ? c.clang : "no Clang");
     }
 
     // The application's own sign-in stores it under the name of its first start.
@@ -1027,6 +1045,85 @@ TEST_F(LocalServiceTest, RecordsRefundsAndReimbursementsThatTheNextSyncBringsBac
 // Deleting a refund leaves its source with nothing to show for it, deleting a reimbursed bill
 // takes its record along; the device does its half, the service the other (its bills and the
 // balances it answers), so the next device sees the same.
+TEST_F(LocalServiceTest, StartsANewLoanAndDebtWithTheirBillsThatMoveTheMoneyAccount)
+{
+    const qint64 bankCard = 402;
+    ServiceProcess service(serviceFolder());
+    const QUrl host = service.start();
+    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
+    auto db = syncedDevice(host, QStringLiteral("first.db"));
+    ASSERT_TRUE(db);
+    storeShownAccounts(*db);
+    const double bankBefore = serverAccount(bankCard)->money;
+    const auto submit = [&db](int stype, const QString &amount, std::optional<qint64> account) {
+        SubmitLoanForm form;
+        form.assetSType = stype;
+        form.userId = kDemoUser;
+        form.name = QStringLiteral("Bob");
+        form.amount = amount;
+        form.remark = QStringLiteral("Rent");
+        form.loanDate = QDate(2026, 3, 4);
+        form.moneyAccountId = account;
+        const SubmitLoanRequest request = SubmitLoanPresenterImpl::buildRequest(form);
+        EXPECT_TRUE(request.asset.has_value()) << request.error.toStdString();
+        return FakeApi::await(SubmitLoanPresenterImpl::submitOnServer(db.get(),
+            UserSession::app().askerFor(kDemoUser), Book(), *request.asset, request.extra,
+            account));
+    };
+    const auto onlyBillOf = [&db](qint64 assetId) -> std::optional<Bill> {
+        std::optional<Bill> found;
+        int count = 0;
+        for (const Bill &bill : BillDao(db.get()).listAll()) {
+            if (bill.status >= 0 && bill.assetid == assetId) {
+                found = bill;
+                ++count;
+            }
+        }
+        EXPECT_EQ(count, 1) << "bills of the account " << assetId;
+        return found;
+    };
+
+    // A loan out of the bank card: the lending bill comes with the answer and moves the card
+    // on the device and on the service alike.
+    const std::optional<Asset> loan
+        = submit(Asset::kSubTypeLoan, QStringLiteral("500.50"), bankCard);
+    ASSERT_TRUE(loan.has_value());
+    EXPECT_DOUBLE_EQ(loan->money, 500.5);
+    std::optional<Bill> lent = onlyBillOf(loan->assetId);
+    ASSERT_TRUE(lent.has_value());
+    EXPECT_EQ(lent->type, Bill::kTypeDebtLend);
+    EXPECT_EQ(lent->fromid, bankCard);
+    EXPECT_DOUBLE_EQ(lent->money, 500.5);
+    EXPECT_EQ(lent->remark, QStringLiteral("Rent"));
+    EXPECT_EQ(LocalZone::dateOf(lent->time), QDate(2026, 3, 4));
+    EXPECT_EQ(lent->descinfo, QStringLiteral("Bank card->Bob"));
+    EXPECT_DOUBLE_EQ(AssetDao(db.get()).findById(bankCard)->money, bankBefore - 500.5);
+    EXPECT_DOUBLE_EQ(serverAccount(bankCard)->money, bankBefore - 500.5);
+
+    // A debt into no account: its borrowing bill moves nothing else.
+    const std::optional<Asset> debt
+        = submit(Asset::kSubTypeDebt, QStringLiteral("80"), std::nullopt);
+    ASSERT_TRUE(debt.has_value());
+    EXPECT_DOUBLE_EQ(debt->money, -80);
+    std::optional<Bill> borrowed = onlyBillOf(debt->assetId);
+    ASSERT_TRUE(borrowed.has_value());
+    EXPECT_EQ(borrowed->type, Bill::kTypeDebtBorrow);
+    EXPECT_EQ(borrowed->targetid, -1);
+    EXPECT_DOUBLE_EQ(borrowed->money, 80);
+
+    // The next sync brings each bill once, and the balances stay as they are.
+    ASSERT_TRUE(FakeApi::await(newSyncer(db.get())->startSync()));
+    onlyBillOf(loan->assetId);
+    onlyBillOf(debt->assetId);
+    EXPECT_DOUBLE_EQ(serverAccount(bankCard)->money, bankBefore - 500.5);
+    const ApiResult<QList<Asset>> loans = FakeApi::await(AssetAPI::listLoan(kDemoUser, -1, 0));
+    QMap<qint64, double> balances;
+    for (const Asset &asset : loans.data.value_or(QList<Asset>()))
+        balances.insert(asset.assetId, asset.money);
+    EXPECT_DOUBLE_EQ(balances.value(loan->assetId), 500.5);
+    EXPECT_DOUBLE_EQ(balances.value(debt->assetId), -80);
+}
+
 TEST_F(LocalServiceTest, FollowsADeletedRefundAndADeletedReimbursedBill)
 {
     const qint64 bankCard = 402;

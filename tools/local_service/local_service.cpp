@@ -2,6 +2,7 @@
 
 #include "demo_data.h"
 
+#include "base/asset/asset_data_helper.h"
 #include "base/intl/message_catalog.h"
 #include "base/records/book_config.h"
 #include "base/records/json_utils.h"
@@ -9,7 +10,9 @@
 #include "base/utils/clock.h"
 #include "base/utils/functions.h"
 #include "base/utils/json.h"
+#include "base/utils/local_zone.h"
 
+#include "support/fake_booking.h"
 #include "support/fake_image_cloud.h"
 #include "support/ledger_check.h"
 
@@ -464,6 +467,8 @@ void LocalService::registerAreas()
         return Reply::error(400, QStringLiteral("WeChat is not offered by the local service."));
     };
     s.on(QStringLiteral("account/bindwx"), noWeChat);
+    s.on(QStringLiteral("import/platforms"),
+        [this](const Request &request) { return importPlatforms(request); });
     s.on(QStringLiteral("account/cancelthirdaccount"), noWeChat);
     on("client/init", &LocalService::clientInit);
     s.onData(QStringLiteral("client/log"), Json::object());
@@ -865,6 +870,22 @@ Json LocalService::bookJson(const BookEntry &entry) const
     book["members"] = members;
     book["membercount"] = qsizetype(entry.members.size());
     return book;
+}
+
+Reply LocalService::importPlatforms(const Request &request) const
+{
+    // The sources of the import area, named in the asker's language as the service names them.
+    static const QHash<qint64, const char *> chinese { { 66, "支付宝" }, { 102, "微信支付" },
+        { 1, "CSV（日期、金额、备注）" } };
+    const bool english = namesInEnglish(request);
+    Json list = Json::array();
+    for (Json platform : imports_->platforms) {
+        const char *name = chinese.value(platform.value("id", qint64(0)), nullptr);
+        if (!english && name)
+            platform["name"] = name;
+        list.push_back(std::move(platform));
+    }
+    return Reply::ok(Json { { "list", std::move(list) } });
 }
 
 bool LocalService::namesInEnglish(const Request &request)
@@ -1497,23 +1518,74 @@ Reply LocalService::assetSubmit(const Request &request)
     asset->userid = userId;
     if (asset->currency.isEmpty())
         asset->currency = QLatin1String(kBaseCurrency);
-    const std::map<qint64, double> effects = billEffects(userId);
     AccountEntry *entry = asset->assetId > 0 ? findAccount(userId, asset->assetId) : nullptr;
+    std::optional<Json> firstBill;
     if (!entry) {
         asset->assetId = ++nextAccountId_;
         asset->createtime = Clock::nowSeconds();
         asset->sort = int(accounts_.size());
         accounts_.append({ *asset, 0 });
         entry = &accounts_.last();
+        // A new debt or loan starts with the bill of its principal, which moves the chosen money
+        // account; the device stores it from this answer, every other device from its next pull.
+        if (asset->isDebtLoan() && asset->money != 0)
+            firstBill = bookFirstDebtBill(userId, *asset, parseField(request, "extra"));
     } else {
         asset->createtime = entry->asset.createtime;
         entry->asset = *asset;
     }
     // The balance given is the balance from now on: the opening takes up the difference.
+    const std::map<qint64, double> effects = billEffects(userId);
     const auto moved = effects.find(asset->assetId);
     entry->opening = asset->money - (moved == effects.end() ? 0 : moved->second);
-    return Reply::ok(
-        Json { { "asset", withBalance(*entry, effects).toJson(QLatin1String(kBaseCurrency)) } });
+    Json data { { "asset", withBalance(*entry, effects).toJson(QLatin1String(kBaseCurrency)) } };
+    if (firstBill)
+        data["bill"] = std::move(*firstBill);
+    return Reply::ok(std::move(data));
+}
+
+Json LocalService::bookFirstDebtBill(const QString &userId, const Asset &debt, const Json &extra)
+{
+    const Json given = extra.is_object() ? extra : Json::object();
+    const auto textOf = [&given](const char *key) {
+        const auto it = given.find(key);
+        return it != given.end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
+                                                    : QString();
+    };
+    const auto idOf = [&given](const char *key) {
+        const auto it = given.find(key);
+        return it != given.end() && it->is_number_integer() ? it->get<qint64>() : qint64(-1);
+    };
+    std::optional<QStringList> images;
+    const Json keys = Json::parse(textOf("images").toStdString(), nullptr, false);
+    if (keys.is_array()) {
+        QStringList list;
+        for (const Json &key : keys) {
+            if (key.is_string())
+                list << QString::fromStdString(key.get<std::string>());
+        }
+        images = list;
+    }
+    // On the loan's date at the time of day it was made.
+    const qint64 now = Clock::nowSeconds();
+    const QDate date = debt.loanInfo
+        ? QDate::fromString(debt.loanInfo->startdate, QStringLiteral("yyyy-MM-dd"))
+        : QDate();
+    const qint64 time
+        = date.isValid() ? LocalZone::secondsOfWall(date, LocalZone::wallOf(now).secondOfDay) : now;
+    const bool borrowing = debt.money < 0;
+    const FakeBooking booking { sync_.get(), {}, {} };
+    Bill bill = Bill::newInstance(userId, borrowing ? Bill::kTypeDebtBorrow : Bill::kTypeDebtLend,
+        textOf("remark"), std::abs(debt.money), time, images);
+    bill.id = booking.freshId();
+    bill.createtime = now;
+    bill.updatetime = now;
+    bill.bookId = idOf("bookid");
+    const AccountEntry *money = findAccount(userId, idOf("accountId"));
+    bill.setDebtCurrentAsset(&debt);
+    bill.setDebtAboutAsset(money ? &money->asset : nullptr);
+    AssetDataHelper::handleDebtBillDesc(bill, &debt, money ? &money->asset : nullptr);
+    return booking.put(bill);
 }
 
 Reply LocalService::assetDelete(const Request &request)

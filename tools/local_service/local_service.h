@@ -46,12 +46,13 @@ struct DemoData;
 // "delete": FakeInstallmentService), bills and tags (FakeSyncService: "syncv2/pull",
 // "bill/syncall", "tag/...") and month-end balances (FakeAssetLineService: "assetline/..."), the
 // card wallet (FakeCardService: "usercard/..."), imports of bill files (FakeImportService:
-// "import/platforms", "submitfile", "confirmresult", "packs", "deletepack"; a confirmed import's
-// bills come with the next pull), refunds and reimbursements (FakeSubBillService: "bill/refund2",
-// "baoxiao/baoxiao", "cancelbaoxiao", "upgradev2"; what they make comes with the next pull) and
-// the object store that receives the files ("common/uploadtoken", then a multipart POST to
-// "upload/"; a token serves its user for an hour, files up to 10 MB are kept in memory, the last
-// 16). Any other path is refused with a message that names it.
+// "import/platforms" with the sources named in the asker's language, "submitfile", "confirmresult",
+// "packs", "deletepack"; a confirmed import's bills come with the next pull), refunds and
+// reimbursements (FakeSubBillService: "bill/refund2", "baoxiao/baoxiao", "cancelbaoxiao",
+// "upgradev2"; what they make comes with the next pull) and the object store that receives the
+// files ("common/uploadtoken", then a multipart POST to "upload/"; a token serves its user for an
+// hour, files up to 10 MB are kept in memory, the last 16). Any other path is refused with a
+// message that names it.
 //
 // Sign-in: one demo user, whose password is given for the run (never stored; the application
 // sends its MD5 digest), and the users registered here. Verification codes ("getverifycode")
@@ -230,7 +231,14 @@ private:
     // under new ids; of the default book only `userId`'s. Source id -> target id, every one.
     QHash<qint64, qint64> copyCategories(qint64 sourceId, qint64 targetId, const QString &userId);
     FakeService::Reply assetList(const FakeService::Request &request, bool loans) const;
+    // "import/platforms": the import area's sources, named in the asker's language.
+    FakeService::Reply importPlatforms(const FakeService::Request &request) const;
     FakeService::Reply assetSubmit(const FakeService::Request &request);
+    // Books the first bill of the new debt or loan `debt` (a borrowing into, or a lending out of,
+    // the money account "accountId" of `extra`, in its book "bookid", with its "remark" and
+    // "images") into the bills every device pulls; its server form.
+    FakeService::Json bookFirstDebtBill(
+        const QString &userId, const Asset &debt, const FakeService::Json &extra);
     FakeService::Reply assetDelete(const FakeService::Request &request);
     FakeService::Reply assetDeleteCheck(const FakeService::Request &request) const;
     FakeService::Reply assetVisible(const FakeService::Request &request);

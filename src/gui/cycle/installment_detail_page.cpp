@@ -36,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -170,6 +171,13 @@ void InstallmentDetailPage::retranslate()
     bar_->setTitle(S::current().installment_detail_title());
     showPlan(presenter_->plan.get());
     presenter_->loadBills();
+}
+
+void InstallmentDetailPage::applyTheme()
+{
+    // The first call comes at the start, right after `retranslate` showed the plan.
+    if (std::exchange(themed_, true))
+        showPlan(presenter_->plan.get());
 }
 
 void InstallmentDetailPage::resizeEvent(QResizeEvent *event)

@@ -49,6 +49,8 @@ protected:
     EventMap initEventBus() override;
     void onStart() override;
     void retranslate() override;
+    // A new theme re-polishes the status row: it is shown again in the new theme.
+    void applyTheme() override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -73,4 +75,6 @@ private:
     QLabel *counter_;
     IconButton *arrow_;
     BillListView *bills_;
+    // Whether the theme was applied once (at the start, after `retranslate` showed the plan).
+    bool themed_ = false;
 };

@@ -165,6 +165,13 @@ void InstallmentPrePaySubmitPage::retranslate()
     showFromAsset();
 }
 
+void InstallmentPrePaySubmitPage::applyTheme()
+{
+    showPlanAsset();
+    showFromAsset();
+    showTime();
+}
+
 void InstallmentPrePaySubmitPage::showPlanAsset()
 {
     const std::optional<Asset> &asset = presenter_->planAsset.get();

@@ -40,6 +40,8 @@ public:
 protected:
     void onStart() override;
     void retranslate() override;
+    // A new theme re-polishes the labels: their own styles are given again.
+    void applyTheme() override;
 
 private:
     void showPlanAsset();

@@ -312,6 +312,12 @@ void ExportPage::retranslate()
         refresh();
 }
 
+void ExportPage::applyTheme()
+{
+    if (isStarted())
+        refresh();
+}
+
 void ExportPage::chooseBook()
 {
     ChooseBookArgs args;

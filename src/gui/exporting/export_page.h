@@ -68,6 +68,8 @@ public:
 
 protected:
     void retranslate() override;
+    // The new theme re-polishes the labels: their own styles are given again.
+    void applyTheme() override;
     void onStart() override;
 
 private:

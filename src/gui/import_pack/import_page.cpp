@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -114,6 +115,13 @@ void ImportPage::retranslate()
 {
     bar_->setTitle(S::current().import_title());
     rebuild();
+}
+
+void ImportPage::applyTheme()
+{
+    // The first call comes at the start, right after `retranslate` built the rows.
+    if (std::exchange(themed_, true))
+        rebuild();
 }
 
 void ImportPage::rebuild()

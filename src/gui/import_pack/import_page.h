@@ -38,6 +38,8 @@ public:
 
 protected:
     void retranslate() override;
+    // A new theme re-polishes the rows: they are built again in its colours.
+    void applyTheme() override;
 
 private:
     void rebuild();
@@ -49,4 +51,6 @@ private:
     QScrollArea *scroll_;
     QWidget *content_ = nullptr;
     ProcessButton *start_ = nullptr;
+    // The theme the rows were last built in (they are built in `retranslate` first).
+    bool themed_ = false;
 };

@@ -258,6 +258,11 @@ TEST_F(InstallmentListPagesTest, DetailShowsTheStatusRowAndRefusesPrePayingAFini
     EXPECT_EQ(page->figures().size(), 6);
     EXPECT_EQ(page->figureColumns(), 6); // desktop width
     EXPECT_FALSE(page->billList()->isVisible()); // no recorded bills: no group row
+    // A new theme's style sheet polishes the row anew: it stays bold.
+    AppTheme::instance().apply(AppTheme::build(true));
+    EXPECT_TRUE(page->statusLabel()->font().bold());
+    EXPECT_TRUE(page->counterLabel()->font().bold());
+    AppTheme::instance().apply(AppTheme::build(false));
 
     // A pre-payment elsewhere hands over the ended plan.
     Installment prepaid = running;
@@ -367,6 +372,12 @@ TEST_F(InstallmentListPagesTest, PrePaymentChecksThenPreviewsAndSavingClosesBoth
     EXPECT_EQ(api.toasts.messages().value(0), "Please select which asset to pay");
     page->presenter()->setFromAsset(*AssetDao(db.get()).findById(8));
     EXPECT_EQ(page->fromAssetLabel()->text(), "Savings");
+    // A new theme's style sheet polishes the labels anew: the chosen ones keep their styles.
+    AppTheme::instance().apply(AppTheme::build(true));
+    EXPECT_EQ(page->fromAssetLabel()->palette().color(QPalette::WindowText),
+        AppTheme::current().colorScheme.secondary);
+    EXPECT_EQ(page->planAssetLabel()->font().pixelSize(), AppTheme::current().bodyMedium.pixelSize);
+    AppTheme::instance().apply(AppTheme::build(false));
     page->startPreview();
     EXPECT_EQ(api.toasts.messages().value(1), "Please enter an amount");
     EXPECT_EQ(nav->top(), page);

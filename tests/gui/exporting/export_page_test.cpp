@@ -318,6 +318,37 @@ TEST_F(ExportPageTest, ExportWritesTheFileShowsTheResultAndViewOpensIt)
     EXPECT_TRUE(page->startButton()->isVisible());
 }
 
+TEST_F(ExportPageTest, ItsTextStylesFollowAThemeChange)
+{
+    dialogs.answer = dir.filePath(QStringLiteral("bills.csv"));
+    ExportPage *page = openPage();
+    pressStart(page);
+    ASSERT_TRUE(page->resultRow()->isVisible());
+    const auto labelOf = [page](const QString &text) -> QLabel * {
+        for (QLabel *label : page->findChildren<QLabel *>()) {
+            if (label->text() == text)
+                return label;
+        }
+        ADD_FAILURE() << "no label " << text.toStdString();
+        return nullptr;
+    };
+
+    // The application's style sheet changes with the theme and polishes every widget anew.
+    AppTheme::instance().apply(AppTheme::build(true));
+    settle();
+    const ThemeData &dark = AppTheme::current();
+    QLabel *title = labelOf(QStringLiteral("Export Result (2 txns)"));
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(title->font().bold());
+    QLabel *sort = labelOf(QStringLiteral("Sort by time (Desc)"));
+    ASSERT_TRUE(sort);
+    EXPECT_EQ(sort->palette().color(QPalette::WindowText), dark.colorScheme.secondary);
+    QLabel *path = labelOf(QStringLiteral("File Path: ") + *dialogs.answer);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(path->palette().color(QPalette::WindowText), rowSubTitleStyle().color);
+    EXPECT_EQ(path->font().pixelSize(), rowSubTitleStyle().pixelSize);
+}
+
 TEST_F(ExportPageTest, ACancelledDialogFailsAndWritesNothing)
 {
     dialogs.answer = std::nullopt;

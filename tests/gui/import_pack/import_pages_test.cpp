@@ -354,6 +354,28 @@ TEST_F(ImportPagesTest, TheSourceSheetListsTheServersSourcesAndAPickClearsTheLin
     EXPECT_TRUE(top<ImportPlatformListSheet>()->emptyPlaceHolder()->isVisible());
 }
 
+TEST_F(ImportPagesTest, TheChosenValuesKeepTheAccentColourAcrossAThemeChange)
+{
+    ImportPage *page = openImport();
+    page->chooseFile();
+    page->presenter()->chooseSource(platform(66, QStringLiteral("Alipay")));
+    spinFor(20);
+
+    // The application's style sheet changes with the theme and polishes every widget anew.
+    AppTheme::instance().apply(AppTheme::build(true));
+    spinFor(20);
+    const ThemeData &dark = AppTheme::current();
+    const auto colourOf = [page](const QString &text) -> std::optional<QColor> {
+        for (QLabel *label : page->findChildren<QLabel *>()) {
+            if (label->text() == text && label->isVisible())
+                return label->palette().color(QPalette::WindowText);
+        }
+        return std::nullopt;
+    };
+    EXPECT_EQ(colourOf(QStringLiteral("Alipay")), dark.colorScheme.secondary);
+    EXPECT_EQ(colourOf(S::current().common_not_select()), dark.hintColor);
+}
+
 TEST_F(ImportPagesTest, TheLinkedAccountSheetDrawsTheSourcesAccountsAsAccountRows)
 {
     AssetDao(db.get()).saveAll(QList<Asset> { account(11, 13, QStringLiteral("Alipay balance")),
