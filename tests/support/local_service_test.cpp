@@ -1042,9 +1042,8 @@ TEST_F(LocalServiceTest, RecordsRefundsAndReimbursementsThatTheNextSyncBringsBac
     EXPECT_TRUE(service.stop());
 }
 
-// Deleting a refund leaves its source with nothing to show for it, deleting a reimbursed bill
-// takes its record along; the device does its half, the service the other (its bills and the
-// balances it answers), so the next device sees the same.
+// A new loan or debt comes back with the bill of its principal, which moves the money account
+// chosen for it, on the service and on every device that pulls.
 TEST_F(LocalServiceTest, StartsANewLoanAndDebtWithTheirBillsThatMoveTheMoneyAccount)
 {
     const qint64 bankCard = 402;
@@ -1124,6 +1123,9 @@ TEST_F(LocalServiceTest, StartsANewLoanAndDebtWithTheirBillsThatMoveTheMoneyAcco
     EXPECT_DOUBLE_EQ(balances.value(debt->assetId), -80);
 }
 
+// Deleting a refund leaves its source with nothing to show for it, deleting a reimbursed bill
+// takes its record along; the device does its half, the service the other (its bills and the
+// balances it answers), so the next device sees the same.
 TEST_F(LocalServiceTest, FollowsADeletedRefundAndADeletedReimbursedBill)
 {
     const qint64 bankCard = 402;
