@@ -18,6 +18,7 @@
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/option_item.h"
 #include "gui/kit/process_button.h"
+#include "gui/theme/app_theme.h"
 #include "gui/user_info/delete_account_pages.h"
 #include "gui/user_info/login_record_manage_page.h"
 #include "gui/user_info/register_verify_page.h"
@@ -140,6 +141,22 @@ TEST_F(AccountInfoPageTest, RowsFollowTheAccountAndTapsLeadWhereTheRulesSay)
     spinFor(20);
     EXPECT_EQ(AccountManager::accountManager().user()->name, QStringLiteral("Mei"));
     EXPECT_EQ(nav->top(), page); // the busy dialog has closed
+
+    // The log-out row stays in the error colour across a theme change.
+    AppTheme::instance().apply(AppTheme::build(true));
+    const auto logoutTitle = [page, &s]() -> QLabel * {
+        for (QLabel *label : page->findChildren<QLabel *>()) {
+            if (label->text() == s.logout() && label->isVisibleTo(page))
+                return label;
+        }
+        return nullptr;
+    };
+    ASSERT_NE(logoutTitle(), nullptr);
+    EXPECT_EQ(logoutTitle()->palette().color(QPalette::WindowText),
+        AppTheme::current().colorScheme.error);
+    AppTheme::instance().apply(AppTheme::build(false));
+    EXPECT_EQ(logoutTitle()->palette().color(QPalette::WindowText),
+        AppTheme::current().colorScheme.error);
 
     // Log-out: after the confirmation the user is gone and the page closes.
     page->logout();
