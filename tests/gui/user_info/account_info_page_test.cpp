@@ -235,10 +235,30 @@ TEST_F(AccountInfoPageTest, ProviderAccountsTakeTheAuthorisationRoad)
     auto *risks = new DeleteAccountStep1(UserSession::app());
     nav->push(risks);
     spinFor(20);
+    AppTheme::instance().apply(AppTheme::build(true));
+    QLabel *heading = risks->findChild<QLabel *>(QStringLiteral("heading"));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->font().pixelSize(), 22);
+    EXPECT_TRUE(heading->font().bold());
+    AppTheme::instance().apply(AppTheme::build(false));
     risks->next();
     spinFor(20);
     auto *byAuth = top<DeleteAccountByAuth>();
     ASSERT_NE(byAuth, nullptr);
+    // A new theme's style sheet polishes the labels of each page anew: they keep their styles.
+    AppTheme::instance().apply(AppTheme::build(true));
+    const auto labelOf = [](QWidget *page, const QString &start) -> QLabel * {
+        for (QLabel *label : page->findChildren<QLabel *>()) {
+            if (label->text().startsWith(start))
+                return label;
+        }
+        return nullptr;
+    };
+    QLabel *tips = labelOf(byAuth, s.cancel_account_auth_tips_1());
+    ASSERT_NE(tips, nullptr);
+    EXPECT_EQ(tips->font().pixelSize(), AppTheme::current().bodySmall.pixelSize);
+    EXPECT_EQ(tips->palette().color(QPalette::WindowText), AppTheme::current().bodySmall.color);
+    AppTheme::instance().apply(AppTheme::build(false));
     byAuth->gotoDelete();
     EXPECT_EQ(api_.toasts.messages(),
         QStringList { s.only_ios_support_auth_prefix() + " AppleID " + s.login() });
