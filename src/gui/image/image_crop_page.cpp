@@ -235,10 +235,15 @@ void ImageCropPage::retranslate()
     if (QWidget *done = bar_->options().actions.value(0))
         done->setToolTip(S::current().common_save());
     tips_->setText(S::current().crop_image_tips());
+    bar_->setActions(bar_->options().actions);
+}
+
+void ImageCropPage::applyTheme()
+{
+    // White on the black page in either theme.
     TextStyle style = AppTheme::current().bodySmall;
     style.color = Qt::white;
     styleText(tips_, style);
-    bar_->setActions(bar_->options().actions);
 }
 
 void ImageCropPage::paintEvent(QPaintEvent *)

@@ -67,6 +67,7 @@ public:
     ImageCropPage(QString path, int targetWidth, int targetHeight, QWidget *parent = nullptr);
 
     CropView *cropView() const { return view_; }
+    QLabel *tipsLabel() const { return tips_; }
     // Samples and crops the chosen part (`_onSaveImage`); on success the page closes with the
     // new file, else "Failed to crop the image, please try again" and the page stays.
     void save();
@@ -75,6 +76,8 @@ public:
 protected:
     void onStart() override;
     void retranslate() override;
+    // A new theme re-polishes the tips: their own style is given again.
+    void applyTheme() override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -18,6 +18,7 @@
 #include "gui/kit/option_item.h"
 #include "gui/kit/scroll_page_layout.h"
 #include "gui/kit/simple_dialog_option.h"
+#include "gui/kit/themed_label.h"
 #include "gui/labs/proxy_settings_page.h"
 #include "gui/labs/un_sync_bill_list_page.h"
 #include "gui/navigation/navigator.h"
@@ -50,7 +51,8 @@ QLabel *labsHint(const QString &text)
     auto *label = new QLabel(text);
     label->setWordWrap(true);
     label->setContentsMargins(kListRowInset, 6, kListRowInset, 0);
-    styleText(label, AppTheme::current().bodySmall);
+    // Bound to the theme: a new theme's style sheet re-polishes the label.
+    bindTextStyle(label, [] { return AppTheme::current().bodySmall; });
     return label;
 }
 

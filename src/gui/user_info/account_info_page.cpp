@@ -18,6 +18,7 @@
 #include "gui/kit/option_item.h"
 #include "gui/kit/scroll_page_layout.h"
 #include "gui/kit/text_field_alert_dialog.h"
+#include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
@@ -169,7 +170,6 @@ void AccountInfoPage::redraw()
     if (!user)
         return;
     const S &s = S::current();
-    const ThemeData &theme = AppTheme::current();
     const auto group = [this](const QList<OptionItem *> &items) {
         rows_->addSpacing(24);
         for (qsizetype i = 0; i < items.size(); ++i)
@@ -208,9 +208,13 @@ void AccountInfoPage::redraw()
 
     auto *logoutRow = new OptionItem(
         s.logout(), trailing(nullptr), QString(), [this] { logout(); }, groupShape(1, 2));
-    TextStyle logoutStyle = rowTitleStyle();
-    logoutStyle.color = theme.colorScheme.error;
-    styleText(logoutRow->titleLabel(), logoutStyle);
+    // Bound again to the theme: the row's own binding would give back the plain title style on a
+    // theme change.
+    bindTextStyle(logoutRow->titleLabel(), [] {
+        TextStyle style = rowTitleStyle();
+        style.color = AppTheme::current().colorScheme.error;
+        return style;
+    });
     group({ new OptionItem(
                 s.login_record_manage(), trailing(nullptr), QString(),
                 [this] { openLoginRecords(); }, groupShape(0, 2)),

@@ -90,18 +90,24 @@ DeleteAccountStep1::DeleteAccountStep1(UserSession &session, QWidget *parent)
 void DeleteAccountStep1::retranslate()
 {
     const S &s = S::current();
-    const ThemeData &theme = AppTheme::current();
     bar_->setTitle(s.cancel_account_risk());
     heading_->setText(s.cancel_account_risk_hint());
+    const QStringList texts { s.cancel_account_risk_1_title(), s.cancel_account_risk_1_hint(),
+        s.cancel_account_risk_3_title(), s.cancel_account_risk_3_hint(),
+        s.cancel_account_risk_4_title(), s.cancel_account_risk_4_hint() };
+    for (qsizetype i = 0; i < items_.size(); ++i)
+        items_.at(i)->setText(texts.at(i));
+    next_->setText(s.cancel_account_risk_next());
+}
+
+void DeleteAccountStep1::applyTheme()
+{
+    const ThemeData &theme = AppTheme::current();
     TextStyle headingStyle = theme.titleLarge;
     headingStyle.pixelSize = 22;
     headingStyle.weight = QFont::Bold;
     styleText(heading_, headingStyle);
-    const QStringList texts { s.cancel_account_risk_1_title(), s.cancel_account_risk_1_hint(),
-        s.cancel_account_risk_3_title(), s.cancel_account_risk_3_hint(),
-        s.cancel_account_risk_4_title(), s.cancel_account_risk_4_hint() };
     for (qsizetype i = 0; i < items_.size(); ++i) {
-        items_.at(i)->setText(texts.at(i));
         TextStyle style = theme.bodyMedium;
         if (i % 2 == 0) {
             style.weight = QFont::Bold;
@@ -111,7 +117,6 @@ void DeleteAccountStep1::retranslate()
         }
         styleText(items_.at(i), style);
     }
-    next_->setText(s.cancel_account_risk_next());
     next_->setBgColor(theme.colorScheme.error);
 }
 
@@ -233,15 +238,19 @@ void DeleteAccountByAuth::onDispose()
 void DeleteAccountByAuth::retranslate()
 {
     const S &s = S::current();
-    const ThemeData &theme = AppTheme::current();
     bar_->setTitle(s.cancel_account_title());
     const std::optional<User> &user = session_.user();
     const QString account = user ? userAccountText(*user) : QString();
     tips_->setText(QStringList { s.cancel_account_auth_tips_1(), account,
         s.cancel_account_auth_tips_2(), account, s.cancel_account_auth_tips_3() }
                        .join(QLatin1Char(' ')));
-    styleText(tips_, theme.bodySmall);
     confirm_->setText(s.cancel_account_auth_confirm());
+}
+
+void DeleteAccountByAuth::applyTheme()
+{
+    const ThemeData &theme = AppTheme::current();
+    styleText(tips_, theme.bodySmall);
     confirm_->setBgColor(theme.colorScheme.error);
 }
 

@@ -28,6 +28,8 @@ public:
 
 protected:
     void retranslate() override;
+    // A new theme re-polishes the labels: their own styles are given again.
+    void applyTheme() override;
 
 private:
     UserSession &session_;
@@ -85,6 +87,8 @@ protected:
     void onStart() override;
     void onDispose() override;
     void retranslate() override;
+    // A new theme re-polishes the labels: their own styles are given again.
+    void applyTheme() override;
 
 private:
     UserSession &session_;

@@ -4,6 +4,7 @@
 #include "base/user_info/location_provider.h"
 #include "gui/kit/arrow_indicator_right_widget.h"
 #include "gui/kit/simple_dialog_option.h"
+#include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 
@@ -24,6 +25,13 @@ LocationWidget::LocationWidget(QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(14, 12, 10, 12);
     layout->setSpacing(6);
+    // The styles follow the theme: a new theme's style sheet re-polishes both labels.
+    bindTextStyle(title_, [] { return AppTheme::current().bodyMedium; });
+    bindTextStyle(value_, [] {
+        TextStyle style = AppTheme::current().bodyMedium;
+        style.color = AppTheme::current().textCaption;
+        return style;
+    });
     layout->addWidget(title_);
     layout->addStretch(1);
     layout->addWidget(value_);
@@ -85,10 +93,5 @@ void LocationWidget::changeEvent(QEvent *event)
 
 void LocationWidget::retranslate()
 {
-    const ThemeData &theme = AppTheme::current();
     title_->setText(S::current().location_title());
-    styleText(title_, theme.bodyMedium);
-    TextStyle valueStyle = theme.bodyMedium;
-    valueStyle.color = theme.textCaption;
-    styleText(value_, valueStyle);
 }

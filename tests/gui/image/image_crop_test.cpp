@@ -6,11 +6,13 @@
 #include "base/intl/s.h"
 #include "base/utils/when_done.h"
 #include "gui/navigation/navigator.h"
+#include "gui/theme/app_theme.h"
 
 #include "image_views_fixture.h"
 #include "support/qt_printers.h"
 
 #include <QImageReader>
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 
@@ -40,6 +42,16 @@ TEST_F(ImageCropTest, CancelGivesNothing)
     nav->pop();
     ASSERT_TRUE(spinUntil([&] { return closed; }));
     EXPECT_FALSE(result.isValid());
+}
+
+TEST_F(ImageCropTest, TheTipsStayWhiteAndSmallAcrossAThemeChange)
+{
+    ImageCropPage *page = openCrop(png(QStringLiteral("a.png")), 720, 720);
+    // The new theme's style sheet polishes the tips anew: they keep their own style.
+    AppTheme::instance().apply(AppTheme::build(true));
+    EXPECT_EQ(page->tipsLabel()->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(page->tipsLabel()->font().pixelSize(), AppTheme::current().bodySmall.pixelSize);
+    AppTheme::instance().apply(AppTheme::build(false));
 }
 
 TEST_F(ImageCropTest, WithoutAnAreaTheUserIsToldAndThePageStays)

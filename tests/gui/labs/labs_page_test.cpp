@@ -41,6 +41,7 @@
 #include "gui/navigation/navigator.h"
 #include "gui/shell/fps_overlay.h"
 #include "gui/shell/root_view.h"
+#include "gui/theme/app_theme.h"
 #include "gui/userlog/user_log_page.h"
 
 #include "support/fake_api.h"
@@ -141,6 +142,39 @@ TEST_F(LabsPageTest, ResetRowOnlyWhileSignedInAndTheOtherRowsAlways)
         nav->pop();
         settle();
     }
+}
+
+TEST_F(LabsPageTest, TheHintsAndTheRegionRowKeepTheirStylesAcrossAThemeChange)
+{
+    auto *page = open(new LabsPage(session, nullptr, db.get()));
+    // The new theme's style sheet polishes every label anew.
+    AppTheme::instance().apply(AppTheme::build(true));
+    settle();
+    const ThemeData &dark = AppTheme::current();
+    const auto labelOf = [page](const QString &text) -> QLabel * {
+        for (QLabel *label : page->findChildren<QLabel *>()) {
+            if (label->text() == text)
+                return label;
+        }
+        return nullptr;
+    };
+    const struct
+    {
+        QString text;
+        TextStyle style;
+    } cases[] = {
+        { S::current().location_hint(), dark.bodySmall },
+        { S::current().network_route_hint(), dark.bodySmall },
+        { S::current().location_title(), dark.bodyMedium },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        QLabel *label = labelOf(c.text);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), c.style.color);
+        EXPECT_EQ(label->font().pixelSize(), c.style.pixelSize);
+    }
+    AppTheme::instance().apply(AppTheme::build(false));
 }
 
 TEST_F(LabsPageTest, TheFrameRateSwitchDrivesTheOverlayAtOnce)

@@ -18,6 +18,7 @@
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/option_item.h"
 #include "gui/kit/process_button.h"
+#include "gui/theme/app_theme.h"
 #include "gui/user_info/delete_account_pages.h"
 #include "gui/user_info/login_record_manage_page.h"
 #include "gui/user_info/register_verify_page.h"
@@ -141,6 +142,22 @@ TEST_F(AccountInfoPageTest, RowsFollowTheAccountAndTapsLeadWhereTheRulesSay)
     EXPECT_EQ(AccountManager::accountManager().user()->name, QStringLiteral("Mei"));
     EXPECT_EQ(nav->top(), page); // the busy dialog has closed
 
+    // The log-out row stays in the error colour across a theme change.
+    AppTheme::instance().apply(AppTheme::build(true));
+    const auto logoutTitle = [page, &s]() -> QLabel * {
+        for (QLabel *label : page->findChildren<QLabel *>()) {
+            if (label->text() == s.logout() && label->isVisibleTo(page))
+                return label;
+        }
+        return nullptr;
+    };
+    ASSERT_NE(logoutTitle(), nullptr);
+    EXPECT_EQ(logoutTitle()->palette().color(QPalette::WindowText),
+        AppTheme::current().colorScheme.error);
+    AppTheme::instance().apply(AppTheme::build(false));
+    EXPECT_EQ(logoutTitle()->palette().color(QPalette::WindowText),
+        AppTheme::current().colorScheme.error);
+
     // Log-out: after the confirmation the user is gone and the page closes.
     page->logout();
     top<NXDialogReact>()->confirmButton()->click();
@@ -218,10 +235,30 @@ TEST_F(AccountInfoPageTest, ProviderAccountsTakeTheAuthorisationRoad)
     auto *risks = new DeleteAccountStep1(UserSession::app());
     nav->push(risks);
     spinFor(20);
+    AppTheme::instance().apply(AppTheme::build(true));
+    QLabel *heading = risks->findChild<QLabel *>(QStringLiteral("heading"));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->font().pixelSize(), 22);
+    EXPECT_TRUE(heading->font().bold());
+    AppTheme::instance().apply(AppTheme::build(false));
     risks->next();
     spinFor(20);
     auto *byAuth = top<DeleteAccountByAuth>();
     ASSERT_NE(byAuth, nullptr);
+    // A new theme's style sheet polishes the labels of each page anew: they keep their styles.
+    AppTheme::instance().apply(AppTheme::build(true));
+    const auto labelOf = [](QWidget *page, const QString &start) -> QLabel * {
+        for (QLabel *label : page->findChildren<QLabel *>()) {
+            if (label->text().startsWith(start))
+                return label;
+        }
+        return nullptr;
+    };
+    QLabel *tips = labelOf(byAuth, s.cancel_account_auth_tips_1());
+    ASSERT_NE(tips, nullptr);
+    EXPECT_EQ(tips->font().pixelSize(), AppTheme::current().bodySmall.pixelSize);
+    EXPECT_EQ(tips->palette().color(QPalette::WindowText), AppTheme::current().bodySmall.color);
+    AppTheme::instance().apply(AppTheme::build(false));
     byAuth->gotoDelete();
     EXPECT_EQ(api_.toasts.messages(),
         QStringList { s.only_ios_support_auth_prefix() + " AppleID " + s.login() });
