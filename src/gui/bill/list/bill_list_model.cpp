@@ -511,16 +511,22 @@ void BillListModel::appendRows(std::vector<std::unique_ptr<BillListRowData>> fre
     endInsertRows();
 }
 
+BillListModel::Paging *BillListModel::pageArrived(bool empty, const std::optional<Bill> &next)
+{
+    if (!paging_)
+        return nullptr;
+    paging_->waiting = false;
+    paging_->more = next.has_value() && !empty;
+    return empty ? nullptr : &*paging_;
+}
+
 void BillListModel::appendPage(const QList<Bill> &bills, const std::optional<Bill> &next,
     const QHash<int, StatSet> &monthFigures, bool newestFirst)
 {
-    if (!paging_)
+    Paging *arrived = pageArrived(bills.isEmpty(), next);
+    if (!arrived)
         return;
-    Paging &paging = *paging_;
-    paging.waiting = false;
-    paging.more = next.has_value() && !bills.isEmpty();
-    if (bills.isEmpty())
-        return;
+    Paging &paging = *arrived;
 
     // The page grouped on its own gives the rows, packs and group ends within it; what joins it
     // to the pages around it (an open month, the end of the last month) is set here.
@@ -556,13 +562,10 @@ void BillListModel::appendPage(const QList<Bill> &bills, const std::optional<Bil
 
 void BillListModel::appendGroupedPage(const AbsRangeBillList &page, const std::optional<Bill> &next)
 {
-    if (!paging_)
+    Paging *arrived = pageArrived(page.bills().isEmpty(), next);
+    if (!arrived)
         return;
-    Paging &paging = *paging_;
-    paging.waiting = false;
-    paging.more = next.has_value() && !page.bills().isEmpty();
-    if (page.bills().isEmpty())
-        return;
+    Paging &paging = *arrived;
     std::vector<std::unique_ptr<BillListRowData>> fresh;
     fresh.reserve(size_t(page.rowCount()));
     for (qsizetype i = 0; i < page.rowCount(); ++i) {
@@ -583,13 +586,10 @@ void BillListModel::appendGroupedPage(const AbsRangeBillList &page, const std::o
 
 void BillListModel::appendBills(const QList<Bill> &bills, const std::optional<Bill> &next)
 {
-    if (!paging_)
+    Paging *arrived = pageArrived(bills.isEmpty(), next);
+    if (!arrived)
         return;
-    Paging &paging = *paging_;
-    paging.waiting = false;
-    paging.more = next.has_value() && !bills.isEmpty();
-    if (bills.isEmpty())
-        return;
+    Paging &paging = *arrived;
     std::vector<std::unique_ptr<BillListRowData>> fresh;
     fresh.reserve(size_t(bills.size()));
     for (const Bill &bill : bills)

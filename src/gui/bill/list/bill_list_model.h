@@ -223,6 +223,9 @@ private:
         int lastMonth = 0; // the month of the last bill, 0 before the first page
         qsizetype groups = 0; // headers appended, the next header's group index
     };
+    // A page asked for has come: notes it and whether another follows (`next`); the paging to
+    // append to, or none when the list does not page or the page holds no bills.
+    Paging *pageArrived(bool empty, const std::optional<Bill> &next);
 
     BillListViewOptions options_;
     UserSession &session_;
