@@ -5,6 +5,7 @@
 #include "base/currency/currency_manage_presenter.h"
 #include "base/database/currency_dao.h"
 #include "base/network/api/background_refresh.h"
+#include "base/network/api/request_user.h"
 #include "base/records/asset.h"
 #include "base/utils/decimal.h"
 #include "base/utils/handled_errors.h"
@@ -166,6 +167,10 @@ QCoro::Task<CurrencyRows> CurrencyConvertor::loadCurrency(
     CurrencyRows rows;
     if (srcSymbol.isEmpty() || targetSymbol.isEmpty())
         co_return rows;
+    // The rows are the user's who opened the dialog: after the pause the list is fetched for
+    // him only, and not at all once he has signed out or another user signed in.
+    const QString userId = session.userId();
+    const RequestUser sender = RequestUser::of(userId);
     co_await QCoro::sleepFor(std::chrono::milliseconds(200));
     {
         CurrencyDao dao(db);
@@ -177,8 +182,10 @@ QCoro::Task<CurrencyRows> CurrencyConvertor::loadCurrency(
     }
     if (rows.source && rows.target)
         co_return rows;
-    QCoro::Task<std::optional<QList<Currency>>> request = asBackgroundRefresh(
-        [&] { return CurrencyManagePresenter::fetchList(session, session.userId(), db); });
+    QCoro::Task<std::optional<QList<Currency>>> request = asBackgroundRefresh([&] {
+        return sentFor(
+            sender, [&] { return CurrencyManagePresenter::fetchList(session, userId, db); });
+    });
     const std::optional<QList<Currency>> fetched = co_await std::move(request);
     if (!fetched)
         co_return rows;

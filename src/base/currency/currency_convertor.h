@@ -87,7 +87,8 @@ public:
     // The rows of the conversion dialog: without a source or target code three missing rows at
     // once; else after 200 ms the stored rows (the base row is the target row when the codes are
     // equal), and when the source or target row is missing the server's list (stored, stamped)
-    // fills what it holds. A failed fetch leaves what the table gave.
+    // fills what it holds. A failed fetch leaves what the table gave. The list is fetched for the
+    // user signed in at the call, under his sign-in only (none once he has left).
     static QCoro::Task<CurrencyRows> loadCurrency(QString srcSymbol, QString targetSymbol,
         QString baseSymbol, UserSession &session, Database *db = nullptr);
 

@@ -388,6 +388,8 @@ QCoro::Task<std::optional<QString>> FileUploadProcessor::requestUploadToken()
 {
     // Uploads run in the background after the bill was saved here.
     const QString userId = session_ ? session_->storedUserId() : QString();
+    const std::optional<AskedBy> asker
+        = session_ ? std::optional(session_->askerFor(userId)) : std::nullopt;
     QCoro::Task<ApiResult<QString>> request = asBackgroundRefresh([userId] {
         return CommonAPI::getUploadToken(
             userId, static_cast<int>(CommonAPI::UploadKind::BillImage));
@@ -395,6 +397,10 @@ QCoro::Task<std::optional<QString>> FileUploadProcessor::requestUploadToken()
     const ApiResult<QString> result = co_await std::move(request);
     if (!result.isSuccess() || !result.data || result.data->isEmpty())
         co_return std::nullopt;
+    // The pass that asked uses it all the same; kept for later passes only while its user is
+    // still the one signed in (the stored token is every upload's, whoever signs in next).
+    if (asker && !asker->mayStore("upload token"))
+        co_return *result.data;
     const auto [tokenKey, timeKey] = tokenKeys();
     KV::Batch batch;
     KV::saveSysString(tokenKey, *result.data, /*encrypt=*/true);

@@ -114,7 +114,8 @@ public:
     // The stored token when it is younger than an hour, else a new one from the service (asked
     // twice before giving up); none when there is none.
     QCoro::Task<std::optional<QString>> getUploadToken();
-    // Asks the service once; a token received is stored (encrypted) with the time now.
+    // Asks the service once; a token received is stored (encrypted) with the time now, unless
+    // the user it was asked for is no longer the one signed in (then it is only given back).
     QCoro::Task<std::optional<QString>> requestUploadToken();
     // The setting keys of the token of the current region: {token key, time key}.
     static std::pair<QString, QString> tokenKeys();

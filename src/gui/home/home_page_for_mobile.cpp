@@ -80,6 +80,7 @@ HomePageForMobile::HomePageForMobile(MainBillListForMobile::Options list, UserSe
     DrawerFactory drawer, QWidget *parent)
     : BasePage(parent)
     , session_(session)
+    , seenUser_(session)
     , drawerFactory_(std::move(drawer))
     , list_(new MainBillListForMobile(session, std::move(list), nullptr))
     , pages_(new QStackedWidget)
@@ -145,7 +146,9 @@ void HomePageForMobile::setDrawerContent(DrawerFactory factory)
 BaseState::EventMap HomePageForMobile::initEventBus()
 {
     return { AccountEvents::onChanged([this] {
-        if (!assets_)
+        // Another announcement of the same user (signed in again, his data reloaded) keeps the
+        // tab and what it has under way; it refreshes itself.
+        if (!seenUser_.changed() || !assets_)
             return;
         pages_->removeWidget(assets_);
         assets_->dispose();

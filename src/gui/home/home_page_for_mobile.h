@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "gui/home/main_bill_list_for_mobile.h"
 #include "gui/kit/refresh_button.h"
 #include "gui/navigation/base_page.h"
@@ -85,6 +86,7 @@ private:
     void chooseAssetAddType();
 
     UserSession &session_;
+    SeenUser seenUser_; // whom the accounts tab was made for
     DrawerFactory drawerFactory_;
     int tabIndex_ = 0;
     MainBillListForMobile *list_;

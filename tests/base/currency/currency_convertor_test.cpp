@@ -285,3 +285,27 @@ TEST_F(CurrencyConvertorTest, TheDialogsRowsComeFromTheTableAndFromTheServerWhen
     EXPECT_FALSE(rows.target);
     EXPECT_EQ(rows.base->symbol, "CNY");
 }
+
+// The dialog's rows are asked for the user signed in when it asked: after its pause the list is
+// fetched for him only, and not at all once he has signed out or another user signed in.
+TEST_F(CurrencyConvertorTest, TheDialogsRowsAreFetchedOnlyForTheUserWhoAsked)
+{
+    store({ currency(QStringLiteral("USD"), 7.1), currency(QStringLiteral("CNY"), 1) });
+    serveList({ currency(QStringLiteral("EUR"), 7.8) });
+    for (const FakeApi::SignInChange &change : FakeApi::signInChanges()) {
+        SCOPED_TRACE(change.name);
+        api.signIn();
+        api.service.clearRequests();
+        db->execute("DELETE FROM currency3 WHERE symbol = 'EUR'");
+        QCoro::Task<CurrencyRows> rows = CurrencyConvertor::loadCurrency(QStringLiteral("USD"),
+            QStringLiteral("EUR"), QStringLiteral("CNY"), UserSession::app(), db.get());
+        change.meanwhile(api);
+        const CurrencyRows read = FakeApi::await(std::move(rows));
+
+        EXPECT_EQ(listRequests(), change.kept ? 1 : 0);
+        for (const FakeService::Request &sent : api.service.requests())
+            EXPECT_EQ(sent.field(QStringLiteral("uid")), QStringLiteral("u100"));
+        EXPECT_EQ(read.target.has_value(), change.kept);
+        EXPECT_EQ(read.source->symbol, "USD") << "the stored rows are read all the same";
+    }
+}

@@ -516,6 +516,30 @@ TEST_F(UploadQueueTest, SigningOutDropsTheStoredTokens)
         EXPECT_FALSE(KV::containsKey(QString::fromLatin1(key))) << key;
 }
 
+// A token asked for one user and answered after he signed out (or another user signed in) still
+// serves the pass that asked for it, but is not kept for the uploads of whoever comes next.
+TEST_F(UploadQueueTest, ATokenAnsweredAfterAChangeOfUserIsNotKept)
+{
+    const QString tokenKey = FileUploadProcessor::tokenKeys().first;
+    for (const FakeApi::SignInChange &change : FakeApi::signInChanges()) {
+        SCOPED_TRACE(change.name);
+        api.signIn();
+        FileUploadProcessor::dropStoredTokens();
+        api.service.holdAnswers();
+        const FileItemPtr item = pngItem(QStringLiteral("a.png"));
+        imageUploadProcessor().addUploadFiles({ item }, UserSession::app());
+        ASSERT_TRUE(api.service.waitForHeld(1));
+
+        change.meanwhile(api);
+        api.service.holdAnswers(false);
+        api.service.releaseHeld();
+        ASSERT_TRUE(spinUntil([&] { return allEnded({ item }); }));
+
+        EXPECT_EQ(item->status, FileItem::Status::Done) << "the pass used the token it asked for";
+        EXPECT_EQ(KV::containsKey(tokenKey), change.kept);
+    }
+}
+
 TEST_F(UploadQueueTest, ListenersAreCalledOverASnapshotAndSkippedOnceGone)
 {
     auto first = std::make_unique<QObject>();

@@ -327,14 +327,25 @@ TEST_F(HomeLayoutsTest, TabsSwitchPagesAndTheShownTabScrollsToTheTop)
     EXPECT_TRUE(page->tabBar()->assetTab()->isSelected());
     EXPECT_FALSE(page->tabBar()->billTab()->isSelected());
 
-    // A sign-in or a sign-out makes the accounts tab afresh for whoever is signed in now.
-    const QPointer<AssetListPage> before = page->assetPage();
-    EventBus::eventBus().sendEvent(kEventAccountChange, false);
-    flushDeletes();
-    EXPECT_TRUE(before.isNull());
-    ASSERT_NE(page->assetPage(), nullptr);
-    EXPECT_EQ(page->pages()->currentWidget(), page->assetPage());
-    EXPECT_EQ(page->tabIndex(), 2);
+    // A sign-in or a sign-out makes the accounts tab afresh for whoever is signed in now;
+    // another announcement of the same user keeps it.
+    for (const bool signIn : { true, false }) {
+        SCOPED_TRACE(signIn ? "another user signed in" : "signed out");
+        const QPointer<AssetListPage> before = page->assetPage();
+        EventBus::eventBus().sendEvent(kEventAccountChange, UserSession::app().signedIn());
+        flushDeletes();
+        EXPECT_EQ(page->assetPage(), before.data()) << "the same user announced again";
+        if (signIn)
+            api.signIn(QStringLiteral("u-other"));
+        else
+            api.signOut();
+        EventBus::eventBus().sendEvent(kEventAccountChange, UserSession::app().signedIn());
+        flushDeletes();
+        EXPECT_TRUE(before.isNull());
+        ASSERT_NE(page->assetPage(), nullptr);
+        EXPECT_EQ(page->pages()->currentWidget(), page->assetPage());
+        EXPECT_EQ(page->tabIndex(), 2);
+    }
 
     QTest::mouseClick(page->tabBar()->billTab(), Qt::LeftButton);
     EXPECT_EQ(page->pages()->currentWidget(), list);
