@@ -123,6 +123,9 @@ BaseState::EventMap MainBillListState::initEventBus()
         BillEvents::onEdited([this](const Bill &bill) { onBillEvent(BillChange::Edit, bill); }),
         BillEvents::onDeleted([this](const Bill &bill) { onBillEvent(BillChange::Delete, bill); }),
         AccountEvents::onChanged([this] {
+            // Nothing of the user who signed out stays in sight while the new user's bills are
+            // read, nor after a failed read.
+            presenter_->forgetOtherUser();
             detach(refreshDataAndStartSync(false));
             refreshWeeklyData();
             refreshWidget(true);

@@ -20,10 +20,13 @@ QCoro::Task<HomeListLoad> RangeBillListPresenter::loadData(DateFilter period)
         .read =
             [this, period] {
                 ++reads_;
-                return loadHomePageData(db_, context_(), period);
+                const HomeLoadContext now = context_();
+                readUserId_ = now.userId;
+                return loadHomePageData(db_, now, period);
             },
         .show =
             [this](HomePageDataList list) {
+                shownUserId_ = readUserId_;
                 data.set(std::move(list));
                 loaded.set(true);
             },
@@ -45,6 +48,15 @@ QCoro::Task<HomeListLoad> RangeBillListPresenter::loadData(DateFilter period)
         break;
     }
     co_return HomeListLoad::Dropped;
+}
+
+bool RangeBillListPresenter::forgetOtherUser()
+{
+    if (!loaded.get() || context_().userId == shownUserId_)
+        return false;
+    loaded.set(false);
+    data.set(HomePageDataList(data.get().dateFilter));
+    return true;
 }
 
 bool RangeBillListPresenter::refreshWidget(const DateFilter &period, bool force) const

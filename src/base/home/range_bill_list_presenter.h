@@ -51,6 +51,11 @@ public:
     // does nothing on the desktop.
     bool refreshWidget(const DateFilter &period, bool force) const;
 
+    // After a change of user: when `data` holds the list of a user who is no longer signed in,
+    // the loading look and an empty list of the same period until the next load publishes (a
+    // failed read then shows nothing of the user who has gone). Whether it forgot anything.
+    bool forgetOtherUser();
+
     // Database reads made (tests and benchmarks).
     quint64 reads() const { return reads_; }
 
@@ -59,5 +64,7 @@ private:
     std::function<HomeLoadContext()> context_;
     std::function<DateFilter()> homePeriod_;
     quint64 reads_ = 0;
+    QString readUserId_; // whose bills the latest read holds
+    QString shownUserId_; // whose bills `data` holds
     PageLoader loader_ { QStringLiteral("RangeBillListPresenter") };
 };

@@ -151,6 +151,33 @@ TEST_F(MainBillListTest, AFailedReadKeepsTheListAndStartsNoSync)
     EXPECT_EQ(rowsOf(list.monthData.get()).mid(1), (QStringList { "B1", "spend 4 income 0" }));
 }
 
+// A change of user forgets the rows of the user who has gone at once: a read that then fails
+// shows nothing of his. The same user announced again keeps his rows.
+TEST_F(MainBillListTest, TheRowsOfAUserWhoHasGoneAreForgottenEvenWhenTheNextReadFails)
+{
+    store(makeBill(1, localSeconds(2024, 3, 5), 4));
+    MainBillListState &list = makeState();
+    EXPECT_TRUE(QCoro::waitFor(list.refreshData()));
+    ASSERT_EQ(rowsOf(list.monthData.get()).mid(1), (QStringList { "B1", "spend 4 income 0" }));
+
+    send(kEventAccountChange, QVariant(true));
+    EXPECT_TRUE(list.loaded.get()) << "the same user keeps what is shown";
+    settle();
+    EXPECT_EQ(rowsOf(list.monthData.get()).mid(1), (QStringList { "B1", "spend 4 income 0" }));
+
+    db->exec("ALTER TABLE user_bill RENAME TO user_bill_gone");
+    context.userId = QStringLiteral("someone-else");
+    send(kEventAccountChange, QVariant(true));
+    EXPECT_FALSE(list.loaded.get());
+    const AbsRangeBillList *range = list.monthData.get().rangeList();
+    EXPECT_TRUE(!range || range->rowCount() == 0);
+    EXPECT_EQ(list.monthData.get().dateFilter, DateFilter::create(2024, 3));
+    settle();
+    EXPECT_TRUE(list.loadState.get().hasFailed());
+    range = list.monthData.get().rangeList();
+    EXPECT_TRUE(!range || range->rowCount() == 0) << "nothing of the user who has gone";
+}
+
 TEST_F(MainBillListTest, OnlyTheLatestLoadOfTheCurrentBookAndPeriodIsTaken)
 {
     store(makeBill(1, localSeconds(2024, 3, 5), 1));
