@@ -1,5 +1,6 @@
 #include "gui/book/choose_book_cover_sheet.h"
 
+#include "base/book/book_covers.h"
 #include "base/book/book_type_cover_lists.h"
 #include "base/book/user_session.h"
 #include "base/config/server_host_config.h"
@@ -74,7 +75,7 @@ void BookCoverCell::resizeEvent(QResizeEvent *event)
 
 void BookCoverCell::requestImage()
 {
-    if (kind_ == Kind::Plain || url_.isEmpty() || width() <= 0 || height() <= 0)
+    if (url_.isEmpty() || width() <= 0 || height() <= 0)
         return;
     if (!networkImagesEnabled() && !url_.startsWith(QLatin1String("assets/")))
         return;
@@ -102,15 +103,6 @@ void BookCoverCell::paintEvent(QPaintEvent *)
     clip.addRoundedRect(box, kRadius, kRadius);
     TextStyle style = theme.bodyMedium;
     style.weight = QFont::Bold;
-    if (kind_ == Kind::Plain) {
-        painter.fillPath(clip, theme.cardColor);
-        painter.setPen(QPen(theme.dividerColor, 2));
-        painter.drawPath(clip);
-        painter.setPen(theme.textMain);
-        painter.setFont(style.font());
-        painter.drawText(box, Qt::AlignCenter, S::current().book_cover_empty());
-        return;
-    }
     painter.setClipPath(clip);
     painter.fillRect(box, theme.dividerColor);
     if (!image_.isNull())
@@ -120,6 +112,11 @@ void BookCoverCell::paintEvent(QPaintEvent *)
         painter.setPen(Qt::white);
         painter.setFont(style.font());
         painter.drawText(box, Qt::AlignCenter, S::current().upload_image());
+    } else if (kind_ == Kind::Plain) {
+        painter.fillRect(box, QColor(0, 0, 0, 51));
+        painter.setPen(Qt::white);
+        painter.setFont(style.font());
+        painter.drawText(box, Qt::AlignCenter, S::current().book_cover_empty());
     }
 }
 
@@ -206,12 +203,13 @@ void ChooseBookCoverSheet::rebuildGrid()
     if (!items().isEmpty()) {
         QList<BookCoverCell *> cells;
         cells << new BookCoverCell(BookCoverCell::Kind::OwnImage,
-            Book::customCoverBg(ServerHostConfig::getResUrl(QString())),
+            BookCovers::pictureOf(Book::customCoverBg(ServerHostConfig::getResUrl(QString()))),
             [this] { openUploadTips(); });
-        cells << new BookCoverCell(BookCoverCell::Kind::Plain, QStringLiteral("-"), [this] {
-            if (onChoose_)
-                onChoose_(QStringLiteral("-"));
-        });
+        cells << new BookCoverCell(
+            BookCoverCell::Kind::Plain, QString::fromLatin1(BookCovers::kPlainPicture), [this] {
+                if (onChoose_)
+                    onChoose_(QStringLiteral("-"));
+            });
         for (const QString &cover : items()) {
             cells << new BookCoverCell(BookCoverCell::Kind::Cover, cover, [this, cover] {
                 if (onChoose_)

@@ -1,5 +1,6 @@
 #include "gui/bookmanage/book_item_widget.h"
 
+#include "base/book/book_covers.h"
 #include "base/bookmanage/book_tile_rules.h"
 #include "base/config/server_host_config.h"
 #include "base/intl/s.h"
@@ -82,9 +83,7 @@ void BookItemWidget::setSelected(bool selected)
 
 QString BookItemWidget::coverAddress() const
 {
-    if (book_.isPureCover())
-        return {};
-    return book_.getCover(ServerHostConfig::getResUrl(QString()));
+    return BookCovers::pictureOf(book_, ServerHostConfig::getResUrl(QString()));
 }
 
 QSize BookItemWidget::decodeSize() const
@@ -109,7 +108,7 @@ void BookItemWidget::loadCover()
 
 QColor BookItemWidget::textColor() const
 {
-    return book_.isPureCover() ? AppTheme::current().textMain : QColor(Qt::white);
+    return QColor(Qt::white);
 }
 
 void BookItemWidget::updateMore()
@@ -206,23 +205,13 @@ void BookItemWidget::paintEvent(QPaintEvent *)
     QPainterPath clip;
     clip.addRoundedRect(tile, radius(), radius());
     painter.setClipPath(clip);
-    if (book_.isPureCover()) {
-        painter.fillRect(tile, theme.cardColor);
-        // A thin outline, so that a plain card stays a card on a background of the same colour
-        // (the book list as a dialog).
-        painter.setPen(QPen(theme.dividerColor, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(clip);
-        painter.setPen(Qt::NoPen);
-    } else {
-        if (cover_.isNull())
-            painter.fillRect(tile, kPictureMissing);
-        else
-            NetworkImageWrapper::paintCover(&painter, tile, cover_);
-        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-        painter.fillRect(tile, FontConfigs::getImageOverlay(theme.isDark()));
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    }
+    if (cover_.isNull())
+        painter.fillRect(tile, kPictureMissing);
+    else
+        NetworkImageWrapper::paintCover(&painter, tile, cover_);
+    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    painter.fillRect(tile, FontConfigs::getImageOverlay(theme.isDark()));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (pressed_)
         painter.fillRect(tile, withOpacity(textColor(), 0.12));
 
