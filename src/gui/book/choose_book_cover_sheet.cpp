@@ -1,6 +1,5 @@
 #include "gui/book/choose_book_cover_sheet.h"
 
-#include "base/book/book_covers.h"
 #include "base/book/book_type_cover_lists.h"
 #include "base/book/user_session.h"
 #include "base/config/server_host_config.h"
@@ -75,7 +74,7 @@ void BookCoverCell::resizeEvent(QResizeEvent *event)
 
 void BookCoverCell::requestImage()
 {
-    if (url_.isEmpty() || width() <= 0 || height() <= 0)
+    if (kind_ == Kind::Plain || url_.isEmpty() || width() <= 0 || height() <= 0)
         return;
     if (!networkImagesEnabled() && !url_.startsWith(QLatin1String("assets/")))
         return;
@@ -103,6 +102,15 @@ void BookCoverCell::paintEvent(QPaintEvent *)
     clip.addRoundedRect(box, kRadius, kRadius);
     TextStyle style = theme.bodyMedium;
     style.weight = QFont::Bold;
+    if (kind_ == Kind::Plain) {
+        painter.fillPath(clip, theme.cardColor);
+        painter.setPen(QPen(theme.dividerColor, 2));
+        painter.drawPath(clip);
+        painter.setPen(theme.textMain);
+        painter.setFont(style.font());
+        painter.drawText(box, Qt::AlignCenter, S::current().book_cover_empty());
+        return;
+    }
     painter.setClipPath(clip);
     painter.fillRect(box, theme.dividerColor);
     if (!image_.isNull())
@@ -112,11 +120,6 @@ void BookCoverCell::paintEvent(QPaintEvent *)
         painter.setPen(Qt::white);
         painter.setFont(style.font());
         painter.drawText(box, Qt::AlignCenter, S::current().upload_image());
-    } else if (kind_ == Kind::Plain) {
-        painter.fillRect(box, QColor(0, 0, 0, 51));
-        painter.setPen(Qt::white);
-        painter.setFont(style.font());
-        painter.drawText(box, Qt::AlignCenter, S::current().book_cover_empty());
     }
 }
 
@@ -203,13 +206,12 @@ void ChooseBookCoverSheet::rebuildGrid()
     if (!items().isEmpty()) {
         QList<BookCoverCell *> cells;
         cells << new BookCoverCell(BookCoverCell::Kind::OwnImage,
-            BookCovers::pictureOf(Book::customCoverBg(ServerHostConfig::getResUrl(QString()))),
+            Book::customCoverBg(ServerHostConfig::getResUrl(QString())),
             [this] { openUploadTips(); });
-        cells << new BookCoverCell(
-            BookCoverCell::Kind::Plain, QString::fromLatin1(BookCovers::kPlainPicture), [this] {
-                if (onChoose_)
-                    onChoose_(QStringLiteral("-"));
-            });
+        cells << new BookCoverCell(BookCoverCell::Kind::Plain, QStringLiteral("-"), [this] {
+            if (onChoose_)
+                onChoose_(QStringLiteral("-"));
+        });
         for (const QString &cover : items()) {
             cells << new BookCoverCell(BookCoverCell::Kind::Cover, cover, [this, cover] {
                 if (onChoose_)

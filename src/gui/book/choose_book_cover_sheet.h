@@ -13,8 +13,8 @@ class QGridLayout;
 class QScrollArea;
 
 // One cell of the cover grid: the own-image cell (the upload background under black at 60 %
-// with "+ Upload Image"), the plain cover ("Blank Cover" in white on its packaged picture) or a
-// ready-made cover filling the cell. Width to height 2.4785714.
+// with "+ Upload Image"), the plain card ("Blank Cover" on the card colour with a 2-wide border
+// in the divider colour) or a ready-made cover filling the cell. Width to height 2.4785714.
 class BookCoverCell : public QWidget
 {
     Q_OBJECT

@@ -1,6 +1,5 @@
 #include "gui/bookmanage/book_item_for_choose_widget.h"
 
-#include "base/book/book_covers.h"
 #include "base/bookmanage/book_tile_rules.h"
 #include "base/config/server_host_config.h"
 #include "base/texts/record_texts.h"
@@ -19,8 +18,8 @@
 namespace {
 
 const QString kRadioOn = QStringLiteral("radio_button_checked");
-// The thumbnail while its picture loads, or when it failed.
-const QColor kMissingThumb(0xE0, 0xE0, 0xE0);
+// The thumbnail of a plain cover.
+const QColor kPlainThumb(0xE0, 0xE0, 0xE0);
 
 void paintRow(QPainter *p, const QRect &rect, const ListRowPaintState &state, const Book &book,
     bool selected, bool singleChoice)
@@ -40,13 +39,13 @@ void paintRow(QPainter *p, const QRect &rect, const ListRowPaintState &state, co
     p->setClipPath(clip);
     const QString address = BookItemForChooseWidget::thumbnailAddress(book);
     if (address.isEmpty()) {
-        p->fillRect(thumb, kMissingThumb);
+        p->fillRect(thumb, kPlainThumb);
     } else {
         const double dpr = std::max(1.0, state.devicePixelRatio);
         const QSize px(qCeil(thumb.width() * dpr), qCeil(thumb.height() * dpr));
         const QImage image = NetworkImageCache::instance().filled(address, px);
         if (image.isNull())
-            p->fillRect(thumb, kMissingThumb);
+            p->fillRect(thumb, kPlainThumb);
         else
             NetworkImageWrapper::paintCover(p, thumb, image);
     }
@@ -91,7 +90,9 @@ void paintRow(QPainter *p, const QRect &rect, const ListRowPaintState &state, co
 
 QString BookItemForChooseWidget::thumbnailAddress(const Book &book)
 {
-    return BookCovers::pictureOf(book, ServerHostConfig::getResUrl(QString()));
+    if (book.isPureCover())
+        return {};
+    return book.getCover(ServerHostConfig::getResUrl(QString()));
 }
 
 ListSheetRow BookItemForChooseWidget::row(const Book &book, bool selected, bool singleChoice)

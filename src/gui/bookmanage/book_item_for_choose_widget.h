@@ -4,11 +4,10 @@
 #include "gui/kit/list_sheet_model.h"
 
 // One row of the book chooser, painted by the list (a row description, not a widget per row):
-// a 54 x 36 thumbnail with corners of radius 6 (the cover picture filling it, the packaged one
-// for the built-in kinds: `BookCovers::pictureOf`; grey #E0E0E0 while it loads or when it failed),
-// the book's name with its label row under it (`BookLabelWrapper`), and at the end a radio button
-// (single choice) or a check box (multiple choice), on when `selected`; a divider under the row. A
-// tap anywhere on the row reaches the sheet's tap handler.
+// a 54 x 36 thumbnail with corners of radius 6 (grey #E0E0E0 for a plain cover, else the cover
+// picture filling it), the book's name with its label row under it (`BookLabelWrapper`), and at
+// the end a radio button (single choice) or a check box (multiple choice), on when `selected`;
+// a divider under the row. A tap anywhere on the row reaches the sheet's tap handler.
 class BookItemForChooseWidget
 {
 public:
@@ -17,6 +16,6 @@ public:
     static constexpr int kRowHeight = 68;
 
     static ListSheetRow row(const Book &book, bool selected, bool singleChoice);
-    // The thumbnail's picture address.
+    // The thumbnail's picture address; empty for a plain cover.
     static QString thumbnailAddress(const Book &book);
 };

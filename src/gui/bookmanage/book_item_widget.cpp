@@ -1,6 +1,5 @@
 #include "gui/bookmanage/book_item_widget.h"
 
-#include "base/book/book_covers.h"
 #include "base/bookmanage/book_tile_rules.h"
 #include "base/config/server_host_config.h"
 #include "base/intl/s.h"
@@ -83,7 +82,9 @@ void BookItemWidget::setSelected(bool selected)
 
 QString BookItemWidget::coverAddress() const
 {
-    return BookCovers::pictureOf(book_, ServerHostConfig::getResUrl(QString()));
+    if (book_.isPureCover())
+        return {};
+    return book_.getCover(ServerHostConfig::getResUrl(QString()));
 }
 
 QSize BookItemWidget::decodeSize() const
@@ -108,7 +109,7 @@ void BookItemWidget::loadCover()
 
 QColor BookItemWidget::textColor() const
 {
-    return QColor(Qt::white);
+    return book_.isPureCover() ? AppTheme::current().textMain : QColor(Qt::white);
 }
 
 void BookItemWidget::updateMore()
@@ -205,13 +206,23 @@ void BookItemWidget::paintEvent(QPaintEvent *)
     QPainterPath clip;
     clip.addRoundedRect(tile, radius(), radius());
     painter.setClipPath(clip);
-    if (cover_.isNull())
-        painter.fillRect(tile, kPictureMissing);
-    else
-        NetworkImageWrapper::paintCover(&painter, tile, cover_);
-    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
-    painter.fillRect(tile, FontConfigs::getImageOverlay(theme.isDark()));
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (book_.isPureCover()) {
+        painter.fillRect(tile, theme.cardColor);
+        // A thin outline, so that a plain card stays a card on a background of the same colour
+        // (the book list as a dialog).
+        painter.setPen(QPen(theme.dividerColor, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(clip);
+        painter.setPen(Qt::NoPen);
+    } else {
+        if (cover_.isNull())
+            painter.fillRect(tile, kPictureMissing);
+        else
+            NetworkImageWrapper::paintCover(&painter, tile, cover_);
+        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+        painter.fillRect(tile, FontConfigs::getImageOverlay(theme.isDark()));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     if (pressed_)
         painter.fillRect(tile, withOpacity(textColor(), 0.12));
 

@@ -30,11 +30,10 @@ struct BookItemOptions
 
 // The cover tile of a book, the same wherever books are shown as tiles (the book list, the join
 // page, the statistics' book filter): the cover picture filling the tile and darkened by the
-// theme's image overlay (white texts), the packaged picture for the built-in kinds (a plain
-// cover, the default one: `BookCovers::pictureOf`); the name in 16 bold; for 2 or more members a
-// row with a group icon and the count; the more button and the check mark as the options say. The
-// picture is decoded at the tile's size times the device pixel ratio and decoded again when the
-// tile is resized.
+// theme's image overlay (white texts), or a plain card in the theme's card colour (body texts)
+// for a plain cover; the name in 16 bold; for 2 or more members a row with a group icon and
+// the count; the more button and the check mark as the options say. The picture is decoded at
+// the tile's size times the device pixel ratio and decoded again when the tile is resized.
 //
 // A tap on a hidden book shows "Cannot select hidden ledgers", on the current book of `session`
 // does nothing, unless `allowAny`.
@@ -50,9 +49,9 @@ public:
     bool isSelected() const { return options_.selected; }
     void setSelected(bool selected);
 
-    // The address of the picture drawn (`BookCovers::pictureOf`).
+    // The cover address drawn as a picture; empty for a plain cover.
     QString coverAddress() const;
-    // The decoded picture (null while it loads or when it failed).
+    // The decoded picture (null while it loads, when it failed, or for a plain cover).
     const QImage &coverImage() const { return cover_; }
     // The size in device pixels the picture is decoded at.
     QSize decodeSize() const;
@@ -62,7 +61,7 @@ public:
     QRectF checkRect() const;
     // Where the member row (group icon and count) is drawn; empty when the book shows none.
     QRectF memberRowRect() const;
-    // Colour of the texts and icons: white, over the darkened picture.
+    // Colour of the texts and icons: white over a picture, the body colour on a plain card.
     QColor textColor() const;
 
     // Keeps the tile at `ratio` (width to height) in layouts, but never lower than its name and

@@ -1,7 +1,6 @@
 #include "gui/home/desktop_home.h"
 
 #include "base/bill/submit_bill_args.h"
-#include "base/book/book_covers.h"
 #include "base/bookmanage/book_list_page_args.h"
 #include "base/config/server_host_config.h"
 #include "base/eventbus/event_names.h"
@@ -140,8 +139,9 @@ void BookEntryForPC::refresh()
 {
     const std::optional<Book> book = book_();
     name_ = book ? RecordTexts::bookName(*book) : QString();
-    const QString address
-        = book ? BookCovers::pictureOf(*book, ServerHostConfig::getResUrl(QString())) : QString();
+    const QString address = book && !book->isPureCover()
+        ? book->getCover(ServerHostConfig::getResUrl(QString()))
+        : QString();
     if (address != coverAddress_) {
         coverAddress_ = address;
         cover_ = QImage();

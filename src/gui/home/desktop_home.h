@@ -26,10 +26,9 @@ class QHBoxLayout;
 
 // The book switcher of the desktop home's app bar (`BookEntryForPC`): nothing while nobody is
 // signed in; else a chip with the current book's cover, its name and a down arrow, opening the
-// book list. The cover is a 28 square with corners of 6: the cover picture (the packaged one for
-// the built-in kinds, `BookCovers::pictureOf`) through the picture cache, decoded at 28 times
-// the screen's pixel ratio to fill the square (light grey until it has arrived). The picture is
-// asked for a part
+// book list. The cover is a 28 square with corners of 6: light grey for a plain cover ("-",
+// "--"), else the cover picture through the picture cache, decoded at 28 times the screen's
+// pixel ratio to fill the square (grey until it has arrived). The picture is asked for a part
 // (`Timers::kNextPartMs`) after the chip has been drawn, so it never delays the window's first
 // frame.
 //

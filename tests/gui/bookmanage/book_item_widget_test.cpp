@@ -1,9 +1,7 @@
 // The book tile and the book labels: the picture decoded at the drawn size and darkened by the
-// theme's overlay, the built-in covers' packaged pictures, the more button and check mark, the tap
-// rules with their toast, and the label row.
+// theme's overlay, the plain card, the more button and check mark, the tap rules with their
+// toast, and the label row.
 
-#include "base/book/book_covers.h"
-#include "gui/bookmanage/book_item_for_choose_widget.h"
 #include "gui/bookmanage/book_item_widget.h"
 #include "gui/bookmanage/book_labels.h"
 #include "gui/kit/icon_button.h"
@@ -182,53 +180,13 @@ TEST_F(BookItemWidgetTest, CoverPictureDecodedAtItsSizeAndDarkenedByTheTheme)
     ASSERT_TRUE(spinUntil([item] { return item->coverImage().size() == item->decodeSize(); }));
     EXPECT_EQ(cloud.downloadCount(QStringLiteral("cover1")), 1) << "the file is fetched once";
 
-    NetworkImageCache::instance().clear();
-}
-
-// Every built-in cover kind shows its packaged picture, which no host serves (the tests reach
-// none beyond 127.0.0.1): the plain covers, the default cover under any resource host (and an
-// empty cover, which is the default one), in the tile and in the chooser's thumbnail; another
-// address is drawn as it is.
-TEST_F(BookItemWidgetTest, BuiltInCoverKindsShowTheirPackagedPictures)
-{
-    NetworkImageCache::instance().clear();
-    const QString plain = QLatin1String(BookCovers::kPlainPicture);
-    const QString standard = QLatin1String(BookCovers::kDefaultPicture);
-    const struct
-    {
-        const char *cover;
-        QString picture;
-    } cases[] = {
-        { "-", plain },
-        { "--", plain },
-        { "", standard },
-        { "https://res.nelvox.example/headerimages2/cover_default.jpg!headerimages2", standard },
-        { "http://127.0.0.1:1/headerimages2/cover_default.jpg!headerimages2", standard },
-        { "http://127.0.0.1:1/covers/1.png", "http://127.0.0.1:1/covers/1.png" },
-    };
-    // The packaged pictures are blue or blue-grey; a missing picture's grey is neutral.
-    const auto tinted = [](QColor c) { return c.blue() > c.red() + 8; };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.cover);
-        const Book book = bookOf(5, QStringLiteral("Trip"), QString::fromUtf8(c.cover));
-        EXPECT_EQ(BookItemForChooseWidget::thumbnailAddress(book), c.picture);
-        BookItemWidget *item = tile(book, {});
-        EXPECT_EQ(item->coverAddress(), c.picture);
-        EXPECT_EQ(item->textColor(), QColor(Qt::white));
-        if (!c.picture.startsWith(u"assets/"))
-            continue;
-        ASSERT_TRUE(spinUntil([item] { return !item->coverImage().isNull(); }));
-        EXPECT_EQ(item->coverImage().size(), item->decodeSize());
-        EXPECT_TRUE(tinted(pixelAt(item, QPoint(200, 120))));
-        // The chooser's row draws the same picture in its thumbnail, not the grey of a missing one.
-        const ListSheetRow row = BookItemForChooseWidget::row(book, false, true);
-        QImage drawn(400, row.height, QImage::Format_ARGB32_Premultiplied);
-        drawn.fill(Qt::transparent);
-        QPainter painter(&drawn);
-        row.paint(&painter, drawn.rect(), {});
-        painter.end();
-        const QPoint thumbMiddle(16 + BookItemForChooseWidget::kThumbWidth / 2, row.height / 2);
-        EXPECT_TRUE(tinted(QColor(drawn.pixel(thumbMiddle))));
+    // A plain cover is a card in the theme's card colour with body texts.
+    for (const QString &plain : { QStringLiteral("-"), QStringLiteral("--") }) {
+        item->setBook(bookOf(5, QStringLiteral("Trip"), plain));
+        EXPECT_TRUE(item->coverAddress().isEmpty());
+        EXPECT_TRUE(item->coverImage().isNull());
+        EXPECT_EQ(item->textColor(), AppTheme::current().textMain);
+        EXPECT_EQ(pixelAt(item, inside), AppTheme::current().cardColor);
     }
     NetworkImageCache::instance().clear();
 }

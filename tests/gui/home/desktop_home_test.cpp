@@ -1,5 +1,4 @@
 #include "base/bill/submit_bill_args.h"
-#include "base/book/book_covers.h"
 #include "base/book/user_session.h"
 #include "base/database/bill_dao.h"
 #include "base/database/bill_factory.h"
@@ -789,7 +788,7 @@ TEST_F(DesktopHomeTest, ThePieListRowShortensTheNameNotTheValue)
     EXPECT_NE(row.shownText(), row.text());
 }
 
-TEST_F(DesktopHomeTest, TheBookSwitcherShowsTheCoverPictureAndThePackagedOneForAPlainCover)
+TEST_F(DesktopHomeTest, TheBookSwitcherShowsAGreySquareForAPlainCoverElseThePicture)
 {
     FakeImageCloud cloud(api.service);
     NetworkImageCache::instance().clear();
@@ -820,8 +819,7 @@ TEST_F(DesktopHomeTest, TheBookSwitcherShowsTheCoverPictureAndThePackagedOneForA
     EXPECT_EQ(coverMiddle(), QColor(Qt::blue));
     EXPECT_EQ(cloud.downloadCount(QStringLiteral("cover1")), 1);
 
-    // Another book's new cover leaves it; the current book's plain cover shows its packaged
-    // picture, which no host serves.
+    // Another book's new cover leaves it; the current book's plain cover turns it grey at once.
     Book other(8, kUser, QStringLiteral("Other"));
     other.cover = QStringLiteral("-");
     EventBus::eventBus().sendEvent(kEventBookSubmit, QVariant::fromValue(other));
@@ -832,11 +830,10 @@ TEST_F(DesktopHomeTest, TheBookSwitcherShowsTheCoverPictureAndThePackagedOneForA
         current->cover = plain;
         current->name = QStringLiteral("Renamed ") + plain;
         EventBus::eventBus().sendEvent(kEventBookSubmit, QVariant::fromValue(*current));
-        EXPECT_EQ(entry->coverAddress(), QLatin1String(BookCovers::kPlainPicture))
-            << plain.toStdString();
+        EXPECT_TRUE(entry->coverAddress().isEmpty()) << plain.toStdString();
+        EXPECT_TRUE(entry->coverImage().isNull());
         EXPECT_EQ(entry->bookName(), current->name);
-        ASSERT_TRUE(spinUntil([entry] { return !entry->coverImage().isNull(); }));
-        EXPECT_NE(coverMiddle(), QColor(0xE0, 0xE0, 0xE0)) << plain.toStdString();
+        EXPECT_EQ(coverMiddle(), QColor(0xE0, 0xE0, 0xE0)) << plain.toStdString();
     }
 
     // Signing out ("account.change") empties it.
