@@ -193,6 +193,74 @@ void applyStatChartLook(QChart *chart, int growthMs)
     chart->setAnimationEasingCurve(QEasingCurve(QEasingCurve::Linear));
 }
 
+void StatBottomLabelFit::reset(QCategoryAxis *axis, const QStringList &labels, qsizetype count)
+{
+    axis_ = axis;
+    labels_ = labels;
+    count_ = count;
+    room_ = 0;
+    shown_.clear();
+    for (int i = 0; i < labels_.size(); ++i) {
+        if (!labels_.at(i).isEmpty())
+            shown_.append({ i, labels_.at(i) });
+    }
+}
+
+void StatBottomLabelFit::fit(double plotWidth)
+{
+    if (!axis_ || count_ == 0)
+        return;
+    QList<int> labelled;
+    double widest = 0;
+    const QFontMetricsF metrics(axis_->labelsFont());
+    for (int i = 0; i < labels_.size() && i < count_; ++i) {
+        if (labels_.at(i).isEmpty())
+            continue;
+        labelled.append(i);
+        widest = std::max(widest, metrics.horizontalAdvance(labels_.at(i)));
+    }
+    const double plot = plotWidth;
+    const double half = widest / 2 + 1; // a pixel for the rounding of the text's place
+    if (labelled.isEmpty() || plot <= 2 * half + 1)
+        return;
+    const double n = double(count_);
+    // The range is widened by `room` columns on either side, so that the first and the last
+    // label's halves fit between their positions and the plot's edges. The label of position i
+    // stands (i + 0.5 + room) columns of plot / (n + 2 room) from the left.
+    const auto roomFor = [&](int first, int last) {
+        double room = 0;
+        for (const double columns : { first + 0.5, n - last - 0.5 })
+            room = std::max(room, (half * n - columns * plot) / (plot - 2 * half));
+        return room;
+    };
+    double room = roomFor(labelled.first(), labelled.last());
+    // Labels at least 4 px apart: every `step`-th of them.
+    int gap = int(count_);
+    for (int k = 1; k < labelled.size(); ++k)
+        gap = std::min(gap, labelled.at(k) - labelled.at(k - 1));
+    const double column = plot / (n + 2 * room);
+    const int step
+        = labelled.size() > 1 ? std::max(1, int(std::ceil((widest + 4) / (gap * column)))) : 1;
+    QList<std::pair<int, QString>> shown;
+    for (int k = 0; k < labelled.size(); k += step)
+        shown.append({ labelled.at(k), labels_.at(labelled.at(k)) });
+    // Fewer labels may need less room on the right, which only widens the columns.
+    room = roomFor(shown.first().first, shown.last().first);
+
+    if (shown != shown_) {
+        shown_ = shown;
+        for (const QString &label : axis_->categoriesLabels())
+            axis_->remove(label);
+        for (const auto &[position, label] : shown)
+            axis_->append(label, position);
+    }
+    if (std::abs(room - room_) > 1e-6) {
+        room_ = room;
+        axis_->setStartValue(-0.5 - room);
+        axis_->setRange(-0.5 - room, n - 0.5 + room);
+    }
+}
+
 StatHoverChartView::StatHoverChartView(QWidget *parent)
     : QChartView(parent)
 {
@@ -268,6 +336,16 @@ void StatHoverChartView::showChart(QChart *chart, QAbstractSeries *series, QAbst
     replaceChart(chart);
 }
 
+void StatHoverChartView::fitBottomLabels(
+    QChart *chart, QCategoryAxis *axis, const QStringList &labels, qsizetype count)
+{
+    bottomFit_.reset(axis, labels, count);
+    QObject::connect(chart, &QChart::plotAreaChanged, chart, [this, chart](const QRectF &plot) {
+        if (this->chart() == chart)
+            bottomFit_.fit(plot.width());
+    });
+}
+
 void StatHoverChartView::mouseMoveEvent(QMouseEvent *event)
 {
     setTouched(groupAt(event->position().toPoint()));
@@ -324,75 +402,8 @@ void StatBarChartView::rebuild()
     QCategoryAxis *x = statChartBottomAxis(model_, true);
     QCategoryAxis *y = statChartValueAxis(
         model_.scale.minValue, model_.scale.topValue, model_.scale.interval, leftAxis, leftAxis);
-    bottom_ = x;
-    sideRoom_ = 0;
-    shownLabels_.clear();
-    for (int i = 0; i < model_.bottomLabels.size(); ++i) {
-        if (!model_.bottomLabels.at(i).isEmpty())
-            shownLabels_.append({ i, model_.bottomLabels.at(i) });
-    }
-    showChart(chart, bars, x, y, [this] {
-        fitBottomLabels();
-        updateRodWidth();
-    });
-}
-
-void StatBarChartView::fitBottomLabels()
-{
-    QChart *chart = this->chart();
-    const qsizetype count = model_.positions.size();
-    if (!chart || !bottom_ || count == 0)
-        return;
-    QList<int> labelled;
-    double widest = 0;
-    const QFontMetricsF metrics(bottom_->labelsFont());
-    for (int i = 0; i < model_.bottomLabels.size() && i < count; ++i) {
-        if (model_.bottomLabels.at(i).isEmpty())
-            continue;
-        labelled.append(i);
-        widest = std::max(widest, metrics.horizontalAdvance(model_.bottomLabels.at(i)));
-    }
-    const double plot = chart->plotArea().width();
-    const double half = widest / 2 + 1; // a pixel for the rounding of the text's place
-    if (labelled.isEmpty() || plot <= 2 * half + 1)
-        return;
-    const double n = double(count);
-    // The axis draws a label only while it starts inside the plot, and the plot reaches the
-    // view's edges: the range is widened by `room` columns on either side, so that the first
-    // and the last label's halves fit between their positions and the plot's edges. The label
-    // of position i stands (i + 0.5 + room) columns of plot / (n + 2 room) from the left.
-    const auto roomFor = [&](int first, int last) {
-        double room = 0;
-        for (const double columns : { first + 0.5, n - last - 0.5 })
-            room = std::max(room, (half * n - columns * plot) / (plot - 2 * half));
-        return room;
-    };
-    double room = roomFor(labelled.first(), labelled.last());
-    // Labels at least 4 px apart: every `step`-th of them.
-    int gap = int(count);
-    for (int k = 1; k < labelled.size(); ++k)
-        gap = std::min(gap, labelled.at(k) - labelled.at(k - 1));
-    const double column = plot / (n + 2 * room);
-    const int step
-        = labelled.size() > 1 ? std::max(1, int(std::ceil((widest + 4) / (gap * column)))) : 1;
-    QList<std::pair<int, QString>> shown;
-    for (int k = 0; k < labelled.size(); k += step)
-        shown.append({ labelled.at(k), model_.bottomLabels.at(labelled.at(k)) });
-    // Fewer labels may need less room on the right, which only widens the columns.
-    room = roomFor(shown.first().first, shown.last().first);
-
-    if (shown != shownLabels_) {
-        shownLabels_ = shown;
-        for (const QString &label : bottom_->categoriesLabels())
-            bottom_->remove(label);
-        for (const auto &[position, label] : shown)
-            bottom_->append(label, position);
-    }
-    if (std::abs(room - sideRoom_) > 1e-6) {
-        sideRoom_ = room;
-        bottom_->setStartValue(-0.5 - room);
-        bottom_->setRange(-0.5 - room, n - 0.5 + room);
-    }
+    fitBottomLabels(chart, x, model_.bottomLabels, model_.positions.size());
+    showChart(chart, bars, x, y, [this] { updateRodWidth(); });
 }
 
 void StatBarChartView::updateRodWidth()
@@ -405,7 +416,7 @@ void StatBarChartView::updateRodWidth()
     if (model_.family == ChartFamily::DayBar || model_.family == ChartFamily::YearBar)
         rodWidth = configs_ ? configs_->barWidth : 6;
     const double column
-        = chart->plotArea().width() / (double(model_.positions.size()) + 2 * sideRoom_);
+        = chart->plotArea().width() / (double(model_.positions.size()) + 2 * bottomSideRoom());
     if (column <= 0)
         return;
     auto *bars = static_cast<QBarSeries *>(chart->series().first());
@@ -482,6 +493,7 @@ void StatLineChartView::rebuild()
     auto *chart = new QChart;
     applyStatChartLook(chart, growthMs_);
     QCategoryAxis *x = statChartBottomAxis(model_, true);
+    fitBottomLabels(chart, x, model_.bottomLabels, model_.positions.size());
     // The lines fit the range to their points.
     QCategoryAxis *y = statChartValueAxis(
         model_.scale.minValue, model_.scale.maxValue, model_.scale.interval, true, true);

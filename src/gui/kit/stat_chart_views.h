@@ -61,6 +61,36 @@ QFont statChartFont(int pixelSize);
 // borders.
 QBarSet *statChartBarSet(const QString &name, int billType);
 
+// The labels of a bottom axis (a category axis over positions 0..count-1, each label on its
+// position) fitted to the width of its plot. The axis draws a label only while it starts inside
+// the plot, and the plot may reach the view's edges, so the first label went missing and the
+// last one was cut at narrow widths: the range leaves room on both sides (the same on either)
+// for the first and the last label's halves beyond their positions, and where the labels would
+// come closer than 4 px to each other, only every second, third ... of them is shown, counted
+// from the first. At widths where everything fits, nothing changes.
+class StatBottomLabelFit
+{
+public:
+    // Starts over with `axis` showing `labels` (an empty one: none at that position) over
+    // `count` positions: every label shown, no room at the sides.
+    void reset(QCategoryAxis *axis, const QStringList &labels, qsizetype count);
+    // Fits the labels and the room to a plot `plotWidth` wide, changing the axis where they
+    // change.
+    void fit(double plotWidth);
+
+    // The columns added to the range on either side.
+    double sideRoom() const { return room_; }
+    // The labels the axis shows now, at their positions.
+    const QList<std::pair<int, QString>> &shown() const { return shown_; }
+
+private:
+    QCategoryAxis *axis_ = nullptr;
+    QStringList labels_;
+    qsizetype count_ = 0;
+    double room_ = 0;
+    QList<std::pair<int, QString>> shown_;
+};
+
 // A chart view that follows the pointer: moving over the plot touches the group under it
 // (`groupAt`), leaving the view or its viewport ends the touch (-1); what a touch shows is the
 // subclass's `setTouched`. Antialiased, without a frame.
@@ -80,6 +110,9 @@ public:
     bool hasHeightForWidth() const override { return fitsWidth_; }
     QSize sizeHint() const override;
 
+    // What the bottom axis shows now, for tests: the labels' texts at their positions.
+    QList<std::pair<int, QString>> shownBottomLabels() const { return bottomFit_.shown(); }
+
 protected:
     explicit StatHoverChartView(QWidget *parent = nullptr);
 
@@ -97,6 +130,13 @@ protected:
     // and shows the chart (`replaceChart`); `onPlotArea` runs on every change of the plot area.
     void showChart(QChart *chart, QAbstractSeries *series, QAbstractAxis *x, QAbstractAxis *y,
         std::function<void()> onPlotArea);
+    // Makes `axis` of `chart` (over `count` positions with `labels`) fit its labels to the plot
+    // (`StatBottomLabelFit`), again at every change of the plot area, before what is connected
+    // to that change after this call.
+    void fitBottomLabels(
+        QChart *chart, QCategoryAxis *axis, const QStringList &labels, qsizetype count);
+    // The columns the bottom axis's range adds on either side.
+    double bottomSideRoom() const { return bottomFit_.sideRoom(); }
 
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -109,16 +149,13 @@ protected:
 
 private:
     bool fitsWidth_ = false;
+    StatBottomLabelFit bottomFit_;
 };
 
 // The day, month and year bar charts: one group of rods per position of a bar model. Hovering a
 // position's whole column highlights its group (darker rods, raised by the headroom) and shows
-// its tooltip; leaving the plot ends the highlight. Rods have square ends.
-//
-// The bottom labels fit the view at any width: the range leaves room on both sides (the same
-// on either) for the first and the last label's halves beyond their positions, and where the
-// labels would come closer than 4 px to each other, only every second, third ... of them is
-// shown, counted from the first.
+// its tooltip; leaving the plot ends the highlight. Rods have square ends. The bottom labels fit
+// the view at any width (`StatBottomLabelFit`).
 class StatBarChartView : public StatHoverChartView
 {
 public:
@@ -137,30 +174,23 @@ public:
 
     int heightForWidth(int width) const override;
 
-    // What the bottom axis shows now, for tests: the labels' texts at their positions.
-    QList<std::pair<int, QString>> shownBottomLabels() const { return shownLabels_; }
-
 protected:
     void setTouched(int index) override;
 
 private:
     void rebuild();
     void updateRodWidth();
-    // The side room and the labels shown for the plot's width now.
-    void fitBottomLabels();
 
     StatChartModel model_;
     std::optional<ChartConfigs> configs_;
     double ratio_ = 0;
     QList<QBarSet *> sets_;
-    QCategoryAxis *bottom_ = nullptr;
-    double sideRoom_ = 0; // columns added to the range on either side
-    QList<std::pair<int, QString>> shownLabels_;
 };
 
 // The day and month line charts: one line per series with its area at alpha 51 and a dot per
 // point. Hovering a position marks its points with a vertical indicator and larger dots and
-// shows one tooltip of all its lines.
+// shows one tooltip of all its lines. The bottom labels fit the view at any width
+// (`StatBottomLabelFit`).
 class StatLineChartView : public StatHoverChartView
 {
 public:

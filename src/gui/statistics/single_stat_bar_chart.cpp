@@ -95,6 +95,7 @@ void SingleStatBarChartView::rebuild()
     chart->addAxis(y, Qt::AlignLeft);
     bars->attachAxis(x);
     bars->attachAxis(y);
+    fitBottomLabels(chart, x, model_.bottomLabels, model_.values.size());
 
     valueLabels_.clear();
     if (!days_) {

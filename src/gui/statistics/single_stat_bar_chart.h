@@ -14,7 +14,8 @@ class QVBoxLayout;
 
 // The bar chart of one category, tag, member or account: days of a month (hover shows the
 // day's tooltip) or months of a year (each bar labelled with its value), faint full-height bars
-// on empty positions, and "No income and expense data" over a chart of zeros.
+// on empty positions, and "No income and expense data" over a chart of zeros. The bottom labels
+// fit the view at any width (`StatBottomLabelFit`).
 class SingleStatBarChartView : public StatHoverChartView
 {
 public:

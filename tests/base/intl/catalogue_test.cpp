@@ -224,6 +224,9 @@ const Sample kSamples[] = {
     { "currency_converting", &S::currency_converting, "Converting...", "转换中..." },
     { "export_group_advanced", &S::export_group_advanced, "Advanced options", "高级选项" },
     { "asset__stat_title", &S::asset_stat_title, nullptr, nullptr },
+    // The stored-value account kind, named as the service's type list names it.
+    { "asset_type_recharge", &S::asset_type_recharge, "Stored Value", "充值" },
+    { "card_manage_guide", &S::card_manage_guide, "What are cards?", "什么是卡片备份？" },
 };
 
 TEST_F(Catalogue, SampleTextsAreExactInBothLanguages)
@@ -311,9 +314,10 @@ const char *const kAfterNumber[] = { "alert_name_to_large_x_suffix", "card_owner
 TEST_F(Catalogue, EnglishKeepsNumbersApartFromWordsAndUsesAsciiPunctuation)
 {
     // A digit touches a letter only in an ordinal ("31st"), a colon after a word is followed by
-    // a blank; no full-width or CJK punctuation.
+    // a blank, no blank stands before a question mark, an exclamation mark, a comma, a
+    // semicolon, a colon or a full stop; no full-width or CJK punctuation.
     const QRegularExpression runTogether(
-        QStringLiteral(R"(\d(?!(?:st|nd|rd|th)\b)\p{L}|\p{L}\d|[\p{L}.]:[\p{L}\d])"));
+        QStringLiteral(R"(\d(?!(?:st|nd|rd|th)\b)\p{L}|\p{L}\d|[\p{L}.]:[\p{L}\d]|\s[?!,;:.])"));
     const QRegularExpression fullWidth(QStringLiteral("[\\x{3000}-\\x{303F}\\x{FF00}-\\x{FFEF}]"));
     for (const MessageRow &row : MessageCatalog::rows()) {
         const QString en = QString::fromUtf8(row.english);

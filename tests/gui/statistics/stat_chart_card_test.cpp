@@ -1,6 +1,8 @@
 #include "base/book/user_session.h"
 #include "base/home/dashboard_rules.h"
 #include "base/kv/kv.h"
+#include "base/records/bill_list/bill_group_day.h"
+#include "base/records/bill_list/bill_group_month.h"
 #include "base/records/bill_list/range_bill_list_day.h"
 #include "base/records/bill_list/range_bill_list_month.h"
 #include "base/statistics/year_chart_builder.h"
@@ -26,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 namespace {
@@ -246,15 +249,19 @@ TEST_F(StatChartCardTest, AChartFittingItsWidthIsNotSqueezedBelowItsHeight)
 
 namespace {
 
-// The bottom labels the view draws now, left to right, as view rectangles (of its scene's text
-// items those showing a model's label).
-QList<std::pair<QString, QRectF>> drawnBottomLabels(const StatBarChartView &view)
+// The bottom labels a chart view draws now, left to right, as view rectangles: of its scene's
+// text items those under the plot (not the value axis's) that show one of the model's labels.
+template<class View> QList<std::pair<QString, QRectF>> drawnBottomLabels(const View &view)
 {
+    const QStringList &labels = view.model().bottomLabels;
+    const double plotBottom
+        = view.chart()->mapToScene(view.chart()->plotArea()).boundingRect().bottom();
     QList<std::pair<QString, QRectF>> out;
     for (QGraphicsItem *item : view.scene()->items()) {
         auto *text = qgraphicsitem_cast<QGraphicsTextItem *>(item);
         if (!text || !text->isVisible() || text->toPlainText().isEmpty()
-            || !view.model().bottomLabels.contains(text->toPlainText()))
+            || !labels.contains(text->toPlainText())
+            || text->sceneBoundingRect().center().y() < plotBottom)
             continue;
         out.append(
             { text->toPlainText(), view.mapFromScene(text->sceneBoundingRect()).boundingRect() });
@@ -266,7 +273,7 @@ QList<std::pair<QString, QRectF>> drawnBottomLabels(const StatBarChartView &view
 
 // What is wrong with the drawn labels ("" for nothing): a label outside the view, two that
 // overlap, the first one missing, or others than the view says it shows.
-std::string bottomLabelFault(const StatBarChartView &view)
+template<class View> std::string bottomLabelFault(const View &view)
 {
     const QList<std::pair<QString, QRectF>> drawn = drawnBottomLabels(view);
     const QList<std::pair<int, QString>> shown = view.shownBottomLabels();
@@ -297,6 +304,19 @@ std::string bottomLabelFault(const StatBarChartView &view)
             return label.toStdString() + " overlaps the one before";
     }
     return {};
+}
+
+// Resizes `view` to each of `widths` (its height following) and expects its bottom labels whole,
+// apart and all drawn; `what` names the case in a failure.
+template<class View>
+void expectBottomLabelsFit(View &view, std::span<const int> widths, const std::string &what)
+{
+    for (const int width : widths) {
+        SCOPED_TRACE(what + " at " + std::to_string(width));
+        view.resize(width, view.heightForWidth(width));
+        spinUntil([&view] { return bottomLabelFault(view).empty(); }, 1000);
+        EXPECT_EQ(bottomLabelFault(view), "");
+    }
 }
 
 } // namespace
@@ -345,6 +365,75 @@ TEST_F(StatChartCardTest, BottomLabelsFitEveryWidth)
                 spinUntil([&view] { return bottomLabelFault(view).empty(); }, 1000);
                 EXPECT_EQ(bottomLabelFault(view), "");
             }
+        }
+    }
+}
+
+// The line charts and the single statistics' bar charts fit their bottom labels as the bar charts
+// do: at each width of a table from a narrow card to a wide window, in both languages, the
+// first and the last label inside the view, none overlapping, every label meant drawn.
+TEST_F(StatChartCardTest, LineAndSingleStatBottomLabelsFitEveryWidth)
+{
+    ApplicationFontScope fonts;
+    const int widths[] = { 140, 200, 260, 320, 380, 440, 520, 620, 760, 900, 1100, 1400 };
+    for (const QLocale &language :
+        { TextsLanguageScope::english(), TextsLanguageScope::chinese() }) {
+        TextsLanguageScope texts(language);
+        const std::string in = " in " + language.name().toStdString();
+        const CardSeries months { cardMonth(3, 1200, 800), cardMonth(7, 4000, 2500) };
+        CardSeries days;
+        for (const int day : { 2, 9, 20 }) {
+            auto d = std::make_shared<DayStat>();
+            d->time = localSeconds(2024, 3, day);
+            d->statSet.addPureSpend(30.0 * day);
+            d->statSet.addPureIncome(day == 9 ? 500 : 0);
+            days.append(d);
+        }
+        const struct
+        {
+            const char *name;
+            StatChartModel model;
+            double lineWidth;
+        } lines[] = {
+            { "line days of a month",
+                buildDayChartModel(
+                    DateFilter::create(2024, 3), nullptr, days, chart_kind::kBoth, false),
+                1 },
+            { "line months of a year",
+                buildMonthChartModel(
+                    DateFilter::newYearFilter(2024), months, chart_kind::kBoth, false),
+                0.5 },
+        };
+        for (const auto &c : lines) {
+            ASSERT_FALSE(c.model.bottomLabels.isEmpty()) << c.name;
+            StatLineChartView view;
+            view.setModel(c.model, c.lineWidth);
+            view.show();
+            expectBottomLabelsFit(view, widths, c.name + in);
+        }
+
+        std::vector<std::unique_ptr<AbsBillGroup>> dayGroups;
+        dayGroups.push_back(std::make_unique<BillGroupDay>(localSeconds(2024, 3, 8, 10), false));
+        dayGroups.back()->statSet.addPureSpend(80);
+        std::vector<std::unique_ptr<AbsBillGroup>> monthGroups;
+        monthGroups.push_back(
+            std::make_unique<BillGroupMonth>(localSeconds(2024, 3, 2), QString()));
+        monthGroups.back()->statSet.addPureSpend(500);
+        const struct
+        {
+            const char *name;
+            SingleStatBarModel model;
+            bool days;
+        } singles[] = {
+            { "single days of a month", buildSingleStatDayModel(0, 2024, 3, dayGroups), true },
+            { "single months of a year", buildSingleStatMonthModel(0, monthGroups), false },
+        };
+        for (const auto &c : singles) {
+            ASSERT_FALSE(c.model.bottomLabels.isEmpty()) << c.name;
+            SingleStatBarChartView view;
+            view.setModel(c.model, c.days, 2024, 3);
+            view.show();
+            expectBottomLabelsFit(view, widths, c.name + in);
         }
     }
 }
