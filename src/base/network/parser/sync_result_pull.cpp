@@ -163,39 +163,47 @@ Field fieldOf(std::string_view key)
     case 5:
         return key == "money" ? Field::Money : key == "extra" ? Field::Extra : Field::Other;
     case 6:
-        if (key == "userid")
-            return Field::UserId;
-        if (key == "bookid")
-            return Field::BookId;
-        if (key == "remark")
-            return Field::Remark;
-        if (key == "status")
-            return Field::Status;
-        if (key == "cateid")
-            return Field::CateId;
-        if (key == "fromid")
-            return Field::FromId;
-        if (key == "packid")
-            return Field::PackId;
-        if (key == "images")
-            return Field::Images;
-        return Field::Other;
+        // One comparison at most: the keys of six letters differ in their first.
+        switch (key[0]) {
+        case 'u':
+            return key == "userid" ? Field::UserId : Field::Other;
+        case 'b':
+            return key == "bookid" ? Field::BookId : Field::Other;
+        case 'r':
+            return key == "remark" ? Field::Remark : Field::Other;
+        case 's':
+            return key == "status" ? Field::Status : Field::Other;
+        case 'c':
+            return key == "cateid" ? Field::CateId : Field::Other;
+        case 'f':
+            return key == "fromid" ? Field::FromId : Field::Other;
+        case 'p':
+            return key == "packid" ? Field::PackId : Field::Other;
+        case 'i':
+            return key == "images" ? Field::Images : Field::Other;
+        default:
+            return Field::Other;
+        }
     case 7:
         return key == "assetid" ? Field::AssetId : key == "fromact" ? Field::FromAct : Field::Other;
     case 8:
-        if (key == "targetid")
-            return Field::TargetId;
-        if (key == "descinfo")
-            return Field::DescInfo;
-        if (key == "platform")
-            return Field::Platform;
-        if (key == "username")
-            return Field::UserName;
-        if (key == "bookname")
-            return Field::BookName;
-        if (key == "category")
-            return Field::Category;
-        return Field::Other;
+        // The same for eight letters.
+        switch (key[0]) {
+        case 't':
+            return key == "targetid" ? Field::TargetId : Field::Other;
+        case 'd':
+            return key == "descinfo" ? Field::DescInfo : Field::Other;
+        case 'p':
+            return key == "platform" ? Field::Platform : Field::Other;
+        case 'u':
+            return key == "username" ? Field::UserName : Field::Other;
+        case 'b':
+            return key == "bookname" ? Field::BookName : Field::Other;
+        case 'c':
+            return key == "category" ? Field::Category : Field::Other;
+        default:
+            return Field::Other;
+        }
     case 9:
         return key == "targetact" ? Field::TargetAct : Field::Other;
     case 10:
