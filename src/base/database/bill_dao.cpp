@@ -1134,9 +1134,78 @@ void BillDao::storeBills(std::vector<PulledBill> bills)
     }
     std::stable_sort(bills.begin(), bills.end(),
         [](const PulledBill &a, const PulledBill &b) { return a.id < b.id; });
-    std::vector<Json> rows;
-    rows.reserve(bills.size());
-    for (PulledBill &bill : bills)
-        rows.push_back(std::move(bill.row));
-    insertOrReplaceRows(std::move(rows));
+    // Runs of rows in JSON and runs of plain rows in turn, so that the rows keep their order.
+    std::optional<StorableColumns> plainColumns;
+    for (size_t begin = 0; begin < bills.size();) {
+        const bool plain = bills[begin].plain != nullptr;
+        size_t end = begin + 1;
+        while (end < bills.size() && (bills[end].plain != nullptr) == plain)
+            ++end;
+        if (plain) {
+            if (!plainColumns) {
+                plainColumns = storableColumns(std::vector<std::string_view>(
+                    PlainBillRows::kColumnNames.begin(), PlainBillRows::kColumnNames.end()));
+            }
+            storePlainRows(*plainColumns, bills.data() + begin, end - begin);
+        } else {
+            std::vector<Json> rows;
+            rows.reserve(end - begin);
+            for (size_t i = begin; i < end; ++i)
+                rows.push_back(std::move(bills[i].row));
+            insertOrReplaceRows(std::move(rows));
+        }
+        begin = end;
+    }
+}
+
+// The rows bound straight from their values, in statements of as many rows as
+// insertOrReplaceRows puts in one, with the values makeStorable would give them: a null in a NOT
+// NULL column as its default or neutral value, the NOT NULL columns without default that the
+// rows lack as their neutral value.
+void BillDao::storePlainRows(const StorableColumns &columns, const PulledBill *bills, size_t count)
+{
+    Database &db = database();
+    const size_t most = rowsPerInsert(columns.count());
+    Statement insert;
+    size_t prepared = 0;
+    for (size_t begin = 0; begin < count;) {
+        const size_t rows = std::min(most, count - begin);
+        if (rows != prepared) {
+            insert = db.prepare(insertOrReplaceSql(columns, rows));
+            prepared = rows;
+        } else {
+            insert.reset(true);
+        }
+        int index = 0;
+        for (size_t i = begin; i < begin + rows; ++i) {
+            const PlainBillRows &page = *bills[i].plain;
+            const PlainBillValue *values = page.row(bills[i].plainRow);
+            for (size_t column = 0; column < PlainBillRows::kColumns; ++column) {
+                const PlainBillValue &value = values[column];
+                ++index;
+                switch (value.kind) {
+                case PlainBillValue::Integer:
+                    insert.bindInt64(index, value.integer);
+                    break;
+                case PlainBillValue::Real:
+                    insert.bindDouble(index, value.real);
+                    break;
+                case PlainBillValue::Text:
+                    // The page's texts outlive the statement.
+                    insert.bindTextInPlace(index, page.text(value));
+                    break;
+                case PlainBillValue::Null:
+                    if (const std::optional<Json> &fallback = columns.nullAs[column])
+                        insert.bind(index, SqlValue(*fallback));
+                    else
+                        insert.bindNull(index);
+                    break;
+                }
+            }
+            for (const auto &[name, neutral] : columns.added)
+                insert.bind(++index, SqlValue(neutral));
+        }
+        insert.execute();
+        begin += rows;
+    }
 }

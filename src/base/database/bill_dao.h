@@ -262,13 +262,16 @@ public:
     // The same inside the caller's transaction, without a savepoint of its own (for a pulled
     // page, see BillSyncDao::savePullResult).
     void storeBills(const QList<Bill> &bills);
-    // The same for bills already in their table form (moved into the statements).
+    // The same for bills already in their table form (moved into the statements); the plain
+    // rows of a pulled page (PulledBill::plain) are bound from their values.
     void storeBills(std::vector<PulledBill> bills);
 
     // Whether the bill carries one of these tag ids.
     static bool hasAnyTag(const Bill &bill, const QSet<QString> &tagIds);
 
 private:
+    // A run of plain rows of pulled pages, in the caller's transaction.
+    void storePlainRows(const StorableColumns &columns, const PulledBill *bills, size_t count);
     // Deletes the bills `where` selects in one statement, keeping the account day sums in one
     // pass for all of them (DaySumsBulkWrite) rather than through their triggers bill by bill;
     // inside the caller's transaction when there is one (without a savepoint, which would copy

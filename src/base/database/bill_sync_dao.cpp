@@ -165,12 +165,13 @@ int BillSyncDao::savePulledPage(std::vector<PulledBill> changes,
     const std::function<void()> &alsoStore)
 {
     Transaction tx(database());
-    // The push queue is small and has its own index: read it once for the whole page.
+    // The push queue is small and has its own index: read it once for the whole page, its ids
+    // straight from the statement.
     QSet<qint64> waiting;
-    for (const Json &row :
-        listColumns({ "id" }, Where::sql({ std::string(Schema::kUnsyncedBillCondition) }, {}))) {
-        waiting.insert(row["id"].get<qint64>());
-    }
+    Statement queue = database().prepare(
+        "SELECT id FROM user_bill WHERE (" + std::string(Schema::kUnsyncedBillCondition) + ")");
+    while (queue.step())
+        waiting.insert(queue.columnInt64(0));
     std::vector<PulledBill> stored;
     if (waiting.isEmpty()) {
         stored = std::move(changes);

@@ -264,6 +264,59 @@ void RowDao::makeStorable(
     }
 }
 
+RowDao::StorableColumns RowDao::storableColumns(const std::vector<std::string_view> &names) const
+{
+    const Database::Columns columns = database().columns(table_->name);
+    if (columns->empty())
+        throw DbError("no table " + table_->name + " in the database file");
+    StorableColumns result;
+    result.nullAs.reserve(names.size());
+    for (const std::string_view name : names) {
+        const auto info = std::find_if(
+            columns->begin(), columns->end(), [&](const ColumnInfo &c) { return c.name == name; });
+        if (info == columns->end())
+            throw DbError("table " + table_->name + " has no column \"" + std::string(name) + "\"");
+        std::optional<Json> nullAs;
+        if (info->notNull && info->primaryKeyIndex == 0) {
+            // A null given for a column with a default takes the default when it is a literal.
+            if (info->defaultSql)
+                nullAs = literalDefault(*info->defaultSql);
+            if (!nullAs)
+                nullAs = neutralValue(info->declaredType);
+        }
+        result.nullAs.push_back(std::move(nullAs));
+        result.sqlNames += (result.sqlNames.empty() ? "" : ", ") + quote(std::string(name));
+    }
+    for (const ColumnInfo &info : *columns) {
+        // An absent column with a default is filled by SQLite itself.
+        if (!info.notNull || info.primaryKeyIndex > 0 || info.defaultSql
+            || std::find(names.begin(), names.end(), info.name) != names.end())
+            continue;
+        result.added.emplace_back(info.name, neutralValue(info.declaredType));
+        result.sqlNames += (result.sqlNames.empty() ? "" : ", ") + quote(info.name);
+    }
+    return result;
+}
+
+std::string RowDao::insertOrReplaceSql(const StorableColumns &columns, size_t rowCount) const
+{
+    std::string marks;
+    for (size_t i = 0; i < columns.count(); ++i)
+        marks += marks.empty() ? "?" : ", ?";
+    std::string sql = "INSERT OR REPLACE INTO " + quote(table_->name) + " (" + columns.sqlNames
+        + ") VALUES (" + marks + ")";
+    for (size_t i = 1; i < rowCount; ++i)
+        sql += ", (" + marks + ")";
+    return sql;
+}
+
+size_t RowDao::rowsPerInsert(size_t columnCount) const
+{
+    const int maxArgs = sqlite3_limit(database().handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    return columnCount == 0 ? 1
+                            : std::clamp<size_t>(size_t(maxArgs) / columnCount, 1, kRowsPerInsert);
+}
+
 std::string RowDao::insertSql(const Json &row, std::string_view verb, size_t rowCount) const
 {
     std::string names;
@@ -307,16 +360,13 @@ void RowDao::insertOrReplaceRows(std::vector<Json> rows)
     }
     const std::vector<Json> &stored = rows;
     Database &db = database();
-    const int maxArgs = sqlite3_limit(db.handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
     std::string lastSql;
     Statement insert;
     for (size_t begin = 0; begin < stored.size();) {
         // A run of rows with the same columns, as many as one statement takes.
         const Json &first = stored[begin];
         // A row without columns is its own DEFAULT VALUES statement.
-        const size_t most = first.empty()
-            ? 1
-            : std::clamp<size_t>(size_t(maxArgs) / first.size(), 1, kRowsPerInsert);
+        const size_t most = rowsPerInsert(first.size());
         size_t end = begin + 1;
         while (end < stored.size() && end - begin < most && sameColumns(stored[end], first))
             ++end;

@@ -118,6 +118,24 @@ public:
     // exactly its columns, they are not looked up again.
     void makeStorable(Json &row, const std::vector<ColumnInfo> &columns, const Json *checked) const;
 
+    // makeStorable's rule worked out once for rows that all name `names`, in this order, any of
+    // them possibly null: what a null becomes in each (none: it stays NULL), and the NOT NULL
+    // columns without a default that the rows leave out, which makeStorable adds after them with
+    // their neutral value. Throws DbError as makeStorable does (no such table, or a name that is
+    // not one of its columns).
+    struct StorableColumns
+    {
+        std::vector<std::optional<Json>> nullAs; // one a name
+        std::vector<std::pair<std::string, Json>> added; // in the table's column order
+        std::string sqlNames; // the quoted names, then the added ones, comma-separated
+        size_t count() const { return nullAs.size() + added.size(); }
+    };
+    StorableColumns storableColumns(const std::vector<std::string_view> &names) const;
+    // "INSERT OR REPLACE INTO table (columns) VALUES (?, ...), ..." with `rowCount` groups.
+    std::string insertOrReplaceSql(const StorableColumns &columns, size_t rowCount) const;
+    // How many rows of `columnCount` values one INSERT OR REPLACE of insertOrReplaceRows takes.
+    size_t rowsPerInsert(size_t columnCount) const;
+
     // -- Text builders -------------------------------------------------------------------------
 
     // " userid=? AND bookid=? " from column names (whereEquals), or " (c1) AND (c2) " from

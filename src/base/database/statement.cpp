@@ -110,6 +110,14 @@ void Statement::bindDouble(int index, double value)
         fail(rc, "bind");
 }
 
+void Statement::bindTextInPlace(int index, std::string_view utf8)
+{
+    const int rc
+        = sqlite3_bind_text64(stmt_, index, utf8.data(), utf8.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (rc != SQLITE_OK)
+        fail(rc, "bind");
+}
+
 void Statement::bindText(int index, std::string_view utf8)
 {
     const int rc = sqlite3_bind_text64(

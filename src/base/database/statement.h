@@ -40,6 +40,9 @@ public:
     void bindInt64(int index, qint64 value);
     void bindDouble(int index, double value);
     void bindText(int index, std::string_view utf8);
+    // The same without a copy: the text must stay as it is until the statement is rebound,
+    // reset with clearing or destroyed.
+    void bindTextInPlace(int index, std::string_view utf8);
     // Binds a pointer that only an SQL function of this program reads (sqlite3_bind_pointer,
     // `type` naming what it points to; a static text). SQL sees it as NULL.
     void bindPointer(int index, void *pointer, const char *type);

@@ -291,6 +291,120 @@ TEST_F(BillSyncDaoTest, APageReadFromItsTextStoresTheSameBytesAsItsBills)
     EXPECT_EQ(stored(12)->remark, QStringLiteral("again"));
 }
 
+// Plain bills are bound from their values, not from their rows: into bill tables of other
+// layouts (older files' NOT NULL columns, with and without defaults, literal or not, columns the
+// rows lack) they store what their JSON rows store through makeStorable, byte for byte, and a
+// table without one of their columns refuses them as it refuses the rows. The elements: every key,
+// the required keys alone (the others' defaults), every other key null, escapes, large ids, a key
+// sent twice, and an id sent three times with a bill of extra data (not plain) between.
+TEST_F(BillSyncDaoTest, PlainBillsStoreWhatTheirRowsStoreInEveryLayout)
+{
+    const std::string changes = R"([
+        {"id":9223372036854775807,"userid":"u1","bookid":-9223372036854775807,"type":4,
+         "remark":"a \"b\" \\ \/ \u00e9\ud83d\ude00\n","money":-12.34,"status":1,"cateid":3,
+         "time":1700000000,"createtime":1700000000,"updatetime":1700000001,"assetid":5,
+         "fromid":6,"targetid":7,"descinfo":"d","extra":null,"fromact":"a","targetact":"b",
+         "packid":8,"platform":120,"username":"Ann","bookname":"Home","images":null,
+         "category":null},
+        {"id":21,"userid":"","type":0,"status":1,"time":5,"money":3},
+        {"id":22,"userid":"u1","type":0,"status":1,"time":6,"money":1.5,"bookid":null,
+         "remark":null,"cateid":null,"createtime":null,"updatetime":null,"assetid":null,
+         "fromid":null,"targetid":null,"descinfo":null,"fromact":null,"targetact":null,
+         "packid":null,"platform":null,"username":null,"bookname":null},
+        {"id":23,"userid":"u1","type":0,"status":1,"time":7,"money":2,"remark":"first",
+         "remark":"second","money":4},
+        {"id":24,"userid":"u1","type":0,"status":1,"time":8,"money":1,"remark":"plain"},
+        {"id":24,"userid":"u1","type":0,"status":1,"time":9,"money":1,"extra":{"tags":["t"]}},
+        {"id":24,"userid":"u1","type":0,"status":1,"time":10,"money":1,"remark":"last"}
+    ])";
+    const char *const kCommon = "id INTEGER PRIMARY KEY, type INTEGER DEFAULT 0, money NUMBER NOT"
+                                " NULL, status INTEGER, time INTEGER, createtime INTEGER,"
+                                " updatetime INTEGER, extra TEXT, ";
+    const struct
+    {
+        const char *what;
+        std::string columns;
+        bool refused;
+    } layouts[] = {
+        { "every column may be null",
+            "userid TEXT, remark TEXT, cateid INTEGER, assetid INTEGER, fromid INTEGER,"
+            " targetid INTEGER, descinfo TEXT, fromact TEXT, targetact TEXT, packid INTEGER"
+            " DEFAULT -1, bookid INTEGER DEFAULT -1, images TEXT, platform INTEGER DEFAULT 0,"
+            " username TEXT, bookname TEXT",
+            false },
+        { "NOT NULL columns without defaults, and columns the rows lack",
+            "userid TEXT NOT NULL, remark TEXT NOT NULL, cateid INTEGER NOT NULL, assetid INT"
+            " NOT NULL, fromid INTEGER, targetid INTEGER, descinfo VARCHAR(20) NOT NULL, fromact"
+            " CLOB NOT NULL, targetact TEXT NOT NULL, packid INTEGER NOT NULL, bookid INTEGER,"
+            " images BLOB NOT NULL, platform REAL NOT NULL, username NOT NULL, bookname NUMERIC"
+            " NOT NULL, tags TEXT NOT NULL, kind INT NOT NULL, flag INTEGER NOT NULL DEFAULT 3,"
+            " note TEXT",
+            false },
+        { "NOT NULL columns with defaults, literal or not",
+            "userid TEXT, remark TEXT NOT NULL DEFAULT 'it''s', cateid INTEGER NOT NULL DEFAULT"
+            " 7, assetid INTEGER NOT NULL DEFAULT -2, fromid INTEGER NOT NULL DEFAULT (1+1),"
+            " targetid INTEGER NOT NULL DEFAULT NULL, descinfo TEXT NOT NULL DEFAULT (lower('X')),"
+            " fromact TEXT NOT NULL DEFAULT '', targetact NUMERIC NOT NULL DEFAULT 2.5, packid"
+            " INTEGER DEFAULT -1, bookid INTEGER DEFAULT -1, images TEXT NOT NULL DEFAULT -4,"
+            " platform INTEGER NOT NULL DEFAULT 0, username TEXT NOT NULL DEFAULT 'nobody',"
+            " bookname TEXT NOT NULL DEFAULT \"quoted\"",
+            false },
+        { "a column missing",
+            "userid TEXT, remark TEXT, cateid INTEGER, assetid INTEGER, fromid INTEGER,"
+            " targetid INTEGER, descinfo TEXT, fromact TEXT, targetact TEXT, packid INTEGER,"
+            " bookid INTEGER, images TEXT, platform INTEGER, username TEXT",
+            true },
+    };
+    for (const auto &layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const std::string create
+            = "CREATE TABLE user_bill (" + std::string(kCommon) + layout.columns + ")";
+        Database plain(dir.filePath(QStringLiteral("plain.db")));
+        Database rows(dir.filePath(QStringLiteral("rows.db")));
+        plain.exec(create);
+        rows.exec(create);
+
+        PulledBillTap tap;
+        tap.beginList();
+        for (const Json &element : Json::parse(changes))
+            ASSERT_TRUE(Json::sax_parse(element.dump(), &tap));
+        ASSERT_EQ(tap.plainBills(), 6);
+        std::vector<PulledBill> bills = tap.takeBills();
+        // The rows, in the order the page stores them, one statement each.
+        std::vector<Json> jsonRows;
+        std::vector<PulledBill> sorted = bills;
+        std::stable_sort(sorted.begin(), sorted.end(),
+            [](const PulledBill &a, const PulledBill &b) { return a.id < b.id; });
+        for (const PulledBill &bill : sorted)
+            jsonRows.push_back(bill.rowJson());
+
+        if (layout.refused) {
+            EXPECT_THROW(BillDao(&plain).storeBills(std::move(bills)), DbError);
+            EXPECT_THROW(RowDao("user_bill", &rows).insertOrReplaceRow(jsonRows.front()), DbError);
+            continue;
+        }
+        {
+            Transaction tx(plain);
+            BillDao(&plain).storeBills(std::move(bills));
+            tx.commit();
+        }
+        {
+            Transaction tx(rows);
+            RowDao dao("user_bill", &rows);
+            for (const Json &row : jsonRows)
+                dao.insertOrReplaceRow(row);
+            tx.commit();
+        }
+        const Json stored = storedBytes(plain, "user_bill");
+        EXPECT_EQ(stored.size(), 5u);
+        EXPECT_EQ(stored, storedBytes(rows, "user_bill"));
+        EXPECT_EQ(plain.queryValue("SELECT remark FROM user_bill WHERE id=23"), "second");
+        EXPECT_EQ(plain.queryValue("SELECT time FROM user_bill WHERE id=24"), 10);
+    }
+}
+
 // A bill refused half way through the page's last statement undoes the statements before it.
 TEST_F(BillSyncDaoTest, APageFailingInALaterStatementStoresNothing)
 {

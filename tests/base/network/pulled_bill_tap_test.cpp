@@ -20,8 +20,8 @@ TapRead tapReadOf(std::vector<PulledBill> bills, QList<UnreadPulledBill> unread)
 {
     TapRead read;
     for (const PulledBill &bill : bills) {
-        EXPECT_EQ(bill.id, bill.row.at("id").get<qint64>());
-        read.rows.push_back(bill.row.dump());
+        EXPECT_EQ(bill.id, bill.rowJson().at("id").get<qint64>());
+        read.rows.push_back(bill.rowJson().dump());
         read.categories.push_back(bill.categoryRow ? bill.categoryRow->dump() : "none");
     }
     read.unread = std::move(unread);

@@ -566,7 +566,7 @@ TEST(RequestLayer, APulledPageIsReadWhileItsAnswerIsParsed)
         const SyncResultPull fromTree = SyncResultPull::fromJson(data);
         ASSERT_EQ(fromTree.changes->size(), page.changes->size());
         for (size_t i = 0; i < page.changes->size(); ++i)
-            EXPECT_EQ((*page.changes)[i].row.dump(), (*fromTree.changes)[i].row.dump());
+            EXPECT_EQ((*page.changes)[i].rowJson().dump(), (*fromTree.changes)[i].row.dump());
         EXPECT_EQ(page.unreadBills, fromTree.unreadBills);
     }
 }

@@ -163,39 +163,47 @@ Field fieldOf(std::string_view key)
     case 5:
         return key == "money" ? Field::Money : key == "extra" ? Field::Extra : Field::Other;
     case 6:
-        if (key == "userid")
-            return Field::UserId;
-        if (key == "bookid")
-            return Field::BookId;
-        if (key == "remark")
-            return Field::Remark;
-        if (key == "status")
-            return Field::Status;
-        if (key == "cateid")
-            return Field::CateId;
-        if (key == "fromid")
-            return Field::FromId;
-        if (key == "packid")
-            return Field::PackId;
-        if (key == "images")
-            return Field::Images;
-        return Field::Other;
+        // One comparison at most: the keys of six letters differ in their first.
+        switch (key[0]) {
+        case 'u':
+            return key == "userid" ? Field::UserId : Field::Other;
+        case 'b':
+            return key == "bookid" ? Field::BookId : Field::Other;
+        case 'r':
+            return key == "remark" ? Field::Remark : Field::Other;
+        case 's':
+            return key == "status" ? Field::Status : Field::Other;
+        case 'c':
+            return key == "cateid" ? Field::CateId : Field::Other;
+        case 'f':
+            return key == "fromid" ? Field::FromId : Field::Other;
+        case 'p':
+            return key == "packid" ? Field::PackId : Field::Other;
+        case 'i':
+            return key == "images" ? Field::Images : Field::Other;
+        default:
+            return Field::Other;
+        }
     case 7:
         return key == "assetid" ? Field::AssetId : key == "fromact" ? Field::FromAct : Field::Other;
     case 8:
-        if (key == "targetid")
-            return Field::TargetId;
-        if (key == "descinfo")
-            return Field::DescInfo;
-        if (key == "platform")
-            return Field::Platform;
-        if (key == "username")
-            return Field::UserName;
-        if (key == "bookname")
-            return Field::BookName;
-        if (key == "category")
-            return Field::Category;
-        return Field::Other;
+        // The same for eight letters.
+        switch (key[0]) {
+        case 't':
+            return key == "targetid" ? Field::TargetId : Field::Other;
+        case 'd':
+            return key == "descinfo" ? Field::DescInfo : Field::Other;
+        case 'p':
+            return key == "platform" ? Field::Platform : Field::Other;
+        case 'u':
+            return key == "username" ? Field::UserName : Field::Other;
+        case 'b':
+            return key == "bookname" ? Field::BookName : Field::Other;
+        case 'c':
+            return key == "category" ? Field::Category : Field::Other;
+        default:
+            return Field::Other;
+        }
     case 9:
         return key == "targetact" ? Field::TargetAct : Field::Other;
     case 10:
@@ -234,18 +242,21 @@ void PulledBillTap::beginList()
     bills_.clear();
     unread_.clear();
     events_.clear();
-    texts_.clear();
+    // Bills of an earlier list may still hold its rows.
+    page_ = std::make_shared<PlainBillRows>();
+    elementTexts_ = page_->texts.size();
     depth_ = 0;
     plainBills_ = 0;
 }
 
 void PulledBillTap::addText(Event &event, const std::string &text)
 {
-    if (texts_.size() + text.size() > std::numeric_limits<quint32>::max())
-        throw JsonTypeError("SyncResultPull: a bill of the page is too large");
-    event.textBegin = quint32(texts_.size());
+    std::string &texts = page_->texts;
+    if (texts.size() + text.size() > std::numeric_limits<quint32>::max())
+        throw JsonTypeError("SyncResultPull: the page's bills are too large");
+    event.textBegin = quint32(texts.size());
     event.textSize = quint32(text.size());
-    texts_ += text;
+    texts += text;
 }
 
 bool PulledBillTap::add(Event event)
@@ -365,13 +376,15 @@ bool PulledBillTap::parse_error(
 
 void PulledBillTap::elementEnded()
 {
-    if (std::optional<PulledBill> bill = plainBill()) {
-        bills_.push_back(std::move(*bill));
+    if (addPlainBill()) {
         ++plainBills_;
-    } else
+    } else {
         SyncResultPull::readChange(rebuiltTree(), bills_, unread_);
+        // Its texts are in its tree now.
+        page_->texts.resize(elementTexts_);
+    }
+    elementTexts_ = page_->texts.size();
     events_.clear();
-    texts_.clear();
 }
 
 Json PulledBillTap::rebuiltTree() const
@@ -381,7 +394,7 @@ Json PulledBillTap::rebuiltTree() const
     for (const Event &event : events_) {
         std::string text;
         if (event.kind == Event::Text || event.kind == Event::Key)
-            text.assign(texts_, event.textBegin, event.textSize);
+            text.assign(textOf(event));
         switch (event.kind) {
         case Event::Null:
             dom.null();
@@ -421,23 +434,23 @@ Json PulledBillTap::rebuiltTree() const
     return tree;
 }
 
-std::optional<PulledBill> PulledBillTap::plainBill() const
+bool PulledBillTap::addPlainBill()
 {
     const size_t count = events_.size();
     if (count < 2 || events_.front().kind != Event::ObjectStart
         || events_.back().kind != Event::ObjectEnd)
-        return std::nullopt;
+        return false;
     // The value event of each key (the last one of a key sent twice, as in the tree).
     const Event *values[size_t(Field::Count)] = {};
     for (size_t i = 1; i + 1 < count;) {
         const Event &key = events_[i];
         if (key.kind != Event::Key)
-            return std::nullopt;
-        const Field field = fieldOf(std::string_view(texts_.data() + key.textBegin, key.textSize));
+            return false;
+        const Field field = fieldOf(textOf(key));
         const Event &value = events_[i + 1];
         if (value.kind == Event::ObjectStart || value.kind == Event::ArrayStart) {
             if (field != Field::Other)
-                return std::nullopt;
+                return false;
             // A key the bill reader does not read: its value is skipped whole.
             int depth = 0;
             size_t j = i + 1;
@@ -453,15 +466,12 @@ std::optional<PulledBill> PulledBillTap::plainBill() const
             continue;
         }
         if (value.kind == Event::ObjectEnd || value.kind == Event::ArrayEnd)
-            return std::nullopt;
+            return false;
         if (field != Field::Other)
             values[size_t(field)] = &value;
         i += 2;
     }
     const auto at = [&values](Field field) { return values[size_t(field)]; };
-    const auto text = [this](const Event *event) -> Json {
-        return std::string(texts_.data() + event->textBegin, event->textSize);
-    };
     // Bill::fromJson's rules, plain values only: anything else takes the tree.
     const std::optional<qint64> id = integerOf(at(Field::Id));
     const std::optional<qint64> type = integerOf(at(Field::Type));
@@ -472,73 +482,83 @@ std::optional<PulledBill> PulledBillTap::plainBill() const
     if (!id || !type || !status || !time || !userId || userId->kind != Event::Text || !money
         || (money->kind != Event::Integer && money->kind != Event::Unsigned
             && money->kind != Event::Float))
-        return std::nullopt;
+        return false;
     for (const Field field : { Field::Extra, Field::Category, Field::Images }) {
         if (!isNull(at(field)))
-            return std::nullopt;
+            return false;
     }
+    using Value = PlainBillValue;
+    const auto integer = [](qint64 v) {
+        Value value;
+        value.kind = Value::Integer;
+        value.integer = v;
+        return value;
+    };
+    const auto textValue = [](const Event *event) {
+        Value value;
+        value.kind = Value::Text;
+        value.textBegin = event->textBegin;
+        value.textSize = event->textSize;
+        return value;
+    };
     // An integer or null (`fallback`).
     bool plain = true;
-    const auto optInt = [&](Field field, const Json &fallback) -> Json {
+    const auto optInt = [&](Field field, const Value &fallback) -> Value {
         const Event *event = at(field);
         if (isNull(event))
             return fallback;
-        if (const std::optional<qint64> value = integerOf(event))
-            return *value;
+        if (const std::optional<qint64> v = integerOf(event))
+            return integer(*v);
         plain = false;
         return {};
     };
-    const auto optText = [&](Field field) -> Json {
+    const auto optText = [&](Field field) -> Value {
         const Event *event = at(field);
         if (isNull(event))
             return {};
         if (event->kind == Event::Text)
-            return text(event);
+            return textValue(event);
         plain = false;
         return {};
     };
-    const auto lenientTime = [&](Field field) -> Json {
-        const Json value = optInt(field, qint64(0));
-        return plain ? Json(RecordTime::clamp(value.get<qint64>())) : Json();
+    const auto lenientTime = [&](Field field) -> Value {
+        const Value v = optInt(field, integer(0));
+        return plain ? integer(RecordTime::clamp(v.integer)) : Value();
     };
-    double amount = 0;
+    Value nullText;
+    nullText.kind = Value::Text;
+    nullText.textBegin = PlainBillRows::kNullTextBegin;
+    nullText.textSize = quint32(PlainBillRows::kNullText.size());
+    Value amount;
+    amount.kind = Value::Real;
     if (money->kind == Event::Integer)
-        amount = double(money->integer);
+        amount.real = double(money->integer);
     else if (money->kind == Event::Unsigned)
-        amount = double(money->unsignedInteger);
+        amount.real = double(money->unsignedInteger);
     else
-        amount = money->number;
-
-    // Bill::toDbJson's keys, in its order.
+        amount.real = money->number;
+    // The bill reader keeps the kind and the status as ints.
+    const std::array<Value, PlainBillRows::kColumns> row = {
+        integer(*id), textValue(userId), optInt(Field::BookId, integer(-1)), integer(int(*type)),
+        optText(Field::Remark), amount, integer(int(*status)), optInt(Field::CateId, Value()),
+        integer(RecordTime::clamp(*time)), lenientTime(Field::CreateTime),
+        lenientTime(Field::UpdateTime), optInt(Field::AssetId, integer(-1)),
+        optInt(Field::FromId, integer(-1)), optInt(Field::TargetId, integer(-1)),
+        optText(Field::DescInfo),
+        nullText, // extra: Bill::toDbJson's text for none
+        optText(Field::FromAct), optText(Field::TargetAct), optInt(Field::PackId, integer(-1)),
+        optInt(Field::Platform, integer(Bill::kPlatformHand)), optText(Field::UserName),
+        optText(Field::BookName),
+        Value(), // images
+    };
+    if (!plain)
+        return false;
+    PlainBillRows &page = *page_;
     PulledBill bill;
     bill.id = *id;
-    bill.row = Json::object();
-    auto &row = static_cast<Json::object_t::Container &>(bill.row.get_ref<Json::object_t &>());
-    row.reserve(23);
-    row.emplace_back("id", *id);
-    row.emplace_back("userid", text(userId));
-    row.emplace_back("bookid", optInt(Field::BookId, qint64(-1)));
-    row.emplace_back("type", int(*type));
-    row.emplace_back("remark", optText(Field::Remark));
-    row.emplace_back("money", amount);
-    row.emplace_back("status", int(*status));
-    row.emplace_back("cateid", optInt(Field::CateId, Json()));
-    row.emplace_back("time", RecordTime::clamp(*time));
-    row.emplace_back("createtime", lenientTime(Field::CreateTime));
-    row.emplace_back("updatetime", lenientTime(Field::UpdateTime));
-    row.emplace_back("assetid", optInt(Field::AssetId, qint64(-1)));
-    row.emplace_back("fromid", optInt(Field::FromId, qint64(-1)));
-    row.emplace_back("targetid", optInt(Field::TargetId, qint64(-1)));
-    row.emplace_back("descinfo", optText(Field::DescInfo));
-    row.emplace_back("extra", "null");
-    row.emplace_back("fromact", optText(Field::FromAct));
-    row.emplace_back("targetact", optText(Field::TargetAct));
-    row.emplace_back("packid", optInt(Field::PackId, qint64(-1)));
-    row.emplace_back("platform", optInt(Field::Platform, Bill::kPlatformHand));
-    row.emplace_back("username", optText(Field::UserName));
-    row.emplace_back("bookname", optText(Field::BookName));
-    row.emplace_back("images", Json());
-    if (!plain)
-        return std::nullopt;
-    return bill;
+    bill.plain = page_;
+    bill.plainRow = page.rows();
+    page.values.insert(page.values.end(), row.begin(), row.end());
+    bills_.push_back(std::move(bill));
+    return true;
 }

@@ -8,8 +8,10 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The paging data of one pulled page; its fields are named after the answer's keys.
@@ -70,9 +72,10 @@ public:
 // Takes the elements of a page's "changes" while the answer is parsed. A bill whose values are
 // all of the plain kinds (integers where the bill reader wants integers, texts or null where it
 // wants texts, no extra data, category or images, any other key ignored) becomes its row
-// straight from the parse events, with the values Bill::fromJson and Bill::toDbJson would give;
-// any other element is rebuilt as its tree from the events it sent and read as `readChange`
-// does. The events of one element are kept in buffers reused from element to element.
+// straight from the parse events, with the values Bill::fromJson and Bill::toDbJson would give,
+// kept as values of the list's PlainBillRows (no JSON object); any other element is rebuilt as
+// its tree from the events it sent and read as `readChange` does. The events of one element are
+// kept in a buffer reused from element to element.
 class PulledBillTap : public JsonListTap
 {
 public:
@@ -100,7 +103,7 @@ public:
     // How many elements of the list became rows without their tree.
     int plainBills() const { return plainBills_; }
 
-    // One parse event, its text in `texts_`.
+    // One parse event, its text in the page's text buffer.
     struct Event
     {
         enum Kind : unsigned char {
@@ -131,12 +134,20 @@ private:
     bool add(Event event);
     void addText(Event &event, const std::string &text);
     void elementEnded();
-    // The bill's row straight from the events of one element, or none when it takes the tree.
-    std::optional<PulledBill> plainBill() const;
+    // Adds the bill's row straight from the events of one element to the page's plain rows and
+    // gives true, or gives false (nothing added) when it takes the tree.
+    bool addPlainBill();
     Json rebuiltTree() const;
+    std::string_view textOf(const Event &event) const
+    {
+        return std::string_view(page_->texts.data() + event.textBegin, event.textSize);
+    }
 
     std::vector<Event> events_;
-    std::string texts_;
+    // The plain rows of the list, with the texts of its elements: those of an element that takes
+    // the tree are dropped once it is read.
+    std::shared_ptr<PlainBillRows> page_ = std::make_shared<PlainBillRows>();
+    size_t elementTexts_ = page_->texts.size(); // where the texts of the element being read begin
     int depth_ = 0;
     std::vector<PulledBill> bills_;
     QList<UnreadPulledBill> unread_;
