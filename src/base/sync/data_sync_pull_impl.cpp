@@ -105,6 +105,11 @@ QCoro::Task<PullResult> DataSyncPullImpl::run(QString userId, QString timesKey)
                     ? int(QRandomGenerator::global()->bounded(options_.pauseSpreadMs))
                     : 0;
                 co_await QCoro::sleepFor(std::chrono::milliseconds(options_.pauseMinMs + spread));
+                // The next page is asked for only while its user is still the one signed in: a
+                // sign-out or another user's sign-in during the pause ends the run, and nothing
+                // goes out for him under another's sign-in (or none).
+                if (!asker.mayStore("bill pull request"))
+                    break;
             }
         }
         // The stored bills' remark index entries are written in bulk once the pull is over.

@@ -10,6 +10,7 @@
 #include "sync_fixture.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -387,6 +388,39 @@ TEST_F(BillPullTest, APageAnsweredAfterASignOutIsNotStoredAndComesAgain)
     EXPECT_EQ(pull(device), PullResult::success(4));
     EXPECT_TRUE(device.row(1000 + kBook * 100000).has_value());
     EXPECT_TRUE(storedTimes(device).is_object());
+}
+
+// A first download pauses between its pages: a sign-out or another user's sign-in during the
+// pause ends the run, and no further page is asked for.
+TEST_F(BillPullTest, NoPageIsAskedForAfterTheUserLeftDuringThePause)
+{
+    for (const bool otherUser : { false, true }) {
+        SCOPED_TRACE(otherUser ? "another user signs in" : "signed out");
+        seed(6);
+        server.setPageSize(2);
+        DataSyncPullImpl::Options options = Device::quickPulls();
+        options.pauseMinMs = 400;
+        options.pauseSpreadMs = 0;
+        Device device(host(), options);
+        const int before = api.service.requestCount(FakeSyncService::kPull);
+        // Within the pause after the first page has been stored (or, on a slow machine, before
+        // the page is stored: then the page itself is dropped, as it is for a sign-out at any
+        // other time).
+        server.onArrival(FakeSyncService::kPull, [this, otherUser](const FakeService::Request &) {
+            QTimer::singleShot(150, [this, otherUser] {
+                if (otherUser)
+                    api.signIn(QStringLiteral("u200"), QStringLiteral("token-2"));
+                else
+                    api.signOut();
+            });
+        });
+        pull(device);
+        QTest::qWait(200);
+        EXPECT_EQ(api.service.requestCount(FakeSyncService::kPull) - before, 1);
+        EXPECT_FALSE(device.row(1000 + kBook * 100000 + 2).has_value()) << "the second page";
+        server.onArrival(FakeSyncService::kPull, {});
+        api.signIn(kUser, QStringLiteral("token-1"));
+    }
 }
 
 TEST_F(BillPullTest, ResetAndDeleteBookForgetTimes)
