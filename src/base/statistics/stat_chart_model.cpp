@@ -124,7 +124,7 @@ ChartScale chartScale(double minValue, double maxValue, ChartFamily family, int 
     return scale;
 }
 
-QString chartAxisLabel(double value)
+QString chartAxisLabel(double value, int decimals)
 {
     const double magnitude = std::fabs(value);
     double shown = magnitude;
@@ -139,9 +139,9 @@ QString chartAxisLabel(double value)
         shown = magnitude / 1e3;
         suffix = QStringLiteral("K");
     }
-    QString text = QString::number(shown, 'f', 1);
-    if (text.endsWith(QLatin1String(".0")))
-        text.chop(2);
+    QString text = QString::number(shown, 'f', decimals);
+    if (decimals > 0 && text.endsWith(u'.' + QString(decimals, u'0')))
+        text.chop(decimals + 1);
     // A value that rounds to zero carries no sign.
     if (value < 0 && text != QLatin1String("0"))
         text.prepend(u'-');
@@ -161,6 +161,16 @@ QList<std::pair<double, QString>> leftAxisLabels(double from, double to, double 
             break;
         const bool zero = std::fabs(value) < interval * 1e-9;
         labels.append({ zero ? 0.0 : value, zero ? QString() : chartAxisLabel(value) });
+    }
+    // Cents are the finest step of an amount: two decimals tell any two neighbours apart.
+    for (qsizetype i = 1; i < labels.size(); ++i) {
+        if (!labels[i].second.isEmpty() && labels[i].second == labels[i - 1].second) {
+            for (auto &[value, text] : labels) {
+                if (!text.isEmpty())
+                    text = chartAxisLabel(value, 2);
+            }
+            break;
+        }
     }
     return labels;
 }

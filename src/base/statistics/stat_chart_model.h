@@ -34,12 +34,15 @@ struct ChartScale
 };
 ChartScale chartScale(double minValue, double maxValue, ChartFamily family, int kind);
 
-// The compact text of a left-axis value: one decimal with a trailing ".0" dropped, in K, M or B
-// from a thousand, a million or a billion, "-" before negative values ("-0" reads "0").
-QString chartAxisLabel(double value);
+// The compact text of a left-axis value: `decimals` decimals (one by default) with a trailing
+// ".0" (".00") dropped, in K, M or B from a thousand, a million or a billion, "-" before negative
+// values ("-0" reads "0").
+QString chartAxisLabel(double value, int decimals = 1);
 
 // The left-axis labels of a range: (value, text) from `from` up to `to` every `interval`; the
-// label at 0 is empty. No labels for an interval that is not above 0.
+// label at 0 is empty. Texts have one decimal, or two when one decimal would give two neighbouring
+// labels the same text (a range of cents: 0.06, 0.12, ... and not 0.1, 0.1, ...). No labels for
+// an interval that is not above 0.
 QList<std::pair<double, QString>> leftAxisLabels(double from, double to, double interval);
 
 // How one rod is drawn: its height and its colour, the bill type's colour (darker for the

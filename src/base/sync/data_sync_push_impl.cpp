@@ -173,7 +173,10 @@ QCoro::Task<bool> DataSyncPushImpl::doSync(
     try {
         const AppliedVerdicts applied = applyPushVerdicts(db_, set, *answer->bill);
         settled_.syncedIds += applied.syncedIds;
-        const bool rowsChanged = applied.removed > 0 || !applied.moved.isEmpty();
+        // A bill saved signed out changes owner: the lists that left it out (another user's)
+        // now show it, so they read again instead of patching marks.
+        const bool rowsChanged
+            = applied.removed > 0 || !applied.moved.isEmpty() || applied.adopted > 0;
         settled_.rowsChanged = settled_.rowsChanged || rowsChanged;
         if (!applied.moved.isEmpty() || applied.keptBack > 0
             || applied.synced + applied.removed < set.size())

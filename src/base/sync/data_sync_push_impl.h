@@ -45,7 +45,8 @@ public:
     QCoro::Task<int> start(bool fromUser) override;
 
     // What the verdicts of the latest push settled here: the bills marked synchronised, and
-    // whether rows were removed or moved to another id. Emptied when a push starts.
+    // whether rows were removed, moved to another id or, saved signed out, became the user's.
+    // Emptied when a push starts.
     struct Settled
     {
         QList<qint64> syncedIds;

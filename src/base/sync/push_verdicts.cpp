@@ -65,6 +65,8 @@ AppliedVerdicts applyPushVerdicts(Database *db, const SyncSet &sent, const SyncD
                 into.append(id);
                 applied.syncedIds.append(id);
                 ++applied.synced;
+                if (changed.value(id)->userid.isEmpty() && !sent.userId.isEmpty())
+                    ++applied.adopted;
             } else {
                 ++applied.keptBack;
             }

@@ -15,6 +15,7 @@ struct AppliedVerdicts
 {
     int synced = 0; // marked synchronised
     QList<qint64> syncedIds; // the bills marked synchronised
+    int adopted = 0; // of those, bills saved while nobody was signed in: now the pass's user's
     int removed = 0; // rows deleted
     QList<std::pair<qint64, qint64>> moved; // conflicting bills: (old id, new id)
     int keptBack = 0; // verdicts not applied: the bill changed here while the pass travelled

@@ -2,19 +2,19 @@
 
 #include "base/account/account_manager.h"
 #include "base/book/user_session.h"
-#include "base/intl/s.h"
 #include "base/kv/kv.h"
 #include "base/network/api/account_api.h"
 #include "base/network/parser/login_data.h"
 #include "base/user_info/login_completion.h"
 #include "base/user_info/login_form_rules.h"
 #include "base/utils/functions.h"
-#include "base/utils/toast.h"
+
+#include <QDebug>
 
 namespace AccountFormService {
 
 QCoro::Task<bool> registerAccount(UserSession &session, QString nickname, QString password,
-    QString account, QString code, std::optional<QString> avatar)
+    QString account, QString code, std::optional<QString> avatar, Database *db)
 {
     // A registration signs in: one sign-in at a time.
     const LoginCompletion::SignInClaim claim;
@@ -31,23 +31,18 @@ QCoro::Task<bool> registerAccount(UserSession &session, QString nickname, QStrin
     const ApiResult<LoginData> answer = co_await AccountAPI::registerAccount(profile);
     if (!answer.isSuccess())
         co_return false;
-    AccountManager &accounts = session.signInStore();
-    const std::optional<User> previousUser = accounts.user();
-    const std::optional<QString> previousToken = accounts.token();
-    const LoginData data = answer.data.value_or(LoginData());
-    const bool signedIn = accounts.onPreLogin(
-        data.user, data.token.isNull() ? std::nullopt : std::optional<QString>(data.token));
-    if (!signedIn || !accounts.afterLogin()) {
-        accounts.onPreLogin(previousUser, previousToken);
-        // The account exists now; the user signs in with it once the settings can be written.
-        if (signedIn)
-            showToast({ .message = S::current().login_not_saved(),
-                .durationMs = 4000,
-                .gravity = std::nullopt,
-                .error = true });
-    }
+    // The account exists now: the sign-in page offers it whatever becomes of the sign-in below.
+    const int platform = LoginFormRules::platformOfAccount(account);
     KV::saveSysString(QStringLiteral("login_account"), account);
-    KV::saveSysInt(QStringLiteral("login_platform"), LoginFormRules::platformOfAccount(account));
+    KV::saveSysInt(QStringLiteral("login_platform"), platform);
+    // The new user signs in as every sign-in does: his categories, configuration and books are
+    // stored before he is announced, so the bills recorded signed out move onto his categories
+    // and go with his first push.
+    const SignInOutcome outcome
+        = co_await LoginCompletion::complete(session, answer, platform, account, db);
+    if (!outcome.signedIn)
+        qWarning().noquote() << "=====registration: the account is made, the sign-in failed:"
+                             << outcome.message;
     co_return true;
 }
 

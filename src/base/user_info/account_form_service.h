@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class Database;
 class UserSession;
 
 // The requests of the registration and password pages, each with what follows its answer. The
@@ -13,14 +14,15 @@ class UserSession;
 namespace AccountFormService {
 
 // "account" / "register" with the profile {"name", "gender" "1", "pwd", "code", "account",
-// "avatar"} (texts trimmed, `avatar` null when none). On success the user and token of the answer
-// are stored and announced ("account.change"), and "login_account" and "login_platform" are
-// stored, also when the answer held no user or token, or when the user and token cannot be
-// stored (then nobody is signed in and memory holds what it held before; the latter is told with
-// "login_not_saved"). True when the account was made. `session` outlives the call. Refused (false,
-// nothing sent) while a sign-in runs.
+// "avatar"} (texts trimmed, `avatar` null when none). On success "login_account" and
+// "login_platform" are stored, and the answer completes a sign-in as a password sign-in's does
+// (LoginCompletion::complete: the first data, then the user and token stored and announced with
+// "account.change"). When that fails (an answer without user or token, a refused request, settings
+// that cannot be written, told with "login_not_saved") nobody is signed in and memory holds what it
+// held before. True when the account was made. `session` outlives the call; `db` null: the
+// application's database. Refused (false, nothing sent) while a sign-in runs.
 QCoro::Task<bool> registerAccount(UserSession &session, QString nickname, QString password,
-    QString account, QString code, std::optional<QString> avatar);
+    QString account, QString code, std::optional<QString> avatar, Database *db = nullptr);
 
 // "account" / "setpwd": the new password for `account`, proven by `code`. True on success; the
 // caller then sends "account.setpwd.success".

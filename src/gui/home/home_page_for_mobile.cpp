@@ -23,6 +23,7 @@
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -327,6 +328,10 @@ void HomePageForMobile::openDrawer()
     drawer_->show();
     scrim_->raise();
     drawer_->raise();
+    // The keys come to the page while the drawer is open (Escape closes it), also when the
+    // button that opened it took no focus.
+    if (!isAncestorOf(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
     drawerAnim_->stop();
     drawerAnim_->setStartValue(
         drawerAnim_->currentValue().isValid() ? drawerAnim_->currentValue().toDouble() : 0.0);
@@ -383,6 +388,12 @@ void HomePageForMobile::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F5) {
         refresh();
+        event->accept();
+        return;
+    }
+    // Escape closes the open drawer, as a tap beside it does.
+    if (event->key() == Qt::Key_Escape && isDrawerOpen()) {
+        closeDrawer();
         event->accept();
         return;
     }

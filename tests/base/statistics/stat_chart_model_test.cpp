@@ -195,6 +195,16 @@ TEST(StatChartLabels, LeftAxisCompactValues)
     EXPECT_TRUE(labels[1].second.isEmpty());
     EXPECT_EQ(labels[4].second, QStringLiteral("81"));
     EXPECT_TRUE(leftAxisLabels(0, 0, 0).isEmpty());
+
+    // A range of cents (one bill of 0.30): one decimal would read 0.1, 0.1, 0.2, 0.2, 0.3.
+    QStringList cents;
+    for (const auto &label : leftAxisLabels(0, 0.3, 0.06))
+        cents << label.second;
+    EXPECT_EQ(cents, (QStringList { "", "0.06", "0.12", "0.18", "0.24", "0.30" }));
+    QStringList tenths;
+    for (const auto &label : leftAxisLabels(0, 92.8, 18.56))
+        tenths << label.second;
+    EXPECT_EQ(tenths, (QStringList { "", "18.6", "37.1", "55.7", "74.2", "92.8" }));
 }
 
 TEST(StatChartPositions, DaysOfAPeriod)

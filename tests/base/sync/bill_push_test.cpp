@@ -565,6 +565,8 @@ TEST_F(BillPushTest, BillsSavedSignedOutBecomeTheUsersWhoSignsIn)
     EXPECT_EQ((*server.bill(8100))["userid"], kUser.toStdString());
     EXPECT_FALSE(server.bill(8102)) << "another user's bill is not this user's to push";
     EXPECT_EQ(device.unsynced(), 0);
+    EXPECT_TRUE(device.syncer().pusher().lastSettled().rowsChanged)
+        << "the lists read again: their new owner's left them out until now";
     EXPECT_EQ(
         device.db().queryValue("SELECT userid FROM user_bill WHERE id=8100"), kUser.toStdString());
     EXPECT_EQ(device.db().queryValue("SELECT userid FROM user_bill WHERE id=8102"), "u9");

@@ -10,6 +10,7 @@
 #include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
 #include "base/config/user_api_configs.h"
+#include "base/database/bill_dao.h"
 #include "base/database/book_dao.h"
 #include "base/database/category_dao.h"
 #include "base/eventbus/event_bus.h"
@@ -18,6 +19,7 @@
 #include "base/kv/kv.h"
 #include "base/network/api/api_request_helper.h"
 #include "base/network/api/book_api.h"
+#include "base/records/built_in_categories.h"
 #include "base/utils/functions.h"
 #include "support/dao_fixture.h"
 #include "support/event_recorder.h"
@@ -261,6 +263,44 @@ TEST_F(SignInTest, AFailedStoreLeavesNothingOfTheSignInStored)
     EXPECT_TRUE(CategoryDao(dbp()).listAll().empty());
     AccountManager::accountManager().init();
     EXPECT_FALSE(AccountManager::accountManager().user().has_value()) << "a new start finds nobody";
+}
+
+// A registration signs the new user in as a password sign-in does: his first data is fetched and
+// stored before he is announced, so a bill recorded signed out under a built-in category moves
+// onto his own category at once and waits for his push, instead of staying out of every list
+// until he happens to open that kind's categories.
+TEST_F(SignInTest, ARegistrationSignsInWithTheFirstDataOfASignIn)
+{
+    api_.service.on(QStringLiteral("account/register"),
+        [this](const FakeService::Request &) { return Reply::ok(loginData_); });
+    ASSERT_TRUE(CategoryDao(dbp()).addBuiltInsIfEmpty(QStringLiteral("n91178"), 0));
+    Bill offline;
+    offline.id = 4100;
+    offline.userid = QStringLiteral(""); // recorded signed out
+    offline.money = 12.34;
+    offline.cateid = BuiltInCategories::idsOfType(0).first();
+    offline.time = 1700000000;
+    BillDao(dbp()).saveAll({ offline });
+    EventRecorder events({ kEventAccountChange });
+
+    EXPECT_TRUE(FakeApi::await(AccountFormService::registerAccount(UserSession::app(),
+        QStringLiteral("Lin"), QStringLiteral("secret7"), QStringLiteral(" lin@nelvox.example "),
+        QStringLiteral("1234"), std::nullopt, dbp())));
+
+    QStringList paths;
+    for (const FakeService::Request &request : api_.service.requests())
+        paths << request.path;
+    EXPECT_EQ(
+        paths, (QStringList { "account/register", "category/listv2", "client/init", "book/list" }));
+    EXPECT_TRUE(AccountManager::accountManager().isLogin());
+    EXPECT_EQ(events.count(kEventAccountChange), 1);
+    EXPECT_EQ(KV::getSysString(QStringLiteral("login_account")), "lin@nelvox.example");
+    EXPECT_EQ(KV::getSysInt(QStringLiteral("login_platform")), 6);
+    EXPECT_EQ(storedBookIds(), (QList<qint64> { 1, 2 }));
+    const std::optional<Bill> moved = BillDao(dbp()).findById(4100);
+    ASSERT_TRUE(moved.has_value());
+    EXPECT_EQ(moved->cateid, std::optional<qint64>(31)) << "on the user's own category";
+    EXPECT_EQ(moved->status, Bill::kStatusChanged);
 }
 
 // A settings file that cannot be written fails the sign-in and the registration's sign-in with a

@@ -519,7 +519,7 @@ TEST_F(HomeLayoutsTest, PullToRefreshAndF5ReloadAndForceASynchronisation)
     waitForSync();
 }
 
-TEST_F(HomeLayoutsTest, TheDrawerSlidesInWithItsContentAndATapBesideClosesIt)
+TEST_F(HomeLayoutsTest, TheDrawerSlidesInWithItsContentAndATapBesideOrEscapeClosesIt)
 {
     HomePageForMobile *page = openMobile();
     int made = 0;
@@ -542,6 +542,14 @@ TEST_F(HomeLayoutsTest, TheDrawerSlidesInWithItsContentAndATapBesideClosesIt)
     ASSERT_TRUE(spinUntil([page] { return !page->drawer()->isVisible(); }, 3000));
     page->openDrawer();
     EXPECT_EQ(made, 1) << "the content is made once";
+
+    // Escape closes it too, and only it: the page stays.
+    ASSERT_TRUE(spinUntil([page] { return page->drawer()->geometry().x() == 0; }, 3000));
+    const QPointer<HomePageForMobile> kept(page);
+    QTest::keyClick(page, Qt::Key_Escape);
+    flushDeletes();
+    ASSERT_EQ(nav->top(), page) << "the page was closed";
+    ASSERT_TRUE(spinUntil([kept] { return kept && !kept->drawer()->isVisible(); }, 3000));
 }
 
 TEST_F(HomeLayoutsTest, Screenshots)

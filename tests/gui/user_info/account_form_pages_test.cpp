@@ -156,6 +156,10 @@ TEST_F(AccountFormPagesTest, ARegistrationSignsInAndClosesTheFlowOrKeepsThePageW
         int depthAfter; // routes left: 1 the home, 3 the home, sign-in and verification pages
     };
     const Json user = { { "id", "u7" }, { "name", "Lin" } };
+    // The first data that a sign-in, and so a registration, fetches before the user is stored.
+    api_.service.onData(QStringLiteral("category/listv2"), { { "list", Json::array() } });
+    api_.service.onData(QStringLiteral("client/init"), { { "configs", Json::object() } });
+    api_.service.onData(QStringLiteral("book/list"), { { "list", Json::array() } });
     for (const Case &c : {
              Case { "refused", Reply::error(1, QStringLiteral("Account exists")), false, 4 },
              Case { "a user and a token", Reply::ok({ { "user", user }, { "token", "t7" } }), true,
