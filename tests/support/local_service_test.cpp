@@ -7,6 +7,7 @@
 
 #include "base/account/account_manager.h"
 #include "base/asset/asset_data_helper.h"
+#include "base/asset/asset_stat.h"
 #include "base/asset/submit_loan_presenter.h"
 #include "base/book/book_manage_service.h"
 #include "base/book/book_manager.h"
@@ -1121,6 +1122,15 @@ TEST_F(LocalServiceTest, StartsANewLoanAndDebtWithTheirBillsThatMoveTheMoneyAcco
         balances.insert(asset.assetId, asset.money);
     EXPECT_DOUBLE_EQ(balances.value(loan->assetId), 500.5);
     EXPECT_DOUBLE_EQ(balances.value(debt->assetId), -80);
+
+    // The accounts in use name the open loan and debt too: a device that replaces its stored
+    // accounts in use with them keeps both, and the account page counts them.
+    storeShownAccounts(*db);
+    AssetStat stat;
+    stat.setAssetList(AssetDao(db.get()).listAllAssets(kDemoUser, -1, { .withDebtLoan = true }),
+        Asset::kStatusShown, true, true);
+    EXPECT_DOUBLE_EQ(stat.debtLeft(), -80);
+    EXPECT_DOUBLE_EQ(stat.loanLeft(), 500.5);
 }
 
 // Deleting a refund leaves its source with nothing to show for it, deleting a reimbursed bill

@@ -1491,7 +1491,7 @@ Reply LocalService::assetList(const Request &request, bool loans) const
     QList<const AccountEntry *> chosen;
     for (const AccountEntry &entry : accounts_) {
         if (entry.asset.userid == userId && entry.asset.status == status
-            && entry.asset.isDebtLoan() == loans)
+            && (!loans || entry.asset.isDebtLoan()))
             chosen.append(&entry);
     }
     std::stable_sort(chosen.begin(), chosen.end(),

@@ -230,6 +230,9 @@ private:
     // Gives `targetId` the categories of `sourceId` it lacks (same name, kind and parent),
     // under new ids; of the default book only `userId`'s. Source id -> target id, every one.
     QHash<qint64, qint64> copyCategories(qint64 sourceId, qint64 targetId, const QString &userId);
+    // "asset/list" (`loans` false): every account of the asked status, its debts and loans too,
+    // since a device replaces its stored accounts of that status with the answer; "asset/listloan"
+    // (`loans`): the debts and loans alone.
     FakeService::Reply assetList(const FakeService::Request &request, bool loans) const;
     // "import/platforms": the import area's sources, named in the asker's language.
     FakeService::Reply importPlatforms(const FakeService::Request &request) const;

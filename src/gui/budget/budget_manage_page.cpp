@@ -119,7 +119,8 @@ protected:
 enum LeaveChoice { kStay = 0, kDiscard = 1, kSave = 2 };
 
 // "Your budget changes have not been saved...": Cancel, Discard and Save in one row, each
-// button at least as wide as its text. Cancel, a tap outside and Escape stay.
+// button at least as wide as its text. Cancel, a tap outside and Escape stay; Enter presses the
+// focused button, Save as the dialog opens.
 QWidget *buildUnsavedChangesDialog()
 {
     const S &s = S::current();
@@ -158,7 +159,7 @@ QWidget *buildUnsavedChangesDialog()
         row->addWidget(button, 1);
     }
     column->addLayout(row);
-    return new NXDialogReact({ .child = content });
+    return new NXDialogReact({ .child = content, .childFocus = save });
 }
 
 // Save, Discard or Cancel for the page's unsaved changes; true when the page may go.

@@ -134,6 +134,7 @@ NXDialogReact::NXDialogReact(DialogReactOptions o, QWidget *parent)
     layout->setSpacing(0);
     if (o.child) {
         layout->addWidget(o.child);
+        childFocus_ = o.childFocus;
         return;
     }
     title_ = new ThemedLabel(o.title.isNull() ? S::current().common_tips() : o.title, [] {
@@ -182,10 +183,14 @@ NXDialogReact::NXDialogReact(DialogReactOptions o, QWidget *parent)
 void NXDialogReact::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!confirm_)
-        return;
     const QWidget *focused = QApplication::focusWidget();
     if (focused && isAncestorOf(focused))
+        return;
+    if (childFocus_ && isAncestorOf(childFocus_)) {
+        childFocus_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!confirm_)
         return;
     for (QWidget *widget : findChildren<QWidget *>()) {
         if (widget->isVisibleTo(this)
@@ -202,7 +207,8 @@ void NXDialogReact::keyPressEvent(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && !(event->modifiers() & ~(Qt::KeypadModifier))) {
-        DialogButton *target = cancel_ && focusWidget() == cancel_ ? cancel_ : confirm_;
+        auto *focused = qobject_cast<DialogButton *>(focusWidget());
+        DialogButton *target = focused && isAncestorOf(focused) ? focused : confirm_;
         if (target && target->isEnabled()) {
             event->accept();
             target->click();

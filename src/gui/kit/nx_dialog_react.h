@@ -47,6 +47,9 @@ struct DialogReactOptions
     // A content of its own: it alone fills the dialog and the fields below (but the padding)
     // are not used. The dialog takes it over.
     QWidget *child = nullptr;
+    // The control of a `child` that gets the keys as the dialog opens (its default answer);
+    // null: none.
+    QWidget *childFocus = nullptr;
     // Background of the Confirm button; invalid: the theme's accent colour.
     QColor confirmColor {};
     // Text of the Confirm button; null: "Confirm" in the display language.
@@ -89,9 +92,11 @@ public:
     DialogButton *confirmButton() const { return confirm_; }
 
 protected:
-    // On showing, the keys go to the message's text field when it has one, else to Confirm.
+    // On showing, the keys go to the message's text field when it has one, else to Confirm;
+    // with a `child`, to its `childFocus`.
     void showEvent(QShowEvent *event) override;
-    // Enter presses the focused Cancel, or else Confirm (Escape closes through the route).
+    // Enter presses the focused button (Cancel, or a button of a `child`), or else Confirm
+    // (Escape closes through the route).
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -99,6 +104,7 @@ private:
     QLabel *message_ = nullptr;
     DialogButton *cancel_ = nullptr;
     DialogButton *confirm_ = nullptr;
+    QPointer<QWidget> childFocus_;
 };
 
 // The named arguments of `showDialogReact`, in alphabetical order.

@@ -388,6 +388,25 @@ TEST_F(Catalogue, CountsReadAsWordsInEnglishAndStayAsTheyWereInChinese)
     EXPECT_EQ(countUnit(0, days, day), days);
 }
 
+// A tip that tells the user to use a control names it as the control itself is labelled.
+TEST_F(Catalogue, TipsNameTheControlsTheyPointAt)
+{
+    const struct
+    {
+        const char *tip;
+        QString (S::*tipText)() const;
+        QString (S::*controlText)() const;
+    } cases[] = {
+        { "transfer_huankuan_tips", &S::transfer_huankuan_tips, &S::transfer_mark_as_huankuan },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tip);
+        for (const S *s : { &english(), &chinese() })
+            EXPECT_TRUE((s->*c.tipText)().contains((s->*c.controlText)()))
+                << (s->*c.tipText)().toStdString();
+    }
+}
+
 TEST_F(Catalogue, UnknownKeysGiveNoText)
 {
     const S &s = english();

@@ -35,6 +35,7 @@
 #include "support/local_seconds.h"
 #include "support/widget_screenshot.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -439,6 +440,66 @@ TEST_F(BudgetManagePageTest, LeavingWithUnsavedChangesAsksToSaveDiscardOrStay)
     answerDialog(s.budget_unsaved_discard());
     ASSERT_TRUE(spinUntil([this] { return nav->top() == home; }));
     EXPECT_EQ(api.service.requestCount(submit), 2) << "nothing sent";
+}
+
+// The question answered by keys: Enter presses the focused button, Save as the dialog opens; Tab
+// to Discard and Enter discards; Escape stays.
+TEST_F(BudgetManagePageTest, TheLeaveQuestionAnswersByKeys)
+{
+    const S &s = S::current();
+    acceptSaves();
+    const QString submit = QStringLiteral("budget/submitv2");
+    const auto back = [](BudgetManagePage *p) {
+        return qobject_cast<QAbstractButton *>(p->findChild<NXAppBar *>()->leadingButton());
+    };
+    const struct
+    {
+        const char *name;
+        QString focus; // the button given the keys first; null: as the dialog opens
+        Qt::Key key;
+        bool leaves;
+        int sent;
+    } cases[] = {
+        { "Enter saves", QString(), Qt::Key_Return, true, 1 },
+        { "Enter on Discard", s.budget_unsaved_discard(), Qt::Key_Enter, true, 0 },
+        { "Escape stays", QString(), Qt::Key_Escape, false, 0 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = api.service.requestCount(submit);
+        BudgetManagePage *page = openEditor();
+        page->presenter()->enterTotal("3500");
+        back(page)->click();
+        ASSERT_TRUE(spinUntil([this] { return top<NXDialogReact>() != nullptr; }));
+        NXDialogReact *dialog = top<NXDialogReact>();
+        if (!c.focus.isNull()) {
+            for (DialogButton *button : dialog->findChildren<DialogButton *>()) {
+                if (button->text() == c.focus)
+                    button->setFocus();
+            }
+        }
+        nav->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+        ASSERT_TRUE(spinUntil([dialog] {
+            auto *focused = qobject_cast<DialogButton *>(QApplication::focusWidget());
+            return focused && dialog->isAncestorOf(focused);
+        }));
+        if (c.focus.isNull())
+            EXPECT_EQ(
+                qobject_cast<DialogButton *>(QApplication::focusWidget())->text(), s.common_save());
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        if (c.leaves) {
+            ASSERT_TRUE(spinUntil([this] { return nav->top() == home; }));
+        } else {
+            ASSERT_TRUE(spinUntil([this, page] { return nav->top() == page; }));
+            EXPECT_TRUE(page->saveBar()->isVisible());
+            back(page)->click();
+            answerDialog(s.budget_unsaved_discard());
+            ASSERT_TRUE(spinUntil([this] { return nav->top() == home; }));
+        }
+        FakeApi::waitForRequestsToEnd();
+        EXPECT_EQ(api.service.requestCount(submit), before + c.sent);
+    }
 }
 
 // Signed out, the page says so with the sign-in action before anything can be typed (no total

@@ -15,7 +15,12 @@ QString BillGroupCredit::getTitle() const
 {
     if (!title_.isNull())
         return title_;
-    const int month = RangeBillListCredit::getStartCreditMonth(time, statedate, statein);
+    // A card without a statement day has no statement month: its groups are calendar months
+    // (the list groups it as statement day 1) and are named as such, not after the month
+    // that follows.
+    const int month = statedate < 1 && time != 0
+        ? localDate(time).month()
+        : RangeBillListCredit::getStartCreditMonth(time, statedate, statein);
     // English names the month as its other month titles do ("Mar"); a bare "03" read as a
     // number. Chinese keeps "03月".
     if (month >= 1 && S::locale().language() != QLocale::Chinese)

@@ -19,7 +19,8 @@ public:
     mutable QString dateRange; // the view's cache of getDateRange
 
     // The statement month, computed once: in Chinese two digits and "月" ("03月"), in English
-    // the month's short name ("Mar"); a group without a time reads "-01月" ("-01").
+    // the month's short name ("Mar"); a group without a time reads "-01月" ("-01"). A card
+    // without a statement day (`statedate` below 1) names the calendar month of its bills.
     QString getTitle() const override;
     // "Inflow:" and the money that entered the card in the cycle, " Outflow:" and the money
     // that left it.

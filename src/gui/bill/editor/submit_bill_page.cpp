@@ -502,7 +502,11 @@ void SubmitBillPage::onStart()
     qApp->installEventFilter(this);
     focusConnection_
         = connect(qApp, &QApplication::focusChanged, this, &SubmitBillPage::onFocusChanged);
-    body_->setFocus(Qt::OtherFocusReason);
+    // A dialog opened as the first tab started (the repayment tip) keeps the keys: the body gets
+    // them back when it closes (onFocusChanged).
+    const Navigator *nav = Navigator::of(this);
+    if (!nav || nav->top() == nav->routeContentOf(this))
+        body_->setFocus(Qt::OtherFocusReason);
 }
 
 void SubmitBillPage::onDispose()

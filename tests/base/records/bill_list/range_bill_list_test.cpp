@@ -510,34 +510,43 @@ TEST_F(RangeBillListTest, CreditListGroupsByStatementCycle)
 }
 
 // A statement group's title names its statement month in both languages: in English the month's
-// name, never the bare number ("03" read as a count), in Chinese "03月".
+// name, never the bare number ("03" read as a count), in Chinese "03月". A card without a
+// statement day names the calendar month its bills fall in.
 TEST_F(RangeBillListTest, StatementGroupTitlesNameTheMonth)
 {
     struct Case
     {
         qint64 time;
+        int statedate;
         const char *english;
         const char *chinese;
     };
     const Case cases[] = {
-        { at(2024, 3, 10), "Mar", "03月" },
-        { at(2024, 3, 11), "Apr", "04月" },
-        { at(2024, 12, 20), "Jan", "01月" }, // the next year's statement
-        { at(2024, 9, 1), "Sep", "09月" },
+        { at(2024, 3, 10), 10, "Mar", "03月" },
+        { at(2024, 3, 11), 10, "Apr", "04月" },
+        { at(2024, 12, 20), 10, "Jan", "01月" }, // the next year's statement
+        { at(2024, 9, 1), 10, "Sep", "09月" },
+        { at(2024, 12, 25), 0, "Dec", "12月" }, // no statement day: the bills' own month
+        { at(2024, 3, 1), -1, "Mar", "03月" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.english);
         S::load(QLocale(QLocale::English));
-        EXPECT_EQ(BillGroupCredit(c.time, 10, true, QString()).getTitle().toStdString(), c.english);
+        EXPECT_EQ(BillGroupCredit(c.time, c.statedate, true, QString()).getTitle().toStdString(),
+            c.english);
         S::load(QLocale(QLocale::Chinese));
-        EXPECT_EQ(
-            BillGroupCredit(c.time, 10, true, QString()).getTitle(), QString::fromUtf8(c.chinese));
+        EXPECT_EQ(BillGroupCredit(c.time, c.statedate, true, QString()).getTitle(),
+            QString::fromUtf8(c.chinese));
     }
     S::load(QLocale(QLocale::English));
     RangeBillListCredit list(creditCard(7, 10, 1));
     list.refresh({ spend(1, 1, at(2024, 3, 10)), spend(2, 2, at(2024, 2, 10)) });
     EXPECT_EQ(list.groupAt(0)->getTitle(), QStringLiteral("Mar"));
     EXPECT_EQ(list.groupAt(2)->getTitle(), QStringLiteral("Feb"));
+    RangeBillListCredit none(creditCard(7, 0, 0));
+    none.refresh({ spend(1, 1, at(2024, 3, 1)), spend(2, 2, at(2024, 2, 29)) });
+    EXPECT_EQ(none.groupAt(0)->getTitle(), QStringLiteral("Mar"));
+    EXPECT_EQ(none.groupAt(2)->getTitle(), QStringLiteral("Feb"));
 }
 
 TEST_F(RangeBillListTest, StatementCycleTexts)

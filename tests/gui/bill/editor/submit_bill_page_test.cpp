@@ -671,6 +671,35 @@ TEST_F(SubmitBillPageTest, EscapeLeavesTheEditorAsItsCloseButtonDoes)
     EXPECT_TRUE(storedBills().isEmpty());
 }
 
+// Opened to repay a credit card, the editor shows the repayment tip as it starts: the tip keeps
+// the keys, so Escape and Return close the tip alone (no bill saved), and the keypad has them
+// again afterwards.
+TEST_F(SubmitBillPageTest, TheRepaymentTipShownAsTheEditorStartsHasTheKeys)
+{
+    for (const Qt::Key key : { Qt::Key_Escape, Qt::Key_Return }) {
+        SCOPED_TRACE(key == Qt::Key_Escape ? "Escape" : "Return");
+        KV::saveSysBool(QLatin1String(TransferState::kKeyCreditHuanKuan), false);
+        BillEditorArgs args;
+        args.initType = Bill::kTypeTransfer;
+        args.transferInAssetId = 2;
+        QPointer<SubmitBillPage> page = open(args);
+        ASSERT_NE(top<NXDialogReact>(), nullptr) << "the tip is shown";
+        ASSERT_TRUE(spinUntil([] { return QApplication::focusWidget() != nullptr; }, 2000));
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_FALSE(page->isAncestorOf(focus)) << "the editor under the tip took the keys";
+        QTest::keyClick(focus, key);
+        ASSERT_TRUE(spinUntil([this, page] { return nav->top() == page; }));
+        ASSERT_FALSE(page.isNull()) << "the editor stays";
+        EXPECT_TRUE(storedBills().isEmpty());
+
+        ASSERT_TRUE(spinUntil([page] { return page->body()->hasFocus(); }, 2000));
+        QTest::keyClicks(QApplication::focusWidget(), "7");
+        EXPECT_EQ(page->model().money.get(), "7");
+        nav->pop();
+        flushDeletes();
+    }
+}
+
 // An edited bill whose stored images text went bad (no list of names) opens without images: the
 // chip counts none and the image panel opens empty; a readable text gives its image.
 TEST_F(SubmitBillPageTest, ABillWhoseStoredImagesWentBadOpensWithoutThem)
