@@ -372,9 +372,13 @@ FakeService::Reply FakeSyncService::pull(const FakeService::Request &request)
     if (haveBook) {
         const std::map<qint64, qint64> &log = changes_[book];
         auto it = log.upper_bound(cursor);
-        for (; it != log.end() && count < pageSize_; ++it, ++count) {
+        for (; it != log.end() && count < pageSize_; ++it) {
             const Entry &entry = bills_[it->second];
             last = it->first;
+            // The default book is each user's own: another user's bills in it are never sent.
+            if (book == -1 && entry.userId != userId)
+                continue;
+            ++count;
             if (entry.deleted) {
                 deletes.push_back(it->second);
                 continue;

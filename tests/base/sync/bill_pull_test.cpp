@@ -423,6 +423,20 @@ TEST_F(BillPullTest, NoPageIsAskedForAfterTheUserLeftDuringThePause)
     }
 }
 
+// The default book (-1) is each user's own: another user's bills in it never reach this user's
+// device, his own come.
+TEST_F(BillPullTest, AnotherUsersBillsInTheDefaultBookAreNotPulled)
+{
+    server.putBill(serverBill(5001, 1, -1, kUser));
+    server.putBill(serverBill(5002, 2, -1, QStringLiteral("u200")));
+    server.putBill(serverBill(5003, 3, -1, kUser));
+    Device device(host());
+    EXPECT_EQ(pull(device), PullResult::success(2));
+    EXPECT_TRUE(device.row(5001).has_value());
+    EXPECT_FALSE(device.row(5002).has_value());
+    EXPECT_TRUE(device.row(5003).has_value());
+}
+
 TEST_F(BillPullTest, ResetAndDeleteBookForgetTimes)
 {
     Device device(host());
