@@ -15,6 +15,7 @@
 #include <vector>
 
 class Database;
+class DaySumsGathering;
 struct sqlite3;
 
 // What the figures of a bill in an account's list need beyond its type, amount and account ids,
@@ -115,14 +116,14 @@ public:
 // synchronisation reset, a pulled page), inside the caller's transaction, that keeps the sums
 // itself instead of through the triggers bill by bill:
 //
-//   DaySumsBulkWrite sums(db);        // the triggers held: the sums marked out of date
-//   sums.leaving(condition, args);    // before the delete: figures of the bills that go
-//   db.execute("DELETE ... WHERE " + condition, args);
-//   sums.finish();                    // users noted are built again; the sums current again
+//   DaySumsBulkWrite sums(db);             // the triggers held: the sums marked out of date
+//   sums.deleteBills(condition, args);     // the bills go, their figures taken on the way
+//   sums.finish();                         // users noted are built again; the sums current again
 //
 // For each user with bills among those that go, whichever is less work: their figures taken out
-// of the sums in one pass before the write (as the delete trigger would, row by row), or, when
-// the user keeps fewer bills than go, the user's sums built again from his bills after it. Other
+// of the sums (as the delete trigger would, row by row), gathered in the delete's own pass over
+// the bills, or, when the user keeps fewer bills than go, the user's sums built again from his
+// bills after it. Other
 // users' sums are not touched. The triggers are held on the connection meanwhile (their first
 // test), and for a write of a few thousand bills or more those of its writes (deletes; a pulled
 // page's inserts and deletes) dropped and made again at `finish` (held, each still costs SQLite
@@ -146,9 +147,16 @@ public:
     // The user's sums are built again from his bills at `finish` (for a write that takes most
     // of them). Before `leaving`.
     void rebuildUser(const QString &userId);
-    // Before the bills that `condition` (SQL over user_bill's columns, `args` bound in order)
-    // selects are deleted.
-    void leaving(const std::string &condition, const SqlArgs &args);
+    // Deletes the bills that `condition` (SQL over user_bill's columns, `args` bound in order)
+    // selects; gives the number deleted. The figures of the users whose sums are kept this way
+    // are gathered by an SQL function in the DELETE's condition (its last term, so that it sees
+    // each bill that goes once, in the pass that deletes it: no read of the bills before) and
+    // taken out of the sums after it. Should the function have seen other bills than those the
+    // statement deleted (SQLite free to evaluate a term after it), those users' sums are built
+    // again at `finish` instead.
+    int deleteBills(const std::string &condition, const SqlArgs &args);
+    // The DELETE that `deleteBills` runs when it gathers figures (for a look at its plan).
+    static std::string gatheringDeleteSql(const std::string &condition);
     // Before a write that replaces, changes or deletes the bills of these ids: their figures
     // are taken out of the sums.
     void replacing(const QList<qint64> &ids);
@@ -181,6 +189,9 @@ private:
     // Takes out (`sign` -1) or puts in (1) the figures of the bills `condition` selects (SQL
     // over user_bill's columns), in one pass over them.
     void change(const std::string &condition, const SqlArgs &args, int sign);
+    // Writes what a pass gathered: its rows of sums and its rest entries put in (`sign` 1) or
+    // taken out (-1). Taken out, a row not met leaves the sums out of date (zone_ reset).
+    void write(DaySumsGathering &gathering, int sign);
     static std::string idsCondition();
     static std::string idsJson(const QList<qint64> &ids);
 
@@ -241,6 +252,9 @@ public:
     // The figures taken out by the statements of a write of many bills (none outside them).
     DaySumsLeaving *leaving() const { return leaving_; }
     void setLeaving(DaySumsLeaving *leaving) { leaving_ = leaving; }
+    // The figures `nx_bill_leaves` gathers from the bills of a delete (none outside it).
+    DaySumsGathering *gathering() const { return gathering_; }
+    void setGathering(DaySumsGathering *gathering) { gathering_ = gathering; }
     bool held() const { return held_; }
     void setHeld(bool held) { held_ = held; }
     void transactionEnded()
@@ -253,6 +267,7 @@ private:
     std::optional<LocalZone::Snapshot> zone_;
     bool held_ = false;
     DaySumsLeaving *leaving_ = nullptr;
+    DaySumsGathering *gathering_ = nullptr;
     std::unordered_map<std::string, std::optional<BillExtraShape>> extras_;
     // The entry of the last text asked for (entries stay in place until the map is cleared).
     const std::optional<BillExtraShape> *lastExtra_ = nullptr;

@@ -241,10 +241,8 @@ TEST_F(AccountDaySumsTest, AWriteCommittedWithoutItsEndLeavesThemToTheNextOpenin
         const ScopedBulkSetting dropping(DaySumsBulkWrite::setManyBills, 10);
         Transaction tx(db());
         DaySumsBulkWrite sums(db());
-        sums.leaving("userid=?", { QStringLiteral("u1") });
+        ASSERT_GT(sums.deleteBills("userid=?", { QStringLiteral("u1") }), 10);
         EXPECT_EQ(triggers("account_day_sums%delete"), 0); // those of the deletes
-        ASSERT_GT(
-            db().execute("DELETE FROM user_bill WHERE userid=?", { QStringLiteral("u1") }), 10);
         tx.commit();
     }
     EXPECT_EQ(triggers("account_day_sums%delete"), 0);
@@ -412,6 +410,62 @@ TEST_F(AccountDaySumsTest, AWriteOfManyBillsFindingTheSumsWrongLeavesThemOutOfDa
         EXPECT_FALSE(AccountDaySums::isCurrent(db()));
         EXPECT_EQ(countRows("SELECT count(*) FROM user_bill"), 30);
         AccountDaySums::ensure(db());
+        const QStringList faults = book.checkSumsAreBuiltOnes();
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        tx.rollback();
+    }
+}
+
+// A delete of many bills takes the figures of those that go in its own pass, from the function
+// that is its condition's last term. Should that function see bills the delete keeps (here a
+// correlated subquery, which SQLite tests after it), the figures are not trusted: the user's
+// sums are built again from the bills that stay instead. Every row's newest time is made
+// unknown first: the pass leaves them so, a build gives them back.
+TEST_F(AccountDaySumsTest, ADeleteWhoseFunctionSawBillsItKeptBuildsTheUserAgain)
+{
+    const qint64 first = localSeconds(2024, 3, 4);
+    QList<Bill> bills;
+    for (int i = 0; i < 60; ++i) {
+        Bill b;
+        b.id = i + 1;
+        b.userid = QStringLiteral("u1");
+        b.type = Bill::kTypeSpend;
+        b.status = Bill::kStatusSynced;
+        b.assetid = 1 + i % 3;
+        b.money = 1 + i % 7;
+        b.time = first + (i % 5) * 86400 + 3600 + i;
+        bills << b;
+    }
+    BillDao(dbp()).saveAll(bills);
+    const ScopedBulkSetting dropping(DaySumsBulkWrite::setManyBills, 5);
+    struct Case
+    {
+        const char *name;
+        std::string condition;
+        qint64 deleted;
+        bool built;
+    };
+    const Case cases[] = {
+        { "the condition's terms before the function", "userid=? AND id%4=0", 15, false },
+        { "a term after it",
+            "userid=? AND id%4=0 AND (SELECT o.money FROM user_bill AS o"
+            " WHERE o.id=user_bill.id)>3",
+            countRows("SELECT count(*) FROM user_bill WHERE id%4=0 AND money>3"), true },
+    };
+    ASSERT_LT(cases[1].deleted, cases[0].deleted); // the last term keeps some
+    RandomBook book(db(), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Transaction tx(db());
+        db().exec("UPDATE account_day_sums SET newest=NULL");
+        DaySumsBulkWrite sums(db());
+        EXPECT_EQ(sums.deleteBills(c.condition, { QStringLiteral("u1") }), c.deleted);
+        sums.finish();
+        EXPECT_EQ(countRows("SELECT count(*) FROM user_bill"), 60 - c.deleted);
+        const qint64 rows = countRows("SELECT count(*) FROM account_day_sums");
+        EXPECT_GT(rows, 0);
+        EXPECT_EQ(countRows("SELECT count(*) FROM account_day_sums WHERE newest IS NULL"),
+            c.built ? 0 : rows);
         const QStringList faults = book.checkSumsAreBuiltOnes();
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
         tx.rollback();
