@@ -411,15 +411,33 @@ void nxSumsLeavingFigure(sqlite3_context *context, int, sqlite3_value **argv)
         sqlite3_result_null(context);
 }
 
-// nx_bill_leaves(scope, userid, assetid, fromid, targetid, type, money, time, extra, images, id):
-// the last term of a bulk delete's condition (DaySumsBulkWrite::deleteBills), called for each
-// bill the delete takes: gathers its figures for the write's users (scope the bill's
-// AccountDaySums::scopeSql), counts it, and gives 1.
+// AccountDaySums::scopeSql of a bill's status and user: a text user, and a status of which
+// `status!=0` holds (a text or blob is never equal to the integer; NULL is out).
+bool inScope(sqlite3_value *status, sqlite3_value *user)
+{
+    if (sqlite3_value_type(user) != SQLITE_TEXT)
+        return false;
+    switch (sqlite3_value_type(status)) {
+    case SQLITE_NULL:
+        return false;
+    case SQLITE_INTEGER:
+        return sqlite3_value_int64(status) != 0;
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(status) != 0;
+    default:
+        return true;
+    }
+}
+
+// nx_bill_leaves(status, userid, assetid, fromid, targetid, type, money, time, extra, images,
+// id): the last term of a bulk delete's condition (DaySumsBulkWrite::deleteBills), called for
+// each bill the delete takes: gathers its figures for the write's users when the bill is in the
+// sums' scope, counts it, and gives 1.
 void nxBillLeaves(sqlite3_context *context, int, sqlite3_value **argv)
 {
     if (DaySumsGathering *gathering = functionsOf(context)->gathering()) {
         ++gathering->seen;
-        if (sqlite3_value_int(argv[0]) == 1 && sqlite3_value_type(argv[1]) == SQLITE_TEXT) {
+        if (inScope(argv[0], argv[1])) {
             try {
                 gathering->add(ValueCell { argv[1] }.text(),
                     [argv](int column) { return ValueCell { argv[2 + column] }; });
@@ -1114,9 +1132,9 @@ QList<QString> DaySumsBulkWrite::usersWithSums()
 
 std::string DaySumsBulkWrite::gatheringDeleteSql(const std::string &condition)
 {
-    return "DELETE FROM user_bill WHERE (" + condition + ") AND nx_bill_leaves("
-        + AccountDaySums::scopeSql("")
-        + ", userid, assetid, fromid, targetid, type, money, time, extra, images, id)";
+    return "DELETE FROM user_bill WHERE (" + condition
+        + ") AND nx_bill_leaves(status, userid, assetid, fromid, targetid, type, money, time,"
+          " extra, images, id)";
 }
 
 int DaySumsBulkWrite::deleteBills(const std::string &condition, const SqlArgs &args)
