@@ -106,26 +106,11 @@ template<class Cell> std::optional<std::string_view> textOf(const Cell &cell, bo
     return cell.text();
 }
 
-// An argument of an SQL function read as a column of a statement's row (Statement::Cell).
-struct ValueCell
-{
-    sqlite3_value *value;
-    int type() const { return sqlite3_value_type(value); }
-    qint64 int64() const { return sqlite3_value_int64(value); }
-    double real() const { return sqlite3_value_double(value); }
-    std::string_view text() const
-    {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
-        return text ? std::string_view(text, size_t(sqlite3_value_bytes(value)))
-                    : std::string_view();
-    }
-};
-
 } // namespace
 
 // The figures a write of many bills gathers from its bills, one bill at a time, per row of the
-// sums, and the rest entries of the bills not summed: from the rows of a read
-// (DaySumsBulkWrite::change) or from a delete's own pass (`nx_bill_leaves`).
+// sums, and the rest entries of the bills not summed, from the rows of a read
+// (DaySumsBulkWrite::change).
 class DaySumsGathering
 {
 public:
@@ -141,14 +126,6 @@ public:
         , zone_(functions.zone())
     { }
 
-    // Only the bills of these users are gathered (others are passed over); without, every
-    // user met.
-    void onlyUsers(std::vector<std::string> users)
-    {
-        users_ = std::move(users);
-        closed_ = true;
-    }
-
     // A bill in the sums' scope (AccountDaySums::scopeSql) of `user`; `at(i)` gives its
     // columns: 0 assetid, 1 fromid, 2 targetid, 3 type, 4 money, 5 time, 6 extra, 7 images,
     // 8 id. Which of its accounts count and whether its figures are summed is decided here as
@@ -160,16 +137,12 @@ public:
     std::vector<std::pair<DayKey, DayFigures>> &rows() { return rows_; }
     const std::vector<Rest> &rest() const { return rest_; }
 
-    // The bills `nx_bill_leaves` was called for, gathered or not.
-    qint64 seen = 0;
-
 private:
     DayFigures &figuresOf(const DayKey &k);
 
     BillSqlFunctions &functions_;
     const LocalZone::Snapshot zone_;
     std::vector<std::string> users_;
-    bool closed_ = false;
     qsizetype user_ = -1;
     // The rows of the sums as they are found, the current day's last (bills come mostly in the
     // order of their time, so a bill's row is nearly always among the few of its day): looked
@@ -200,12 +173,9 @@ template<class Cells> void DaySumsGathering::add(std::string_view user, const Ce
 {
     if (user_ < 0 || users_[size_t(user_)] != user) {
         const auto known = std::find(users_.begin(), users_.end(), user);
-        if (known == users_.end()) {
-            if (closed_)
-                return;
+        user_ = known - users_.begin();
+        if (known == users_.end())
             users_.emplace_back(user);
-        }
-        user_ = std::find(users_.begin(), users_.end(), user) - users_.begin();
     }
     // An account id counts when it is an integer above 0, once per bill. Account ids that are
     // not integers are never equal to one: the columns' integer affinity stores every whole
@@ -411,48 +381,6 @@ void nxSumsLeavingFigure(sqlite3_context *context, int, sqlite3_value **argv)
         sqlite3_result_null(context);
 }
 
-// AccountDaySums::scopeSql of a bill's status and user: a text user, and a status of which
-// `status!=0` holds (a text or blob is never equal to the integer; NULL is out).
-bool inScope(sqlite3_value *status, sqlite3_value *user)
-{
-    if (sqlite3_value_type(user) != SQLITE_TEXT)
-        return false;
-    switch (sqlite3_value_type(status)) {
-    case SQLITE_NULL:
-        return false;
-    case SQLITE_INTEGER:
-        return sqlite3_value_int64(status) != 0;
-    case SQLITE_FLOAT:
-        return sqlite3_value_double(status) != 0;
-    default:
-        return true;
-    }
-}
-
-// nx_bill_leaves(status, userid, assetid, fromid, targetid, type, money, time, extra, images,
-// id): the last term of a bulk delete's condition (DaySumsBulkWrite::deleteBills), called for
-// each bill the delete takes: gathers its figures for the write's users when the bill is in the
-// sums' scope, counts it, and gives 1.
-void nxBillLeaves(sqlite3_context *context, int, sqlite3_value **argv)
-{
-    if (DaySumsGathering *gathering = functionsOf(context)->gathering()) {
-        ++gathering->seen;
-        if (inScope(argv[0], argv[1])) {
-            try {
-                gathering->add(ValueCell { argv[1] }.text(),
-                    [argv](int column) { return ValueCell { argv[2 + column] }; });
-            } catch (const std::bad_alloc &) {
-                sqlite3_result_error_nomem(context);
-                return;
-            } catch (const std::exception &e) {
-                sqlite3_result_error(context, e.what(), -1);
-                return;
-            }
-        }
-    }
-    sqlite3_result_int(context, 1);
-}
-
 int onCommit(void *functions)
 {
     static_cast<BillSqlFunctions *>(functions)->transactionEnded();
@@ -496,7 +424,6 @@ BillSqlFunctions::BillSqlFunctions(sqlite3 *db)
     const Function direct[] = {
         { "nx_sums_leaving", 7, false, nxSumsLeaving },
         { "nx_sums_leaving_figure", 6, false, nxSumsLeavingFigure },
-        { "nx_bill_leaves", 11, false, nxBillLeaves },
     };
     for (const Function &f : direct) {
         const int rc = sqlite3_create_function_v2(db, f.name, f.args,
@@ -1130,19 +1057,10 @@ QList<QString> DaySumsBulkWrite::usersWithSums()
     return list;
 }
 
-std::string DaySumsBulkWrite::gatheringDeleteSql(const std::string &condition)
-{
-    return "DELETE FROM user_bill WHERE (" + condition
-        + ") AND nx_bill_leaves(status, userid, assetid, fromid, targetid, type, money, time,"
-          " extra, images, id)";
-}
-
 int DaySumsBulkWrite::deleteBills(const std::string &condition, const SqlArgs &args)
 {
-    const std::string plain = "DELETE FROM user_bill WHERE " + condition;
     if (!zone_)
-        return db_.execute(plain, args);
-    std::vector<std::string> gathered;
+        return db_.execute("DELETE FROM user_bill WHERE " + condition, args);
     for (const QString &user : usersWithSums()) {
         if (rebuilt_.contains(user))
             continue;
@@ -1155,7 +1073,7 @@ int DaySumsBulkWrite::deleteBills(const std::string &condition, const SqlArgs &a
         if (leaving == 0)
             continue;
         // Whichever is less work: the user's bills that stay built again after the write, or
-        // those that go taken out in it. The user's bills are counted only as far as the choice
+        // those that go taken out now. The user's bills are counted only as far as the choice
         // needs (an index walk over at most twice those that go).
         const qint64 seen = db_.queryValue("SELECT count(*) FROM (SELECT 1 FROM user_bill"
                                            " WHERE userid=? LIMIT ?)",
@@ -1164,34 +1082,13 @@ int DaySumsBulkWrite::deleteBills(const std::string &condition, const SqlArgs &a
         if (seen - leaving < leaving)
             rebuilt_.insert(user);
         else
-            gathered.push_back(user.toStdString());
+            change("userid=? AND (" + condition + ")", userArgs, -1);
         bills_ += leaving;
+        if (!zone_)
+            break; // the sums were found wrong: left out of date
     }
     dropTriggersForManyBills(kDeletes);
-    if (gathered.empty())
-        return db_.execute(plain, args);
-    BillSqlFunctions &functions = db_.billFunctions();
-    DaySumsGathering gathering(functions);
-    gathering.onlyUsers(gathered);
-    struct LetGo
-    {
-        BillSqlFunctions &functions;
-        ~LetGo() { functions.setGathering(nullptr); }
-    } letGo { functions };
-    functions.setGathering(&gathering);
-    const int deleted = db_.execute(gatheringDeleteSql(condition), args);
-    functions.setGathering(nullptr);
-    if (gathering.seen != deleted) {
-        // The function saw bills the statement kept (a term of the condition tested after it),
-        // or none of those it deleted: what it gathered is not those bills' figures.
-        qCWarning(lcDb) << "a bulk delete's figures taken from" << gathering.seen << "bills of"
-                        << deleted << "deleted; the users' sums built again";
-        for (const std::string &user : gathered)
-            rebuilt_.insert(QString::fromStdString(user));
-        return deleted;
-    }
-    write(gathering, -1);
-    return deleted;
+    return db_.execute("DELETE FROM user_bill WHERE " + condition, args);
 }
 
 void DaySumsBulkWrite::dropTriggersForManyBills(int events)
@@ -1256,10 +1153,10 @@ std::string DaySumsBulkWrite::idsJson(const QList<qint64> &ids)
 
 void DaySumsBulkWrite::change(const std::string &condition, const SqlArgs &args, int sign)
 {
-    // One pass over the bills, a row each with the columns the sums read, each bill gathered as
-    // `nx_bill_leaves` gathers those of a delete (DaySumsGathering::add: the tests of
-    // AccountDaySums::plainSql and the day, flags, fee and images worked out from the columns
-    // in C++; those tests in SQL, or a call of an SQL function for each, took most of the pass).
+    // One pass over the bills, a row each with the columns the sums read, each bill gathered by
+    // DaySumsGathering::add (the tests of AccountDaySums::plainSql and the day, flags, fee and
+    // images worked out from the columns in C++; those tests in SQL, or a call of an SQL
+    // function for each, took most of the pass).
     Statement read = db_.prepare("SELECT b.userid, b.assetid, b.fromid, b.targetid, b.type,"
                                  " b.money, b.time, b.extra, b.images, b.id FROM user_bill AS b"
                                  " WHERE ("

@@ -117,13 +117,12 @@ public:
 // itself instead of through the triggers bill by bill:
 //
 //   DaySumsBulkWrite sums(db);             // the triggers held: the sums marked out of date
-//   sums.deleteBills(condition, args);     // the bills go, their figures taken on the way
+//   sums.deleteBills(condition, args);     // figures of the bills that go taken out; they go
 //   sums.finish();                         // users noted are built again; the sums current again
 //
 // For each user with bills among those that go, whichever is less work: their figures taken out
-// of the sums (as the delete trigger would, row by row), gathered in the delete's own pass over
-// the bills, or, when the user keeps fewer bills than go, the user's sums built again from his
-// bills after it. Other
+// of the sums in one pass before the delete (as the delete trigger would, row by row), or, when
+// the user keeps fewer bills than go, the user's sums built again from his bills after it. Other
 // users' sums are not touched. The triggers are held on the connection meanwhile (their first
 // test), and for a write of a few thousand bills or more those of its writes (deletes; a pulled
 // page's inserts and deletes) dropped and made again at `finish` (held, each still costs SQLite
@@ -148,15 +147,9 @@ public:
     // of them). Before `leaving`.
     void rebuildUser(const QString &userId);
     // Deletes the bills that `condition` (SQL over user_bill's columns, `args` bound in order)
-    // selects; gives the number deleted. The figures of the users whose sums are kept this way
-    // are gathered by an SQL function in the DELETE's condition (its last term, so that it sees
-    // each bill that goes once, in the pass that deletes it: no read of the bills before) and
-    // taken out of the sums after it. Should the function have seen other bills than those the
-    // statement deleted (SQLite free to evaluate a term after it), those users' sums are built
-    // again at `finish` instead.
+    // selects, the figures of those of the users whose sums are kept this way taken out first;
+    // gives the number deleted.
     int deleteBills(const std::string &condition, const SqlArgs &args);
-    // The DELETE that `deleteBills` runs when it gathers figures (for a look at its plan).
-    static std::string gatheringDeleteSql(const std::string &condition);
     // Before a write that replaces, changes or deletes the bills of these ids: their figures
     // are taken out of the sums.
     void replacing(const QList<qint64> &ids);
@@ -252,9 +245,6 @@ public:
     // The figures taken out by the statements of a write of many bills (none outside them).
     DaySumsLeaving *leaving() const { return leaving_; }
     void setLeaving(DaySumsLeaving *leaving) { leaving_ = leaving; }
-    // The figures `nx_bill_leaves` gathers from the bills of a delete (none outside it).
-    DaySumsGathering *gathering() const { return gathering_; }
-    void setGathering(DaySumsGathering *gathering) { gathering_ = gathering; }
     bool held() const { return held_; }
     void setHeld(bool held) { held_ = held; }
     void transactionEnded()
@@ -267,7 +257,6 @@ private:
     std::optional<LocalZone::Snapshot> zone_;
     bool held_ = false;
     DaySumsLeaving *leaving_ = nullptr;
-    DaySumsGathering *gathering_ = nullptr;
     std::unordered_map<std::string, std::optional<BillExtraShape>> extras_;
     // The entry of the last text asked for (entries stay in place until the map is cleared).
     const std::optional<BillExtraShape> *lastExtra_ = nullptr;
