@@ -68,6 +68,192 @@ std::optional<qint64> billImageCount(std::optional<std::string_view> images)
     return qint64(list.size());
 }
 
+namespace {
+
+// A row of the sums as a write changes it; its user as an index into the write's list of users
+// (a pass meets few), so that finding the row compares numbers only.
+struct DayKey
+{
+    qsizetype user = 0;
+    qint64 accountid = 0;
+    qint64 day = 0;
+    qint64 type = 0;
+    qint64 flag = 0;
+    qint64 links = 0;
+    friend bool operator==(const DayKey &, const DayKey &) = default;
+};
+
+struct DayFigures
+{
+    qint64 n = 0;
+    qint64 cents = 0;
+    qint64 feen = 0;
+    qint64 feecents = 0;
+    qint64 couponn = 0;
+    qint64 couponcents = 0;
+    qint64 images = 0;
+    qint64 newest = std::numeric_limits<qint64>::min();
+    qint64 oldest = std::numeric_limits<qint64>::max();
+};
+
+// A text column as the SQL functions take it: none for NULL, `other` for any other kind.
+template<class Cell> std::optional<std::string_view> textOf(const Cell &cell, bool &other)
+{
+    const int type = cell.type();
+    other = type != SQLITE_NULL && type != SQLITE_TEXT;
+    if (type != SQLITE_TEXT)
+        return std::nullopt;
+    return cell.text();
+}
+
+} // namespace
+
+// The figures a write of many bills gathers from its bills, one bill at a time, per row of the
+// sums, and the rest entries of the bills not summed, from the rows of a read
+// (DaySumsBulkWrite::change).
+class DaySumsGathering
+{
+public:
+    struct Rest
+    {
+        qsizetype user;
+        qint64 account;
+        qint64 bill;
+    };
+
+    explicit DaySumsGathering(BillSqlFunctions &functions)
+        : functions_(functions)
+        , zone_(functions.zone())
+    { }
+
+    // A bill in the sums' scope (AccountDaySums::scopeSql) of `user`; `at(i)` gives its
+    // columns: 0 assetid, 1 fromid, 2 targetid, 3 type, 4 money, 5 time, 6 extra, 7 images,
+    // 8 id. Which of its accounts count and whether its figures are summed is decided here as
+    // AccountDaySums::plainSql and the triggers' slots decide it in SQL; the day, flags, fee and
+    // images are worked out by the same code the SQL functions call, in this transaction's zone.
+    template<class Cells> void add(std::string_view user, const Cells &at);
+
+    const std::vector<std::string> &users() const { return users_; }
+    std::vector<std::pair<DayKey, DayFigures>> &rows() { return rows_; }
+    const std::vector<Rest> &rest() const { return rest_; }
+
+private:
+    DayFigures &figuresOf(const DayKey &k);
+
+    BillSqlFunctions &functions_;
+    const LocalZone::Snapshot zone_;
+    std::vector<std::string> users_;
+    qsizetype user_ = -1;
+    // The rows of the sums as they are found, the current day's last (bills come mostly in the
+    // order of their time, so a bill's row is nearly always among the few of its day): looked
+    // up among the day's rows, and added as a new entry otherwise. A day met again later gets
+    // entries of its own; entries of the same key are added together after the sort.
+    std::vector<std::pair<DayKey, DayFigures>> rows_;
+    size_t dayFirst_ = 0;
+    std::vector<Rest> rest_;
+};
+
+DayFigures &DaySumsGathering::figuresOf(const DayKey &k)
+{
+    constexpr size_t kDayRowsSearched = 48;
+    if (rows_.size() > dayFirst_ && rows_[dayFirst_].first.day != k.day)
+        dayFirst_ = rows_.size();
+    for (size_t at = rows_.size(); at > dayFirst_;) {
+        --at;
+        if (rows_[at].first == k)
+            return rows_[at].second;
+    }
+    if (rows_.size() - dayFirst_ >= kDayRowsSearched)
+        dayFirst_ = rows_.size(); // a day of many rows: its later bills search fewer
+    rows_.emplace_back(k, DayFigures {});
+    return rows_.back().second;
+}
+
+template<class Cells> void DaySumsGathering::add(std::string_view user, const Cells &at)
+{
+    if (user_ < 0 || users_[size_t(user_)] != user) {
+        const auto known = std::find(users_.begin(), users_.end(), user);
+        user_ = known - users_.begin();
+        if (known == users_.end())
+            users_.emplace_back(user);
+    }
+    // An account id counts when it is an integer above 0, once per bill. Account ids that are
+    // not integers are never equal to one: the columns' integer affinity stores every whole
+    // number as an integer.
+    bool integral[3];
+    qint64 accounts[3];
+    for (int slot = 0; slot < 3; ++slot) {
+        const auto cell = at(slot);
+        integral[slot] = cell.type() == SQLITE_INTEGER;
+        accounts[slot] = integral[slot] ? cell.int64() : 0;
+    }
+    const auto same
+        = [&](int a, int b) { return integral[a] && integral[b] && accounts[a] == accounts[b]; };
+    const bool counts[3]
+        = { integral[0] && accounts[0] > 0, integral[1] && accounts[1] > 0 && !same(1, 0),
+              integral[2] && accounts[2] > 0 && !same(2, 0) && !same(2, 1) };
+    if (!counts[0] && !counts[1] && !counts[2])
+        return;
+    // nx_bill_flag and nx_bill_fee (none for extra data of another kind than a text),
+    // nx_bill_images, nx_day.
+    bool otherExtra = false;
+    const auto extraCell = at(6);
+    const std::optional<std::string_view> extra = textOf(extraCell, otherExtra);
+    const std::optional<BillExtraShape> *shape
+        = otherExtra ? nullptr : &functions_.extraShape(extra);
+    const bool hasShape = shape && shape->has_value();
+    bool otherImages = false;
+    const auto imagesCell = at(7);
+    const std::optional<std::string_view> imageText = textOf(imagesCell, otherImages);
+    const std::optional<qint64> images
+        = otherImages ? std::nullopt : functions_.imageCount(imageText);
+    const auto timeCell = at(5);
+    const bool timed = timeCell.type() == SQLITE_INTEGER;
+    const qint64 time = timed ? timeCell.int64() : 0;
+    const std::optional<int> day = timed ? zone_.dayKey(time) : std::nullopt;
+    // Summed: AccountDaySums::plainSql with a time above 0 that has a local day.
+    const auto moneyCell = at(4);
+    const int moneyType = moneyCell.type();
+    const bool moneyNumber = moneyType == SQLITE_INTEGER || moneyType == SQLITE_FLOAT;
+    const double money = moneyNumber ? moneyCell.real() : 0;
+    const bool moneyInRange = moneyNumber && money > 0 && money < kLargestSummed;
+    // As SQLite's round() of a positive number.
+    const double hundredths = money * 100;
+    const double rounded = moneyInRange ? double(qint64(hundredths + 0.5)) : 0;
+    const auto typeCell = at(3);
+    const bool typed = typeCell.type() == SQLITE_INTEGER;
+    const bool summed = typed && integral[0] && integral[1] && integral[2] && moneyInRange
+        && std::fabs(hundredths - rounded) < 1e-6 && hasShape && images && timed && time > 0 && day;
+    DayKey key;
+    key.user = user_;
+    for (int slot = 0; slot < 3; ++slot) {
+        if (!counts[slot])
+            continue;
+        const qint64 account = accounts[slot];
+        if (!summed) {
+            rest_.push_back({ user_, account, at(8).int64() });
+            continue;
+        }
+        key.accountid = account;
+        key.day = *day;
+        key.type = typeCell.int64();
+        key.flag = (*shape)->flag;
+        key.links = (account == accounts[0] ? 1 : 0) | (account == accounts[1] ? 2 : 0)
+            | (account == accounts[2] ? 4 : 0);
+        DayFigures &f = figuresOf(key);
+        const qint64 feeCents = (*shape)->feeCents;
+        f.n += 1;
+        f.cents += qint64(rounded);
+        f.feen += feeCents > 0 ? 1 : 0;
+        f.feecents += std::max<qint64>(feeCents, 0);
+        f.couponn += feeCents < 0 ? 1 : 0;
+        f.couponcents += std::max<qint64>(-feeCents, 0);
+        f.images += *images;
+        f.newest = std::max(f.newest, time);
+        f.oldest = std::min(f.oldest, time);
+    }
+}
+
 // -- SQL functions --------------------------------------------------------------------------
 
 namespace {
@@ -255,6 +441,9 @@ DaySumsLeaving::Row *DaySumsLeaving::find(const qint64 (&key)[5])
     const auto same = [&key](const Row &row) { return std::equal(key, key + 5, row.key); };
     if (last_ && same(*last_))
         return last_;
+    // The walks meet the rows in the order of their key: most often the one after the last.
+    if (last_ && last_ + 1 < rows.data() + rows.size() && same(last_[1]))
+        return ++last_;
     const auto at
         = std::lower_bound(rows.begin(), rows.end(), key, [](const Row &row, const qint64(&k)[5]) {
               return std::lexicographical_compare(row.key, row.key + 5, k, k + 5);
@@ -868,49 +1057,19 @@ QList<QString> DaySumsBulkWrite::usersWithSums()
     return list;
 }
 
-namespace {
-
-// A row of the sums as a write changes it; its user as an index into the write's list of users
-// (a pass meets few), so that finding the row compares numbers only.
-struct DayKey
-{
-    qsizetype user = 0;
-    qint64 accountid = 0;
-    qint64 day = 0;
-    qint64 type = 0;
-    qint64 flag = 0;
-    qint64 links = 0;
-    friend bool operator==(const DayKey &, const DayKey &) = default;
-};
-
-struct DayFigures
-{
-    qint64 n = 0;
-    qint64 cents = 0;
-    qint64 feen = 0;
-    qint64 feecents = 0;
-    qint64 couponn = 0;
-    qint64 couponcents = 0;
-    qint64 images = 0;
-    qint64 newest = std::numeric_limits<qint64>::min();
-    qint64 oldest = std::numeric_limits<qint64>::max();
-};
-
-} // namespace
-
-void DaySumsBulkWrite::leaving(const std::string &condition, const SqlArgs &args)
+int DaySumsBulkWrite::deleteBills(const std::string &condition, const SqlArgs &args)
 {
     if (!zone_)
-        return;
+        return db_.execute("DELETE FROM user_bill WHERE " + condition, args);
     for (const QString &user : usersWithSums()) {
         if (rebuilt_.contains(user))
             continue;
         SqlArgs userArgs { user };
         userArgs.insert(userArgs.end(), args.begin(), args.end());
-        const std::string ofUser = "userid=? AND (" + condition + ")";
-        const qint64 leaving
-            = db_.queryValue("SELECT count(*) FROM user_bill WHERE " + ofUser, userArgs)
-                  .get<qint64>();
+        const qint64 leaving = db_.queryValue("SELECT count(*) FROM user_bill WHERE userid=? AND ("
+                                          + condition + ")",
+                                      userArgs)
+                                   .get<qint64>();
         if (leaving == 0)
             continue;
         // Whichever is less work: the user's bills that stay built again after the write, or
@@ -923,12 +1082,13 @@ void DaySumsBulkWrite::leaving(const std::string &condition, const SqlArgs &args
         if (seen - leaving < leaving)
             rebuilt_.insert(user);
         else
-            change(ofUser, userArgs, -1);
-        if (!zone_)
-            return; // the sums were found wrong: left out of date
+            change("userid=? AND (" + condition + ")", userArgs, -1);
         bills_ += leaving;
+        if (!zone_)
+            break; // the sums were found wrong: left out of date
     }
     dropTriggersForManyBills(kDeletes);
+    return db_.execute("DELETE FROM user_bill WHERE " + condition, args);
 }
 
 void DaySumsBulkWrite::dropTriggersForManyBills(int events)
@@ -993,144 +1153,38 @@ std::string DaySumsBulkWrite::idsJson(const QList<qint64> &ids)
 
 void DaySumsBulkWrite::change(const std::string &condition, const SqlArgs &args, int sign)
 {
-    // One pass over the bills, a row each with the columns the sums read (the SQL functions'
-    // results as the triggers get them); which of its accounts count and whether its figures are
-    // summed is decided here as AccountDaySums::plainSql and the triggers' slots decide it in SQL
-    // (those tests in SQL, or a row per account from a join with a list of the three, took most
-    // of the pass). The summed bills are added up per row of the sums, the others' rest entries
-    // written at once.
-    //
-    // The day, flags, fee and images are worked out here from the bill's columns, by the same
-    // code the SQL functions call (BillSqlFunctions, in this transaction's zone): a call of an SQL
-    // function for each of them cost a pass over a book about a fifth of its time.
+    // One pass over the bills, a row each with the columns the sums read, each bill gathered by
+    // DaySumsGathering::add (the tests of AccountDaySums::plainSql and the day, flags, fee and
+    // images worked out from the columns in C++; those tests in SQL, or a call of an SQL
+    // function for each, took most of the pass).
     Statement read = db_.prepare("SELECT b.userid, b.assetid, b.fromid, b.targetid, b.type,"
                                  " b.money, b.time, b.extra, b.images, b.id FROM user_bill AS b"
                                  " WHERE ("
         + condition + ") AND " + AccountDaySums::scopeSql("b."));
     read.bindAll(args);
-    BillSqlFunctions &functions = db_.billFunctions();
-    const LocalZone::Snapshot zone = functions.zone();
-    std::vector<std::string> users;
-    Statement rest
-        = db_.prepare(sign > 0 ? "INSERT OR IGNORE INTO " + std::string(AccountDaySums::kRestTable)
+    DaySumsGathering gathering(db_.billFunctions());
+    while (read.step())
+        gathering.add(read.cell(0).text(), [&read](int column) { return read.cell(1 + column); });
+    write(gathering, sign);
+}
+
+void DaySumsBulkWrite::write(DaySumsGathering &gathering, int sign)
+{
+    const std::vector<std::string> &users = gathering.users();
+    if (!gathering.rest().empty()) {
+        Statement rest = db_.prepare(sign > 0
+                ? "INSERT OR IGNORE INTO " + std::string(AccountDaySums::kRestTable)
                     + " (userid, accountid, billid) VALUES (?, ?, ?)"
-                               : "DELETE FROM " + std::string(AccountDaySums::kRestTable)
+                : "DELETE FROM " + std::string(AccountDaySums::kRestTable)
                     + " WHERE userid=? AND accountid=? AND billid=?");
-    // The rows of the sums as they are found, the current day's last (bills come mostly in
-    // the order of their time, so a bill's row is nearly always among the few of its day):
-    // looked up among the day's rows, and added as a new entry otherwise. A day met again later
-    // gets entries of its own; entries of the same key are added together after the sort.
-    std::vector<std::pair<DayKey, DayFigures>> rows;
-    size_t dayFirst = 0;
-    constexpr size_t kDayRowsSearched = 48;
-    const auto figuresOf = [&rows, &dayFirst](const DayKey &k) -> DayFigures & {
-        if (rows.size() > dayFirst && rows[dayFirst].first.day != k.day)
-            dayFirst = rows.size();
-        for (size_t at = rows.size(); at > dayFirst;) {
-            --at;
-            if (rows[at].first == k)
-                return rows[at].second;
-        }
-        if (rows.size() - dayFirst >= kDayRowsSearched)
-            dayFirst = rows.size(); // a day of many rows: its later bills search fewer
-        rows.emplace_back(k, DayFigures {});
-        return rows.back().second;
-    };
-    // A text column as the SQL functions take it: none for NULL, `other` for any other kind.
-    const auto textOf
-        = [](const Statement::Cell &cell, bool &other) -> std::optional<std::string_view> {
-        const int type = cell.type();
-        other = type != SQLITE_NULL && type != SQLITE_TEXT;
-        if (type != SQLITE_TEXT)
-            return std::nullopt;
-        return cell.text();
-    };
-    DayKey key;
-    while (read.step()) {
-        const std::string_view user = read.cell(0).text();
-        if (users.empty() || users[size_t(key.user)] != user) {
-            const auto known = std::find(users.begin(), users.end(), user);
-            key.user = known - users.begin();
-            if (known == users.end())
-                users.emplace_back(user);
-        }
-        const std::string &userId = users[size_t(key.user)];
-        // An account id counts when it is an integer above 0, once per bill. Account ids that
-        // are not integers are never equal to one: the columns' integer affinity stores every
-        // whole number as an integer.
-        bool integral[3];
-        qint64 accounts[3];
-        for (int slot = 0; slot < 3; ++slot) {
-            const Statement::Cell cell = read.cell(1 + slot);
-            integral[slot] = cell.type() == SQLITE_INTEGER;
-            accounts[slot] = integral[slot] ? cell.int64() : 0;
-        }
-        const auto same = [&](int a, int b) {
-            return integral[a] && integral[b] && accounts[a] == accounts[b];
-        };
-        const bool counts[3]
-            = { integral[0] && accounts[0] > 0, integral[1] && accounts[1] > 0 && !same(1, 0),
-                  integral[2] && accounts[2] > 0 && !same(2, 0) && !same(2, 1) };
-        if (!counts[0] && !counts[1] && !counts[2])
-            continue;
-        // nx_bill_flag and nx_bill_fee (none for extra data of another kind than a text),
-        // nx_bill_images, nx_day.
-        bool otherExtra = false;
-        const std::optional<std::string_view> extra = textOf(read.cell(7), otherExtra);
-        const std::optional<BillExtraShape> *shape
-            = otherExtra ? nullptr : &functions.extraShape(extra);
-        const bool hasShape = shape && shape->has_value();
-        bool otherImages = false;
-        const std::optional<std::string_view> imageText = textOf(read.cell(8), otherImages);
-        const std::optional<qint64> images
-            = otherImages ? std::nullopt : functions.imageCount(imageText);
-        const Statement::Cell timeCell = read.cell(6);
-        const bool timed = timeCell.type() == SQLITE_INTEGER;
-        const qint64 time = timed ? timeCell.int64() : 0;
-        const std::optional<int> day = timed ? zone.dayKey(time) : std::nullopt;
-        // Summed: AccountDaySums::plainSql with a time above 0 that has a local day.
-        const Statement::Cell moneyCell = read.cell(5);
-        const int moneyType = moneyCell.type();
-        const bool moneyNumber = moneyType == SQLITE_INTEGER || moneyType == SQLITE_FLOAT;
-        const double money = moneyNumber ? moneyCell.real() : 0;
-        const bool moneyInRange = moneyNumber && money > 0 && money < kLargestSummed;
-        // As SQLite's round() of a positive number.
-        const double hundredths = money * 100;
-        const double rounded = moneyInRange ? double(qint64(hundredths + 0.5)) : 0;
-        const Statement::Cell typeCell = read.cell(4);
-        const bool typed = typeCell.type() == SQLITE_INTEGER;
-        const bool summed = typed && integral[0] && integral[1] && integral[2] && moneyInRange
-            && std::fabs(hundredths - rounded) < 1e-6 && hasShape && images && timed && time > 0
-            && day;
-        for (int slot = 0; slot < 3; ++slot) {
-            if (!counts[slot])
-                continue;
-            const qint64 account = accounts[slot];
-            if (!summed) {
-                rest.reset(true);
-                rest.bindAll({ userId, account, read.cell(9).int64() });
-                rest.execute();
-                continue;
-            }
-            key.accountid = account;
-            key.day = *day;
-            key.type = typeCell.int64();
-            key.flag = (*shape)->flag;
-            key.links = (account == accounts[0] ? 1 : 0) | (account == accounts[1] ? 2 : 0)
-                | (account == accounts[2] ? 4 : 0);
-            DayFigures &f = figuresOf(key);
-            const qint64 feeCents = (*shape)->feeCents;
-            f.n += 1;
-            f.cents += qint64(rounded);
-            f.feen += feeCents > 0 ? 1 : 0;
-            f.feecents += std::max<qint64>(feeCents, 0);
-            f.couponn += feeCents < 0 ? 1 : 0;
-            f.couponcents += std::max<qint64>(-feeCents, 0);
-            f.images += *images;
-            f.newest = std::max(f.newest, time);
-            f.oldest = std::min(f.oldest, time);
+        for (const DaySumsGathering::Rest &entry : gathering.rest()) {
+            rest.reset(true);
+            rest.bindAll({ users[size_t(entry.user)], entry.account, entry.bill });
+            rest.execute();
         }
     }
+    std::vector<std::pair<DayKey, DayFigures>> &rows = gathering.rows();
+    BillSqlFunctions &functions = db_.billFunctions();
     // Written in the order of the sums' key, so consecutive writes meet the same pages; the
     // entries of one key added together.
     std::sort(rows.begin(), rows.end(), [&users](const auto &a, const auto &b) {
@@ -1199,13 +1253,19 @@ void DaySumsBulkWrite::change(const std::string &condition, const SqlArgs &args,
     Statement rowsInRange = db_.prepare("SELECT count(*) FROM " + table + " WHERE " + range);
     Statement dropAll = db_.prepare(
         "DELETE FROM " + table + " WHERE " + range + " AND nx_sums_leaving(" + keyArgs + ", n, 0)");
+    // Two forms of the update: every figure, or (for an account whose bills that go have no
+    // fee, coupon or image, as most) only the count, the amount and the times; each figure costs
+    // the walk a function call a row.
+    const std::string times = "newest=CASE WHEN newest=" + figure(7)
+        + " THEN NULL ELSE newest END, oldest=CASE WHEN oldest=" + figure(8)
+        + " THEN NULL ELSE oldest END WHERE " + range + " AND nx_sums_leaving(" + keyArgs
+        + ", n, 1)";
     Statement updateAll = db_.prepare("UPDATE " + table + " SET n=n-" + figure(0) + ", cents=cents-"
         + figure(1) + ", feen=feen-" + figure(2) + ", feecents=feecents-" + figure(3)
         + ", couponn=couponn-" + figure(4) + ", couponcents=couponcents-" + figure(5)
-        + ", images=images-" + figure(6) + ", newest=CASE WHEN newest=" + figure(7)
-        + " THEN NULL ELSE newest END, oldest=CASE WHEN oldest=" + figure(8)
-        + " THEN NULL ELSE oldest END WHERE " + range + " AND nx_sums_leaving(" + keyArgs
-        + ", n, 1)");
+        + ", images=images-" + figure(6) + ", " + times);
+    Statement updatePlain = db_.prepare(
+        "UPDATE " + table + " SET n=n-" + figure(0) + ", cents=cents-" + figure(1) + ", " + times);
     Statement update = db_.prepare("UPDATE " + table
         + " SET n=n-?1, cents=cents-?2, feen=feen-?3, feecents=feecents-?4, couponn=couponn-?5,"
           " couponcents=couponcents-?6, images=images-?7,"
@@ -1244,8 +1304,13 @@ void DaySumsBulkWrite::change(const std::string &condition, const SqlArgs &args,
                         f.newest, f.oldest },
                     false });
             }
+            const bool plain = std::all_of(
+                leaving.rows.begin(), leaving.rows.end(), [](const DaySumsLeaving::Row &row) {
+                    return std::all_of(row.figures + 2, row.figures + 7,
+                        [](qint64 figure) { return figure == 0; });
+                });
             functions.setLeaving(&leaving);
-            for (Statement *write : { &dropAll, &updateAll }) {
+            for (Statement *write : { &dropAll, plain ? &updatePlain : &updateAll }) {
                 write->reset(true);
                 write->bindAll(rangeArgs);
                 write->execute();

@@ -15,6 +15,7 @@
 #include <vector>
 
 class Database;
+class DaySumsGathering;
 struct sqlite3;
 
 // What the figures of a bill in an account's list need beyond its type, amount and account ids,
@@ -115,13 +116,12 @@ public:
 // synchronisation reset, a pulled page), inside the caller's transaction, that keeps the sums
 // itself instead of through the triggers bill by bill:
 //
-//   DaySumsBulkWrite sums(db);        // the triggers held: the sums marked out of date
-//   sums.leaving(condition, args);    // before the delete: figures of the bills that go
-//   db.execute("DELETE ... WHERE " + condition, args);
-//   sums.finish();                    // users noted are built again; the sums current again
+//   DaySumsBulkWrite sums(db);             // the triggers held: the sums marked out of date
+//   sums.deleteBills(condition, args);     // figures of the bills that go taken out; they go
+//   sums.finish();                         // users noted are built again; the sums current again
 //
 // For each user with bills among those that go, whichever is less work: their figures taken out
-// of the sums in one pass before the write (as the delete trigger would, row by row), or, when
+// of the sums in one pass before the delete (as the delete trigger would, row by row), or, when
 // the user keeps fewer bills than go, the user's sums built again from his bills after it. Other
 // users' sums are not touched. The triggers are held on the connection meanwhile (their first
 // test), and for a write of a few thousand bills or more those of its writes (deletes; a pulled
@@ -146,9 +146,10 @@ public:
     // The user's sums are built again from his bills at `finish` (for a write that takes most
     // of them). Before `leaving`.
     void rebuildUser(const QString &userId);
-    // Before the bills that `condition` (SQL over user_bill's columns, `args` bound in order)
-    // selects are deleted.
-    void leaving(const std::string &condition, const SqlArgs &args);
+    // Deletes the bills that `condition` (SQL over user_bill's columns, `args` bound in order)
+    // selects, the figures of those of the users whose sums are kept this way taken out first;
+    // gives the number deleted.
+    int deleteBills(const std::string &condition, const SqlArgs &args);
     // Before a write that replaces, changes or deletes the bills of these ids: their figures
     // are taken out of the sums.
     void replacing(const QList<qint64> &ids);
@@ -181,6 +182,9 @@ private:
     // Takes out (`sign` -1) or puts in (1) the figures of the bills `condition` selects (SQL
     // over user_bill's columns), in one pass over them.
     void change(const std::string &condition, const SqlArgs &args, int sign);
+    // Writes what a pass gathered: its rows of sums and its rest entries put in (`sign` 1) or
+    // taken out (-1). Taken out, a row not met leaves the sums out of date (zone_ reset).
+    void write(DaySumsGathering &gathering, int sign);
     static std::string idsCondition();
     static std::string idsJson(const QList<qint64> &ids);
 

@@ -1050,8 +1050,7 @@ int BillDao::deleteBills(const Where &where)
     if (clause.rfind(kWhere, 0) != 0)
         throw DbError("a delete of bills without a condition");
     DaySumsBulkWrite sums(db);
-    sums.leaving(clause.substr(kWhere.size()), where.args());
-    const int deleted = deleteAll(where);
+    const int deleted = sums.deleteBills(clause.substr(kWhere.size()), where.args());
     sums.finish();
     if (tx)
         tx->commit();

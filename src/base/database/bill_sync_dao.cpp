@@ -374,8 +374,8 @@ int BillSyncDao::deleteSyncedData(const QString &userId)
     sums.rebuildUser(userId);
     const std::string sql = deleteSyncedSql();
     constexpr std::string_view kWhere = " WHERE ";
-    sums.leaving(sql.substr(sql.find(kWhere) + kWhere.size()), { userId, userId, userId });
-    const int deleted = database().execute(sql, { userId, userId, userId });
+    const int deleted = sums.deleteBills(
+        sql.substr(sql.find(kWhere) + kWhere.size()), { userId, userId, userId });
     sums.finish();
     tx.commit();
     return deleted;

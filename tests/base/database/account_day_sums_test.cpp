@@ -241,10 +241,8 @@ TEST_F(AccountDaySumsTest, AWriteCommittedWithoutItsEndLeavesThemToTheNextOpenin
         const ScopedBulkSetting dropping(DaySumsBulkWrite::setManyBills, 10);
         Transaction tx(db());
         DaySumsBulkWrite sums(db());
-        sums.leaving("userid=?", { QStringLiteral("u1") });
+        ASSERT_GT(sums.deleteBills("userid=?", { QStringLiteral("u1") }), 10);
         EXPECT_EQ(triggers("account_day_sums%delete"), 0); // those of the deletes
-        ASSERT_GT(
-            db().execute("DELETE FROM user_bill WHERE userid=?", { QStringLiteral("u1") }), 10);
         tx.commit();
     }
     EXPECT_EQ(triggers("account_day_sums%delete"), 0);

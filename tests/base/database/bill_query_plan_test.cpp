@@ -75,6 +75,8 @@ bool scansBills(const std::string &plan)
 bool readsBills(const std::string &sql)
 {
     return (sql.rfind("SELECT", 0) == 0 && sql.find("user_bill") != std::string::npos)
+        // The bulk deletes, which take the bills' figures for the day sums in their own pass.
+        || sql.rfind("DELETE FROM user_bill WHERE", 0) == 0
         // The account day sums of a user built from his bills.
         || (sql.rfind("INSERT", 0) == 0 && sql.find("FROM user_bill AS b") != std::string::npos);
 }
