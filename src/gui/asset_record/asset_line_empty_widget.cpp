@@ -1,6 +1,7 @@
 #include "gui/asset_record/asset_line_empty_widget.h"
 
 #include "base/intl/s.h"
+#include "gui/kit/themed_label.h"
 #include "gui/theme/app_theme.h"
 
 AssetLineEmptyWidget::AssetLineEmptyWidget(QWidget *parent)
@@ -9,5 +10,9 @@ AssetLineEmptyWidget::AssetLineEmptyWidget(QWidget *parent)
     setAlignment(Qt::AlignCenter);
     setContentsMargins(24, 24, 24, 24);
     setWordWrap(true);
-    setStyleSheet(QStringLiteral("color:%1").arg(AppTheme::current().hintColor.name()));
+    bindTextStyle(this, [] {
+        TextStyle style = AppTheme::current().bodyMedium;
+        style.color = AppTheme::current().hintColor;
+        return style;
+    });
 }

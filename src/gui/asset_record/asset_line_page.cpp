@@ -22,6 +22,7 @@
 #include "gui/kit/process_button.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/text_field_alert_dialog.h"
+#include "gui/kit/themed_label.h"
 #include "gui/kit/tips_sheet.h"
 #include "gui/navigation/navigator.h"
 #include "gui/pickers/range_year_switch_widget.h"
@@ -49,7 +50,13 @@ AssetLinePage::AssetLinePage(Asset asset, QString userId, QString baseCurrency,
     titleColumn->setContentsMargins(0, 0, 0, 0);
     titleColumn->setSpacing(0);
     title_ = new QLabel;
+    bindTextStyle(title_, [] { return AppTheme::current().appBarTitle; });
     subtitle_ = new QLabel(presenter_->asset().name);
+    bindTextStyle(subtitle_, [] {
+        TextStyle style = AppTheme::current().bodySmall;
+        style.color = AppTheme::current().textCaption;
+        return style;
+    });
     titleColumn->addWidget(title_);
     titleColumn->addWidget(subtitle_);
     const int thisYear = localDate(Clock::nowSeconds()).year();
@@ -101,11 +108,16 @@ void AssetLinePage::onStart()
 
 void AssetLinePage::retranslate()
 {
-    const ThemeData &theme = AppTheme::current();
     title_->setText(S::current().asset_line());
-    title_->setFont(theme.appBarTitle.font());
-    subtitle_->setFont(theme.bodySmall.font());
-    subtitle_->setStyleSheet(QStringLiteral("color:%1").arg(theme.textCaption.name()));
+    shownRevision_ = -1;
+    refresh();
+}
+
+void AssetLinePage::applyTheme()
+{
+    // The month rows and the action bar take the theme's colours as they are built.
+    if (!isStarted())
+        return;
     shownRevision_ = -1;
     refresh();
 }

@@ -48,6 +48,8 @@ public:
 protected:
     void onStart() override;
     void retranslate() override;
+    // Builds the month rows and the action bar again in the new theme's colours.
+    void applyTheme() override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -7,6 +7,7 @@
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/buttons.h"
+#include "gui/kit/themed_label.h"
 #include "gui/theme/app_theme.h"
 
 #include <QHBoxLayout>
@@ -19,12 +20,12 @@ AssetRecordInitPage::AssetRecordInitPage(
     , presenter_(new AssetRecordInitPresenter(std::move(userId), session, this))
     , onReady_(std::move(onReady))
 {
-    const ThemeData &theme = AppTheme::current();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    column->addWidget(NXAppBar::build(
-        QString(), { .automaticallyImplyLeading = false, .backgroundColor = theme.canvasColor }));
+    // The bar lets the page's canvas show, in whichever theme is in use.
+    column->addWidget(NXAppBar::build(QString(),
+        { .automaticallyImplyLeading = false, .backgroundColor = QColor(Qt::transparent) }));
     column->addSpacing(48);
 
     column->addWidget(
@@ -71,10 +72,12 @@ void AssetRecordInitPage::showPhase()
     failedRow_->setVisible(failed);
     const S &s = S::current();
     status_->setText(failed ? s.network_error_retry() : s.asset_record_init_processing());
-    status_->setStyleSheet(
-        QStringLiteral("color:%1")
-            .arg((failed ? AppTheme::current().colorScheme.error : AppTheme::current().textCaption)
-                     .name()));
+    bindTextStyle(status_, [failed] {
+        TextStyle style = AppTheme::current().bodyMedium;
+        style.color
+            = failed ? AppTheme::current().colorScheme.error : AppTheme::current().textCaption;
+        return style;
+    });
     if (phase == Phase::Done) {
         std::function<void()> onReady = onReady_;
         closePage();

@@ -5,6 +5,7 @@
 #include "gui/kit/app_bar.h"
 #include "gui/kit/page_view.h"
 #include "gui/kit/tappable.h"
+#include "gui/kit/themed_label.h"
 #include "gui/kit/tips_sheet.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
@@ -72,20 +73,36 @@ private:
     std::function<void(int)> onTap_;
 };
 
-QLabel *guideText(const QString &text, const QColor &color = {}, bool bold = false, int size = 15)
+// A colour of the theme in use, read again after every theme change.
+using ThemeColor = QColor (*)(const ThemeData &);
+
+QColor mainText(const ThemeData &theme)
+{
+    return theme.textMain;
+}
+QColor hintText(const ThemeData &theme)
+{
+    return theme.hintColor;
+}
+QColor accentText(const ThemeData &theme)
+{
+    return theme.colorScheme.secondary;
+}
+
+QLabel *guideText(
+    const QString &text, ThemeColor color = mainText, bool bold = false, int size = 15)
 {
     auto *label = new QLabel(text);
     label->setWordWrap(true);
-    QFont font = AppTheme::current().bodyLarge.font();
-    font.setPixelSize(size);
-    font.setBold(bold);
-    label->setFont(font);
-    if (color.isValid())
-        label->setStyleSheet(QStringLiteral("color:%1").arg(color.name()));
+    bindTextStyle(label, [color, bold, size] {
+        return TextStyle { .pixelSize = size,
+            .weight = bold ? QFont::Bold : QFont::Normal,
+            .color = color(AppTheme::current()) };
+    });
     return label;
 }
 
-QPushButton *textButton(const QString &text, const QColor &color)
+QPushButton *textButton(const QString &text, ThemeColor color)
 {
     auto *button = new QPushButton(text);
     button->setFlat(true);
@@ -93,8 +110,12 @@ QPushButton *textButton(const QString &text, const QColor &color)
     QFont font = AppTheme::current().bodyLarge.font();
     font.setBold(true);
     button->setFont(font);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton{color:%1;border:none;padding:8px 16px}").arg(color.name()));
+    const auto paint = [button, color] {
+        button->setStyleSheet(QStringLiteral("QPushButton{color:%1;border:none;padding:8px 16px}")
+                                  .arg(color(AppTheme::current()).name()));
+    };
+    paint();
+    QObject::connect(&AppTheme::instance(), &AppTheme::changed, button, paint);
     return button;
 }
 
@@ -144,7 +165,7 @@ QWidget *buildAssetRecordGuidePage(int index)
     column->addWidget(assetRecordGuidePicture(QString::fromLatin1(pictures[index])));
     const QString titles[]
         = { s.asset_record_welcome(), s.balance_sheet_title_guide(), s.asset_line() };
-    column->addWidget(guideText(titles[index], {}, true, 24));
+    column->addWidget(guideText(titles[index], mainText, true, 24));
     if (index == 0) {
         column->addWidget(guideText(s.asset_record_guide_1()));
     } else if (index == 1) {
@@ -155,8 +176,8 @@ QWidget *buildAssetRecordGuidePage(int index)
             { s.balance_sheet_simplify(), s.balance_sheet_simplify_hint() },
         };
         for (const auto &[heading, text] : pairs) {
-            column->addWidget(guideText(heading, {}, true));
-            column->addWidget(guideText(text, theme.hintColor));
+            column->addWidget(guideText(heading, mainText, true));
+            column->addWidget(guideText(text, hintText));
         }
         auto *demo = new Tappable<QLabel>([scroll] {
             const S &t = S::current();
@@ -166,10 +187,12 @@ QWidget *buildAssetRecordGuidePage(int index)
         demo->setText(s.balance_sheet_demo());
         demo->setObjectName(QStringLiteral("balanceSheetDemo"));
         demo->setCursor(Qt::PointingHandCursor);
-        QFont font = theme.bodyLarge.font();
-        font.setBold(true);
-        demo->setFont(font);
-        demo->setStyleSheet(QStringLiteral("color:%1").arg(theme.colorScheme.secondary.name()));
+        bindTextStyle(demo, [] {
+            TextStyle style = AppTheme::current().bodyLarge;
+            style.weight = QFont::Bold;
+            style.color = AppTheme::current().colorScheme.secondary;
+            return style;
+        });
         column->addWidget(demo);
     } else {
         column->addWidget(guideText(s.asset_line_wiki_1()));
@@ -187,12 +210,12 @@ AssetRecordSettingPage::AssetRecordSettingPage(
     , onReady_(std::move(onReady))
     , session_(session)
 {
-    const ThemeData &theme = AppTheme::current();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(NXAppBar::build(
-        QString(), { .automaticallyImplyLeading = false, .backgroundColor = theme.canvasColor }));
+    // The bar lets the page's canvas show, in whichever theme is in use.
+    column->addWidget(NXAppBar::build(QString(),
+        { .automaticallyImplyLeading = false, .backgroundColor = QColor(Qt::transparent) }));
     pages_ = new NXPageView(kPageCount, [](int index) { return buildAssetRecordGuidePage(index); });
     connect(pages_, &NXPageView::pageChanged, this, [this](int index) { onPageChanged(index); });
     column->addWidget(pages_, 1);
@@ -200,7 +223,7 @@ AssetRecordSettingPage::AssetRecordSettingPage(
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(16, 8, 16, 16);
     bar->addStretch();
-    auto *close = textButton(QString(), theme.hintColor);
+    auto *close = textButton(QString(), hintText);
     connect(close, &QPushButton::clicked, this, [this] { closePage(); });
     close_ = close;
     bar->addWidget(close_);
@@ -209,7 +232,7 @@ AssetRecordSettingPage::AssetRecordSettingPage(
     dots_ = dots;
     bar->addWidget(dots_);
     bar->addSpacing(24);
-    auto *next = textButton(QString(), theme.colorScheme.secondary);
+    auto *next = textButton(QString(), accentText);
     connect(next, &QPushButton::clicked, this, [this] {
         if (index_ < kPageCount - 1) {
             gotoNextPage();

@@ -77,6 +77,12 @@ void BookInviteCodeSheet::retranslate()
     showState();
 }
 
+void BookInviteCodeSheet::applyTheme()
+{
+    if (isStarted())
+        showState();
+}
+
 void BookInviteCodeSheet::showState()
 {
     const ThemeData &theme = AppTheme::current();

@@ -29,6 +29,8 @@ public:
 protected:
     void onStart() override;
     void retranslate() override;
+    // The code and the hint in the new theme's colours.
+    void applyTheme() override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:

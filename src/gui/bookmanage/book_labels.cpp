@@ -1,6 +1,7 @@
 #include "gui/bookmanage/book_labels.h"
 
 #include "base/intl/s.h"
+#include "gui/kit/themed_label.h"
 #include "gui/theme/app_theme.h"
 
 #include <QFontMetricsF>
@@ -106,7 +107,7 @@ QWidget *BookLabelWrapper::newLayout(const Book &book, QWidget *parent)
     if (!members.isEmpty()) {
         auto *count = new QLabel(members, row);
         count->setObjectName(QStringLiteral("bookMemberCount"));
-        styleText(count, AppTheme::current().bodySmall);
+        bindTextStyle(count, [] { return AppTheme::current().bodySmall; });
         layout->addWidget(count);
     }
     layout->addStretch(1);

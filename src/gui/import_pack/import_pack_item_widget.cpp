@@ -7,6 +7,7 @@
 #include "gui/kit/arrow_indicator_right_widget.h"
 #include "gui/kit/buttons.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/themed_label.h"
 #include "gui/theme/app_theme.h"
 
 #include <QHBoxLayout>
@@ -26,19 +27,19 @@ ImportPackItemWidget::ImportPackItemWidget(
     row->setSpacing(8);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    const ThemeData &theme = AppTheme::current();
-    const auto addLine = [&](const QString &text, const TextStyle &style) {
+    const auto addLine = [&](const QString &text, TextStyleFn style) {
         auto *label = new QLabel(text);
         label->setTextFormat(Qt::PlainText); // the pack's and the file's names as they stand
         label->setWordWrap(true);
-        styleText(label, style);
+        bindTextStyle(label, std::move(style));
         texts->addWidget(label);
         lines_.append(label);
     };
-    addLine(pack.name, rowTitleStyle());
+    const TextStyleFn small = [] { return AppTheme::current().bodySmall; };
+    addLine(pack.name, [] { return rowTitleStyle(); });
     if (const QString file = ImportListPresenter::fileLine(pack); !file.isNull())
-        addLine(file, theme.bodySmall);
-    addLine(ImportListPresenter::countLine(pack), theme.bodySmall);
+        addLine(file, small);
+    addLine(ImportListPresenter::countLine(pack), small);
     row->addLayout(texts, 1);
     row->addWidget(delete_, 0, Qt::AlignVCenter);
     row->addWidget(new ArrowIndicatorRightWidget, 0, Qt::AlignVCenter);

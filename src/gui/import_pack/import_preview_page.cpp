@@ -16,6 +16,7 @@
 #include "gui/kit/option_item.h"
 #include "gui/kit/process_button.h"
 #include "gui/kit/simple_option_list_sheet.h"
+#include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 
@@ -35,9 +36,12 @@ QWidget *rowEnd(const QString &value, bool withArrow)
     row->setSpacing(4);
     const ThemeData &theme = AppTheme::current();
     auto *label = buildRowValue(value);
-    TextStyle style = rowValueStyle();
-    style.color = withArrow ? theme.colorScheme.secondary : theme.hintColor;
-    styleText(label, style);
+    bindTextStyle(label, [withArrow] {
+        TextStyle style = rowValueStyle();
+        style.color
+            = withArrow ? AppTheme::current().colorScheme.secondary : AppTheme::current().hintColor;
+        return style;
+    });
     row->addWidget(label);
     if (withArrow)
         row->addWidget(new ArrowIndicatorRightWidget(0, theme.colorScheme.secondary));
@@ -154,7 +158,7 @@ void ImportPreviewPage::build()
             s.bill_list_title(), {},
             [hint]() -> QWidget * {
                 auto *label = new QLabel(hint);
-                styleText(label, AppTheme::current().bodySmall);
+                bindTextStyle(label, [] { return AppTheme::current().bodySmall; });
                 return label;
             },
             0));

@@ -38,6 +38,8 @@ RowSurface::RowSurface(std::optional<CardBackground> decoration, bool bottomLine
     : QWidget(parent)
     , decoration_(std::move(decoration))
     , bottomLine_(bottomLine)
+    , themedFill_(
+          decoration_ && decoration_->fill.color() == AppTheme::current().colorScheme.surface)
 {
     setAttribute(Qt::WA_Hover);
 }
@@ -53,9 +55,11 @@ void RowSurface::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const ThemeData &theme = AppTheme::current();
-    if (decoration_)
+    if (decoration_) {
+        if (themedFill_)
+            decoration_->fill = theme.colorScheme.surface;
         decoration_->paint(&p, QRectF(rect()));
-    else
+    } else
         p.fillRect(rect(), theme.cardColor);
     if (onTap_ && (pressed_ || hovered_))
         p.fillRect(rect(), withOpacity(theme.hintColor, pressed_ ? 0.12 : 0.05));

@@ -25,8 +25,9 @@ TextStyle rowValueStyle();
 // following the theme.
 QLabel *buildRowValue(const QString &text);
 
-// Paints a row background: `decoration` when given, else the card colour (with a 0.5 bottom
-// line in the divider colour when `bottomLine`).
+// Paints a row background: `decoration` when given (one on the theme's surface colour takes the
+// surface colour of the theme in use), else the card colour (with a 0.5 bottom line in the
+// divider colour when `bottomLine`).
 class RowSurface : public QWidget
 {
     Q_OBJECT
@@ -48,6 +49,7 @@ protected:
 private:
     std::optional<CardBackground> decoration_;
     bool bottomLine_;
+    bool themedFill_;
     std::function<void()> onTap_;
     bool pressed_ = false;
     bool hovered_ = false;

@@ -1,14 +1,9 @@
 #include "gui/kit/themed_label.h"
 
-#include <QEvent>
-
 namespace {
 
-// Gives its widget the style of its function now and after every theme change, and what the
-// widget was last given (its function's style, or another a view gave it through `styleText`)
-// again whenever the widget is polished anew: polishing a widget again (as it joins another
-// window, or the application's style sheet changes with the theme) puts back the font and palette
-// it had when it was first polished.
+// Gives its widget the style of its function now and after every theme change (`styleText` keeps
+// it through the widget's polishes).
 class TextStyleBinding : public QObject
 {
 public:
@@ -17,7 +12,6 @@ public:
         , widget_(widget)
         , style_(std::move(style))
     {
-        widget->installEventFilter(this);
         QObject::connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { apply(); });
         apply();
     }
@@ -28,15 +22,6 @@ public:
     {
         style_ = std::move(style);
         apply();
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // Sent right after the widget has been polished anew: what it was last given, again.
-        if (watched == widget_ && event->type() == QEvent::StyleChange)
-            restyleText(widget_);
-        return QObject::eventFilter(watched, event);
     }
 
 private:

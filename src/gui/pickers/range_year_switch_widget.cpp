@@ -2,6 +2,7 @@
 
 #include "base/utils/clock.h"
 #include "gui/kit/icon_button.h"
+#include "gui/kit/themed_label.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -20,7 +21,7 @@ RangeYearSwitchWidget::RangeYearSwitchWidget(std::function<void(int, int)> onCha
     row->setSpacing(0);
     left_ = new IconButton(Icons::kChevronLeft);
     right_ = new IconButton(Icons::kChevronRight);
-    title_ = new QLabel;
+    title_ = new ThemedLabel(QString(), [] { return AppTheme::current().titleMedium; });
     title_->setAlignment(Qt::AlignCenter);
     row->addWidget(left_);
     row->addWidget(title_);
@@ -60,7 +61,6 @@ void RangeYearSwitchWidget::stepped()
 void RangeYearSwitchWidget::refresh()
 {
     title_->setText(titleText());
-    styleText(title_, AppTheme::current().titleMedium);
     left_->setEnabled(window_.canStepLeft());
     right_->setEnabled(window_.canStepRight());
 }

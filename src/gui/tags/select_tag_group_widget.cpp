@@ -5,6 +5,7 @@
 #include "gui/kit/divider_line.h"
 #include "gui/kit/nx_list_tile.h"
 #include "gui/kit/sheet_title_widget.h"
+#include "gui/kit/themed_label.h"
 #include "gui/theme/app_theme.h"
 
 #include <QLabel>
@@ -26,7 +27,7 @@ SelectTagGroupWidget::SelectTagGroupWidget(QSet<QString> leaveOut,
         auto *empty = new QLabel(S::current().common_no_data(), this);
         empty->setAlignment(Qt::AlignCenter);
         empty->setMinimumHeight(80);
-        styleText(empty, AppTheme::current().bodySmall);
+        bindTextStyle(empty, [] { return AppTheme::current().bodySmall; });
         layout->addWidget(empty);
         return;
     }

@@ -4,6 +4,7 @@
 #include "gui/theme/icons.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
@@ -125,12 +126,36 @@ void giveTextStyle(QWidget *widget, const QFont &font, const QColor &color)
     widget->setPalette(pal);
 }
 
+// Gives a widget styled through `styleText` its style again right after it was polished anew (its
+// style-change event): the application's style sheet puts back the font and palette the widget had
+// when it was first polished whenever it polishes it again (at every theme switch, or as the
+// widget joins another window). One filter serves every such widget.
+class RestyleOnPolish : public QObject
+{
+public:
+    static RestyleOnPolish &instance()
+    {
+        static auto *filter = new RestyleOnPolish; // lives as long as the widgets it serves
+        return *filter;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::StyleChange && watched->isWidgetType())
+            restyleText(static_cast<QWidget *>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 void styleText(QWidget *widget, const TextStyle &style)
 {
     const QFont font = style.font();
     giveTextStyle(widget, font, style.color);
+    if (!widget->property(kStyledFont).isValid())
+        widget->installEventFilter(&RestyleOnPolish::instance());
     widget->setProperty(kStyledFont, font);
     widget->setProperty(kStyledColor, style.color);
 }

@@ -79,14 +79,15 @@ struct ThemeData
     QString fileDialogStyleSheet() const;
 };
 
-// Gives a text view (a label) the font and colour of `style`. Call it again from the view's
-// theme hook (`applyTheme`, or a palette-change event) so the colour follows a theme switch.
+// Gives a text view (a label) the font and colour of `style`, and keeps them whenever the widget
+// is polished anew: the application's style sheet then puts back the font and palette it had
+// when it was first polished (as it joins a window, at every theme switch), and right after, on
+// its style-change event, it gets again what `styleText` last gave it (`restyleText`). The style
+// is a value of the theme in use: call it again from the view's theme hook (`applyTheme`), or
+// bind the widget (`bindTextStyle`, gui/kit/themed_label.h), so the colour follows a switch.
 void styleText(QWidget *widget, const TextStyle &style);
 
-// Gives `widget` again the font and colour `styleText` last gave it, if it ever did. The
-// application's style sheet puts back the font and palette a widget had when it was first
-// polished whenever it polishes it anew (as the widget joins a window, or the theme switches):
-// a view calls this right after (on its style-change event) to keep what it was given later.
+// Gives `widget` again the font and colour `styleText` last gave it, if it ever did.
 void restyleText(QWidget *widget);
 
 // Builds the two themes from one recipe on two colour schemes.

@@ -5,6 +5,7 @@
 #include "base/utils/app_config.h"
 #include "base/utils/url_opener.h"
 #include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/themed_label.h"
 #include "gui/theme/app_theme.h"
 
 #include <QLabel>
@@ -22,7 +23,7 @@ void showNotice(QWidget *context, const QString &message)
     layout->setSpacing(8);
     auto *text = new QLabel(message.isEmpty() ? s.account_banned_msg() : message);
     text->setWordWrap(true);
-    styleText(text, AppTheme::current().bodyMedium);
+    bindTextStyle(text, [] { return AppTheme::current().bodyMedium; });
     layout->addWidget(text);
     auto *link = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>")
                                 .arg(AppConfig::current().bannedAccountInfoUrl.toHtmlEscaped(),
