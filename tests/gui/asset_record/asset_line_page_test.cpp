@@ -22,6 +22,7 @@
 #include "gui/pickers/range_year_switch_widget.h"
 #include "gui/statistics/stat_bill_sheets.h"
 
+#include "support/asset_line_seed.h"
 #include "support/balance_fixture.h"
 #include "support/fake_api.h"
 #include "support/fake_asset_line_service.h"
@@ -54,20 +55,7 @@ protected:
         KitWindowTest::SetUp();
         db = DBProvider::openDatabase(dir.filePath(QStringLiteral("line.db")), QString());
         api.signIn(balance::kUser, QStringLiteral("token-1"));
-        Bill income = balance::onAccount(1, Bill::kTypeIncome, 40, kLineAccount);
-        income.time = income.createtime = income.updatetime = localSeconds(2023, 12, 3);
-        Bill spend = balance::onAccount(2, Bill::kTypeSpend, 15, kLineAccount);
-        spend.time = spend.createtime = spend.updatetime = localSeconds(2024, 2, 3);
-        BillDao(db.get()).saveAll(QList<Bill> { income, spend });
-        const AssetSnapshot january
-            = FakeAssetLineService::snapshot(balance::kUser, kLineAccount, 2024, 1, 500);
-        AssetSnapshotDao(db.get()).insertOrReplace(january);
-        server.add(january);
-        account = balance::ledgerAccount(kLineAccount, 485);
-        account.name = QStringLiteral("Wallet");
-        account.createtime = localSeconds(2023, 10, 5);
-        account.extra = AssetExtra();
-        account.extra->initmoney = 100;
+        account = seedAssetLine(*db, server, kLineAccount);
     }
     void TearDown() override
     {

@@ -19,6 +19,7 @@
 #include "gui/navigation/navigator.h"
 #include "gui/tags/select_tag_group_widget.h"
 
+#include "support/asset_line_seed.h"
 #include "support/balance_fixture.h"
 #include "support/fake_api.h"
 #include "support/fake_asset_line_service.h"
@@ -48,20 +49,7 @@ protected:
         nav->resize(720, 900);
         db = DBProvider::openDatabase(dir.filePath(QStringLiteral("switch.db")), QString());
         api.signIn(balance::kUser, QStringLiteral("token-1"));
-        Bill income = balance::onAccount(1, Bill::kTypeIncome, 40, kLineAccount);
-        income.time = income.createtime = income.updatetime = localSeconds(2023, 12, 3);
-        Bill spend = balance::onAccount(2, Bill::kTypeSpend, 15, kLineAccount);
-        spend.time = spend.createtime = spend.updatetime = localSeconds(2024, 2, 3);
-        BillDao(db.get()).saveAll(QList<Bill> { income, spend });
-        const AssetSnapshot january
-            = FakeAssetLineService::snapshot(balance::kUser, kLineAccount, 2024, 1, 500);
-        AssetSnapshotDao(db.get()).insertOrReplace(january);
-        lineServer.add(january);
-        account = balance::ledgerAccount(kLineAccount, 485);
-        account.name = QStringLiteral("Wallet");
-        account.createtime = localSeconds(2023, 10, 5);
-        account.extra = AssetExtra();
-        account.extra->initmoney = 100;
+        account = seedAssetLine(*db, lineServer, kLineAccount);
         lineServer.failWith(
             QString::fromLatin1(FakeAssetLineService::kInit), 500, QStringLiteral("Busy"));
         api.service.on(QStringLiteral("book/invitecode"), [](const FakeService::Request &) {
