@@ -21,6 +21,7 @@
 #include "gui/currency/selected_currency_list_sheet.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/arrow_indicator_right_widget.h"
+#include "gui/kit/button_keys.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/nx_dialog_react.h"
@@ -104,7 +105,7 @@ AssetSubmitPage::AssetSubmitPage(
         { .decoration = formRowOnCardBg(),
             .hint = s.common_click_to_input(),
             .maxLength = AssetSubmitPresenter::kNameMaxLength,
-            .onSubmitted = [this](const QString &) { remark_->fieldWidget()->setFocus(); },
+            .onSubmitted = [this](const QString &) { pressButton(save_); },
             .text = presenter_->initialName() });
     remark_ = new OptionEditItem(s.remark_not_must(),
         { .decoration = formRowOnCardBg(),
@@ -125,6 +126,7 @@ AssetSubmitPage::AssetSubmitPage(
             .isMoney = true,
             .keyboardType = KeyboardType::Decimal,
             .maxLength = AssetSubmitPresenter::kMoneyMaxLength,
+            .onSubmitted = [this](const QString &) { pressButton(save_); },
             .subTitle = s.account_credit_debt_hint() });
     installRow_ = new OptionItem(
         s.asset_submit_exist_installment(), installValue_, QString(), {}, formRowOnCardBg());

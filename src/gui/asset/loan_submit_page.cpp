@@ -9,6 +9,7 @@
 #include "gui/asset/asset_form_rows.h"
 #include "gui/image/image_panel_widget.h"
 #include "gui/kit/app_bar.h"
+#include "gui/kit/button_keys.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/nx_switch_widget.h"
 #include "gui/kit/option_edit_item.h"
@@ -76,11 +77,7 @@ SubmitLoanPage::SubmitLoanPage(int assetSType, std::optional<Asset> editAsset, U
         { .decoration = formRowOnCardBg(),
             .hint = s.common_click_to_input(),
             .maxLength = SubmitLoanPresenterImpl::kNameMaxLength,
-            .onSubmitted =
-                [this](const QString &) {
-                    if (amount_)
-                        amount_->fieldWidget()->setFocus();
-                },
+            .onSubmitted = [this](const QString &) { pressButton(save_); },
             .text = edit_ ? edit_->name : QString() });
     if (!edit_) {
         amount_ = new OptionEditItem(s.title_debtloan_money(),
@@ -88,12 +85,12 @@ SubmitLoanPage::SubmitLoanPage(int assetSType, std::optional<Asset> editAsset, U
                 .hint = NXMoneyFormatter::getEmptyMoneyHint(),
                 .isMoney = true,
                 .maxLength = 12,
-                .onSubmitted = [this](const QString &) { remark_->fieldWidget()->setFocus(); } });
+                .onSubmitted = [this](const QString &) { pressButton(save_); } });
         remark_ = new OptionEditItem(s.bill_remark_title(),
             { .decoration = formRowOnCardBg(),
                 .hint = s.common_click_to_input(),
                 .maxLength = 500,
-                .onSubmitted = [this](const QString &) { setFocus(); } });
+                .onSubmitted = [this](const QString &) { pressButton(save_); } });
         column->addWidget(formRowGroup({ name_, amount_, remark_ }));
 
         images_ = new ImagePanelWidget(session);

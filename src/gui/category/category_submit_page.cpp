@@ -10,6 +10,7 @@
 #include "gui/category/category_repeat_sheet.h"
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/app_bar.h"
+#include "gui/kit/button_keys.h"
 #include "gui/kit/buttons.h"
 #include "gui/kit/card_frame.h"
 #include "gui/kit/decoration.h"
@@ -25,6 +26,7 @@
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -171,8 +173,9 @@ CategorySubmitPage::CategorySubmitPage(CateSubmitArgs args, UserSession &session
     field_->setText(presenter_->name.get());
     connect(field_, &QLineEdit::textEdited, this,
         [this](const QString &text) { presenter_->name.set(text); });
-    // The keyboard's "done" only takes the focus away.
-    connect(field_, &QLineEdit::returnPressed, field_, [this] { field_->clearFocus(); });
+    // Enter saves, as a click of the bar's check would.
+    connect(field_, &QLineEdit::returnPressed, this,
+        [this] { pressButton(qobject_cast<QAbstractButton *>(save_)); });
     preview_ = new CategoryIconView(QString(), presenter_->chosenIcon.get(),
         { .iconSize = kPreviewSize, .withPlaceholder = false });
     {

@@ -27,8 +27,14 @@ bool ButtonKeys::eventFilter(QObject *watched, QEvent *event)
     auto *button = qobject_cast<QAbstractButton *>(watched);
     // Only the button that holds its window's focus: a key that a focused child (a text field in
     // a button-like row) passes on to its parent presses nothing.
-    if (!button || button->window()->focusWidget() != button || !button->isEnabled()
-        || !button->isVisible())
+    if (!button || button->window()->focusWidget() != button)
+        return false;
+    return pressButton(button);
+}
+
+bool pressButton(QAbstractButton *button)
+{
+    if (!button || !button->isEnabled() || !button->isVisible())
         return false;
     button->click();
     return true;

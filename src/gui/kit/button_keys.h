@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+class QAbstractButton;
+
 // Enter (Return or the keypad's Enter) presses the button that has the keyboard focus, as Space
 // does, for every button of the application: the toolkit's buttons take only Space, and a user
 // who tabbed to "Confirm" expects Enter to press it. Installed once on the application.
@@ -16,3 +18,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
+
+// Presses `button` as a click would, when it is visible and enabled (a null, hidden or disabled
+// button is left alone); true when it was pressed. Forms call it from Enter in a text field so
+// the key runs the same path as a click of their primary button.
+bool pressButton(QAbstractButton *button);

@@ -13,6 +13,7 @@
 #include "gui/image/image_panel_widget.h"
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/app_bar.h"
+#include "gui/kit/button_keys.h"
 #include "gui/kit/option_item.h"
 #include "gui/kit/process_button.h"
 #include "gui/navigation/navigator.h"
@@ -148,7 +149,9 @@ RefundSubmitPage::RefundSubmitPage(std::optional<Bill> source, std::optional<Bil
     scroll->setWidget(content);
     layout->addWidget(scroll, 1);
 
-    connect(amount_, &QLineEdit::returnPressed, remark_, qOverload<>(&QWidget::setFocus));
+    // Enter in either field saves, as a click of Save would.
+    connect(amount_, &QLineEdit::returnPressed, this, [this] { pressButton(save_); });
+    connect(remark_, &QLineEdit::returnPressed, this, [this] { pressButton(save_); });
     connect(amount_, &QLineEdit::textEdited, this, [this](const QString &text) {
         presenter_->onAmountChanged(text);
         showSource();

@@ -13,6 +13,7 @@
 #include "base/database/db_provider.h"
 #include "base/database/installment_dao.h"
 #include "base/intl/display_language.h"
+#include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "gui/asset/asset_diff_page.h"
 #include "gui/asset/asset_submit_page.h"
@@ -36,6 +37,7 @@
 
 #include "support/fake_api.h"
 #include "support/kit_fixture.h"
+#include "support/recording_toasts.h"
 #include "support/widget_screenshot.h"
 
 #include <QAbstractButton>
@@ -175,6 +177,60 @@ TEST_F(AssetSubmitPageTest, AnEditedCardWaitsForItsInstallmentsThenGeneratesTheD
         QStringLiteral(
             R"x({"cateid":-1,"billflag":0,"remark":"Balance adjustment (-1200.00 ~ -1500.00)"})x"));
     EXPECT_EQ(AssetDao(db.get()).findById(5)->money, -500);
+}
+
+// Enter in the name or the balance presses Save as a click would: a valid account is sent and the
+// editor closes; a blank name sends nothing and says why; while Save is disabled (before the
+// delayed loads) Enter does nothing.
+TEST_F(AssetSubmitPageTest, EnterInAFieldPressesSave)
+{
+    struct Case
+    {
+        bool inBalance;
+        int key;
+        QString name;
+        bool waitReady;
+        bool sent;
+        QStringList told;
+        Asset asset;
+    };
+    // A card with installments: Save waits for them to load.
+    InstallmentDao(db.get()).insertOrReplace(submitPlan(1, 5, 1000));
+    const QList<Case> cases = {
+        { false, Qt::Key_Return, QStringLiteral("Purse"), true, true, {}, submitCash(8, 5) },
+        { true, Qt::Key_Enter, QStringLiteral("Purse"), true, true, {}, submitCash(8, 5) },
+        { false, Qt::Key_Return, QString(), true, false, { S::current().alert_no_name() },
+            submitCash(8, 5) },
+        { false, Qt::Key_Return, QStringLiteral("Purse"), false, false, {}, submitCard(5, -200) },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString() + (c.inBalance ? " balance" : " name"));
+        RecordingToasts toasts;
+        const int before = api.service.requestCount(QStringLiteral("asset/submit"));
+        AssetSubmitPage *page = openEdit(c.asset);
+        if (c.waitReady) {
+            ASSERT_TRUE(spinUntil([page] { return page->saveButton()->isEnabled(); }));
+        }
+        ASSERT_EQ(page->saveButton()->isEnabled(), c.waitReady);
+        page->nameItem()->setText(c.name);
+        QWidget *field = (c.inBalance ? page->balanceItem() : page->nameItem())->lineEdit();
+        field->setFocus();
+        QTest::keyClick(field, static_cast<Qt::Key>(c.key),
+            c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        if (c.sent) {
+            ASSERT_TRUE(spinUntil([this] { return top<AssetSubmitPage>() == nullptr; }));
+            EXPECT_EQ(api.service.requestCount(QStringLiteral("asset/submit")), before + 1);
+            EXPECT_EQ(AssetDao(db.get()).findById(c.asset.assetId)->name, c.name);
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(api.service.requestCount(QStringLiteral("asset/submit")), before);
+            EXPECT_EQ(top<AssetSubmitPage>(), page);
+            EXPECT_EQ(toasts.messages(), c.told);
+            ASSERT_TRUE(spinUntil([page] { return page->saveButton()->isEnabled(); }));
+            nav->pop();
+            flushDeletes();
+        }
+    }
 }
 
 TEST_F(AssetSubmitPageTest, NotGeneratingAsksFirstAndLeavingTheBalancePageSavesNothing)

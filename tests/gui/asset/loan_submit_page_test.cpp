@@ -109,6 +109,53 @@ TEST_F(SubmitLoanPageTest, ANewDebtIsSentSignedAndMovesTheChosenAccount)
     EXPECT_EQ(AssetDao(db.get()).findById(900)->money, -120.5);
 }
 
+// Enter in any of the form's fields presses Save: a complete form is sent, an incomplete one is
+// not and its message shows.
+TEST_F(SubmitLoanPageTest, EnterInAFieldPressesSave)
+{
+    enum class Field { Name, Amount, Remark };
+    struct Case
+    {
+        Field field;
+        int key;
+        QString name;
+        bool sent;
+    };
+    const QList<Case> cases = {
+        { Field::Name, Qt::Key_Return, QStringLiteral("Li"), true },
+        { Field::Amount, Qt::Key_Enter, QStringLiteral("Li"), true },
+        { Field::Remark, Qt::Key_Return, QStringLiteral("Li"), true },
+        { Field::Remark, Qt::Key_Return, QString(), false },
+    };
+    AssetDao(db.get()).insertOrReplace(loanCash(3, 500));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.field));
+        RecordingToasts toasts;
+        const int before = requests();
+        SubmitLoanPage *page = open(Asset::kSubTypeDebt);
+        page->nameItem()->setText(c.name);
+        QTest::keyClicks(page->amountItem()->lineEdit(), QStringLiteral("20"));
+        page->setMoneyAccount(loanCash(3, 0));
+        page->setLoanDate(QDate(2026, 5, 6));
+        OptionEditItem *item = c.field == Field::Name ? page->nameItem()
+            : c.field == Field::Amount                ? page->amountItem()
+                                                      : page->remarkItem();
+        item->lineEdit()->setFocus();
+        QTest::keyClick(item->lineEdit(), static_cast<Qt::Key>(c.key),
+            c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        if (c.sent) {
+            ASSERT_TRUE(spinUntil([this] { return top<SubmitLoanPage>() == nullptr; }));
+            EXPECT_EQ(requests(), before + 1);
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(requests(), before);
+            EXPECT_EQ(top<SubmitLoanPage>(), page);
+            EXPECT_FALSE(toasts.messages().isEmpty());
+            nav->pop();
+        }
+    }
+}
+
 TEST_F(SubmitLoanPageTest, AnEditShowsTheRecordAndSendsOnlyTheBook)
 {
     Asset loan(QStringLiteral("u100"));

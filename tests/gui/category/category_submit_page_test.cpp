@@ -141,6 +141,46 @@ TEST_F(CategorySubmitPageTest, TappedIconsNameANewCategoryAndTheNameIsCheckedBef
     EXPECT_EQ(sent.at(0).field(QStringLiteral("bookid")), "7");
 }
 
+// Enter in the name presses the bar's check: a valid name is sent and the page closes, blanks
+// send nothing and say why.
+TEST_F(CategorySubmitPageTest, EnterInTheNamePressesSave)
+{
+    struct Case
+    {
+        QString name;
+        int key;
+        bool sent;
+    };
+    const QList<Case> cases = {
+        { QStringLiteral("   "), Qt::Key_Return, false },
+        { QStringLiteral("Bonus"), Qt::Key_Return, true },
+        { QStringLiteral("Gift"), Qt::Key_Enter, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        toasts.clear();
+        const int before = api.service.requestCount(QStringLiteral("category/submitv2"));
+        QPointer<CategorySubmitPage> page = open({ .bookId = 7, .type = 1 });
+        page->nameField()->setFocus();
+        page->nameField()->clear();
+        QTest::keyClicks(page->nameField(), c.name);
+        QTest::keyClick(page->nameField(), static_cast<Qt::Key>(c.key),
+            c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        if (c.sent) {
+            ASSERT_TRUE(spinUntil([this] { return nav->top() == home; }));
+            const auto sent = api.service.requestsTo(QStringLiteral("category/submitv2"));
+            ASSERT_EQ(sent.size(), before + 1);
+            EXPECT_EQ(sent.last().field(QStringLiteral("v")), c.name);
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(toasts.messages(), QStringList { "Enter a category name" });
+            EXPECT_EQ(api.service.requestCount(QStringLiteral("category/submitv2")), before);
+            EXPECT_EQ(nav->top(), page.data());
+            nav->pop();
+        }
+    }
+}
+
 TEST_F(CategorySubmitPageTest, EditingKeepsTheNameAndSendsTheCategorysType)
 {
     Category salary = *CategoryDao(dbp()).findById(3);

@@ -70,6 +70,56 @@ TEST_F(RefundPageTest, SavesWhatIsLeftAndCloses)
     EXPECT_DOUBLE_EQ(balanceOf(1), 200);
 }
 
+// Enter in the amount or the remark presses Save: a valid refund is sent and the page closes, a
+// refused amount sends nothing and says why.
+TEST_F(RefundPageTest, EnterInAFieldPressesSave)
+{
+    struct Case
+    {
+        bool inRemark;
+        int key;
+        QString amount;
+        bool sent;
+    };
+    const QList<Case> cases = {
+        { false, Qt::Key_Return, QString(), true },
+        { true, Qt::Key_Enter, QStringLiteral("30"), true },
+        { false, Qt::Key_Return, QStringLiteral("0"), false },
+    };
+    const Bill source = expense();
+    api.service.on(QStringLiteral("bill/refund2"), [source](const FakeService::Request &) {
+        Bill refund = source;
+        refund.id = 11;
+        refund.type = Bill::kTypeRefund;
+        return FakeService::Reply::ok(
+            Json { { "list", Json::array({ source.toJson(), refund.toJson() }) } });
+    });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.amount.toStdString());
+        RecordingToasts toasts;
+        const int before = api.service.requestCount(QStringLiteral("bill/refund2"));
+        auto *page = new RefundSubmitPage(
+            source, std::nullopt, UserSession::app(), db.get(), QStringLiteral("u1"));
+        nav->push(page);
+        ASSERT_TRUE(spinUntil([page] { return page->accountValue()->text() == "a1"; }));
+        QTest::keyClicks(page->amountField(), c.amount);
+        QLineEdit *field = c.inRemark ? page->remarkField() : page->amountField();
+        field->setFocus();
+        QTest::keyClick(field, static_cast<Qt::Key>(c.key),
+            c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        if (c.sent) {
+            ASSERT_TRUE(spinUntil([this] { return nav->top() == home; }));
+            EXPECT_EQ(api.service.requestCount(QStringLiteral("bill/refund2")), before + 1);
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(api.service.requestCount(QStringLiteral("bill/refund2")), before);
+            EXPECT_EQ(nav->top(), page);
+            EXPECT_FALSE(toasts.messages().isEmpty());
+            nav->pop();
+        }
+    }
+}
+
 TEST_F(RefundPageTest, OpenersRefuseWhatCannotBeRefunded)
 {
     RecordingToasts toasts;
