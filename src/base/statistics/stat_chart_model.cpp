@@ -162,14 +162,19 @@ QList<std::pair<double, QString>> leftAxisLabels(double from, double to, double 
         const bool zero = std::fabs(value) < interval * 1e-9;
         labels.append({ zero ? 0.0 : value, zero ? QString() : chartAxisLabel(value) });
     }
-    // Cents are the finest step of an amount: two decimals tell any two neighbours apart.
-    for (qsizetype i = 1; i < labels.size(); ++i) {
-        if (!labels[i].second.isEmpty() && labels[i].second == labels[i - 1].second) {
-            for (auto &[value, text] : labels) {
-                if (!text.isEmpty())
-                    text = chartAxisLabel(value, 2);
-            }
-            break;
+    // Cents are the finest step of an amount: two decimals tell neighbours a cent or more apart
+    // apart; a range of a few cents steps by less, and gets a third decimal.
+    const auto repeats = [&labels] {
+        for (qsizetype i = 1; i < labels.size(); ++i) {
+            if (!labels[i].second.isEmpty() && labels[i].second == labels[i - 1].second)
+                return true;
+        }
+        return false;
+    };
+    for (int decimals = 2; decimals <= 3 && repeats(); ++decimals) {
+        for (auto &[value, text] : labels) {
+            if (!text.isEmpty())
+                text = chartAxisLabel(value, decimals);
         }
     }
     return labels;

@@ -41,8 +41,8 @@ QString chartAxisLabel(double value, int decimals = 1);
 
 // The left-axis labels of a range: (value, text) from `from` up to `to` every `interval`; the
 // label at 0 is empty. Texts have one decimal, or two when one decimal would give two neighbouring
-// labels the same text (a range of cents: 0.06, 0.12, ... and not 0.1, 0.1, ...). No labels for
-// an interval that is not above 0.
+// labels the same text (a range of cents: 0.06, 0.12, ... and not 0.1, 0.1, ...), or three when
+// two would (steps under a cent: 0.003, 0.005, ...). No labels for an interval that is not above 0.
 QList<std::pair<double, QString>> leftAxisLabels(double from, double to, double interval);
 
 // How one rod is drawn: its height and its colour, the bill type's colour (darker for the

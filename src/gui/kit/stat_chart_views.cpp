@@ -193,6 +193,42 @@ void applyStatChartLook(QChart *chart, int growthMs)
     chart->setAnimationEasingCurve(QEasingCurve(QEasingCurve::Linear));
 }
 
+QList<QRectF> statFitRowLabels(QList<QRectF> boxes, const QRectF &bounds)
+{
+    QList<qsizetype> labelled;
+    for (qsizetype i = 0; i < boxes.size(); ++i) {
+        QRectF &box = boxes[i];
+        if (box.isEmpty())
+            continue;
+        if (box.width() > bounds.width() || box.top() < bounds.top()
+            || box.bottom() > bounds.bottom()) {
+            box = QRectF();
+            continue;
+        }
+        box.moveLeft(std::clamp(box.left(), bounds.left(), bounds.right() - box.width()));
+        labelled.append(i);
+    }
+    // Two labels at least 4 px apart: 2 px around each.
+    const auto clash = [&](qsizetype a, qsizetype b) {
+        return boxes.at(a).adjusted(-2, 0, 2, 0).intersects(boxes.at(b).adjusted(-2, 0, 2, 0));
+    };
+    qsizetype step = 1;
+    for (; step < labelled.size(); ++step) {
+        bool apart = true;
+        for (qsizetype k = step; k < labelled.size() && apart; k += step) {
+            for (qsizetype j = k - step; j >= 0 && apart; j -= step)
+                apart = !clash(labelled.at(j), labelled.at(k));
+        }
+        if (apart)
+            break;
+    }
+    for (qsizetype k = 0; k < labelled.size(); ++k) {
+        if (k % step != 0)
+            boxes[labelled.at(k)] = QRectF();
+    }
+    return boxes;
+}
+
 void StatBottomLabelFit::reset(QCategoryAxis *axis, const QStringList &labels, qsizetype count)
 {
     axis_ = axis;

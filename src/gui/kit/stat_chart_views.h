@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QFont>
 #include <QGraphicsItem>
+#include <QList>
+#include <QRectF>
 
 #include <functional>
 #include <optional>
@@ -90,6 +92,13 @@ private:
     double room_ = 0;
     QList<std::pair<int, QString>> shown_;
 };
+
+// The labels of a row of positions (their boxes, left to right, in one coordinate system; an empty
+// box: no label there) fitted to `bounds` as the bottom labels are fitted to the plot: each moved
+// sideways inside `bounds` (left out when wider than it, or above or below it), and where two
+// shown would come closer than 4 px, only every second, third ... of the labels is shown, counted
+// from the first. Gives the boxes to draw, one per position (an empty box: not shown).
+QList<QRectF> statFitRowLabels(QList<QRectF> boxes, const QRectF &bounds);
 
 // A chart view that follows the pointer: moving over the plot touches the group under it
 // (`groupAt`), leaving the view or its viewport ends the touch (-1); what a touch shows is the

@@ -13,13 +13,22 @@
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QFontMetricsF>
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QStackedBarSeries>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+
+namespace {
+
+// Between a bar's top and its value label.
+constexpr int kValueLabelGap = 2;
+
+} // namespace
 
 SingleStatBarChartView::SingleStatBarChartView(QWidget *parent)
     : StatHoverChartView(parent)
@@ -76,21 +85,11 @@ void SingleStatBarChartView::rebuild()
     x->setGridLineVisible(false);
     x->setLinePen(QPen(statChartAlpha(theme.hintColor, days_ ? 0.4 : 0.5), 0.5));
     x->setTruncateLabels(false);
-    auto *y = new QCategoryAxis;
-    y->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    y->setRange(0, model_.maxY > 0 ? model_.maxY : 1);
-    y->setStartValue(0);
-    if (model_.labelInterval > 0) {
-        for (int i = 1; i * model_.labelInterval <= model_.maxY + 1e-9; ++i)
-            y->append(chartAxisLabel(i * model_.labelInterval), i * model_.labelInterval);
-    }
-    y->setLabelsVisible(days_);
-    y->setLabelsFont(statChartFont(10));
-    y->setLabelsColor(theme.hintColor);
+    // The left labels as the other statistics charts write them (`leftAxisLabels`), without
+    // their grid lines.
+    QCategoryAxis *y = statChartValueAxis(0, model_.maxY, model_.labelInterval, days_, days_);
     y->setGridLineVisible(false);
-    y->setLineVisible(days_);
     y->setLinePen(QPen(statChartAlpha(theme.hintColor, 0.4), 0.5));
-    y->setTruncateLabels(false);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     bars->attachAxis(x);
@@ -106,6 +105,11 @@ void SingleStatBarChartView::rebuild()
             label->setZValue(20);
             valueLabels_.append(label);
         }
+        // Room above the plot for the label of the highest bar.
+        QMargins margins = chart->margins();
+        margins.setTop(std::max(margins.top(),
+            int(std::ceil(QFontMetricsF(statChartFont(10)).height())) + kValueLabelGap));
+        chart->setMargins(margins);
         QObject::connect(chart, &QChart::plotAreaChanged, chart, [this] { placeValueLabels(); });
     }
     tooltip_ = new ChartTooltipItem(chart);
@@ -120,11 +124,26 @@ void SingleStatBarChartView::placeValueLabels()
     QChart *chart = this->chart();
     if (!chart)
         return;
+    // Labels that would run together or leave the view are thinned out (`statFitRowLabels`).
+    QList<QRectF> boxes;
     for (int i = 0; i < valueLabels_.size(); ++i) {
         QGraphicsSimpleTextItem *label = valueLabels_.at(i);
+        if (label->text().isEmpty()) {
+            boxes.append(QRectF());
+            continue;
+        }
         const QPointF top = chart->mapToPosition(QPointF(i, model_.values.value(i)));
         const QRectF box = label->boundingRect();
-        label->setPos(top.x() - box.width() / 2, top.y() - 2 - box.height());
+        boxes.append(
+            QRectF(QPointF(top.x() - box.width() / 2, top.y() - kValueLabelGap - box.height()),
+                box.size()));
+    }
+    boxes = statFitRowLabels(boxes, QRectF(QPointF(0, 0), chart->size()));
+    for (int i = 0; i < valueLabels_.size(); ++i) {
+        QGraphicsSimpleTextItem *label = valueLabels_.at(i);
+        label->setVisible(!boxes.at(i).isEmpty());
+        if (label->isVisible())
+            label->setPos(boxes.at(i).topLeft());
     }
 }
 
@@ -140,6 +159,17 @@ void SingleStatBarChartView::setTouched(int index)
     touched_ = index;
     updateTooltip([this] { return model_.dayTooltip(year_, month_, touched_); },
         [this] { return model_.values.value(touched_); });
+}
+
+QList<std::pair<QString, QRectF>> SingleStatBarChartView::shownValueLabels() const
+{
+    QList<std::pair<QString, QRectF>> shown;
+    for (const QGraphicsSimpleTextItem *label : valueLabels_) {
+        if (label->isVisible() && !label->text().isEmpty())
+            shown.append(
+                { label->text(), viewportTransform().mapRect(label->sceneBoundingRect()) });
+    }
+    return shown;
 }
 
 int SingleStatBarChartView::heightForWidth(int width) const

@@ -4,7 +4,10 @@
 #include "base/statistics/single_stat_chart_model.h"
 #include "gui/kit/stat_chart_views.h"
 
+#include <QRectF>
 #include <QWidget>
+
+#include <utility>
 
 class AbsRangeBillList;
 class QGraphicsSimpleTextItem;
@@ -13,9 +16,10 @@ class SwitchButton;
 class QVBoxLayout;
 
 // The bar chart of one category, tag, member or account: days of a month (hover shows the
-// day's tooltip) or months of a year (each bar labelled with its value), faint full-height bars
-// on empty positions, and "No income and expense data" over a chart of zeros. The bottom labels
-// fit the view at any width (`StatBottomLabelFit`).
+// day's tooltip) or months of a year (each bar labelled with its value, thinned where the labels
+// would run together: `statFitRowLabels`), faint full-height bars on empty positions, and "No
+// income and expense data" over a chart of zeros. The left labels are the other charts'
+// (`statChartValueAxis`); the bottom labels fit the view at any width (`StatBottomLabelFit`).
 class SingleStatBarChartView : public StatHoverChartView
 {
 public:
@@ -28,6 +32,10 @@ public:
     int groupAt(QPoint viewPoint) const override;
 
     int heightForWidth(int width) const override;
+
+    // What the view draws now, for tests: the value labels shown, with their boxes in the view's
+    // coordinates.
+    QList<std::pair<QString, QRectF>> shownValueLabels() const;
 
 protected:
     // Only the day chart follows the pointer.

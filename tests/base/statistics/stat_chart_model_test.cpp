@@ -10,6 +10,8 @@
 #include "base/records/bill_list/bill_group_day.h"
 #include "base/records/bill_list/bill_group_month.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -205,6 +207,13 @@ TEST(StatChartLabels, LeftAxisCompactValues)
     for (const auto &label : leftAxisLabels(0, 92.8, 18.56))
         tenths << label.second;
     EXPECT_EQ(tenths, (QStringList { "", "18.6", "37.1", "55.7", "74.2", "92.8" }));
+    // Steps under a cent (a top of 0.0125 every 0.0025): two decimals read 0, 0.01, 0.01, 0.01.
+    QStringList fine;
+    for (const auto &label : leftAxisLabels(0, 0.0125, 0.0025))
+        fine << label.second;
+    ASSERT_EQ(fine.size(), 6);
+    EXPECT_EQ(QSet<QString>(fine.begin(), fine.end()).size(), 6) << fine.join(u' ').toStdString();
+    EXPECT_EQ(fine[2], QStringLiteral("0.005"));
 }
 
 TEST(StatChartPositions, DaysOfAPeriod)

@@ -25,6 +25,7 @@
 #include <QGraphicsTextItem>
 #include <QLineF>
 #include <QMouseEvent>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -435,6 +436,87 @@ TEST_F(StatChartCardTest, LineAndSingleStatBottomLabelsFitEveryWidth)
             view.show();
             expectBottomLabelsFit(view, widths, c.name + in);
         }
+    }
+}
+
+// The single statistics' month chart labels its bars with their values: at each width of a table
+// from a narrow card to a wide window, no two drawn labels overlap and none leaves the view; a
+// wide view draws them all.
+TEST_F(StatChartCardTest, SingleStatValueLabelsNeverOverlapOrLeaveTheView)
+{
+    ApplicationFontScope fonts;
+    const struct
+    {
+        const char *name;
+        QList<std::pair<int, double>> months;
+    } cases[] = {
+        { "neighbours of similar height",
+            { { 1, 140 }, { 3, 340 }, { 5, 540 }, { 6, 640 }, { 9, 940 }, { 11, 1140 } } },
+        { "every month, long labels",
+            { { 1, 98765.4 }, { 2, 87654.3 }, { 3, 99999.9 }, { 4, 91234.5 }, { 5, 95432.1 },
+                { 6, 96543.2 }, { 7, 97654.3 }, { 8, 98123.4 }, { 9, 94321.1 }, { 10, 93210.9 },
+                { 11, 92109.8 }, { 12, 90987.6 } } },
+        { "the first and the last month", { { 1, 777.7 }, { 12, 888.8 } } },
+    };
+    const int widths[] = { 140, 200, 260, 300, 380, 520, 760, 1100 };
+    for (const auto &c : cases) {
+        std::vector<std::unique_ptr<AbsBillGroup>> groups;
+        for (const auto &[month, value] : c.months) {
+            groups.push_back(
+                std::make_unique<BillGroupMonth>(localSeconds(2024, month, 2), QString()));
+            groups.back()->statSet.addPureSpend(value);
+        }
+        SingleStatBarChartView view;
+        view.setGrowthMs(0);
+        view.setModel(buildSingleStatMonthModel(0, groups), false);
+        view.show();
+        for (const int width : widths) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(width));
+            view.resize(width, view.heightForWidth(width));
+            spinFor(20);
+            const auto shown = view.shownValueLabels();
+            ASSERT_FALSE(shown.isEmpty());
+            for (qsizetype i = 0; i < shown.size(); ++i) {
+                const auto &[text, box] = shown.at(i);
+                EXPECT_TRUE(QRectF(view.rect()).contains(box))
+                    << text.toStdString() << " leaves the view " << box.left() << "," << box.top()
+                    << " " << box.width() << "x" << box.height() << " in " << view.width() << "x"
+                    << view.height();
+                for (qsizetype j = 0; j < i; ++j)
+                    EXPECT_FALSE(box.intersects(shown.at(j).second))
+                        << text.toStdString() << " overlaps " << shown.at(j).first.toStdString();
+            }
+            if (width >= 760)
+                EXPECT_EQ(shown.size(), c.months.size());
+        }
+    }
+}
+
+// The single statistics' day chart labels its left axis as the other charts do: a label at each
+// quarter of the largest day up to the top, no two alike, down to a day of one cent.
+TEST_F(StatChartCardTest, SingleStatAxisLabelsAreDistinct)
+{
+    for (const double value : { 0.01, 0.03, 0.3, 0.5, 7.0, 80.0, 12345.0, 2.5e6 }) {
+        SCOPED_TRACE(value);
+        std::vector<std::unique_ptr<AbsBillGroup>> groups;
+        groups.push_back(std::make_unique<BillGroupDay>(localSeconds(2024, 3, 8, 10), false));
+        groups.back()->statSet.addPureSpend(value);
+        SingleStatBarChartView view;
+        view.setModel(buildSingleStatDayModel(0, 2024, 3, groups), true, 2024, 3);
+        view.resize(400, view.heightForWidth(400));
+        const auto axes = view.chart()->axes(Qt::Vertical);
+        ASSERT_EQ(axes.size(), 1);
+        auto *axis = qobject_cast<QCategoryAxis *>(axes.first());
+        ASSERT_NE(axis, nullptr);
+        QStringList texts;
+        for (QString label : axis->categoriesLabels()) {
+            label.remove(QChar(0x200B));
+            if (!label.trimmed().isEmpty())
+                texts << label;
+        }
+        EXPECT_EQ(texts.size(), 5) << texts.join(u' ').toStdString();
+        EXPECT_EQ(QSet<QString>(texts.begin(), texts.end()).size(), texts.size())
+            << texts.join(u' ').toStdString();
     }
 }
 

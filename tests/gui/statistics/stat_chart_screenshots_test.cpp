@@ -24,6 +24,8 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
+#include <string_view>
+
 namespace {
 
 std::shared_ptr<TimeGroupStat> shotMonth(int month, double spend, double income)
@@ -146,7 +148,8 @@ TEST_F(StatChartScreenshots, NarrowDayCardAsLines)
     });
 }
 
-// The single statistics' day chart of March and month chart of a year, 300 wide.
+// The single statistics' day chart of March, month chart of a year and day chart of one bill of
+// 0.30 (its left axis in cents), 300 wide.
 TEST_F(StatChartScreenshots, NarrowSingleStatBars)
 {
     TempSettings settings;
@@ -165,7 +168,11 @@ TEST_F(StatChartScreenshots, NarrowSingleStatBars)
                 std::make_unique<BillGroupMonth>(localSeconds(2024, month, 2), QString()));
             months.back()->statSet.addPureSpend(100 * month + 40);
         }
-        for (const bool byDay : { true, false }) {
+        std::vector<std::unique_ptr<AbsBillGroup>> cents;
+        cents.push_back(std::make_unique<BillGroupDay>(localSeconds(2024, 3, 12, 10), false));
+        cents.back()->statSet.addPureSpend(0.3);
+        for (const char *chart : { "days", "months", "cents" }) {
+            const bool byDay = chart != std::string_view("months");
             auto *page = new QWidget;
             auto *frame = new QWidget(page);
             frame->setAutoFillBackground(true);
@@ -173,7 +180,7 @@ TEST_F(StatChartScreenshots, NarrowSingleStatBars)
             palette.setColor(QPalette::Window, AppTheme::current().cardColor);
             frame->setPalette(palette);
             auto *view = new SingleStatBarChartView(frame);
-            view->setModel(byDay ? buildSingleStatDayModel(0, 2024, 3, days)
+            view->setModel(byDay ? buildSingleStatDayModel(0, 2024, 3, *chart == 'c' ? cents : days)
                                  : buildSingleStatMonthModel(0, months),
                 byDay, 2024, 3);
             frame->setGeometry(0, 0, 324, view->heightForWidth(300) + 24);
@@ -184,7 +191,7 @@ TEST_F(StatChartScreenshots, NarrowSingleStatBars)
             EXPECT_TRUE(saveWidgetScreenshot(frame,
                 out
                     + QStringLiteral("/single_stat_bars_%1_300_%2.png")
-                          .arg(QLatin1String(byDay ? "days" : "months"), v.suffix())));
+                          .arg(QLatin1String(chart), v.suffix())));
             nav->pop();
             flushDeletes();
         }
