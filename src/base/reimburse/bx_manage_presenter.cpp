@@ -103,16 +103,33 @@ bool BxManagePresenter::checkCanSelect(const Bill &bill) const
 
 void BxManagePresenter::toggleBill(const Bill &bill)
 {
-    if (selection.toggle(bill) || !list_)
+    selection.toggle(bill);
+    if (!list_)
         return;
-    // A bill left the selection: its month is no longer wholly ticked.
+    // The bill's month is ticked when every loaded bill of it is in the selection, as a tick on
+    // the month itself leaves it, and unticked as soon as one of them is not.
     for (const auto &group : list_->groups()) {
-        if (isSameMonth(monthTime(*group), bill.time)) {
-            QSet<QString> ticked = tickedMonths.get();
-            if (ticked.remove(group->getCollapseKey()))
-                tickedMonths.set(ticked);
-            break;
+        const qint64 month = monthTime(*group);
+        if (!isSameMonth(month, bill.time))
+            continue;
+        bool whole = true;
+        for (const Bill &each : list_->bills()) {
+            if (isSameMonth(each.time, month) && !selection.contains(each.id)) {
+                whole = false;
+                break;
+            }
         }
+        QSet<QString> ticked = tickedMonths.get();
+        const bool changed = whole ? !ticked.contains(group->getCollapseKey())
+                                   : ticked.contains(group->getCollapseKey());
+        if (changed) {
+            if (whole)
+                ticked.insert(group->getCollapseKey());
+            else
+                ticked.remove(group->getCollapseKey());
+            tickedMonths.set(ticked);
+        }
+        break;
     }
 }
 

@@ -34,7 +34,8 @@ struct BxQuery
 //
 // Selection rules: one currency per reimbursement, so a tick on a single bill is refused when
 // the selection would hold two currencies (also to untick it); a month tick adds or removes
-// every loaded bill of that month without that test; unticking a bill clears its month's tick;
+// every loaded bill of that month without that test; ticking the last unticked bill of a month
+// ticks the month, unticking a bill clears its month's tick;
 // an empty selection clears every month tick. Changing the filter or searching empties the
 // selection; choosing another book keeps it.
 //

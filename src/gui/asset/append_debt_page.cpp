@@ -81,7 +81,7 @@ void AppendDebtPage::retranslate()
     appBar()->setTitle(isEdit() ? s.title_edit_debtloan_bill()
             : isDebt()          ? s.title_append_debt()
                                 : s.title_append_loan());
-    nameRow_->titleLabel()->setText(s.title_debtloan_name());
+    nameRow_->titleLabel()->setText(isDebt() ? s.title_debt_name() : s.title_debtloan_name());
     amount_->titleLabel()->setText(s.title_debtloan_money());
     remark_->titleLabel()->setText(s.bill_remark_title());
     if (remark_->lineEdit())

@@ -73,7 +73,7 @@ SubmitLoanPage::SubmitLoanPage(int assetSType, std::optional<Asset> editAsset, U
     QVBoxLayout *column
         = buildFormScroll(this, bar_, QStringLiteral("loanSubmitContent"), 12).column;
 
-    name_ = new OptionEditItem(s.title_debtloan_name(),
+    name_ = new OptionEditItem(isDebt() ? s.title_debt_name() : s.title_debtloan_name(),
         { .decoration = formRowOnCardBg(),
             .hint = s.common_click_to_input(),
             .maxLength = SubmitLoanPresenterImpl::kNameMaxLength,
@@ -175,7 +175,7 @@ void SubmitLoanPage::refresh()
 void SubmitLoanPage::retranslate()
 {
     const S &s = S::current();
-    name_->titleLabel()->setText(s.title_debtloan_name());
+    name_->titleLabel()->setText(isDebt() ? s.title_debt_name() : s.title_debtloan_name());
     if (amount_) {
         amount_->titleLabel()->setText(s.title_debtloan_money());
         remark_->titleLabel()->setText(s.bill_remark_title());

@@ -51,7 +51,7 @@ void PayDebtPage::retranslate()
     const S &s = S::current();
     const bool debt = isDebt();
     appBar()->setTitle(debt ? s.title_pay_debt() : s.title_pay_loan());
-    nameRow_->titleLabel()->setText(s.title_debtloan_name());
+    nameRow_->titleLabel()->setText(debt ? s.title_debt_name() : s.title_debtloan_name());
     principal_->titleLabel()->setText(s.title_pay_money());
     interest_->titleLabel()->setText(
         debt ? s.title_lixi_outcome_money() : s.title_lixi_income_money());

@@ -97,6 +97,51 @@ TEST_F(BxManagePresenterTest, MonthTicksSelectWithoutTheCurrencyTest)
     EXPECT_TRUE(p.tickedMonths.get().isEmpty());
 }
 
+// A month's box follows its bills ticked one by one: ticked once every loaded bill of the month
+// is, as a tick on the month leaves it, and empty again when one of them is unticked. The box has
+// no partly ticked look.
+TEST_F(BxManagePresenterTest, TickingEveryBillOfAMonthTicksTheMonth)
+{
+    // March with three bills, February with one.
+    const QList<Bill> three { monthBill(31, 3), monthBill(32, 3), monthBill(33, 3),
+        monthBill(21, 2) };
+    struct Case
+    {
+        const char *name;
+        bool monthFirst; // the month ticked before the single taps
+        QList<int> taps; // indexes into `three`, each a single tick or untick
+        bool march;
+        bool february;
+    };
+    const Case cases[] = {
+        { "none", false, {}, false, false },
+        { "one of three", false, { 0 }, false, false },
+        { "two of three", false, { 0, 2 }, false, false },
+        { "all three one by one", false, { 2, 0, 1 }, true, false },
+        { "all three, then one off", false, { 0, 1, 2, 1 }, false, false },
+        { "one off and on again", false, { 0, 1, 2, 1, 1 }, true, false },
+        { "the month, one off", true, { 0 }, false, false },
+        { "the month, one off and on again", true, { 0, 0 }, true, false },
+        { "a one-bill month", false, { 3 }, false, true },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        loadWith(three);
+        p.selection.clear();
+        ASSERT_EQ(p.monthList()->groups().size(), 2u);
+        const QString march = group(0).getCollapseKey();
+        const QString february = group(1).getCollapseKey();
+        if (c.monthFirst)
+            p.toggleGroup(group(0), true);
+        for (const int tap : c.taps) {
+            ASSERT_TRUE(p.checkCanSelect(three.at(tap)));
+            p.toggleBill(three.at(tap));
+        }
+        EXPECT_EQ(p.tickedMonths.get().contains(march), c.march);
+        EXPECT_EQ(p.tickedMonths.get().contains(february), c.february);
+    }
+}
+
 TEST_F(BxManagePresenterTest, FilterAndSearchClearTheSelectionABookKeepsIt)
 {
     loadWith(bills);

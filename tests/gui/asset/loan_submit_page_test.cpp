@@ -214,6 +214,39 @@ TEST_F(SubmitLoanPageTest, TheAccountPickerIsTitledForTheWayTheMoneyGoes)
     languageProvider().set(QLocale(QLocale::English));
 }
 
+// The other party's row is named for its side: the lender of a debt (the user borrowed), the
+// debtor of a loan (the user lent), in both languages, also after a switch on the open page.
+TEST_F(SubmitLoanPageTest, TheOtherPartysRowIsNamedForItsSide)
+{
+    struct Case
+    {
+        int stype;
+        QLocale language;
+        QString title;
+    };
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    const QLocale english(QLocale::English);
+    for (const Case &c : { Case { Asset::kSubTypeDebt, english, QStringLiteral("Lender Name") },
+             Case { Asset::kSubTypeDebt, chinese, QStringLiteral("出借人") },
+             Case { Asset::kSubTypeLoan, english, QStringLiteral("Debtor Name") },
+             Case { Asset::kSubTypeLoan, chinese, QStringLiteral("借款人") } }) {
+        SCOPED_TRACE(c.stype);
+        SCOPED_TRACE(c.language.name().toStdString());
+        languageProvider().set(c.language == english ? chinese : english);
+        SubmitLoanPage *page = open(c.stype);
+        languageProvider().set(c.language);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page->nameItem()->titleLabel()->text(), c.title);
+        nav->pop();
+        flushDeletes();
+        SubmitLoanPage *fresh = open(c.stype);
+        EXPECT_EQ(fresh->nameItem()->titleLabel()->text(), c.title);
+        nav->pop();
+        flushDeletes();
+    }
+    languageProvider().set(english);
+}
+
 // A form's row value not chosen yet reads in the hint colour, a chosen one in the value colour,
 // and each keeps its colour when the application's style sheet polishes it anew: as the form
 // joins the window after its rows were shown, and through theme switches.

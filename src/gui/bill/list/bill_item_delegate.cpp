@@ -335,11 +335,25 @@ BillItemDelegate::HeaderFit BillItemDelegate::fitHeader(
     const int titleKeep = qMin(titleNeed,
         firstWord.size() < title.trimmed().size() ? need(firstWord + QStringLiteral("…"))
                                                   : titleNeed);
-    fit.rightWidth = qBound(0, qMin(rightNeed, width - gap - titleKeep), width);
-    fit.titleWidth = qMax(0, width - gap - fit.rightWidth);
-    if (fit.titleWidth < titleKeep && width > 0) {
-        // Too narrow even for the date: the title keeps what it can, the figures the rest.
-        fit.titleWidth = qMin(titleKeep, width);
+    // The least the figures keep before the title gives way: an ellipsis and their last amount
+    // (what follows the last label's colon or blank), so the labels go first.
+    const qsizetype cut
+        = qMax(right.lastIndexOf(u':'), qMax(right.lastIndexOf(u'：'), right.lastIndexOf(u' ')));
+    const int rightKeep = qMin(rightNeed,
+        cut >= 0 && cut + 1 < right.size() ? need(QStringLiteral("…") + right.mid(cut + 1))
+                                           : rightNeed);
+    if (titleNeed + gap + rightKeep <= width) {
+        // The title whole, the figures elided from the left (their labels) into the rest.
+        fit.titleWidth = titleNeed;
+        fit.rightWidth = width - gap - titleNeed;
+    } else if (titleKeep + gap + rightKeep <= width) {
+        // The figures down to their amount, the title elided into the rest.
+        fit.rightWidth = rightKeep;
+        fit.titleWidth = width - gap - rightKeep;
+    } else {
+        // Too narrow even for the date and the amount: the title keeps what it can, the
+        // figures the rest.
+        fit.titleWidth = qBound(0, titleKeep, width);
         fit.rightWidth = qMax(0, width - gap - fit.titleWidth);
     }
     // Eliding measures the laid-out text, which can come out a pixel wider than its whole-pixel
@@ -361,8 +375,10 @@ QFont BillItemDelegate::headerFont(const QString &title, const QString &right, i
     style.weight = QFont::DemiBold;
     for (int pixels = 14; pixels > 12; --pixels) {
         style.pixelSize = pixels;
-        if (right.isEmpty()
-            || fitHeader(QFontMetrics(style.font()), title, right, width).right == right)
+        if (right.isEmpty())
+            return style.font();
+        const HeaderFit fit = fitHeader(QFontMetrics(style.font()), title, right, width);
+        if (fit.title == title && fit.right == right)
             return style.font();
     }
     style.pixelSize = 12;
@@ -376,7 +392,8 @@ bool BillItemDelegate::headerTwoLine(const QString &title, const QString &right,
     TextStyle style = AppTheme::current().bodyMedium;
     style.weight = QFont::DemiBold;
     style.pixelSize = 12;
-    return fitHeader(QFontMetrics(style.font()), title, right, width).right != right;
+    const HeaderFit fit = fitHeader(QFontMetrics(style.font()), title, right, width);
+    return fit.title != title || fit.right != right;
 }
 
 QFont BillItemDelegate::headerFiguresFont(const QString &right, int width)
@@ -390,6 +407,15 @@ QFont BillItemDelegate::headerFiguresFont(const QString &right, int width)
     }
     style.pixelSize = 12;
     return style.font();
+}
+
+QString BillItemDelegate::headerTitleShown(const QString &title, const QString &right, int width)
+{
+    if (headerTwoLine(title, right, width)) {
+        const QFont font = headerFont(title, QString(), width);
+        return QFontMetrics(font).elidedText(title, Qt::ElideRight, width);
+    }
+    return fitHeader(QFontMetrics(headerFont(title, right, width)), title, right, width).title;
 }
 
 void BillItemDelegate::paintHeader(
@@ -411,7 +437,7 @@ void BillItemDelegate::paintHeader(
         painter->setPen(theme.bodyMedium.color);
         painter->drawText(QRect(content.left(), content.top(), content.width(), 20),
             Qt::AlignVCenter | Qt::AlignLeft,
-            QFontMetrics(titleFont).elidedText(row.title, Qt::ElideRight, content.width()));
+            headerTitleShown(row.title, row.rightText, content.width()));
         const QFont figuresFont = headerFiguresFont(row.rightText, content.width());
         const QFontMetrics figuresMetrics(figuresFont);
         const int room = content.width() - 2;

@@ -46,9 +46,10 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     // What a group header without hint shows in `width`: the title, 8 of gap and the right-hand
-    // figures. Both whole when they fit; else the figures keep their whole text as long as the
-    // title keeps its first word (the date) and an ellipsis, and the title elides into the rest;
-    // only in a narrower header do the figures elide too (from the left).
+    // figures. Both whole when they fit; else the title stays whole while the figures, elided
+    // from the left (their labels first), keep an ellipsis and their last amount; narrower, the
+    // figures keep that much and the title elides down to its first word (the date) and an
+    // ellipsis; narrower still the title keeps that and the figures take what is left.
     struct HeaderFit
     {
         QString title;
@@ -58,16 +59,18 @@ public:
     };
     static HeaderFit fitHeader(
         const QFontMetrics &metrics, const QString &title, const QString &right, int width);
-    // The header's font: 14 pixels, or as little as 12 where the figures would be cut at 14
-    // beside the date (a narrow list), the largest that keeps them whole.
+    // The header's font: 14 pixels, or as little as 12 where title and figures would not both be
+    // whole at 14 (a narrow list), the largest that keeps both whole.
     static QFont headerFont(const QString &title, const QString &right, int width);
-    // Whether a group header without hint takes two lines in `width` (its text's room): the
-    // figures do not fit whole beside the date even at 12 pixels, so the date goes on the first
-    // line and the figures on the second.
+    // Whether a group header without hint takes two lines in `width` (its text's room): title
+    // and figures do not both fit whole even at 12 pixels, so the title goes on the first line
+    // and the figures on the second.
     static bool headerTwoLine(const QString &title, const QString &right, int width);
     // The figures' font on the second line of a two-line header: 14 pixels, or as little as 12
     // where they would not fit `width` whole.
     static QFont headerFiguresFont(const QString &right, int width);
+    // The title a group header without hint paints in `width`, on one line or two.
+    static QString headerTitleShown(const QString &title, const QString &right, int width);
 
     // The height of a row (cached per kind) painted `width` wide; a group header takes a second
     // line in a narrow row. Without a width a header keeps to one line.

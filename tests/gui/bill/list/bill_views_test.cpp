@@ -238,8 +238,9 @@ TEST(BillListModelFacts, RowsFollowTheSignedInUserAndThePeakPeriod)
     api.signOut();
 }
 
-// A day header in a narrow column: the figures stay whole while the title can keep its date, the
-// title elides first, and only then the figures; a title without a blank (a month) stays whole.
+// A day header in a narrow column: the title stays whole while the figures' labels give way
+// (elided from the left down to their last amount), then the title elides to its date; a title
+// without a blank (a month) stays whole.
 TEST_F(BillViewsTest, GroupHeaderTextsShareANarrowWidth)
 {
     QFont font = AppTheme::current().bodyMedium.font();
@@ -253,7 +254,8 @@ TEST_F(BillViewsTest, GroupHeaderTextsShareANarrowWidth)
     const int monthNeed = m.horizontalAdvance(month) + 2;
     const int dateKeep = m.horizontalAdvance(QStringLiteral("03.14…")) + 2;
     const int figuresNeed = m.horizontalAdvance(figures) + 2;
-    enum class Shows { Whole, Elided };
+    const int amountKeep = m.horizontalAdvance(QStringLiteral("…12.00")) + 2;
+    enum class Shows { Whole, Elided, Amount };
     struct Case
     {
         const char *name;
@@ -265,9 +267,10 @@ TEST_F(BillViewsTest, GroupHeaderTextsShareANarrowWidth)
     const Case cases[] = {
         { "room for both", day, dayNeed + 8 + figuresNeed, Shows::Whole, Shows::Whole },
         { "wide", day, dayNeed + 8 + figuresNeed + 200, Shows::Whole, Shows::Whole },
-        { "the title gives way", day, dateKeep + 8 + figuresNeed, Shows::Elided, Shows::Whole },
-        { "the title between", day, dayNeed + 8 + figuresNeed - 4, Shows::Elided, Shows::Whole },
-        { "then the figures", day, dateKeep + 8 + figuresNeed / 2, Shows::Elided, Shows::Elided },
+        { "the labels give way", day, dayNeed + 8 + figuresNeed - 4, Shows::Whole, Shows::Elided },
+        { "down to the amount", day, dayNeed + 8 + amountKeep, Shows::Whole, Shows::Amount },
+        { "then the title", day, dateKeep + 8 + amountKeep, Shows::Elided, Shows::Amount },
+        { "the title between", day, dayNeed + 8 + amountKeep - 4, Shows::Elided, Shows::Amount },
         { "a month stays whole", month, monthNeed + 8 + figuresNeed / 2, Shows::Whole,
             Shows::Elided },
     };
@@ -284,15 +287,56 @@ TEST_F(BillViewsTest, GroupHeaderTextsShareANarrowWidth)
             EXPECT_TRUE(fit.title.startsWith(QStringLiteral("03.14"))) << fit.title.toStdString();
             EXPECT_TRUE(fit.title.endsWith(QStringLiteral("…"))) << fit.title.toStdString();
         }
-        if (c.figures_ == Shows::Whole)
+        if (c.figures_ == Shows::Whole) {
             EXPECT_EQ(fit.right, figures);
-        else
+        } else {
             EXPECT_TRUE(fit.right.startsWith(QStringLiteral("…"))) << fit.right.toStdString();
+            EXPECT_TRUE(fit.right.endsWith(QStringLiteral("12.00"))) << fit.right.toStdString();
+            if (c.figures_ == Shows::Amount) {
+                EXPECT_EQ(fit.right, QStringLiteral("…12.00"));
+            }
+        }
     }
     // Without figures the title has the whole width.
     const BillItemDelegate::HeaderFit alone
         = BillItemDelegate::fitHeader(m, day, QString(), dayNeed);
     EXPECT_EQ(alone.title, day);
+}
+
+// A day header of a side list ("12.25 Today" beside the day's spend) paints its whole title at
+// every width that has room for it, in English and in Chinese: a smaller font or a second line
+// comes before any ellipsis; it was cut to "12.25 …" at 14 pixels while a smaller size held both.
+TEST_F(BillViewsTest, ADayHeaderShowsItsWholeTitleWhereThereIsRoom)
+{
+    const auto metricsAt = [](int pixels) {
+        QFont font = AppTheme::current().bodyMedium.font();
+        font.setPixelSize(pixels);
+        font.setWeight(QFont::DemiBold);
+        return QFontMetrics(font);
+    };
+    struct Texts
+    {
+        const char *name;
+        QString title;
+        QString figures;
+    };
+    for (const Texts &t :
+        { Texts { "English", QStringLiteral("12.25 Today"), QStringLiteral("Exp: ¥24.50") },
+            Texts { "English, two figures", QStringLiteral("12.25 Today"),
+                QStringLiteral("Inc: ¥1,200.00 Exp: ¥24.50") },
+            Texts { "Chinese", QStringLiteral("12.25 今天"), QStringLiteral("支:¥24.50") } }) {
+        SCOPED_TRACE(t.name);
+        const auto both = [&](int pixels) {
+            return metricsAt(pixels).horizontalAdvance(t.title) + 2 + 8
+                + metricsAt(pixels).horizontalAdvance(t.figures) + 2;
+        };
+        const int titleAt14 = metricsAt(14).horizontalAdvance(t.title) + 2;
+        for (const int width : { both(14) + 60, both(14), both(14) - 1, both(13) - 1, both(12),
+                 both(12) - 1, titleAt14 + 4, titleAt14 }) {
+            SCOPED_TRACE(width);
+            EXPECT_EQ(BillItemDelegate::headerTitleShown(t.title, t.figures, width), t.title);
+        }
+    }
 }
 
 // The header's font gives way before its figures do: 14 pixels where they fit whole beside the
