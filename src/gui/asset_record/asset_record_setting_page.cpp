@@ -141,7 +141,6 @@ QLabel *assetRecordGuidePicture(const QString &path)
 QWidget *buildAssetRecordGuidePage(int index)
 {
     const S &s = S::current();
-    const ThemeData &theme = AppTheme::current();
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -466,9 +466,10 @@ TEST_F(BillPushTest, APassReadAheadIsReadAgainWhenTheVerdictsChangedRows)
     EXPECT_EQ(QSet<qint64>(sent[1].cbegin(), sent[1].cend()), (QSet<qint64> { newId, 7002 }));
     for (const FakeService::Request &request : api.service.requestsTo(FakeSyncService::kPush)) {
         for (const Json &bill : changesIn(request)) {
-            if (bill["id"] == 7002)
+            if (bill["id"] == 7002) {
                 EXPECT_NE(bill.dump().find(std::to_string(newId)), std::string::npos)
                     << "the refund went with its old link: " << bill.dump();
+            }
         }
     }
     EXPECT_EQ(server.bill(7002).value()["extra"]["refundsid"], newId);

@@ -53,8 +53,9 @@ void expectSameAsNlohmann(const std::string &text)
     JsonEventRecorder ours;
     const bool oursRead = readJsonSax(text, &ours);
     ASSERT_EQ(oursRead, theirsRead) << text;
-    if (theirsRead)
+    if (theirsRead) {
         ASSERT_EQ(ours.events, theirs.events) << text;
+    }
 }
 
 } // namespace

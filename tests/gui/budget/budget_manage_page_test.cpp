@@ -484,9 +484,10 @@ TEST_F(BudgetManagePageTest, TheLeaveQuestionAnswersByKeys)
             auto *focused = qobject_cast<DialogButton *>(QApplication::focusWidget());
             return focused && dialog->isAncestorOf(focused);
         }));
-        if (c.focus.isNull())
+        if (c.focus.isNull()) {
             EXPECT_EQ(
                 qobject_cast<DialogButton *>(QApplication::focusWidget())->text(), s.common_save());
+        }
         QTest::keyClick(QApplication::focusWidget(), c.key);
         if (c.leaves) {
             ASSERT_TRUE(spinUntil([this] { return nav->top() == home; }));
