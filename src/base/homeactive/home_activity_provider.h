@@ -43,7 +43,8 @@ public:
     static inline const QString kRefreshKey = QStringLiteral("home_activity_refresh");
     // The device-wide key of earlier versions; each user's activity is under `storeKeyOf`.
     static inline const QString kStoreKey = QStringLiteral("home_activity");
-    // The settings key of the activity kept for `userId` (his id, "_", "home_activity").
+    // The settings key of the activity kept for `userId` (his id, "_", "home_activity"); never
+    // asked for nobody, whose bare key would be the device-wide one.
     static QString storeKeyOf(const QString &userId);
     // The activity shown as the rating prompt.
     static inline const QString kScoreId = QStringLiteral("appstore_score");
