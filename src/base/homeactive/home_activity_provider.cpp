@@ -22,21 +22,24 @@
 
 namespace {
 
-// Step 2 after an answer: keeps the activity (its JSON text, "null" for an invalid one) and
-// stamps the fetch.
-void storeFetched(const HomeActivity &activity)
+// Step 2 after an answer: keeps the activity (its JSON text, "null" for an invalid one) under
+// the key of `userId`, drops the device-wide text of earlier versions (whoever fetched it last)
+// and stamps the fetch, in one write of the settings file.
+void storeFetched(const QString &userId, const HomeActivity &activity)
 {
     const std::optional<Json> json = activity.toJson();
     const QString text = json ? QString::fromStdString(json->dump()) : QStringLiteral("null");
-    KV::saveSysString(HomeActivityProvider::kStoreKey, text);
+    KV::Batch batch;
+    KV::saveSysString(HomeActivityProvider::storeKeyOf(userId), text);
+    KV::remove(HomeActivityProvider::kStoreKey);
     recordExpire(HomeActivityProvider::kRefreshKey);
 }
 
-// Step 3: the stored activity; none when nothing (or an empty text) is stored. Throws for a text
-// that is not JSON or a value of the wrong kind.
-std::optional<HomeActivity> readStored()
+// Step 3: the activity stored for `userId`; none when nothing (or an empty text) is stored.
+// Throws for a text that is not JSON or a value of the wrong kind.
+std::optional<HomeActivity> readStored(const QString &userId)
 {
-    const std::optional<QString> text = KV::getSysString(HomeActivityProvider::kStoreKey);
+    const std::optional<QString> text = KV::getSysString(HomeActivityProvider::storeKeyOf(userId));
     if (!text || text->isEmpty())
         return std::nullopt;
     const QByteArray utf8 = text->toUtf8();
@@ -70,9 +73,13 @@ QCoro::Task<std::optional<HomeActivity>> computeQuietly(
 HomeActivityProvider::HomeActivityProvider(UserSession &session, QObject *parent)
     : StateHolderBase(parent)
     , session_(session)
+    , seenUser_(session)
 {
-    // Another user gets his own activity; nobody signed in sees none.
+    // Another user gets his own activity; nobody signed in sees none. What one user closed in
+    // this run is his: the next one starts with the banner open.
     auto [name, callback] = AccountEvents::onChanged([this](bool signedIn) {
+        if (seenUser_.changed())
+            closedForRun_ = false;
         if (signedIn) {
             refresh();
             return;
@@ -139,12 +146,14 @@ void HomeActivityProvider::closeEntry(const HomeActivity &activity)
 QCoro::Task<std::optional<HomeActivity>> HomeActivityProvider::compute(
     UserSession &session, QString userId, bool closedForRun)
 {
-    if (closedForRun)
+    if (closedForRun || userId.isEmpty())
         co_return std::nullopt;
 
     bool fetch = false;
     try {
-        fetch = isExpired(kRefreshKey, kRefreshSpanMs);
+        // A user with no activity of his own stored (none fetched yet, or only the device-wide
+        // one of earlier versions, which may be another user's) is asked for his.
+        fetch = isExpired(kRefreshKey, kRefreshSpanMs) || !KV::containsKey(storeKeyOf(userId));
     } catch (const std::exception &error) {
         logError("reading the fetch time", error);
         co_return std::nullopt;
@@ -160,14 +169,14 @@ QCoro::Task<std::optional<HomeActivity>> HomeActivityProvider::compute(
             co_return std::nullopt;
         activity = result.data.value_or(HomeActivity());
         try {
-            storeFetched(*activity);
+            storeFetched(userId, *activity);
         } catch (const std::exception &error) {
             logError("storing the activity", error);
             co_return std::nullopt;
         }
     } else {
         try {
-            activity = readStored();
+            activity = readStored(userId);
         } catch (const std::exception &error) {
             logError("reading the stored activity", error);
             co_return std::nullopt;
@@ -176,6 +185,11 @@ QCoro::Task<std::optional<HomeActivity>> HomeActivityProvider::compute(
     if (!activity || !showable(*activity))
         co_return std::nullopt;
     co_return activity;
+}
+
+QString HomeActivityProvider::storeKeyOf(const QString &userId)
+{
+    return KV::userKey(kStoreKey, userId);
 }
 
 bool HomeActivityProvider::showable(const HomeActivity &activity)

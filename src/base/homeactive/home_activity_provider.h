@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/book/user_session.h"
 #include "base/presenter/page_loader.h"
 #include "base/records/home_activity.h"
 #include "base/utils/state_holder.h"
@@ -11,22 +12,22 @@
 #include <optional>
 #include <utility>
 
-class UserSession;
-
 // The activity that the banner slot of the phone bill list shows (`homeActivityProvider`): an
 // asynchronous holder that disposes of itself. The first watcher starts a computation (a load of
 // its `PageLoader`); once the last watcher's context is gone the value is dropped and the load
 // cancelled, so a computation still under way then changes nothing when it ends. `refresh` computes
 // again while the holder is watched. Signing in computes again for the new user; signing out clears
-// the value.
+// the value; a change of user also clears the run-wide flag (`closedForRun`).
 //
-// The value, computed by `compute`:
+// The value, computed by `compute`, is the signed-in user's own (nobody signed in: none):
 //  1. none once the user closed or followed an activity in this run (`closedForRun`);
-//  2. when the per-user stamp "home_activity_refresh" is missing or more than 6 hours old, the
-//     server's activity ("active" / "home"): a refusal or failure gives none and stores nothing;
-//     an answer stores the activity's JSON text under "home_activity" (device-wide, "null" for an
-//     invalid activity) and stamps the fetch;
-//  3. otherwise the activity stored under "home_activity" (missing or empty: none);
+//  2. when the per-user stamp "home_activity_refresh" is missing or more than 6 hours old, or
+//     nothing is stored for the user, the server's activity ("active" / "home"): a refusal or
+//     failure gives none and stores nothing; an answer stores the activity's JSON text under the
+//     user's "home_activity" (`storeKeyOf`, "null" for an invalid activity), removes the
+//     device-wide "home_activity" of earlier versions and stamps the fetch;
+//  3. otherwise the activity stored under the user's "home_activity" (empty: none); the
+//     device-wide one is never shown, since it may be another user's;
 //  4. an error in steps 2 or 3 (a stored text that is not JSON, a value of the wrong kind) is
 //     logged and gives none;
 //  5. an activity shows only while valid, current (start to end, both included) and not closed
@@ -40,7 +41,11 @@ class HomeActivityProvider : public StateHolderBase
 public:
     static constexpr qint64 kRefreshSpanMs = 6LL * 60 * 60 * 1000;
     static inline const QString kRefreshKey = QStringLiteral("home_activity_refresh");
+    // The device-wide key of earlier versions; each user's activity is under `storeKeyOf`.
     static inline const QString kStoreKey = QStringLiteral("home_activity");
+    // The settings key of the activity kept for `userId` (his id, "_", "home_activity"); never
+    // asked for nobody, whose bare key would be the device-wide one.
+    static QString storeKeyOf(const QString &userId);
     // The activity shown as the rating prompt.
     static inline const QString kScoreId = QStringLiteral("appstore_score");
     // The usage log sent when the rating prompt is closed.
@@ -102,6 +107,8 @@ private:
     void setValue(std::optional<HomeActivity> value);
 
     UserSession &session_;
+    // The user of the last "account.change", to tell a change of user from a sign-in again.
+    SeenUser seenUser_;
     std::optional<HomeActivity> value_;
     int watchers_ = 0;
     bool closedForRun_ = false;

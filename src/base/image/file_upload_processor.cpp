@@ -12,6 +12,7 @@
 #include "base/kv/kv.h"
 #include "base/network/api/background_refresh.h"
 #include "base/network/api/common_api.h"
+#include "base/network/api/request_user.h"
 #include "base/records/user_log.h"
 #include "base/utils/clock.h"
 #include "base/utils/functions.h"
@@ -124,10 +125,18 @@ void FileUploadProcessor::install()
     if (installed)
         return;
     installed = true;
-    auto [name, callback] = AccountEvents::onChanged([](bool signedIn) {
-        if (!signedIn)
-            dropStoredTokens();
-    });
+    // The stored token is the user's who asked for it: it goes at a sign-out and at a change of
+    // user (a sign-in that never passed through a sign-out). The one signed in now gets his
+    // pictures that waited for him sent.
+    auto [name, callback]
+        = AccountEvents::onChanged([user = KV::userScope()](bool signedIn) mutable {
+              const std::optional<QString> now = KV::userScope();
+              if (!signedIn || now != user)
+                  dropStoredTokens();
+              user = now;
+              if (signedIn)
+                  instance().scheduleTask();
+          });
     EventBus::eventBus().addListener(name, EventBus::makeListener(std::move(callback)));
 }
 
@@ -185,8 +194,16 @@ int FileUploadProcessor::uploadingCount() const
     return count;
 }
 
+QString FileUploadProcessor::signedInUser() const
+{
+    return session_ ? session_->userId() : RequestUser::now().userId;
+}
+
 QCoro::Task<> FileUploadProcessor::runPass(QueueRef queue)
 {
+    // A pass works for the user signed in now: the pictures of another user wait in the queue
+    // until he is signed in again, so none goes out with a token asked in another sign-in.
+    const QString user = signedInUser();
     QList<EntryPtr> pending;
     int running = 0;
     for (const EntryPtr &entry : uploaders_) {
@@ -194,15 +211,21 @@ QCoro::Task<> FileUploadProcessor::runPass(QueueRef queue)
         if (status == FileItem::Status::Uploading) {
             if (++running >= kLimit)
                 break;
-        } else if (status == FileItem::Status::Waiting && !entry->underWay) {
+        } else if (status == FileItem::Status::Waiting && !entry->underWay
+            && entry->uploader->userId() == user) {
             pending.append(entry);
         }
     }
     if (pending.isEmpty())
         co_return;
 
-    const std::optional<QString> token = co_await getUploadToken();
+    const std::optional<QString> token = co_await getUploadToken(user);
     if (isForgotten(queue))
+        co_return;
+    // Signed out (or another user signed in) while the token was asked for: a token asked in his
+    // sign-in still serves his pictures; without one they wait for him, failing nothing and
+    // telling the one signed in now nothing.
+    if (!token && signedInUser() != user)
         co_return;
     const auto stillWaiting = [this](const EntryPtr &entry) {
         return uploaders_.contains(entry) && !entry->underWay
@@ -357,8 +380,10 @@ std::pair<QString, QString> FileUploadProcessor::tokenKeys()
     return { kTokenKey + suffix, kTokenTimeKey + suffix };
 }
 
-QCoro::Task<std::optional<QString>> FileUploadProcessor::getUploadToken()
+QCoro::Task<std::optional<QString>> FileUploadProcessor::getUploadToken(
+    std::optional<QString> userId)
 {
+    const QString user = userId ? *userId : signedInUser();
     const auto [tokenKey, timeKey] = tokenKeys();
     qint64 stamp = 0;
     try {
@@ -378,21 +403,25 @@ QCoro::Task<std::optional<QString>> FileUploadProcessor::getUploadToken()
         if (!stored.isEmpty())
             co_return stored;
     }
-    std::optional<QString> token = co_await requestUploadToken();
+    std::optional<QString> token = co_await requestUploadToken(user);
     if (!token)
-        token = co_await requestUploadToken();
+        token = co_await requestUploadToken(user);
     co_return token;
 }
 
-QCoro::Task<std::optional<QString>> FileUploadProcessor::requestUploadToken()
+QCoro::Task<std::optional<QString>> FileUploadProcessor::requestUploadToken(
+    std::optional<QString> forUser)
 {
     // Uploads run in the background after the bill was saved here.
-    const QString userId = session_ ? session_->storedUserId() : QString();
+    const QString userId = forUser ? *forUser : signedInUser();
     const std::optional<AskedBy> asker
         = session_ ? std::optional(session_->askerFor(userId)) : std::nullopt;
-    QCoro::Task<ApiResult<QString>> request = asBackgroundRefresh([userId] {
-        return CommonAPI::getUploadToken(
-            userId, static_cast<int>(CommonAPI::UploadKind::BillImage));
+    // In his sign-in only: not sent at all once he is no longer the one signed in.
+    QCoro::Task<ApiResult<QString>> request = sentFor(RequestUser::of(userId), [&] {
+        return asBackgroundRefresh([userId] {
+            return CommonAPI::getUploadToken(
+                userId, static_cast<int>(CommonAPI::UploadKind::BillImage));
+        });
     });
     const ApiResult<QString> result = co_await std::move(request);
     if (!result.isSuccess() || !result.data || result.data->isEmpty())

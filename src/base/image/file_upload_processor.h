@@ -79,10 +79,16 @@ public:
 // log and to the user log as a line of the user who added the item), the temporary file deleted.
 // Failed items are final: the user removes them and adds the picture again.
 //
+// Every item is its user's: a pass starts only the waiting items of the user signed in now
+// (added while nobody was: nobody's), with a token asked in his sign-in. Another user's items
+// wait in the queue, failing nothing, until he is signed in again (a sign-in runs a pass), so a
+// picture never goes out with another user's token; an upload already under way, or one whose
+// token was asked before he left, ends with his own token.
+//
 // Upload tokens (purpose 1, bill images) are kept per region in the system settings, encrypted:
 // "qiniu_upload_token_1<mark>" and the time it was received in seconds,
 // "qiniu_upload_tokentime_1<mark>"; a token is used for 3600 s, dropped when the store refuses it
-// and at sign-out, and never written to a log.
+// and at sign-out or a change of user, and never written to a log.
 //
 // Listeners hear about an item after each progress step, after its task has ended and when it
 // failed before its task started; they are called over a snapshot of the listeners, and a
@@ -94,7 +100,8 @@ public:
     static constexpr qint64 kTokenLifetimeSec = 3600;
 
     static FileUploadProcessor &instance();
-    // Drops the stored tokens at every sign-out; start-up calls it once.
+    // Drops the stored tokens at every sign-out and change of user, and runs a pass at every
+    // sign-in; start-up calls it once.
     static void install();
 
     // Queues the items (one uploader each, in order, for the user of `session` now) and runs a
@@ -111,12 +118,14 @@ public:
     void addCallback(const QObject *context, Listener listener);
     void removeCallback(const QObject *context);
 
-    // The stored token when it is younger than an hour, else a new one from the service (asked
-    // twice before giving up); none when there is none.
-    QCoro::Task<std::optional<QString>> getUploadToken();
-    // Asks the service once; a token received is stored (encrypted) with the time now, unless
-    // the user it was asked for is no longer the one signed in (then it is only given back).
-    QCoro::Task<std::optional<QString>> requestUploadToken();
+    // For `userId` (none: the user signed in now): the stored token when it is younger than an
+    // hour, else a new one from the service (asked twice before giving up); none when there is
+    // none.
+    QCoro::Task<std::optional<QString>> getUploadToken(std::optional<QString> userId = {});
+    // Asks the service once, in the sign-in of `userId` (none: the user signed in now; not sent
+    // when he is not the one signed in); a token received is stored (encrypted) with the time
+    // now, unless that user is no longer the one signed in (then it is only given back).
+    QCoro::Task<std::optional<QString>> requestUploadToken(std::optional<QString> userId = {});
     // The setting keys of the token of the current region: {token key, time key}.
     static std::pair<QString, QString> tokenKeys();
     // Removes the stored tokens of both regions.
@@ -170,6 +179,8 @@ private:
     FileUploadProcessor() = default;
 
     bool isForgotten(const QueueRef &queue) const { return queue != queue_; }
+    // The user signed in now ("" for nobody), as the session given last sees him.
+    QString signedInUser() const;
     QCoro::Task<> runPasses();
     QCoro::Task<> runPass(QueueRef queue);
     QCoro::Task<> runSingleTask(EntryPtr entry, QString token, QueueRef queue);

@@ -152,9 +152,23 @@ void SettingsPageContent::reloadSwitches()
     // The page's copies were read for the user signed in at the load (or for nobody): another
     // user, nobody, or the user's switches that came with the client configuration read anew, so
     // no row shows the choice of the user before or a default in place of the stored one.
-    if (loaded_)
+    if (loaded_) {
         switches_->load();
+        watchMultiCurrency();
+    }
     scheduleRebuild();
+}
+
+void SettingsPageContent::watchMultiCurrency()
+{
+    const QString userId = session_.userId();
+    if (currencyWatch_ && currencyUser_ == userId)
+        return;
+    // Gone with its context: the holder of the user before is released.
+    delete currencyWatch_;
+    currencyWatch_ = new QObject(this);
+    currencyUser_ = userId;
+    multiCurrencyProvider().watch(userId, currencyWatch_, [this](bool) { scheduleRebuild(); });
 }
 
 void SettingsPageContent::onStart()
@@ -174,7 +188,7 @@ void SettingsPageContent::load()
     assetSwitchProvider().watch(this, [this](bool) { scheduleRebuild(); });
     billTagSwitchProvider().watch(this, [this](bool) { scheduleRebuild(); });
     themeProvider().watch(this, [this](const QString &) { scheduleRebuild(); });
-    multiCurrencyProvider().watch(session_.userId(), this, [this](bool) { scheduleRebuild(); });
+    watchMultiCurrency();
     scroll_->show();
     rebuild();
     loadVersion();

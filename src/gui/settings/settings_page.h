@@ -37,7 +37,9 @@ using SettingPageIndex = StateHolder<std::optional<QString>>;
 // Until 250 ms after the start, when it reads the switches, it shows the bar alone. The rows
 // that open data pages push them, or with `isPC` set the page's pane key so the desktop view
 // shows them to the right. Signing in or out, and the user's switches arriving with the client
-// configuration ("account.refresh"), read the switches again and redraw the rows at once.
+// configuration ("account.refresh"), read the switches again and redraw the rows at once; the
+// multi-currency holder the list watches is always the signed-in user's (another user signed in:
+// it lets go of the one before and watches his).
 class SettingsPageContent : public BasePage
 {
     Q_OBJECT
@@ -86,6 +88,8 @@ private:
     void load();
     // Reads the switches again for whoever is signed in now and redraws.
     void reloadSwitches();
+    // Watches the multi-currency holder of the user signed in now, and no other.
+    void watchMultiCurrency();
     void loadVersion();
     void scheduleRebuild();
     SettingsRowsInput rowsInput() const;
@@ -108,6 +112,9 @@ private:
     QHash<SettingsRow, QWidget *> views_;
     QList<QWidget *> built_;
     std::optional<QString> version_;
+    // The context of the watch of `multiCurrencyProvider` and the user it watches.
+    QObject *currencyWatch_ = nullptr;
+    QString currencyUser_;
     bool loaded_ = false;
     bool rebuildPending_ = false;
 };

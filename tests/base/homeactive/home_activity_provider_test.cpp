@@ -26,6 +26,8 @@ namespace {
 constexpr qint64 kBannerNowMs = 1700000000500LL;
 constexpr qint64 kBannerNowSec = kBannerNowMs / 1000;
 constexpr qint64 kSixHoursMs = 6LL * 60 * 60 * 1000;
+// Where the activity of the user "u1" is kept.
+const QString kUserStoreKey = QStringLiteral("u1_home_activity");
 
 Json activityJson(
     const char *id = "a1", qint64 start = kBannerNowSec - 100, qint64 end = kBannerNowSec + 100)
@@ -61,10 +63,7 @@ protected:
     {
         return KV::getUserInt(HomeActivityProvider::kRefreshKey);
     }
-    std::optional<QString> stored() const
-    {
-        return KV::getSysString(HomeActivityProvider::kStoreKey);
-    }
+    std::optional<QString> stored() const { return KV::getSysString(kUserStoreKey); }
     // Binds a watcher to `provider` and waits for its computation.
     std::unique_ptr<QObject> watch(HomeActivityProvider &provider, int *changes = nullptr)
     {
@@ -118,7 +117,7 @@ TEST_F(HomeActivityProviderTest, FetchesWhenTheStampIsDueAndKeepsWhatTheServerSe
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        KV::remove(HomeActivityProvider::kStoreKey);
+        KV::remove(kUserStoreKey);
         KV::removeUser(HomeActivityProvider::kRefreshKey);
         if (c.stampAgeMs)
             KV::saveUserInt(HomeActivityProvider::kRefreshKey, kBannerNowMs - *c.stampAgeMs);
@@ -157,14 +156,13 @@ TEST_F(HomeActivityProviderTest, WithinSixHoursReadsTheStoredActivity)
     struct Case
     {
         const char *name;
-        std::optional<QString> text; // none: nothing stored
+        QString text;
         std::optional<QString> shownId;
     };
     const Case cases[] = {
         { "stored activity", storedText(activityJson()), QStringLiteral("a1") },
         { "stored null", QStringLiteral("null"), std::nullopt },
         { "empty text", QString(""), std::nullopt },
-        { "nothing stored", std::nullopt, std::nullopt },
         { "not JSON", QStringLiteral("{\"id\":"), std::nullopt },
         { "not an object", QStringLiteral("[1,2]"), std::nullopt },
         { "a text where a number belongs",
@@ -176,10 +174,7 @@ TEST_F(HomeActivityProviderTest, WithinSixHoursReadsTheStoredActivity)
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(c.name) + ", stamp age " + std::to_string(age));
             KV::saveUserInt(HomeActivityProvider::kRefreshKey, kBannerNowMs - age);
-            if (c.text)
-                KV::saveSysString(HomeActivityProvider::kStoreKey, *c.text);
-            else
-                KV::remove(HomeActivityProvider::kStoreKey);
+            KV::saveSysString(kUserStoreKey, c.text);
 
             const std::optional<HomeActivity> shown = compute();
 
@@ -214,8 +209,7 @@ TEST_F(HomeActivityProviderTest, ShowsOnlyCurrentActivitiesThatWereNeverClosed)
     KV::saveUserInt(HomeActivityProvider::kRefreshKey, kBannerNowMs);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        KV::saveSysString(
-            HomeActivityProvider::kStoreKey, storedText(activityJson("a1", c.start, c.end)));
+        KV::saveSysString(kUserStoreKey, storedText(activityJson("a1", c.start, c.end)));
         KV::remove(HomeActivity::getRemoveKey(QStringLiteral("a1")));
         if (c.removedAt)
             KV::saveSysInt(HomeActivity::getRemoveKey(QStringLiteral("a1")), *c.removedAt);
@@ -297,7 +291,7 @@ TEST_F(HomeActivityProviderTest, ClosingHidesTheActivityForGoodAndEveryActivityF
     EXPECT_FALSE(provider.get().has_value());
 
     // Another activity in the same run: nothing.
-    KV::saveSysString(HomeActivityProvider::kStoreKey, storedText(activityJson("b1")));
+    KV::saveSysString(kUserStoreKey, storedText(activityJson("b1")));
     provider.refresh();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !provider.isLoading(); }, 5000));
     EXPECT_FALSE(provider.get().has_value());
@@ -374,6 +368,110 @@ TEST_F(HomeActivityProviderTest, FollowsTheSignedInUser)
     EXPECT_EQ(fetches(), 2);
     EXPECT_EQ(api.service.lastRequest(QStringLiteral("active/home"))->field(QStringLiteral("uid")),
         QStringLiteral("u2"));
+}
+
+// Two users of one device: each sees only the activity fetched for him. The device-wide text of
+// earlier versions is never shown (it may be the other user's); its owner gets his own again.
+TEST_F(HomeActivityProviderTest, EachUserSeesOnlyTheActivityFetchedForHim)
+{
+    struct Case
+    {
+        const char *name;
+        FakeService::Reply replyToB;
+        std::optional<QString> shownToB;
+    };
+    const Case cases[] = {
+        { "B has an activity of his own", FakeService::Reply::ok(activityJson("b1")),
+            QStringLiteral("b1") },
+        { "B has none", FakeService::Reply::ok(Json()), std::nullopt },
+        { "B is refused", FakeService::Reply::error(3, QStringLiteral("no activity")),
+            std::nullopt },
+        { "B's fetch fails", FakeService::Reply::raw(502, "bad gateway"), std::nullopt },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clock.setWall(kBannerNowMs);
+        api.signIn(QStringLiteral("u1"), QStringLiteral("token-1"));
+        for (const char *key : { "u1_home_activity", "u2_home_activity", "u1_home_activity_refresh",
+                 "u2_home_activity_refresh" })
+            KV::remove(QString::fromLatin1(key));
+        // What an earlier version kept for the device, under a fresh stamp of A's.
+        KV::saveSysString(HomeActivityProvider::kStoreKey, storedText(activityJson("old")));
+        KV::saveUserInt(HomeActivityProvider::kRefreshKey, kBannerNowMs);
+        // B fetched within the last 6 hours too.
+        KV::saveSysInt(QStringLiteral("u2_home_activity_refresh"), kBannerNowMs - 1000);
+        api.service.on(QStringLiteral("active/home"), [&c](const FakeService::Request &request) {
+            return request.field(QStringLiteral("uid")) == QStringLiteral("u1")
+                ? FakeService::Reply::ok(activityJson())
+                : c.replyToB;
+        });
+        api.service.clearRequests();
+
+        HomeActivityProvider provider(UserSession::app());
+        QList<std::optional<QString>> shown; // every value the watcher was shown
+        auto slot = std::make_unique<QObject>();
+        provider.watch(slot.get(), [&shown](const std::optional<HomeActivity> &a) {
+            shown.append(a ? std::optional<QString>(a->id) : std::nullopt);
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !provider.isLoading(); }, 5000));
+        ASSERT_TRUE(provider.get().has_value());
+        EXPECT_EQ(provider.get()->id, QStringLiteral("a1"));
+        EXPECT_EQ(fetches(), 1);
+        EXPECT_FALSE(KV::containsKey(HomeActivityProvider::kStoreKey));
+
+        // B signs in on the same device; with nothing of his own stored, his is asked for.
+        api.signOut();
+        EventBus::eventBus().sendEvent(kEventAccountChange, false);
+        api.signIn(QStringLiteral("u2"), QStringLiteral("token-2"));
+        shown.clear();
+        EventBus::eventBus().sendEvent(kEventAccountChange, true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !provider.isLoading(); }, 5000));
+        EXPECT_EQ(fetches(), 2);
+        EXPECT_EQ(
+            provider.get() ? std::optional<QString>(provider.get()->id) : std::nullopt, c.shownToB);
+        EXPECT_FALSE(shown.contains(std::optional<QString>(QStringLiteral("a1"))));
+        EXPECT_FALSE(shown.contains(std::optional<QString>(QStringLiteral("old"))));
+
+        // A comes back within the activity's time: his own, read without asking again.
+        clock.advance(50 * 1000);
+        api.signOut();
+        EventBus::eventBus().sendEvent(kEventAccountChange, false);
+        api.signIn(QStringLiteral("u1"), QStringLiteral("token-1"));
+        EventBus::eventBus().sendEvent(kEventAccountChange, true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !provider.isLoading(); }, 5000));
+        EXPECT_EQ(fetches(), 2);
+        ASSERT_TRUE(provider.get().has_value());
+        EXPECT_EQ(provider.get()->id, QStringLiteral("a1"));
+
+        // Once it has ended it is gone for him too.
+        clock.advance(100 * 1000);
+        provider.refresh();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !provider.isLoading(); }, 5000));
+        EXPECT_FALSE(provider.get().has_value());
+        EXPECT_EQ(fetches(), 2);
+    }
+}
+
+// What one user closed for the run is his: the next user's banner shows.
+TEST_F(HomeActivityProviderTest, ClosingForTheRunHoldsForTheUserWhoClosed)
+{
+    api.service.on(QStringLiteral("active/home"), [](const FakeService::Request &request) {
+        return FakeService::Reply::ok(activityJson(
+            request.field(QStringLiteral("uid")) == QStringLiteral("u1") ? "a1" : "b1"));
+    });
+    HomeActivityProvider provider(UserSession::app());
+    std::unique_ptr<QObject> slot = watch(provider);
+    ASSERT_TRUE(provider.get().has_value());
+    provider.onClose(*provider.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !provider.isLoading(); }, 5000));
+    EXPECT_FALSE(provider.get().has_value());
+
+    api.signIn(QStringLiteral("u2"), QStringLiteral("token-2"));
+    EventBus::eventBus().sendEvent(kEventAccountChange, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !provider.isLoading(); }, 5000));
+    ASSERT_TRUE(provider.get().has_value());
+    EXPECT_EQ(provider.get()->id, QStringLiteral("b1"));
+    EXPECT_FALSE(provider.closedForRun());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "base/config/image_host_config.h"
 #include "base/config/server_host_config.h"
 #include "base/database/user_log_dao.h"
+#include "base/eventbus/typed_events.h"
 #include "base/image/file_upload_log.h"
 #include "base/image/file_upload_processor.h"
 #include "base/image/image_texts.h"
@@ -538,6 +539,96 @@ TEST_F(UploadQueueTest, ATokenAnsweredAfterAChangeOfUserIsNotKept)
         EXPECT_EQ(item->status, FileItem::Status::Done) << "the pass used the token it asked for";
         EXPECT_EQ(KV::containsKey(tokenKey), change.kept);
     }
+}
+
+// One device, two users: the pictures user A added never go out with a token asked in B's
+// sign-in. Those under way when he leaves end with his own token; the others wait, failing
+// nothing, until he signs in again, and then go with a token asked in his sign-in.
+TEST_F(UploadQueueTest, AUsersPicturesWaitForHimWhileAnotherIsSignedIn)
+{
+    FileUploadProcessor::install();
+    const auto switchTo = [this](const QString &user, const QString &token) {
+        api.signOut();
+        AccountEvents::sendChanged(false);
+        if (user.isEmpty())
+            return;
+        api.signIn(user, token);
+        AccountEvents::sendChanged(true);
+    };
+    cloud.holdUploads();
+    const QList<FileItemPtr> ofA = pngItems(FileUploadProcessor::kLimit + 1);
+    ASSERT_TRUE(imageUploadProcessor().addUploadFiles(ofA, UserSession::app()));
+    ASSERT_TRUE(api.service.waitForHeld(FileUploadProcessor::kLimit));
+    const FileItemPtr waitingOfA = ofA.last();
+    ASSERT_EQ(waitingOfA->status, FileItem::Status::Waiting);
+
+    // A signs out, nobody is signed in for a while, then B signs in and adds a picture.
+    switchTo(QString(), QString());
+    spinFor(100);
+    switchTo(QStringLiteral("u200"), QStringLiteral("token-200"));
+    const FileItemPtr ofB = pngItem(QStringLiteral("b.png"));
+    ASSERT_TRUE(imageUploadProcessor().addUploadFiles({ ofB }, UserSession::app()));
+    // A's four take every place: B's picture starts once they end.
+    cloud.holdUploads(false);
+    api.service.releaseHeld();
+    ASSERT_TRUE(spinUntil([&] { return allEnded(ofA.mid(0, FileUploadProcessor::kLimit)); }));
+    ASSERT_TRUE(spinUntil([&] { return allEnded({ ofB }); }));
+    spinFor(200);
+
+    ASSERT_EQ(cloud.uploadCount(), FileUploadProcessor::kLimit + 1);
+    for (int i = 0; i < FileUploadProcessor::kLimit; ++i) {
+        EXPECT_EQ(ofA[i]->status, FileItem::Status::Done) << i;
+        EXPECT_EQ(cloud.uploads()[i].token, QStringLiteral("token-1")) << i;
+    }
+    EXPECT_EQ(ofB->status, FileItem::Status::Done);
+    EXPECT_EQ(cloud.uploads().last().token, QStringLiteral("token-2"));
+    EXPECT_EQ(cloud.uploads().last().key, ofB->fileKey);
+    EXPECT_EQ(waitingOfA->status, FileItem::Status::Waiting);
+    EXPECT_TRUE(waitingOfA->fileKey.isNull());
+    EXPECT_EQ(imageUploadProcessor().queuedCount(), 1);
+
+    // A again: his picture goes, with a token asked in his sign-in.
+    switchTo(QStringLiteral("u100"), QStringLiteral("token-100"));
+    ASSERT_TRUE(spinUntil([&] { return allEnded({ waitingOfA }); }));
+    EXPECT_EQ(waitingOfA->status, FileItem::Status::Done);
+    ASSERT_EQ(cloud.uploadCount(), FileUploadProcessor::kLimit + 2);
+    EXPECT_EQ(cloud.uploads().last().key, waitingOfA->fileKey);
+    EXPECT_EQ(cloud.uploads().last().token, QStringLiteral("token-3"));
+    const QList<FakeService::Request> asked
+        = api.service.requestsTo(QStringLiteral("common/uploadtoken"));
+    ASSERT_EQ(asked.size(), 3);
+    const std::pair<const char *, const char *> signIns[]
+        = { { "u100", "token-100" }, { "u200", "token-200" }, { "u100", "token-100" } };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(asked[i].field(QStringLiteral("fr")), QString::fromLatin1(signIns[i].first)) << i;
+        EXPECT_EQ(asked[i].header("utoken"), QByteArray(signIns[i].second)) << i;
+    }
+    EXPECT_TRUE(userLog().empty());
+}
+
+// Another user signed in while the token of a pass was being asked for, and none came: the pictures
+// wait for the user who added them, nobody is told and nothing fails.
+TEST_F(UploadQueueTest, NoTokenAfterAChangeOfUserFailsNothing)
+{
+    FileUploadProcessor::install();
+    cloud.answerEmptyTokens(2);
+    api.service.holdAnswers();
+    const FileItemPtr item = pngItem(QStringLiteral("a.png"));
+    imageUploadProcessor().addUploadFiles({ item }, UserSession::app());
+    ASSERT_TRUE(api.service.waitForHeld(1));
+    api.signIn(QStringLiteral("u200"), QStringLiteral("token-200"));
+    AccountEvents::sendChanged(true);
+    api.service.holdAnswers(false);
+    api.service.releaseHeld();
+    ASSERT_TRUE(spinUntil([&] {
+        return !imageUploadProcessor().isUnderWay(item) && FakeApi::repliesInFlight() == 0;
+    }));
+    spinFor(200);
+
+    EXPECT_EQ(item->status, FileItem::Status::Waiting);
+    EXPECT_TRUE(api.toasts.messages().isEmpty());
+    EXPECT_EQ(cloud.uploadCount(), 0);
+    EXPECT_EQ(cloud.tokenRequestCount(), 1) << "the second try is not sent in another sign-in";
 }
 
 TEST_F(UploadQueueTest, ListenersAreCalledOverASnapshotAndSkippedOnceGone)

@@ -9,6 +9,7 @@
 #include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
 #include "base/book/user_session.h"
+#include "base/config/base_currency_provider.h"
 #include "base/config/server_host_config.h"
 #include "base/config/user_api_configs.h"
 #include "base/database/book_dao.h"
@@ -261,6 +262,55 @@ TEST_F(SettingsPageTest, EveryPaneFollowsASwitchOfUser)
             api.signOut();
         }
     }
+}
+
+// Two users of one device: the multi-currency row is always the signed-in user's. After B signs
+// in the list lets go of A's holder, follows B's switch wherever it changes, and B's tap changes
+// B's switch only.
+TEST_F(SettingsPageTest, TheMultiCurrencyRowFollowsTheSignedInUser)
+{
+    const QString a = QStringLiteral("uA");
+    const QString b = QStringLiteral("uB");
+    const auto signInAs = [this](const QString &user) {
+        api.signOut();
+        EventBus::eventBus().sendEvent(kEventAccountChange, false);
+        api.signIn(user, QStringLiteral("tok-") + user);
+        EventBus::eventBus().sendEvent(kEventAccountChange, true);
+    };
+    api.signIn(a, QStringLiteral("tok-uA"));
+    UserApiConfigs::updateUserSwitch(QStringLiteral("mcurrency"), 1);
+
+    SettingsPage *page = open();
+    SettingsPageContent *list = page->currentContent();
+    const auto shownOn = [&]() -> std::optional<bool> {
+        QWidget *view = list->rowView(SettingsRow::MultiCurrency);
+        auto *sw = view ? view->findChild<NXSwitchWidget *>(QStringLiteral("switch")) : nullptr;
+        return sw ? std::optional<bool>(sw->value()) : std::nullopt;
+    };
+    const auto showsFor = [&](bool on) {
+        return shownOn() == on && (list->rowView(SettingsRow::CurrencyManage) != nullptr) == on
+            && (list->rowView(SettingsRow::BaseCurrency) != nullptr) == !on;
+    };
+    ASSERT_TRUE(spinUntil([&] { return showsFor(true); }));
+
+    signInAs(b);
+    ASSERT_TRUE(spinUntil([&] { return showsFor(false); }));
+    EXPECT_FALSE(multiCurrencyProvider().isAlive(a));
+    EXPECT_TRUE(multiCurrencyProvider().isAlive(b));
+
+    // B's switch arrives with his client configuration: the list follows it.
+    UserApiConfigs::updateUserSwitch(QStringLiteral("mcurrency"), 1);
+    ASSERT_TRUE(spinUntil([&] { return showsFor(true); }));
+
+    // B turns it off on the list: his switch only.
+    QTest::mouseClick(list->rowView(SettingsRow::MultiCurrency), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return showsFor(false); }));
+    EXPECT_FALSE(UserApiConfigs::isMultiCurrencyOpen());
+
+    signInAs(a);
+    ASSERT_TRUE(spinUntil([&] { return showsFor(true); }));
+    EXPECT_TRUE(UserApiConfigs::isMultiCurrencyOpen());
+    EXPECT_FALSE(multiCurrencyProvider().isAlive(b));
 }
 
 // Another "account.change" of the user signed in (signed in again, his profile reloaded) is no
