@@ -27,6 +27,16 @@ cents (halves away from zero) and the rest to the first/last period (as "first"/
 rest would be below 0), "intf"/"intl" the whole-number part of the average (rounded down) and the
 rest to the first/last period. The interest "ave" is FEE split under LEFTTYPE and placed like the
 principal; "first"/"last" put the whole FEE in the first/last period.
+
+One line per installment schedule:
+
+    periods START TODAY TOTAL EXECUTED NEXT D1 ... D40
+
+START is the day of the first period (at 09:30), Dk the day of period k: period 1 the start, every
+later one in the following month on the start's day, or the month's last day when it is shorter.
+Seen on TODAY at 10:00 with TOTAL periods, EXECUTED is the count of periods on days before TODAY
+and NEXT the day of the first period after that moment (later periods fall at 00:00), "-" when
+the last period has come.
 """
 
 import calendar
@@ -190,7 +200,40 @@ def plan_lines():
                         str(cents(money[0])), str(cents(money[1]))] + periods)
 
 
+# (start, today, total periods)
+SCHEDULE_CASES = [
+    ("2024-01-31", "2024-04-30", 12),
+    ("2024-01-31", "2024-02-29", 40),
+    ("2024-01-30", "2024-03-01", 24),
+    ("2024-01-29", "2025-02-28", 13),
+    ("2023-12-31", "2024-01-15", 6),
+    ("2099-11-30", "2100-02-28", 40),
+    ("2024-02-29", "2028-02-29", 60),
+    ("2024-03-15", "2024-03-10", 3),
+    ("2024-03-15", "2024-05-15", 3),
+]
+
+
+def period_day(start, index):
+    month = start.month - 1 + index
+    year, month = start.year + month // 12, month % 12 + 1
+    return date(year, month, min(start.day, calendar.monthrange(year, month)[1]))
+
+
+def schedule_lines():
+    for start_text, today_text, total in SCHEDULE_CASES:
+        start, today = parse_date(start_text), parse_date(today_text)
+        days = [period_day(start, i) for i in range(max(total, RUNS))]
+        executed = sum(1 for day in days[:total] if day < today)
+        ahead = [day for day in days[:total] if day > today]
+        yield " ".join(["periods", start_text, today_text, str(total), str(executed),
+                        ahead[0].isoformat() if ahead else "-"]
+                       + [day.isoformat() for day in days[:RUNS]])
+
+
 def main():
+    for line in schedule_lines():
+        print(line)
     for line in repeat_lines():
         print(line)
     for line in plan_lines():

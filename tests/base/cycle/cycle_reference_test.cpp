@@ -20,12 +20,12 @@ const QString kScript = QStringLiteral("tests/base/cycle/cycle_reference.py");
 
 QStringList referenceLines(const QString &kind)
 {
+    // One run of the script serves every test of the program.
+    static const QStringList all = runReferenceScript(kScript).value_or(QStringList());
     QStringList out;
-    if (const std::optional<QStringList> lines = runReferenceScript(kScript)) {
-        for (const QString &line : *lines) {
-            if (line.startsWith(kind + u' '))
-                out << line;
-        }
+    for (const QString &line : all) {
+        if (line.startsWith(kind + u' '))
+            out << line;
     }
     return out;
 }
@@ -71,6 +71,34 @@ TEST(CycleReference, RepeatRulesRunOnTheCalendarsDays)
             day = *next;
             clock.setWall(QDateTime(day, QTime(10, 0)));
         }
+    }
+}
+
+// "periods START TODAY TOTAL EXECUTED NEXT D1 ... D40": a plan started at 09:30, seen at 10:00.
+TEST(CycleReference, InstallmentPeriodsFallOnTheStartDayOrTheMonthsLastDay)
+{
+    const QStringList lines = referenceLines(QStringLiteral("periods"));
+    ASSERT_GE(lines.size(), 8);
+    for (const QString &line : lines) {
+        const QStringList f = line.split(u' ');
+        ASSERT_EQ(f.size(), 6 + 40) << line.toStdString();
+        const std::string name = line.section(u' ', 1, 3).toStdString();
+        const QDateTime start(QDate::fromString(f[1], Qt::ISODate), QTime(9, 30));
+        const QDateTime now(QDate::fromString(f[2], Qt::ISODate), QTime(10, 0));
+        const int total = f[3].toInt();
+        for (int i = 0; i < 40; ++i) {
+            const QDateTime period = installmentPeriodTime(start.toSecsSinceEpoch(), i);
+            EXPECT_EQ(period.date().toString(Qt::ISODate), f[6 + i])
+                << name << ", period " << i + 1;
+            EXPECT_EQ(period.time(), i == 0 ? QTime(9, 30) : QTime(0, 0))
+                << name << ", period " << i + 1;
+        }
+        FakeClock clock(now.toMSecsSinceEpoch());
+        EXPECT_EQ(getInstallmentExecutedCount(start.toSecsSinceEpoch(), total), f[4].toInt())
+            << name;
+        const std::optional<QDateTime> next
+            = getInstallmentNextRepeatDate(start.toSecsSinceEpoch(), now, total);
+        EXPECT_EQ(next ? next->date().toString(Qt::ISODate) : QStringLiteral("-"), f[5]) << name;
     }
 }
 
