@@ -15,6 +15,14 @@ the base currency's price (a double quotient), 0 when either price is missing or
 Each amount times its rate (a double product) is rounded to 2 decimals, and so is each partial
 sum: the exact binary value of the double is rounded to the nearest cent, an exact half going
 away from zero, and read back as the nearest double.
+
+One line per case of the conversion dialog:
+
+    dialog SOURCE FEE RATE TARGET
+
+SOURCE and FEE are typed amounts, RATE a typed rate of up to 8 decimals, TARGET the amount the
+dialog shows: (SOURCE - FEE, rounded to the cent) times RATE, the double product written with
+2 decimals (its exact value rounded, halves away from zero).
 """
 
 import random
@@ -68,7 +76,20 @@ def cases():
         yield base, prices, amounts
 
 
+def dialog_cases():
+    generator = random.Random(98)
+    for _ in range(200):
+        source = Decimal(generator.randint(1, 10**8)) / 100
+        fee = Decimal(generator.choice([0, 0, generator.randint(1, 999)])) / 100
+        rate = Decimal(generator.randint(1, 2 * 10**9)) / 10**8
+        yield str(source), str(fee), str(rate)
+
+
 def main():
+    for source, fee, rate in dialog_cases():
+        net = round2(float(source) - float(fee))
+        target = Decimal(net * float(rate)).quantize(CENT, rounding=ROUND_HALF_UP)
+        print("dialog %s %s %s %s" % (source, fee, rate, target))
     for base, prices, amounts in cases():
         value = total(base, {c: float(p) for c, p in prices.items()},
                       [(c, float(a)) for c, a in amounts])
