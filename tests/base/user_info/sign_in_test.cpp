@@ -145,7 +145,10 @@ TEST_F(SignInTest, APasswordSignInRequestsStoresAndAnnouncesInOrder)
     // Stored encrypted: neither the token nor the user's name is readable in the store.
     const std::optional<QString> storedUser = KV::getSysString(QStringLiteral("u_account_datav2"));
     ASSERT_TRUE(storedUser.has_value());
-    EXPECT_FALSE(storedUser->contains(QStringLiteral("Lin")));
+    // The name as the user's JSON holds it, quoted: the stored text is base64, which never
+    // holds a quote, so random cipher text that happens to spell the name does not fail this.
+    EXPECT_FALSE(storedUser->contains(QStringLiteral("\"Lin\"")));
+    EXPECT_FALSE(storedUser->contains(QStringLiteral("\"name\"")));
     EXPECT_EQ(KV::getString(QStringLiteral("u_actok2_u7"), true), QStringLiteral("tok-7"));
     EXPECT_NE(KV::getString(QStringLiteral("u_actok2_u7")), QStringLiteral("tok-7"));
 
