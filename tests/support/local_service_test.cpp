@@ -1122,6 +1122,15 @@ TEST_F(LocalServiceTest, StartsANewLoanAndDebtWithTheirBillsThatMoveTheMoneyAcco
         balances.insert(asset.assetId, asset.money);
     EXPECT_DOUBLE_EQ(balances.value(loan->assetId), 500.5);
     EXPECT_DOUBLE_EQ(balances.value(debt->assetId), -80);
+    // A page of one kind is answered with that kind alone.
+    for (const int kind : { Asset::kSubTypeDebt, Asset::kSubTypeLoan }) {
+        SCOPED_TRACE(kind);
+        const ApiResult<QList<Asset>> ofKind
+            = FakeApi::await(AssetAPI::listLoan(kDemoUser, kind, 0));
+        const QList<Asset> listed = ofKind.data.value_or(QList<Asset>());
+        ASSERT_EQ(listed.size(), 1);
+        EXPECT_EQ(listed[0].assetId, kind == Asset::kSubTypeDebt ? debt->assetId : loan->assetId);
+    }
 
     // The accounts in use name the open loan and debt too: a device that replaces its stored
     // accounts in use with them keeps both, and the account page counts them.

@@ -1488,10 +1488,14 @@ Reply LocalService::assetList(const Request &request, bool loans) const
 {
     const QString userId = fieldText(request, "uid");
     const qint64 status = fakeFieldId(request, "status", Asset::kStatusShown);
+    // The debt and loan pages ask for one kind ("t" 51 or 52) and store the answer as the
+    // accounts of that kind: the other kind would show among them. Any other "t" gives both.
+    const qint64 kind = loans ? fakeFieldId(request, "t", -1) : -1;
+    const bool oneKind = kind == Asset::kSubTypeDebt || kind == Asset::kSubTypeLoan;
     QList<const AccountEntry *> chosen;
     for (const AccountEntry &entry : accounts_) {
         if (entry.asset.userid == userId && entry.asset.status == status
-            && (!loans || entry.asset.isDebtLoan()))
+            && (!loans || entry.asset.isDebtLoan()) && (!oneKind || entry.asset.stype == kind))
             chosen.append(&entry);
     }
     std::stable_sort(chosen.begin(), chosen.end(),

@@ -232,7 +232,7 @@ private:
     QHash<qint64, qint64> copyCategories(qint64 sourceId, qint64 targetId, const QString &userId);
     // "asset/list" (`loans` false): every account of the asked status, its debts and loans too,
     // since a device replaces its stored accounts of that status with the answer; "asset/listloan"
-    // (`loans`): the debts and loans alone.
+    // (`loans`): the debts and loans alone, of the one kind "t" names (51 debts, 52 loans).
     FakeService::Reply assetList(const FakeService::Request &request, bool loans) const;
     // "import/platforms": the import area's sources, named in the asker's language.
     FakeService::Reply importPlatforms(const FakeService::Request &request) const;

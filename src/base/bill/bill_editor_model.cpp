@@ -544,6 +544,7 @@ void BillEditorModel::afterSaveBill(bool again, const Bill &bill)
 
 void BillEditorModel::resetAllState()
 {
+    reloadKeptAccounts();
     editBill_.reset();
     isCopy_ = false;
     keypad_.setCanSaveAgain(true);
@@ -559,6 +560,38 @@ void BillEditorModel::resetAllState()
     imageCheck.update(false, true);
     currencyValue.refresh(std::nullopt);
     billTags.set({});
+}
+
+// The accounts kept for the next entry are copies taken when they were chosen; the save has just
+// changed their balances in the table, so they are read again (an account no longer stored, or a
+// read that fails, keeps its copy).
+void BillEditorModel::reloadKeptAccounts()
+{
+    const auto fresh = [this](const Asset &held) -> std::optional<Asset> {
+        try {
+            return AssetDao(env_.db).findById(held.assetId);
+        } catch (const std::exception &e) {
+            HandledErrors::report(QStringLiteral("BillEditorModel: reading an account: ")
+                + QString::fromUtf8(e.what()));
+            return std::nullopt;
+        }
+    };
+    // Asset's == looks at the id alone, so the slots are changed in place (a `set` of a map
+    // holding the same ids would be taken for no change).
+    outAsset.updateIf([&](QMap<int, Asset> &bySlot) {
+        bool changed = false;
+        for (Asset &held : bySlot) {
+            if (std::optional<Asset> row = fresh(held)) {
+                held = *row;
+                changed = true;
+            }
+        }
+        return changed;
+    });
+    if (const std::optional<Asset> &in = inAsset.get()) {
+        if (std::optional<Asset> row = fresh(*in))
+            inAsset.set(row);
+    }
 }
 
 // -- Keypad and chips ------------------------------------------------------------------------

@@ -258,6 +258,7 @@ private:
     bool write(Bill &bill, const std::function<void()> &balances);
     void afterSaveBill(bool again, const Bill &bill);
     void resetAllState();
+    void reloadKeptAccounts();
     void onKeypadChanged(const QString &text);
     void syncConversion();
     void switchTransfee();

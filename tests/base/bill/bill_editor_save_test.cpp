@@ -1,4 +1,5 @@
 #include "base/bill/bill_actions.h"
+#include "base/bill/transfer_state.h"
 #include "base/intl/s.h"
 #include "base/intl/text_join.h"
 #include "base/utils/decimal.h"
@@ -664,6 +665,38 @@ TEST_F(EditorTest, SaveAndRecordAnotherKeepsTheChoicesAndClearsTheEntry)
     EXPECT_EQ(pushes, 2);
     EXPECT_EQ(dialogs.closes, 0);
     EXPECT_EQ(billEvents.names(), (QStringList { "bill.add", "bill.add" }));
+}
+
+// After save and record another the kept accounts carry the balances the save stored: the
+// transfer tab's cards show them, and the next entry starts from them.
+TEST_F(EditorTest, SaveAndRecordAnotherShowsTheStoredBalances)
+{
+    store({ ledgerAccount(1, 1000), ledgerCard(3, -500) });
+    openLedger();
+    BillEditorModel &m = open({ .initType = 2 });
+    TransferState transfer(m);
+    transfer.onSetOutAsset(ledgerAccount(1, 1000));
+    transfer.onSetInAsset(ledgerCard(3, -500));
+    type("200+0.5a");
+    EXPECT_EQ(m.outAsset.getAsset(3)->money, 799.5);
+    EXPECT_EQ(m.inAsset.get()->money, -299.5);
+    transfer.switchAsset();
+    clock.advance(1000);
+    type("50-0.25a");
+    EXPECT_EQ(m.outAsset.getAsset(2)->money, -349.25);
+    EXPECT_EQ(m.inAsset.get()->money, 849.25);
+    EXPECT_EQ(balanceOf(1), 849.25);
+    EXPECT_EQ(balanceOf(3), -349.25);
+
+    // An expense's account as well.
+    m.billType.setValue(0);
+    m.chooseCategory(0).select(category(7));
+    m.onSetAsset(0, ledgerAccount(1, 849.25));
+    clock.advance(1000);
+    type("12.5+7.3a");
+    EXPECT_DOUBLE_EQ(m.outAsset.getAsset(0)->money, 829.45);
+    EXPECT_DOUBLE_EQ(balanceOf(1), 829.45);
+    expectLedgerHolds();
 }
 
 // A bill row the database refuses is no success: the error is shown, the amount stays, and
