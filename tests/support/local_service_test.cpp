@@ -137,8 +137,10 @@ public:
             while (process_.canReadLine()) {
                 const QByteArray line = process_.readLine().trimmed();
                 output_ += line + '\n';
-                if (const qsizetype at = line.indexOf(marker); at >= 0)
-                    return QUrl(QString::fromUtf8(line.mid(at + marker.size())));
+                if (const qsizetype at = line.indexOf(marker); at >= 0) {
+                    host_ = QUrl(QString::fromUtf8(line.mid(at + marker.size())));
+                    return host_;
+                }
             }
             if (process_.state() == QProcess::NotRunning)
                 return {};
@@ -159,6 +161,8 @@ public:
         return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
     }
 
+    // The address the last start gave (empty before).
+    QUrl host() const { return host_; }
     QString output() const { return QString::fromUtf8(output_); }
     // The verification code printed last for `account` (waits for the line).
     QString codeFor(const QString &account)
@@ -180,6 +184,7 @@ public:
 private:
     QProcess process_;
     QByteArray output_;
+    QUrl host_;
 };
 
 // A device of the demo user: its own database file and settings, the service as the run's host.
@@ -225,16 +230,39 @@ protected:
         return std::make_unique<DataSyncerV2>(UserSession::app(), db, quick);
     }
 
-    // A fresh device signed in as the demo user and synchronised once; null (the failure
-    // reported) when either step fails.
-    std::unique_ptr<Database> syncedDevice(const QUrl &host, const QString &name)
+    // How far a fresh device has come on the service when a test takes it over.
+    enum class Device { Fresh, SignedIn, Synced };
+
+    // A fresh device database `name` pointed at `host`, signed in as the demo user (`SignedIn`)
+    // and also synchronised once (`Synced`); null, with the failure reported, when a step fails.
+    std::unique_ptr<Database> device(const QUrl &host, const QString &name, Device state)
     {
         auto db = newDevice(host, name);
-        if (!signIn(db.get()).signedIn || !FakeApi::await(newSyncer(db.get())->startSync())) {
-            ADD_FAILURE() << "the device " << name.toStdString() << " did not sign in and sync";
+        if (state == Device::Fresh)
+            return db;
+        if (const PasswordSignIn::Outcome outcome = signIn(db.get()); !outcome.signedIn) {
+            ADD_FAILURE() << "the device " << name.toStdString()
+                          << " did not sign in: " << outcome.message.toStdString();
+            return nullptr;
+        }
+        if (state == Device::Synced && !FakeApi::await(newSyncer(db.get())->startSync())) {
+            ADD_FAILURE() << "the device " << name.toStdString() << " did not sync";
             return nullptr;
         }
         return db;
+    }
+
+    // Starts `service` and opens the device `name` on it as `device` does; null, with what the
+    // program wrote reported, when the service gave no address.
+    std::unique_ptr<Database> startWithDevice(
+        ServiceProcess &service, const QString &name, Device state)
+    {
+        if (service.start().isEmpty()) {
+            ADD_FAILURE() << "the service did not start: " << service.output().toStdString()
+                          << service.errors().toStdString();
+            return nullptr;
+        }
+        return device(service.host(), name, state);
     }
 
     // The service's shown accounts stored on the device, as the account list stores them.
@@ -370,12 +398,10 @@ TEST_F(LocalServiceTest, SignsInSyncsAPushedBillAndKeepsItAcrossARestart)
     double balanceAfterPush = 0;
     {
         ServiceProcess service(serviceFolder());
-        const QUrl host = service.start();
-        ASSERT_FALSE(host.isEmpty())
-            << service.output().toStdString() << service.errors().toStdString();
-        EXPECT_EQ(host.host(), QStringLiteral("127.0.0.1"));
+        auto db = startWithDevice(service, QStringLiteral("first.db"), Device::Fresh);
+        ASSERT_TRUE(db);
+        EXPECT_EQ(service.host().host(), QStringLiteral("127.0.0.1"));
         EXPECT_TRUE(QFile::exists(QDir(serviceFolder()).filePath(QStringLiteral("service.json"))));
-        auto db = newDevice(host, QStringLiteral("first.db"));
 
         // The application's sign-in: user and token kept, the first data stored.
         const PasswordSignIn::Outcome outcome = signIn(db.get());
@@ -432,12 +458,10 @@ TEST_F(LocalServiceTest, SignsInSyncsAPushedBillAndKeepsItAcrossARestart)
 
     // Started again on its folder: the pushed bill and the balance are still there.
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
+    auto db = startWithDevice(service, QStringLiteral("second.db"), Device::SignedIn);
+    ASSERT_TRUE(db);
     EXPECT_TRUE(service.output().contains(QStringLiteral("data read from")))
         << service.output().toStdString();
-    auto db = newDevice(host, QStringLiteral("second.db"));
-    ASSERT_TRUE(signIn(db.get()).signedIn);
     const auto syncer = newSyncer(db.get());
     ASSERT_TRUE(FakeApi::await(syncer->startSync()));
     const std::optional<Bill> pulled = BillDao(db.get()).findById(newBill);
@@ -463,9 +487,7 @@ TEST_F(LocalServiceTest, BooksInstallmentPeriodsOnTheirDaysAndThePrepaymentsBill
     const qint64 bankCard = 402;
     const qint64 creditCard = 403;
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = syncedDevice(host, QStringLiteral("first.db"));
+    auto db = startWithDevice(service, QStringLiteral("first.db"), Device::Synced);
     ASSERT_TRUE(db);
     storeShownAccounts(*db);
     const auto newPlan = [creditCard](const QString &name, const QDateTime &start) {
@@ -565,7 +587,7 @@ TEST_F(LocalServiceTest, BooksInstallmentPeriodsOnTheirDaysAndThePrepaymentsBill
         UserSession::app(), db.get(), kDemoUser, prepay.requestValues())));
 
     // Another device finds all of it.
-    auto second = syncedDevice(host, QStringLiteral("second.db"));
+    auto second = device(service.host(), QStringLiteral("second.db"), Device::Synced);
     ASSERT_TRUE(second);
     for (const Bill &bill : made + first + third)
         EXPECT_TRUE(BillDao(second.get()).findById(bill.id).has_value()) << bill.id;
@@ -580,9 +602,7 @@ TEST_F(LocalServiceTest, RunsRepeatTasksOnTheirDaysAndGivesCategoriesIcons)
 {
     const qint64 cash = 401;
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = syncedDevice(host, QStringLiteral("first.db"));
+    auto db = startWithDevice(service, QStringLiteral("first.db"), Device::Synced);
     ASSERT_TRUE(db);
     const auto newTask = [cash](const QString &rule, const QStringList &values) {
         RepeatTask task;
@@ -713,9 +733,7 @@ TEST_F(LocalServiceTest, GivesTheCategoriesOfAnOlderDataFolderTheirIcons)
     file.close();
 
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = syncedDevice(host, QStringLiteral("device.db"));
+    auto db = startWithDevice(service, QStringLiteral("device.db"), Device::Synced);
     ASSERT_TRUE(db);
     const std::vector<Category> categories = CategoryDao(db.get()).listAll();
     ASSERT_FALSE(categories.empty());
@@ -732,16 +750,14 @@ TEST_F(LocalServiceTest, CreatesAndEditsBooksAndServesItsReadyMadeCovers)
     qint64 created = -1;
     {
         ServiceProcess service(serviceFolder());
-        const QUrl host = service.start();
-        ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-        auto db = newDevice(host, QStringLiteral("books.db"));
-        ASSERT_TRUE(signIn(db.get()).signedIn);
+        auto db = startWithDevice(service, QStringLiteral("books.db"), Device::SignedIn);
+        ASSERT_TRUE(db);
 
         // The covers are pictures of the service itself.
         const ApiResult<QStringList> covers = FakeApi::await(BookAPI::coverList());
         ASSERT_TRUE(covers.data.has_value());
         ASSERT_FALSE(covers.data->isEmpty());
-        EXPECT_TRUE(covers.data->first().startsWith(host.toString()));
+        EXPECT_TRUE(covers.data->first().startsWith(service.host().toString()));
         EXPECT_TRUE(isPicture(covers.data->first()));
 
         BookSubmitPresenter editor;
@@ -775,20 +791,19 @@ TEST_F(LocalServiceTest, CreatesAndEditsBooksAndServesItsReadyMadeCovers)
         // have.
         QFile data(QDir(serviceFolder()).filePath(QStringLiteral("service.json")));
         ASSERT_TRUE(data.open(QIODevice::ReadOnly));
-        EXPECT_FALSE(data.readAll().contains((host.toString() + "covers/").toUtf8()));
+        EXPECT_FALSE(data.readAll().contains((service.host().toString() + "covers/").toUtf8()));
     }
 
     // After a restart the book is listed with its last name, cover and range; the cover is
     // served under this run's address.
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = newDevice(host, QStringLiteral("books2.db"));
-    ASSERT_TRUE(signIn(db.get()).signedIn);
+    auto db = startWithDevice(service, QStringLiteral("books2.db"), Device::SignedIn);
+    ASSERT_TRUE(db);
     const std::optional<Book> stored = BookDao(db.get()).findById(created);
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->name, QStringLiteral("Trip"));
-    EXPECT_EQ(stored->cover, host.resolved(QUrl(QStringLiteral("covers/1.png"))).toString());
+    EXPECT_EQ(
+        stored->cover, service.host().resolved(QUrl(QStringLiteral("covers/1.png"))).toString());
     EXPECT_TRUE(isPicture(stored->cover));
     ASSERT_TRUE(stored->config.has_value());
     EXPECT_EQ(stored->config->range, QStringLiteral("y"));
@@ -803,9 +818,8 @@ TEST_F(LocalServiceTest, CreatesAndEditsBooksAndServesItsReadyMadeCovers)
 TEST_F(LocalServiceTest, RefusesAWrongPasswordAStaleTokenAndPathsItDoesNotOffer)
 {
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = newDevice(host, QStringLiteral("device.db"));
+    auto db = startWithDevice(service, QStringLiteral("device.db"), Device::Fresh);
+    ASSERT_TRUE(db);
 
     const PasswordSignIn::Outcome refused = signIn(db.get(), QStringLiteral("not-the-password"));
     EXPECT_FALSE(refused.signedIn);
@@ -835,10 +849,8 @@ TEST_F(LocalServiceTest, RefusesAWrongPasswordAStaleTokenAndPathsItDoesNotOffer)
 TEST_F(LocalServiceTest, NamesTheInitialBookAsAFreshStartInTheAskersLanguageDoes)
 {
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = newDevice(host, QStringLiteral("device.db"));
-    ASSERT_TRUE(signIn(db.get()).signedIn);
+    auto db = startWithDevice(service, QStringLiteral("device.db"), Device::SignedIn);
+    ASSERT_TRUE(db);
     const QByteArray token = AccountManager::accountManager().token()->toUtf8();
 
     // The language of the asker's system when the application offers it, else Chinese.
@@ -852,6 +864,7 @@ TEST_F(LocalServiceTest, NamesTheInitialBookAsAFreshStartInTheAskersLanguageDoes
         { "fr", "初始账本", "CSV（日期、金额、备注）" },
         { "C", "初始账本", "CSV（日期、金额、备注）" },
         { nullptr, "初始账本", "CSV（日期、金额、备注）" } };
+    const QUrl host = service.host();
     const auto ask = [&host, &token](const char *clang, const char *path, const QByteArray &body) {
         QNetworkRequest request(host.resolved(QUrl(QString::fromLatin1(path))));
         request.setHeader(
@@ -908,9 +921,7 @@ TEST_F(LocalServiceTest, RecordsRefundsAndReimbursementsThatTheNextSyncBringsBac
     double bankAfter = 0;
     {
         ServiceProcess service(serviceFolder());
-        const QUrl host = service.start();
-        ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-        auto db = syncedDevice(host, QStringLiteral("first.db"));
+        auto db = startWithDevice(service, QStringLiteral("first.db"), Device::Synced);
         ASSERT_TRUE(db);
         BillDao bills(db.get());
         const auto made = [&bills](qint64 id, int type, double money, const QString &remark) {
@@ -1003,9 +1014,7 @@ TEST_F(LocalServiceTest, RecordsRefundsAndReimbursementsThatTheNextSyncBringsBac
 
     // After a restart another device's synchronisation brings all of it.
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = syncedDevice(host, QStringLiteral("second.db"));
+    auto db = startWithDevice(service, QStringLiteral("second.db"), Device::Synced);
     ASSERT_TRUE(db);
     BillDao bills(db.get());
     const std::optional<Bill> source = bills.findById(expense);
@@ -1049,9 +1058,7 @@ TEST_F(LocalServiceTest, StartsANewLoanAndDebtWithTheirBillsThatMoveTheMoneyAcco
 {
     const qint64 bankCard = 402;
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = syncedDevice(host, QStringLiteral("first.db"));
+    auto db = startWithDevice(service, QStringLiteral("first.db"), Device::Synced);
     ASSERT_TRUE(db);
     storeShownAccounts(*db);
     const double bankBefore = serverAccount(bankCard)->money;
@@ -1142,9 +1149,7 @@ TEST_F(LocalServiceTest, FollowsADeletedRefundAndADeletedReimbursedBill)
     const qint64 expense = 4646464601;
     const qint64 reimbursable = 4646464602;
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = syncedDevice(host, QStringLiteral("first.db"));
+    auto db = startWithDevice(service, QStringLiteral("first.db"), Device::Synced);
     ASSERT_TRUE(db);
     storeShownAccounts(*db);
     BillDao bills(db.get());
@@ -1184,9 +1189,8 @@ TEST_F(LocalServiceTest, FollowsADeletedRefundAndADeletedReimbursedBill)
     EXPECT_DOUBLE_EQ(serverAccount(bankCard)->money, bankBefore);
 
     api_.signOut();
-    auto second = newDevice(host, QStringLiteral("second.db"));
-    ASSERT_TRUE(signIn(second.get()).signedIn);
-    ASSERT_TRUE(FakeApi::await(newSyncer(second.get())->startSync()));
+    auto second = device(service.host(), QStringLiteral("second.db"), Device::Synced);
+    ASSERT_TRUE(second);
     BillDao secondBills(second.get());
     ASSERT_TRUE(secondBills.findById(expense).has_value());
     EXPECT_DOUBLE_EQ(secondBills.findById(expense)->getTotalRefundMoney(), 0);
@@ -1209,10 +1213,8 @@ TEST_F(LocalServiceTest, KeepsTheCardWalletOfEachUserAcrossARestart)
     qint64 firstId = 0;
     {
         ServiceProcess service(serviceFolder());
-        const QUrl host = service.start();
-        ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-        auto db = newDevice(host, QStringLiteral("device.db"));
-        ASSERT_TRUE(signIn(db.get()).signedIn);
+        auto db = startWithDevice(service, QStringLiteral("device.db"), Device::SignedIn);
+        ASSERT_TRUE(db);
 
         const ApiResult<Card> first = FakeApi::await(
             CardAPI::submit(kDemoUser, cardJson(QStringLiteral("6222000011112222"), "Bank A")));
@@ -1241,10 +1243,8 @@ TEST_F(LocalServiceTest, KeepsTheCardWalletOfEachUserAcrossARestart)
         EXPECT_TRUE(service.stop());
     }
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = newDevice(host, QStringLiteral("second.db"));
-    ASSERT_TRUE(signIn(db.get()).signedIn);
+    auto db = startWithDevice(service, QStringLiteral("second.db"), Device::SignedIn);
+    ASSERT_TRUE(db);
     const ApiResult<QList<Card>> cards = FakeApi::await(CardAPI::list(kDemoUser));
     ASSERT_TRUE(cards.isSuccess());
     ASSERT_EQ(cards.data->size(), 2);
@@ -1259,10 +1259,8 @@ TEST_F(LocalServiceTest, KeepsTheCardWalletOfEachUserAcrossARestart)
 TEST_F(LocalServiceTest, ListsThisDeviceAmongTheLoginsAndDeletesAnAccountOnlyWithItsPassword)
 {
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = newDevice(host, QStringLiteral("device.db"));
-    ASSERT_TRUE(signIn(db.get()).signedIn);
+    auto db = startWithDevice(service, QStringLiteral("device.db"), Device::SignedIn);
+    ASSERT_TRUE(db);
 
     const ApiResult<QList<LoginRecord>> logins
         = FakeApi::await(AccountAPI::getLoginRecords(kDemoUser));
@@ -1287,9 +1285,8 @@ TEST_F(LocalServiceTest, ListsThisDeviceAmongTheLoginsAndDeletesAnAccountOnlyWit
 TEST_F(LocalServiceTest, RegistersAnAccountAndResetsAPasswordWithPrintedCodes)
 {
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = newDevice(host, QStringLiteral("device.db"));
+    auto db = startWithDevice(service, QStringLiteral("device.db"), Device::Fresh);
+    ASSERT_TRUE(db);
 
     // Registration: the code's check value matches the printed code; the new user is signed in.
     const QString newcomer = QStringLiteral("ann@nelvox.example");
@@ -1329,9 +1326,8 @@ TEST_F(LocalServiceTest, RegistersAnAccountAndResetsAPasswordWithPrintedCodes)
 TEST_F(LocalServiceTest, CopiesABookAndLetsASecondAccountJoinByInvitationCode)
 {
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = newDevice(host, QStringLiteral("device.db"));
+    auto db = startWithDevice(service, QStringLiteral("device.db"), Device::Fresh);
+    ASSERT_TRUE(db);
 
     // A second account.
     const QString newcomer = QStringLiteral("bo@nelvox.example");
@@ -1421,11 +1417,10 @@ TEST_F(LocalServiceTest, CopiesABookAndLetsASecondAccountJoinByInvitationCode)
 TEST_F(LocalServiceTest, ImportsACsvFileThroughTheObjectStoreAndDeletesThePackAgain)
 {
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = newDevice(host, QStringLiteral("import.db"));
-    ImageHostConfig::setHosts(
-        ImageHostConfig::imageHost(), host.resolved(QUrl(QStringLiteral("upload/"))).toString());
+    auto db = startWithDevice(service, QStringLiteral("import.db"), Device::Fresh);
+    ASSERT_TRUE(db);
+    ImageHostConfig::setHosts(ImageHostConfig::imageHost(),
+        service.host().resolved(QUrl(QStringLiteral("upload/"))).toString());
     ASSERT_TRUE(signIn(db.get()).signedIn);
     const auto syncer = newSyncer(db.get());
     ASSERT_TRUE(FakeApi::await(syncer->startSync()));
@@ -1511,9 +1506,8 @@ TEST_F(LocalServiceTest, ImportsACsvFileThroughTheObjectStoreAndDeletesThePackAg
     EXPECT_TRUE(*deleted);
     EXPECT_TRUE(list.packs.get().isEmpty());
     EXPECT_TRUE(BillDao(db.get()).listByPackId(kDemoUser, pack.id).isEmpty());
-    auto other = newDevice(host, QStringLiteral("after-delete.db"));
-    ASSERT_TRUE(signIn(other.get()).signedIn);
-    ASSERT_TRUE(FakeApi::await(newSyncer(other.get())->startSync()));
+    auto other = device(service.host(), QStringLiteral("after-delete.db"), Device::Synced);
+    ASSERT_TRUE(other);
     EXPECT_TRUE(BillDao(other.get()).listByPackId(kDemoUser, pack.id).isEmpty());
 
     ImageHostConfig::resetCaches();
@@ -1525,12 +1519,10 @@ TEST_F(LocalServiceTest, ImportsACsvFileThroughTheObjectStoreAndDeletesThePackAg
 TEST_F(LocalServiceTest, ImportsAmountsAsFilesWriteThemIntoTheInitialBookAfterASync)
 {
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
     // Synced before: the initial book's cursor is on the device when the import comes.
-    auto db = syncedDevice(host, QStringLiteral("amounts.db"));
+    auto db = startWithDevice(service, QStringLiteral("amounts.db"), Device::Synced);
     ASSERT_TRUE(db);
-    Importer importer(db.get(), host);
+    Importer importer(db.get(), service.host());
 
     struct Row
     {
@@ -1603,11 +1595,9 @@ TEST_F(LocalServiceTest, ImportsAmountsAsFilesWriteThemIntoTheInitialBookAfterAS
 TEST_F(LocalServiceTest, TheAppsOwnExportImportsBackAsTheBillsWere)
 {
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = syncedDevice(host, QStringLiteral("export.db"));
+    auto db = startWithDevice(service, QStringLiteral("export.db"), Device::Synced);
     ASSERT_TRUE(db);
-    Importer importer(db.get(), host);
+    Importer importer(db.get(), service.host());
 
     // Last month's bills of the initial book: expenses, incomes, transfers and a repayment, with
     // categories and sub-categories, and one whose remark the export guards as a formula.
@@ -1684,9 +1674,8 @@ TEST_F(LocalServiceTest, LeavesHidesClearsMergesAndDeletesBooksWithTheCreatorsRi
     const QString newcomerPassword = QStringLiteral("cy-pass-1");
     {
         ServiceProcess service(serviceFolder());
-        const QUrl host = service.start();
-        ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-        auto db = newDevice(host, QStringLiteral("owner.db"));
+        auto db = startWithDevice(service, QStringLiteral("owner.db"), Device::Fresh);
+        ASSERT_TRUE(db);
         ASSERT_TRUE(FakeApi::await(AccountAPI::getVerifyCode(newcomer, 1)).isSuccess());
         ASSERT_TRUE(FakeApi::await(
             AccountFormService::registerAccount(UserSession::app(), QStringLiteral("Cy"),
@@ -1831,10 +1820,8 @@ TEST_F(LocalServiceTest, LeavesHidesClearsMergesAndDeletesBooksWithTheCreatorsRi
 
     // All of it is kept across a restart.
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = newDevice(host, QStringLiteral("owner2.db"));
-    ASSERT_TRUE(signIn(db.get()).signedIn);
+    auto db = startWithDevice(service, QStringLiteral("owner2.db"), Device::SignedIn);
+    ASSERT_TRUE(db);
     EXPECT_FALSE(BookDao(db.get()).findById(travel).has_value());
     const ApiResult<QList<BookMember>> members
         = FakeApi::await(BookAPI::members(kDemoUser, family));
