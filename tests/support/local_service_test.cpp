@@ -265,6 +265,15 @@ protected:
         return device(service.host(), name, state);
     }
 
+    // Signs the device out, lets its requests end and stops `service` as the run script does;
+    // whether it ended by itself with code 0.
+    bool signOutAndStop(ServiceProcess &service)
+    {
+        api_.signOut();
+        FakeApi::waitForRequestsToEnd();
+        return service.stop();
+    }
+
     // The service's shown accounts stored on the device, as the account list stores them.
     static void storeShownAccounts(Database &db)
     {
@@ -450,9 +459,7 @@ TEST_F(LocalServiceTest, SignsInSyncsAPushedBillAndKeepsItAcrossARestart)
         EXPECT_DOUBLE_EQ(saved.data->install->money, 5500);
         EXPECT_EQ(FakeApi::await(AssetAPI::deleteCheck(kDemoUser, 403)).data->installcount, 1);
 
-        api_.signOut();
-        FakeApi::waitForRequestsToEnd();
-        EXPECT_TRUE(service.stop())
+        EXPECT_TRUE(signOutAndStop(service))
             << service.output().toStdString() << service.errors().toStdString();
     }
 
@@ -474,9 +481,7 @@ TEST_F(LocalServiceTest, SignsInSyncsAPushedBillAndKeepsItAcrossARestart)
     ASSERT_TRUE(plans.data.has_value());
     ASSERT_EQ(plans.data->size(), 1);
     EXPECT_EQ(plans.data->first().name, QStringLiteral("Laptop"));
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 // The plans' periods are booked on their days and a pre-payment makes the two bills the
@@ -591,9 +596,7 @@ TEST_F(LocalServiceTest, BooksInstallmentPeriodsOnTheirDaysAndThePrepaymentsBill
     ASSERT_TRUE(second);
     for (const Bill &bill : made + first + third)
         EXPECT_TRUE(BillDao(second.get()).findById(bill.id).has_value()) << bill.id;
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 // A repeat task makes its bill on each day its rule names, starting with today, and not twice;
@@ -700,9 +703,7 @@ TEST_F(LocalServiceTest, RunsRepeatTasksOnTheirDaysAndGivesCategoriesIcons)
         for (const CategoryIcon &icon : group.icons)
             EXPECT_TRUE(drawsOneGlyph(icon.icon)) << icon.icon.toStdString();
     }
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 // A data folder written before the categories had icons: the next run gives the demo
@@ -740,9 +741,7 @@ TEST_F(LocalServiceTest, GivesTheCategoriesOfAnOlderDataFolderTheirIcons)
     for (const Category &category : categories)
         EXPECT_FALSE(BuiltInCategories::glyphOf(category.icon).isEmpty())
             << category.name.toStdString();
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 TEST_F(LocalServiceTest, CreatesAndEditsBooksAndServesItsReadyMadeCovers)
@@ -784,9 +783,7 @@ TEST_F(LocalServiceTest, CreatesAndEditsBooksAndServesItsReadyMadeCovers)
         BookSubmitPresenter initialEditor(std::make_shared<Book>(*initial));
         ASSERT_TRUE(FakeApi::await(BookSubmitPresenter::submit(
             initialEditor.submission(QStringLiteral("Daily"), db.get()), UserSession::app())));
-        api_.signOut();
-        FakeApi::waitForRequestsToEnd();
-        EXPECT_TRUE(service.stop());
+        EXPECT_TRUE(signOutAndStop(service));
         // Its own covers are kept without the address of this run, which the next one may not
         // have.
         QFile data(QDir(serviceFolder()).filePath(QStringLiteral("service.json")));
@@ -810,9 +807,7 @@ TEST_F(LocalServiceTest, CreatesAndEditsBooksAndServesItsReadyMadeCovers)
     const std::optional<Book> initial = BookDao(db.get()).findByUserAndId(-1, kDemoUser);
     ASSERT_TRUE(initial.has_value());
     EXPECT_EQ(initial->name, QStringLiteral("Daily"));
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 TEST_F(LocalServiceTest, RefusesAWrongPasswordAStaleTokenAndPathsItDoesNotOffer)
@@ -841,9 +836,7 @@ TEST_F(LocalServiceTest, RefusesAWrongPasswordAStaleTokenAndPathsItDoesNotOffer)
     const ApiResult<User> apple = FakeApi::await(AccountAPI::bindApple(kDemoUser, Json::object()));
     EXPECT_EQ(apple.ec, 404);
     EXPECT_TRUE(apple.em.contains(QStringLiteral("account/bindapple"))) << apple.em.toStdString();
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 TEST_F(LocalServiceTest, NamesTheInitialBookAsAFreshStartInTheAskersLanguageDoes)
@@ -905,9 +898,7 @@ TEST_F(LocalServiceTest, NamesTheInitialBookAsAFreshStartInTheAskersLanguageDoes
         = DisplayLanguage::choose(QString(), QLocale::system()).language() == QLocale::English;
     EXPECT_EQ(BookDao(db.get()).findByUserAndId(-1, kDemoUser)->name,
         english ? QStringLiteral("Initial Book") : QStringLiteral("初始账本"));
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 TEST_F(LocalServiceTest, RecordsRefundsAndReimbursementsThatTheNextSyncBringsBack)
@@ -1007,9 +998,7 @@ TEST_F(LocalServiceTest, RecordsRefundsAndReimbursementsThatTheNextSyncBringsBac
             EXPECT_TRUE(packId == -1 || packId == record->packId);
             packId = record->packId;
         }
-        api_.signOut();
-        FakeApi::waitForRequestsToEnd();
-        EXPECT_TRUE(service.stop());
+        EXPECT_TRUE(signOutAndStop(service));
     }
 
     // After a restart another device's synchronisation brings all of it.
@@ -1047,9 +1036,7 @@ TEST_F(LocalServiceTest, RecordsRefundsAndReimbursementsThatTheNextSyncBringsBac
     const ApiResult<qint64> upgrade = FakeApi::await(BaoxiaoAPI::upgradeV2(kDemoUser));
     ASSERT_TRUE(upgrade.isSuccess()) << upgrade.em.toStdString();
     EXPECT_EQ(upgrade.data, 1);
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 // A new loan or debt comes back with the bill of its principal, which moves the money account
@@ -1198,9 +1185,7 @@ TEST_F(LocalServiceTest, FollowsADeletedRefundAndADeletedReimbursedBill)
     EXPECT_FALSE(secondBills.findById(refundId).has_value());
     EXPECT_FALSE(secondBills.findById(reimbursable).has_value());
     EXPECT_FALSE(secondBills.findById(recordId).has_value());
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 } // namespace
@@ -1238,9 +1223,7 @@ TEST_F(LocalServiceTest, KeepsTheCardWalletOfEachUserAcrossARestart)
             CardAPI::reorder(kDemoUser, { third.data->id, firstId, second.data->id }))
                         .isSuccess());
         ASSERT_TRUE(FakeApi::await(CardAPI::deleteCard(kDemoUser, second.data->id)).isSuccess());
-        api_.signOut();
-        FakeApi::waitForRequestsToEnd();
-        EXPECT_TRUE(service.stop());
+        EXPECT_TRUE(signOutAndStop(service));
     }
     ServiceProcess service(serviceFolder());
     auto db = startWithDevice(service, QStringLiteral("second.db"), Device::SignedIn);
@@ -1251,9 +1234,7 @@ TEST_F(LocalServiceTest, KeepsTheCardWalletOfEachUserAcrossARestart)
     EXPECT_EQ(cards.data->at(0).bank, QStringLiteral("Bank C"));
     EXPECT_EQ(cards.data->at(1).id, firstId);
     EXPECT_EQ(cards.data->at(1).remark, QStringLiteral("salary"));
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 TEST_F(LocalServiceTest, ListsThisDeviceAmongTheLoginsAndDeletesAnAccountOnlyWithItsPassword)
@@ -1318,9 +1299,7 @@ TEST_F(LocalServiceTest, RegistersAnAccountAndResetsAPasswordWithPrintedCodes)
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_FALSE(stored.readAll().contains(md5_encode(QStringLiteral("new-pass-9")).toUtf8()))
         << "only a digest of the digest is kept";
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 TEST_F(LocalServiceTest, CopiesABookAndLetsASecondAccountJoinByInvitationCode)
@@ -1409,9 +1388,7 @@ TEST_F(LocalServiceTest, CopiesABookAndLetsASecondAccountJoinByInvitationCode)
     EXPECT_TRUE(listed);
     EXPECT_TRUE(ownInitial);
     EXPECT_EQ(initialMembers(boId), QStringList { boId });
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 TEST_F(LocalServiceTest, ImportsACsvFileThroughTheObjectStoreAndDeletesThePackAgain)
@@ -1511,9 +1488,7 @@ TEST_F(LocalServiceTest, ImportsACsvFileThroughTheObjectStoreAndDeletesThePackAg
     EXPECT_TRUE(BillDao(other.get()).listByPackId(kDemoUser, pack.id).isEmpty());
 
     ImageHostConfig::resetCaches();
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 TEST_F(LocalServiceTest, ImportsAmountsAsFilesWriteThemIntoTheInitialBookAfterASync)
@@ -1587,9 +1562,7 @@ TEST_F(LocalServiceTest, ImportsAmountsAsFilesWriteThemIntoTheInitialBookAfterAS
     EXPECT_TRUE(told.contains(QStringLiteral("2 rows could not be read (rows 4, 6)")))
         << told.toStdString();
 
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 TEST_F(LocalServiceTest, TheAppsOwnExportImportsBackAsTheBillsWere)
@@ -1659,9 +1632,7 @@ TEST_F(LocalServiceTest, TheAppsOwnExportImportsBackAsTheBillsWere)
         }
     }
 
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 TEST_F(LocalServiceTest, LeavesHidesClearsMergesAndDeletesBooksWithTheCreatorsRights)
@@ -1813,9 +1784,7 @@ TEST_F(LocalServiceTest, LeavesHidesClearsMergesAndDeletesBooksWithTheCreatorsRi
         // The book he left no longer comes back with a synchronisation.
         ASSERT_TRUE(FakeApi::await(newSyncer(db.get())->startSync()));
         EXPECT_TRUE(billsOf(family).isEmpty());
-        api_.signOut();
-        FakeApi::waitForRequestsToEnd();
-        EXPECT_TRUE(service.stop());
+        EXPECT_TRUE(signOutAndStop(service));
     }
 
     // All of it is kept across a restart.
@@ -1828,7 +1797,5 @@ TEST_F(LocalServiceTest, LeavesHidesClearsMergesAndDeletesBooksWithTheCreatorsRi
     ASSERT_TRUE(members.data);
     ASSERT_EQ(members.data->size(), 1);
     EXPECT_EQ(members.data->first().id, kDemoUser);
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
