@@ -3,6 +3,7 @@
 // use, and which stops cleanly and finds its data again.
 #include "support/fake_api.h"
 #include "support/qt_printers.h"
+#include "support/quick_syncer.h"
 #include "support/texts_language_scope.h"
 
 #include "base/account/account_manager.h"
@@ -224,10 +225,7 @@ protected:
     // A synchroniser that pulls page after page without the pause between them.
     static std::unique_ptr<DataSyncerV2> newSyncer(Database *db)
     {
-        DataSyncPullImpl::Options quick;
-        quick.pauseMinMs = 0;
-        quick.pauseSpreadMs = 0;
-        return std::make_unique<DataSyncerV2>(UserSession::app(), db, quick);
+        return std::make_unique<DataSyncerV2>(UserSession::app(), db, quickPulls());
     }
 
     // How far a fresh device has come on the service when a test takes it over.

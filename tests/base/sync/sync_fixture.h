@@ -17,6 +17,7 @@
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
 #include "support/fake_sync_service.h"
+#include "support/quick_syncer.h"
 #include "support/test_seeds.h"
 
 #include <QCoro/QCoroTask>
@@ -104,14 +105,6 @@ public:
         ServerHostConfig::updateSelectHost(host.toString());
         syncer_ = std::make_unique<DataSyncerV2>(UserSession::app(), db_.get(), pullOptions);
         syncer_->setPeakPeriodTest([] { return false; });
-    }
-
-    static DataSyncPullImpl::Options quickPulls()
-    {
-        DataSyncPullImpl::Options options;
-        options.pauseMinMs = 0;
-        options.pauseSpreadMs = 0;
-        return options;
     }
 
     void use() const

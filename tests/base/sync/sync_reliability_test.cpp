@@ -245,7 +245,7 @@ TEST_F(SyncReliabilityTest, AFirstDownloadBeyondTheRequestCapCompletesOverSevera
     for (qint64 id = 1; id <= 120; ++id)
         server.putBill(serverBill(id, double(id), id % 3 + 1));
     server.setPageSize(10);
-    DataSyncPullImpl::Options options = Device::quickPulls();
+    DataSyncPullImpl::Options options = quickPulls();
     options.maxRequests = 5;
     Device device(host(), options);
 
