@@ -135,19 +135,8 @@ void FakeInstallmentService::failWith(const QString &path, int ec, const QString
 
 Json FakeInstallmentService::answer(const Json &plan, const QList<Json> &booked)
 {
-    Json data = Json::object();
-    if (!answerWithoutPlan)
-        data["install"] = looseForm(plan);
-    if (!nextBills.isEmpty() || !booked.isEmpty()) {
-        Json bills = Json::array();
-        for (const Json &bill : booked)
-            bills.push_back(bill);
-        for (const Json &bill : std::as_const(nextBills))
-            bills.push_back(bill);
-        data["bills"] = bills;
-        nextBills.clear();
-    }
-    return data;
+    return fakeAnswerWithBills(
+        "install", answerWithoutPlan ? std::optional<Json>() : looseForm(plan), booked, nextBills);
 }
 
 QList<Json> FakeInstallmentService::bookDue(const QString &userId)

@@ -129,19 +129,8 @@ void FakeRepeatTaskService::failWith(const QString &path, int ec, const QString 
 
 Json FakeRepeatTaskService::answer(const Json &task, const QList<Json> &booked)
 {
-    Json data = Json::object();
-    if (!answerWithoutTask)
-        data["task"] = looseForm(task);
-    if (!nextBills.isEmpty() || !booked.isEmpty()) {
-        Json bills = Json::array();
-        for (const Json &bill : booked)
-            bills.push_back(bill);
-        for (const Json &bill : std::as_const(nextBills))
-            bills.push_back(bill);
-        data["bills"] = bills;
-        nextBills.clear();
-    }
-    return data;
+    return fakeAnswerWithBills(
+        "task", answerWithoutTask ? std::optional<Json>() : looseForm(task), booked, nextBills);
 }
 
 QList<Json> FakeRepeatTaskService::bookDue(const QString &userId)

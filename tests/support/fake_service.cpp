@@ -332,6 +332,25 @@ FakeService::Json findFakeRecord(const QList<FakeService::Json> &records, qint64
     return FakeService::Json();
 }
 
+FakeService::Json fakeAnswerWithBills(const char *key,
+    const std::optional<FakeService::Json> &record, const QList<FakeService::Json> &booked,
+    QList<FakeService::Json> &queued)
+{
+    FakeService::Json data = FakeService::Json::object();
+    if (record)
+        data[key] = *record;
+    if (!queued.isEmpty() || !booked.isEmpty()) {
+        FakeService::Json bills = FakeService::Json::array();
+        for (const FakeService::Json &bill : booked)
+            bills.push_back(bill);
+        for (const FakeService::Json &bill : std::as_const(queued))
+            bills.push_back(bill);
+        data["bills"] = bills;
+        queued.clear();
+    }
+    return data;
+}
+
 qint64 fakeFieldId(const FakeService::Request &request, const char *name, qint64 none)
 {
     bool ok = false;

@@ -171,6 +171,13 @@ bool restoreFakeRecords(const FakeService::Json &state, const char *key,
 // The record whose "id" is `id`, or null.
 FakeService::Json findFakeRecord(const QList<FakeService::Json> &records, qint64 id);
 
+// The data of a fake area's answer that may book bills: `record` under `key` (when given), and
+// under "bills" the bills `booked`, then those of `queued`, which it empties; no "bills" when there
+// are none.
+FakeService::Json fakeAnswerWithBills(const char *key,
+    const std::optional<FakeService::Json> &record, const QList<FakeService::Json> &booked,
+    QList<FakeService::Json> &queued);
+
 // The id in form field `name` of a request, or `none` when it is missing or not a number.
 qint64 fakeFieldId(const FakeService::Request &request, const char *name, qint64 none = -1);
 // A number as the service writes amounts: text with two decimals; anything else as it is.

@@ -13,6 +13,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLocale>
+#include <QSize>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -59,6 +60,19 @@ inline bool settleAnimations(const QObject *root, int ms = 10000)
     return settled;
 }
 
+// A navigator of `size` installed as the root navigator and shown, without animations, with a
+// blank first page (its top); the caller deletes it.
+inline Navigator *showRootNavigator(const QSize &size)
+{
+    Navigator::setAnimationsEnabled(false);
+    auto *nav = new Navigator;
+    Navigator::setRoot(nav);
+    nav->resize(size);
+    nav->show();
+    nav->push(new QWidget);
+    return nav;
+}
+
 // A window-sized navigator with a first page, installed as the root navigator, in English and
 // the light theme, without animations.
 class KitWindowTest : public ::testing::Test
@@ -68,13 +82,8 @@ protected:
     {
         languageProvider().set(QLocale(QLocale::English));
         AppTheme::instance().apply(AppTheme::build(false));
-        Navigator::setAnimationsEnabled(false);
-        nav = new Navigator;
-        Navigator::setRoot(nav);
-        nav->resize(1200, 760);
-        nav->show();
-        home = new QWidget;
-        nav->push(home);
+        nav = showRootNavigator(QSize(1200, 760));
+        home = nav->top();
     }
     void TearDown() override
     {

@@ -3,6 +3,7 @@
 // use, and which stops cleanly and finds its data again.
 #include "support/fake_api.h"
 #include "support/qt_printers.h"
+#include "support/quick_syncer.h"
 #include "support/texts_language_scope.h"
 
 #include "base/account/account_manager.h"
@@ -137,8 +138,10 @@ public:
             while (process_.canReadLine()) {
                 const QByteArray line = process_.readLine().trimmed();
                 output_ += line + '\n';
-                if (const qsizetype at = line.indexOf(marker); at >= 0)
-                    return QUrl(QString::fromUtf8(line.mid(at + marker.size())));
+                if (const qsizetype at = line.indexOf(marker); at >= 0) {
+                    host_ = QUrl(QString::fromUtf8(line.mid(at + marker.size())));
+                    return host_;
+                }
             }
             if (process_.state() == QProcess::NotRunning)
                 return {};
@@ -159,6 +162,8 @@ public:
         return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
     }
 
+    // The address the last start gave (empty before).
+    QUrl host() const { return host_; }
     QString output() const { return QString::fromUtf8(output_); }
     // The verification code printed last for `account` (waits for the line).
     QString codeFor(const QString &account)
@@ -180,6 +185,7 @@ public:
 private:
     QProcess process_;
     QByteArray output_;
+    QUrl host_;
 };
 
 // A device of the demo user: its own database file and settings, the service as the run's host.
@@ -219,22 +225,51 @@ protected:
     // A synchroniser that pulls page after page without the pause between them.
     static std::unique_ptr<DataSyncerV2> newSyncer(Database *db)
     {
-        DataSyncPullImpl::Options quick;
-        quick.pauseMinMs = 0;
-        quick.pauseSpreadMs = 0;
-        return std::make_unique<DataSyncerV2>(UserSession::app(), db, quick);
+        return std::make_unique<DataSyncerV2>(UserSession::app(), db, quickPulls());
     }
 
-    // A fresh device signed in as the demo user and synchronised once; null (the failure
-    // reported) when either step fails.
-    std::unique_ptr<Database> syncedDevice(const QUrl &host, const QString &name)
+    // How far a fresh device has come on the service when a test takes it over.
+    enum class Device { Fresh, SignedIn, Synced };
+
+    // A fresh device database `name` pointed at `host`, signed in as the demo user (`SignedIn`)
+    // and also synchronised once (`Synced`); null, with the failure reported, when a step fails.
+    std::unique_ptr<Database> device(const QUrl &host, const QString &name, Device state)
     {
         auto db = newDevice(host, name);
-        if (!signIn(db.get()).signedIn || !FakeApi::await(newSyncer(db.get())->startSync())) {
-            ADD_FAILURE() << "the device " << name.toStdString() << " did not sign in and sync";
+        if (state == Device::Fresh)
+            return db;
+        if (const PasswordSignIn::Outcome outcome = signIn(db.get()); !outcome.signedIn) {
+            ADD_FAILURE() << "the device " << name.toStdString()
+                          << " did not sign in: " << outcome.message.toStdString();
+            return nullptr;
+        }
+        if (state == Device::Synced && !FakeApi::await(newSyncer(db.get())->startSync())) {
+            ADD_FAILURE() << "the device " << name.toStdString() << " did not sync";
             return nullptr;
         }
         return db;
+    }
+
+    // Starts `service` and opens the device `name` on it as `device` does; null, with what the
+    // program wrote reported, when the service gave no address.
+    std::unique_ptr<Database> startWithDevice(
+        ServiceProcess &service, const QString &name, Device state)
+    {
+        if (service.start().isEmpty()) {
+            ADD_FAILURE() << "the service did not start: " << service.output().toStdString()
+                          << service.errors().toStdString();
+            return nullptr;
+        }
+        return device(service.host(), name, state);
+    }
+
+    // Signs the device out, lets its requests end and stops `service` as the run script does;
+    // whether it ended by itself with code 0.
+    bool signOutAndStop(ServiceProcess &service)
+    {
+        api_.signOut();
+        FakeApi::waitForRequestsToEnd();
+        return service.stop();
     }
 
     // The service's shown accounts stored on the device, as the account list stores them.
@@ -370,12 +405,10 @@ TEST_F(LocalServiceTest, SignsInSyncsAPushedBillAndKeepsItAcrossARestart)
     double balanceAfterPush = 0;
     {
         ServiceProcess service(serviceFolder());
-        const QUrl host = service.start();
-        ASSERT_FALSE(host.isEmpty())
-            << service.output().toStdString() << service.errors().toStdString();
-        EXPECT_EQ(host.host(), QStringLiteral("127.0.0.1"));
+        auto db = startWithDevice(service, QStringLiteral("first.db"), Device::Fresh);
+        ASSERT_TRUE(db);
+        EXPECT_EQ(service.host().host(), QStringLiteral("127.0.0.1"));
         EXPECT_TRUE(QFile::exists(QDir(serviceFolder()).filePath(QStringLiteral("service.json"))));
-        auto db = newDevice(host, QStringLiteral("first.db"));
 
         // The application's sign-in: user and token kept, the first data stored.
         const PasswordSignIn::Outcome outcome = signIn(db.get());
@@ -424,20 +457,16 @@ TEST_F(LocalServiceTest, SignsInSyncsAPushedBillAndKeepsItAcrossARestart)
         EXPECT_DOUBLE_EQ(saved.data->install->money, 5500);
         EXPECT_EQ(FakeApi::await(AssetAPI::deleteCheck(kDemoUser, 403)).data->installcount, 1);
 
-        api_.signOut();
-        FakeApi::waitForRequestsToEnd();
-        EXPECT_TRUE(service.stop())
+        EXPECT_TRUE(signOutAndStop(service))
             << service.output().toStdString() << service.errors().toStdString();
     }
 
     // Started again on its folder: the pushed bill and the balance are still there.
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
+    auto db = startWithDevice(service, QStringLiteral("second.db"), Device::SignedIn);
+    ASSERT_TRUE(db);
     EXPECT_TRUE(service.output().contains(QStringLiteral("data read from")))
         << service.output().toStdString();
-    auto db = newDevice(host, QStringLiteral("second.db"));
-    ASSERT_TRUE(signIn(db.get()).signedIn);
     const auto syncer = newSyncer(db.get());
     ASSERT_TRUE(FakeApi::await(syncer->startSync()));
     const std::optional<Bill> pulled = BillDao(db.get()).findById(newBill);
@@ -450,9 +479,7 @@ TEST_F(LocalServiceTest, SignsInSyncsAPushedBillAndKeepsItAcrossARestart)
     ASSERT_TRUE(plans.data.has_value());
     ASSERT_EQ(plans.data->size(), 1);
     EXPECT_EQ(plans.data->first().name, QStringLiteral("Laptop"));
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 // The plans' periods are booked on their days and a pre-payment makes the two bills the
@@ -463,9 +490,7 @@ TEST_F(LocalServiceTest, BooksInstallmentPeriodsOnTheirDaysAndThePrepaymentsBill
     const qint64 bankCard = 402;
     const qint64 creditCard = 403;
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = syncedDevice(host, QStringLiteral("first.db"));
+    auto db = startWithDevice(service, QStringLiteral("first.db"), Device::Synced);
     ASSERT_TRUE(db);
     storeShownAccounts(*db);
     const auto newPlan = [creditCard](const QString &name, const QDateTime &start) {
@@ -565,13 +590,11 @@ TEST_F(LocalServiceTest, BooksInstallmentPeriodsOnTheirDaysAndThePrepaymentsBill
         UserSession::app(), db.get(), kDemoUser, prepay.requestValues())));
 
     // Another device finds all of it.
-    auto second = syncedDevice(host, QStringLiteral("second.db"));
+    auto second = device(service.host(), QStringLiteral("second.db"), Device::Synced);
     ASSERT_TRUE(second);
     for (const Bill &bill : made + first + third)
         EXPECT_TRUE(BillDao(second.get()).findById(bill.id).has_value()) << bill.id;
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 // A repeat task makes its bill on each day its rule names, starting with today, and not twice;
@@ -580,9 +603,7 @@ TEST_F(LocalServiceTest, RunsRepeatTasksOnTheirDaysAndGivesCategoriesIcons)
 {
     const qint64 cash = 401;
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = syncedDevice(host, QStringLiteral("first.db"));
+    auto db = startWithDevice(service, QStringLiteral("first.db"), Device::Synced);
     ASSERT_TRUE(db);
     const auto newTask = [cash](const QString &rule, const QStringList &values) {
         RepeatTask task;
@@ -680,9 +701,7 @@ TEST_F(LocalServiceTest, RunsRepeatTasksOnTheirDaysAndGivesCategoriesIcons)
         for (const CategoryIcon &icon : group.icons)
             EXPECT_TRUE(drawsOneGlyph(icon.icon)) << icon.icon.toStdString();
     }
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 // A data folder written before the categories had icons: the next run gives the demo
@@ -713,18 +732,14 @@ TEST_F(LocalServiceTest, GivesTheCategoriesOfAnOlderDataFolderTheirIcons)
     file.close();
 
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = syncedDevice(host, QStringLiteral("device.db"));
+    auto db = startWithDevice(service, QStringLiteral("device.db"), Device::Synced);
     ASSERT_TRUE(db);
     const std::vector<Category> categories = CategoryDao(db.get()).listAll();
     ASSERT_FALSE(categories.empty());
     for (const Category &category : categories)
         EXPECT_FALSE(BuiltInCategories::glyphOf(category.icon).isEmpty())
             << category.name.toStdString();
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 TEST_F(LocalServiceTest, CreatesAndEditsBooksAndServesItsReadyMadeCovers)
@@ -732,16 +747,14 @@ TEST_F(LocalServiceTest, CreatesAndEditsBooksAndServesItsReadyMadeCovers)
     qint64 created = -1;
     {
         ServiceProcess service(serviceFolder());
-        const QUrl host = service.start();
-        ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-        auto db = newDevice(host, QStringLiteral("books.db"));
-        ASSERT_TRUE(signIn(db.get()).signedIn);
+        auto db = startWithDevice(service, QStringLiteral("books.db"), Device::SignedIn);
+        ASSERT_TRUE(db);
 
         // The covers are pictures of the service itself.
         const ApiResult<QStringList> covers = FakeApi::await(BookAPI::coverList());
         ASSERT_TRUE(covers.data.has_value());
         ASSERT_FALSE(covers.data->isEmpty());
-        EXPECT_TRUE(covers.data->first().startsWith(host.toString()));
+        EXPECT_TRUE(covers.data->first().startsWith(service.host().toString()));
         EXPECT_TRUE(isPicture(covers.data->first()));
 
         BookSubmitPresenter editor;
@@ -768,44 +781,38 @@ TEST_F(LocalServiceTest, CreatesAndEditsBooksAndServesItsReadyMadeCovers)
         BookSubmitPresenter initialEditor(std::make_shared<Book>(*initial));
         ASSERT_TRUE(FakeApi::await(BookSubmitPresenter::submit(
             initialEditor.submission(QStringLiteral("Daily"), db.get()), UserSession::app())));
-        api_.signOut();
-        FakeApi::waitForRequestsToEnd();
-        EXPECT_TRUE(service.stop());
+        EXPECT_TRUE(signOutAndStop(service));
         // Its own covers are kept without the address of this run, which the next one may not
         // have.
         QFile data(QDir(serviceFolder()).filePath(QStringLiteral("service.json")));
         ASSERT_TRUE(data.open(QIODevice::ReadOnly));
-        EXPECT_FALSE(data.readAll().contains((host.toString() + "covers/").toUtf8()));
+        EXPECT_FALSE(data.readAll().contains((service.host().toString() + "covers/").toUtf8()));
     }
 
     // After a restart the book is listed with its last name, cover and range; the cover is
     // served under this run's address.
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = newDevice(host, QStringLiteral("books2.db"));
-    ASSERT_TRUE(signIn(db.get()).signedIn);
+    auto db = startWithDevice(service, QStringLiteral("books2.db"), Device::SignedIn);
+    ASSERT_TRUE(db);
     const std::optional<Book> stored = BookDao(db.get()).findById(created);
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->name, QStringLiteral("Trip"));
-    EXPECT_EQ(stored->cover, host.resolved(QUrl(QStringLiteral("covers/1.png"))).toString());
+    EXPECT_EQ(
+        stored->cover, service.host().resolved(QUrl(QStringLiteral("covers/1.png"))).toString());
     EXPECT_TRUE(isPicture(stored->cover));
     ASSERT_TRUE(stored->config.has_value());
     EXPECT_EQ(stored->config->range, QStringLiteral("y"));
     const std::optional<Book> initial = BookDao(db.get()).findByUserAndId(-1, kDemoUser);
     ASSERT_TRUE(initial.has_value());
     EXPECT_EQ(initial->name, QStringLiteral("Daily"));
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 TEST_F(LocalServiceTest, RefusesAWrongPasswordAStaleTokenAndPathsItDoesNotOffer)
 {
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = newDevice(host, QStringLiteral("device.db"));
+    auto db = startWithDevice(service, QStringLiteral("device.db"), Device::Fresh);
+    ASSERT_TRUE(db);
 
     const PasswordSignIn::Outcome refused = signIn(db.get(), QStringLiteral("not-the-password"));
     EXPECT_FALSE(refused.signedIn);
@@ -827,18 +834,14 @@ TEST_F(LocalServiceTest, RefusesAWrongPasswordAStaleTokenAndPathsItDoesNotOffer)
     const ApiResult<User> apple = FakeApi::await(AccountAPI::bindApple(kDemoUser, Json::object()));
     EXPECT_EQ(apple.ec, 404);
     EXPECT_TRUE(apple.em.contains(QStringLiteral("account/bindapple"))) << apple.em.toStdString();
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 TEST_F(LocalServiceTest, NamesTheInitialBookAsAFreshStartInTheAskersLanguageDoes)
 {
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = newDevice(host, QStringLiteral("device.db"));
-    ASSERT_TRUE(signIn(db.get()).signedIn);
+    auto db = startWithDevice(service, QStringLiteral("device.db"), Device::SignedIn);
+    ASSERT_TRUE(db);
     const QByteArray token = AccountManager::accountManager().token()->toUtf8();
 
     // The language of the asker's system when the application offers it, else Chinese.
@@ -852,6 +855,7 @@ TEST_F(LocalServiceTest, NamesTheInitialBookAsAFreshStartInTheAskersLanguageDoes
         { "fr", "初始账本", "CSV（日期、金额、备注）" },
         { "C", "初始账本", "CSV（日期、金额、备注）" },
         { nullptr, "初始账本", "CSV（日期、金额、备注）" } };
+    const QUrl host = service.host();
     const auto ask = [&host, &token](const char *clang, const char *path, const QByteArray &body) {
         QNetworkRequest request(host.resolved(QUrl(QString::fromLatin1(path))));
         request.setHeader(
@@ -892,9 +896,7 @@ TEST_F(LocalServiceTest, NamesTheInitialBookAsAFreshStartInTheAskersLanguageDoes
         = DisplayLanguage::choose(QString(), QLocale::system()).language() == QLocale::English;
     EXPECT_EQ(BookDao(db.get()).findByUserAndId(-1, kDemoUser)->name,
         english ? QStringLiteral("Initial Book") : QStringLiteral("初始账本"));
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 TEST_F(LocalServiceTest, RecordsRefundsAndReimbursementsThatTheNextSyncBringsBack)
@@ -908,9 +910,7 @@ TEST_F(LocalServiceTest, RecordsRefundsAndReimbursementsThatTheNextSyncBringsBac
     double bankAfter = 0;
     {
         ServiceProcess service(serviceFolder());
-        const QUrl host = service.start();
-        ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-        auto db = syncedDevice(host, QStringLiteral("first.db"));
+        auto db = startWithDevice(service, QStringLiteral("first.db"), Device::Synced);
         ASSERT_TRUE(db);
         BillDao bills(db.get());
         const auto made = [&bills](qint64 id, int type, double money, const QString &remark) {
@@ -996,16 +996,12 @@ TEST_F(LocalServiceTest, RecordsRefundsAndReimbursementsThatTheNextSyncBringsBac
             EXPECT_TRUE(packId == -1 || packId == record->packId);
             packId = record->packId;
         }
-        api_.signOut();
-        FakeApi::waitForRequestsToEnd();
-        EXPECT_TRUE(service.stop());
+        EXPECT_TRUE(signOutAndStop(service));
     }
 
     // After a restart another device's synchronisation brings all of it.
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = syncedDevice(host, QStringLiteral("second.db"));
+    auto db = startWithDevice(service, QStringLiteral("second.db"), Device::Synced);
     ASSERT_TRUE(db);
     BillDao bills(db.get());
     const std::optional<Bill> source = bills.findById(expense);
@@ -1038,9 +1034,7 @@ TEST_F(LocalServiceTest, RecordsRefundsAndReimbursementsThatTheNextSyncBringsBac
     const ApiResult<qint64> upgrade = FakeApi::await(BaoxiaoAPI::upgradeV2(kDemoUser));
     ASSERT_TRUE(upgrade.isSuccess()) << upgrade.em.toStdString();
     EXPECT_EQ(upgrade.data, 1);
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 // A new loan or debt comes back with the bill of its principal, which moves the money account
@@ -1049,9 +1043,7 @@ TEST_F(LocalServiceTest, StartsANewLoanAndDebtWithTheirBillsThatMoveTheMoneyAcco
 {
     const qint64 bankCard = 402;
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = syncedDevice(host, QStringLiteral("first.db"));
+    auto db = startWithDevice(service, QStringLiteral("first.db"), Device::Synced);
     ASSERT_TRUE(db);
     storeShownAccounts(*db);
     const double bankBefore = serverAccount(bankCard)->money;
@@ -1151,9 +1143,7 @@ TEST_F(LocalServiceTest, FollowsADeletedRefundAndADeletedReimbursedBill)
     const qint64 expense = 4646464601;
     const qint64 reimbursable = 4646464602;
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = syncedDevice(host, QStringLiteral("first.db"));
+    auto db = startWithDevice(service, QStringLiteral("first.db"), Device::Synced);
     ASSERT_TRUE(db);
     storeShownAccounts(*db);
     BillDao bills(db.get());
@@ -1193,9 +1183,8 @@ TEST_F(LocalServiceTest, FollowsADeletedRefundAndADeletedReimbursedBill)
     EXPECT_DOUBLE_EQ(serverAccount(bankCard)->money, bankBefore);
 
     api_.signOut();
-    auto second = newDevice(host, QStringLiteral("second.db"));
-    ASSERT_TRUE(signIn(second.get()).signedIn);
-    ASSERT_TRUE(FakeApi::await(newSyncer(second.get())->startSync()));
+    auto second = device(service.host(), QStringLiteral("second.db"), Device::Synced);
+    ASSERT_TRUE(second);
     BillDao secondBills(second.get());
     ASSERT_TRUE(secondBills.findById(expense).has_value());
     EXPECT_DOUBLE_EQ(secondBills.findById(expense)->getTotalRefundMoney(), 0);
@@ -1203,9 +1192,7 @@ TEST_F(LocalServiceTest, FollowsADeletedRefundAndADeletedReimbursedBill)
     EXPECT_FALSE(secondBills.findById(refundId).has_value());
     EXPECT_FALSE(secondBills.findById(reimbursable).has_value());
     EXPECT_FALSE(secondBills.findById(recordId).has_value());
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 } // namespace
@@ -1218,10 +1205,8 @@ TEST_F(LocalServiceTest, KeepsTheCardWalletOfEachUserAcrossARestart)
     qint64 firstId = 0;
     {
         ServiceProcess service(serviceFolder());
-        const QUrl host = service.start();
-        ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-        auto db = newDevice(host, QStringLiteral("device.db"));
-        ASSERT_TRUE(signIn(db.get()).signedIn);
+        auto db = startWithDevice(service, QStringLiteral("device.db"), Device::SignedIn);
+        ASSERT_TRUE(db);
 
         const ApiResult<Card> first = FakeApi::await(
             CardAPI::submit(kDemoUser, cardJson(QStringLiteral("6222000011112222"), "Bank A")));
@@ -1245,33 +1230,25 @@ TEST_F(LocalServiceTest, KeepsTheCardWalletOfEachUserAcrossARestart)
             CardAPI::reorder(kDemoUser, { third.data->id, firstId, second.data->id }))
                         .isSuccess());
         ASSERT_TRUE(FakeApi::await(CardAPI::deleteCard(kDemoUser, second.data->id)).isSuccess());
-        api_.signOut();
-        FakeApi::waitForRequestsToEnd();
-        EXPECT_TRUE(service.stop());
+        EXPECT_TRUE(signOutAndStop(service));
     }
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = newDevice(host, QStringLiteral("second.db"));
-    ASSERT_TRUE(signIn(db.get()).signedIn);
+    auto db = startWithDevice(service, QStringLiteral("second.db"), Device::SignedIn);
+    ASSERT_TRUE(db);
     const ApiResult<QList<Card>> cards = FakeApi::await(CardAPI::list(kDemoUser));
     ASSERT_TRUE(cards.isSuccess());
     ASSERT_EQ(cards.data->size(), 2);
     EXPECT_EQ(cards.data->at(0).bank, QStringLiteral("Bank C"));
     EXPECT_EQ(cards.data->at(1).id, firstId);
     EXPECT_EQ(cards.data->at(1).remark, QStringLiteral("salary"));
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 TEST_F(LocalServiceTest, ListsThisDeviceAmongTheLoginsAndDeletesAnAccountOnlyWithItsPassword)
 {
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = newDevice(host, QStringLiteral("device.db"));
-    ASSERT_TRUE(signIn(db.get()).signedIn);
+    auto db = startWithDevice(service, QStringLiteral("device.db"), Device::SignedIn);
+    ASSERT_TRUE(db);
 
     const ApiResult<QList<LoginRecord>> logins
         = FakeApi::await(AccountAPI::getLoginRecords(kDemoUser));
@@ -1296,9 +1273,8 @@ TEST_F(LocalServiceTest, ListsThisDeviceAmongTheLoginsAndDeletesAnAccountOnlyWit
 TEST_F(LocalServiceTest, RegistersAnAccountAndResetsAPasswordWithPrintedCodes)
 {
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = newDevice(host, QStringLiteral("device.db"));
+    auto db = startWithDevice(service, QStringLiteral("device.db"), Device::Fresh);
+    ASSERT_TRUE(db);
 
     // Registration: the code's check value matches the printed code; the new user is signed in.
     const QString newcomer = QStringLiteral("ann@nelvox.example");
@@ -1330,17 +1306,14 @@ TEST_F(LocalServiceTest, RegistersAnAccountAndResetsAPasswordWithPrintedCodes)
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_FALSE(stored.readAll().contains(md5_encode(QStringLiteral("new-pass-9")).toUtf8()))
         << "only a digest of the digest is kept";
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 TEST_F(LocalServiceTest, CopiesABookAndLetsASecondAccountJoinByInvitationCode)
 {
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = newDevice(host, QStringLiteral("device.db"));
+    auto db = startWithDevice(service, QStringLiteral("device.db"), Device::Fresh);
+    ASSERT_TRUE(db);
 
     // A second account.
     const QString newcomer = QStringLiteral("bo@nelvox.example");
@@ -1422,19 +1395,16 @@ TEST_F(LocalServiceTest, CopiesABookAndLetsASecondAccountJoinByInvitationCode)
     EXPECT_TRUE(listed);
     EXPECT_TRUE(ownInitial);
     EXPECT_EQ(initialMembers(boId), QStringList { boId });
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 TEST_F(LocalServiceTest, ImportsACsvFileThroughTheObjectStoreAndDeletesThePackAgain)
 {
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = newDevice(host, QStringLiteral("import.db"));
-    ImageHostConfig::setHosts(
-        ImageHostConfig::imageHost(), host.resolved(QUrl(QStringLiteral("upload/"))).toString());
+    auto db = startWithDevice(service, QStringLiteral("import.db"), Device::Fresh);
+    ASSERT_TRUE(db);
+    ImageHostConfig::setHosts(ImageHostConfig::imageHost(),
+        service.host().resolved(QUrl(QStringLiteral("upload/"))).toString());
     ASSERT_TRUE(signIn(db.get()).signedIn);
     const auto syncer = newSyncer(db.get());
     ASSERT_TRUE(FakeApi::await(syncer->startSync()));
@@ -1520,26 +1490,21 @@ TEST_F(LocalServiceTest, ImportsACsvFileThroughTheObjectStoreAndDeletesThePackAg
     EXPECT_TRUE(*deleted);
     EXPECT_TRUE(list.packs.get().isEmpty());
     EXPECT_TRUE(BillDao(db.get()).listByPackId(kDemoUser, pack.id).isEmpty());
-    auto other = newDevice(host, QStringLiteral("after-delete.db"));
-    ASSERT_TRUE(signIn(other.get()).signedIn);
-    ASSERT_TRUE(FakeApi::await(newSyncer(other.get())->startSync()));
+    auto other = device(service.host(), QStringLiteral("after-delete.db"), Device::Synced);
+    ASSERT_TRUE(other);
     EXPECT_TRUE(BillDao(other.get()).listByPackId(kDemoUser, pack.id).isEmpty());
 
     ImageHostConfig::resetCaches();
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 TEST_F(LocalServiceTest, ImportsAmountsAsFilesWriteThemIntoTheInitialBookAfterASync)
 {
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
     // Synced before: the initial book's cursor is on the device when the import comes.
-    auto db = syncedDevice(host, QStringLiteral("amounts.db"));
+    auto db = startWithDevice(service, QStringLiteral("amounts.db"), Device::Synced);
     ASSERT_TRUE(db);
-    Importer importer(db.get(), host);
+    Importer importer(db.get(), service.host());
 
     struct Row
     {
@@ -1604,19 +1569,15 @@ TEST_F(LocalServiceTest, ImportsAmountsAsFilesWriteThemIntoTheInitialBookAfterAS
     EXPECT_TRUE(told.contains(QStringLiteral("2 rows could not be read (rows 4, 6)")))
         << told.toStdString();
 
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 TEST_F(LocalServiceTest, TheAppsOwnExportImportsBackAsTheBillsWere)
 {
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = syncedDevice(host, QStringLiteral("export.db"));
+    auto db = startWithDevice(service, QStringLiteral("export.db"), Device::Synced);
     ASSERT_TRUE(db);
-    Importer importer(db.get(), host);
+    Importer importer(db.get(), service.host());
 
     // Last month's bills of the initial book: expenses, incomes, transfers and a repayment, with
     // categories and sub-categories, and one whose remark the export guards as a formula.
@@ -1678,9 +1639,7 @@ TEST_F(LocalServiceTest, TheAppsOwnExportImportsBackAsTheBillsWere)
         }
     }
 
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 TEST_F(LocalServiceTest, LeavesHidesClearsMergesAndDeletesBooksWithTheCreatorsRights)
@@ -1693,9 +1652,8 @@ TEST_F(LocalServiceTest, LeavesHidesClearsMergesAndDeletesBooksWithTheCreatorsRi
     const QString newcomerPassword = QStringLiteral("cy-pass-1");
     {
         ServiceProcess service(serviceFolder());
-        const QUrl host = service.start();
-        ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-        auto db = newDevice(host, QStringLiteral("owner.db"));
+        auto db = startWithDevice(service, QStringLiteral("owner.db"), Device::Fresh);
+        ASSERT_TRUE(db);
         ASSERT_TRUE(FakeApi::await(AccountAPI::getVerifyCode(newcomer, 1)).isSuccess());
         ASSERT_TRUE(FakeApi::await(
             AccountFormService::registerAccount(UserSession::app(), QStringLiteral("Cy"),
@@ -1833,24 +1791,18 @@ TEST_F(LocalServiceTest, LeavesHidesClearsMergesAndDeletesBooksWithTheCreatorsRi
         // The book he left no longer comes back with a synchronisation.
         ASSERT_TRUE(FakeApi::await(newSyncer(db.get())->startSync()));
         EXPECT_TRUE(billsOf(family).isEmpty());
-        api_.signOut();
-        FakeApi::waitForRequestsToEnd();
-        EXPECT_TRUE(service.stop());
+        EXPECT_TRUE(signOutAndStop(service));
     }
 
     // All of it is kept across a restart.
     ServiceProcess service(serviceFolder());
-    const QUrl host = service.start();
-    ASSERT_FALSE(host.isEmpty()) << service.errors().toStdString();
-    auto db = newDevice(host, QStringLiteral("owner2.db"));
-    ASSERT_TRUE(signIn(db.get()).signedIn);
+    auto db = startWithDevice(service, QStringLiteral("owner2.db"), Device::SignedIn);
+    ASSERT_TRUE(db);
     EXPECT_FALSE(BookDao(db.get()).findById(travel).has_value());
     const ApiResult<QList<BookMember>> members
         = FakeApi::await(BookAPI::members(kDemoUser, family));
     ASSERT_TRUE(members.data);
     ASSERT_EQ(members.data->size(), 1);
     EXPECT_EQ(members.data->first().id, kDemoUser);
-    api_.signOut();
-    FakeApi::waitForRequestsToEnd();
-    EXPECT_TRUE(service.stop());
+    EXPECT_TRUE(signOutAndStop(service));
 }

@@ -18,6 +18,7 @@
 #include "base/network/api/asset_api.h"
 #include "base/records/submit_asset_wrapper.h"
 #include "base/records/user_log.h"
+#include "base/texts/record_texts.h"
 #include "base/utils/decimal.h"
 #include "base/utils/money/money_input.h"
 #include "base/utils/money/nx_money_formatter.h"
@@ -228,21 +229,7 @@ QString AssetSubmitPresenter::typeName() const
         return bank_->name;
     if (!selectedType_.name.isEmpty())
         return selectedType_.name;
-    const S &s = S::current();
-    switch (selectedType_.type.value_or(0)) {
-    case Asset::kTypeMoney:
-        return s.asset_type_money();
-    case Asset::kTypeCredit:
-        return s.asset_type_credit();
-    case Asset::kTypeRecharge:
-        return s.asset_type_recharge();
-    case Asset::kTypeInvest:
-        return s.asset_type_invest();
-    case Asset::kTypeDebtLoan:
-        return s.asset_type_debtloan();
-    default:
-        return QStringLiteral("--");
-    }
+    return RecordTexts::assetTypeName(selectedType_.type.value_or(0));
 }
 
 QString AssetSubmitPresenter::title() const

@@ -39,6 +39,29 @@ QString shownSync(const BillEvents::SyncSucceeded &outcome)
         + shownFlag(outcome.othersChanged);
 }
 
+// The records the typed events of these tests carry: bill 42 "lunch", account 7 "Wallet", book 5
+// "Trip" of "u1", installment plan 9 "Phone".
+struct TypedEventSamples
+{
+    Bill bill;
+    Asset asset;
+    Book book;
+    Installment plan;
+};
+
+TypedEventSamples typedEventSamples()
+{
+    TypedEventSamples samples { Bill(), Asset(),
+        Book(5, QStringLiteral("u1"), QStringLiteral("Trip")), Installment() };
+    samples.bill.id = 42;
+    samples.bill.remark = QStringLiteral("lunch");
+    samples.asset.assetId = 7;
+    samples.asset.name = QStringLiteral("Wallet");
+    samples.plan.dataId = 9;
+    samples.plan.name = QStringLiteral("Phone");
+    return samples;
+}
+
 // The warnings of the events' log while it lives.
 class EventWarnings
 {
@@ -70,16 +93,7 @@ private:
 // carries data, reads as nothing.
 TEST(TypedEvents, EachSendIsReadBackAndAnyOtherPayloadReadsAsNothing)
 {
-    Bill bill;
-    bill.id = 42;
-    bill.remark = QStringLiteral("lunch");
-    Asset asset;
-    asset.assetId = 7;
-    asset.name = QStringLiteral("Wallet");
-    Book book(5, QStringLiteral("u1"), QStringLiteral("Trip"));
-    Installment plan;
-    plan.dataId = 9;
-    plan.name = QStringLiteral("Phone");
+    const auto [bill, asset, book, plan] = typedEventSamples();
 
     const auto billShown = [](const Bill &b) { return QString::number(b.id) + u':' + b.remark; };
     const auto assetShown
@@ -215,16 +229,7 @@ TEST(TypedEvents, EachSendIsReadBackAndAnyOtherPayloadReadsAsNothing)
 // handler hears std::nullopt without a warning.
 TEST(TypedEvents, EachSubscriptionCallsItsHandlerWithTheValueOnly)
 {
-    Bill bill;
-    bill.id = 42;
-    bill.remark = QStringLiteral("lunch");
-    Asset asset;
-    asset.assetId = 7;
-    asset.name = QStringLiteral("Wallet");
-    Book book(5, QStringLiteral("u1"), QStringLiteral("Trip"));
-    Installment plan;
-    plan.dataId = 9;
-    plan.name = QStringLiteral("Phone");
+    const auto [bill, asset, book, plan] = typedEventSamples();
 
     QStringList heard;
     const auto hearBill = [&](const Bill &b) { heard << QString::number(b.id) + u':' + b.remark; };

@@ -1,6 +1,7 @@
 // The home layouts' rules without widgets: the phone list's header cards, titles and labels by
 // period, the day header's editor time and the calendar cards' arithmetic.
 
+#include "base/database/bill_factory.h"
 #include "base/home/check_month.h"
 #include "base/home/home_layout_rules.h"
 #include "base/intl/display_language.h"
@@ -20,16 +21,9 @@ using Items = QList<HeadItem>;
 
 Bill layoutBill(qint64 id, qint64 time, double money, int type = Bill::kTypeSpend)
 {
-    Bill b;
-    b.id = id;
-    b.userid = QStringLiteral("u1");
+    Bill b = billtest::bill(id, time, type);
     b.bookId = 7;
-    b.type = type;
     b.money = money;
-    b.status = Bill::kStatusSynced;
-    b.time = time;
-    b.createtime = time;
-    b.updatetime = time;
     return b;
 }
 

@@ -21,6 +21,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_sync_service.h"
 #include "support/local_seconds.h"
+#include "support/quick_syncer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -82,11 +83,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         api.signIn(kUser, QStringLiteral("token-1"));
         db = DBProvider::openDatabase(dir.filePath(QStringLiteral("home.db")), kUser);
-        DataSyncPullImpl::Options quick;
-        quick.pauseMinMs = 0;
-        quick.pauseSpreadMs = 0;
-        syncer = std::make_unique<DataSyncerV2>(UserSession::app(), db.get(), quick);
-        syncer->setPeakPeriodTest([] { return false; });
+        syncer = quickSyncer(db.get());
         context.userId = kUser;
         context.book = Book(kBook, kUser, QStringLiteral("Home"));
         homeTime = std::make_unique<HomeTimeProvider>(

@@ -1,6 +1,7 @@
 #include "base/import_pack/import_pack_bills_presenter.h"
 
 #include "base/database/bill_dao.h"
+#include "base/database/bill_factory.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/records/bill_list/abs_bill_group.h"
@@ -20,16 +21,9 @@ constexpr qint64 kPack = 42;
 
 Bill packBill(qint64 id, qint64 time, qint64 packId = kPack, const QString &user = kPackUser)
 {
-    Bill b;
-    b.id = id;
+    Bill b = billtest::bill(id, time);
     b.userid = user;
     b.bookId = 7;
-    b.type = Bill::kTypeSpend;
-    b.money = 10;
-    b.status = Bill::kStatusSynced;
-    b.time = time;
-    b.createtime = time;
-    b.updatetime = time;
     b.packId = packId;
     return b;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/database/bill_dao.h"
+#include "base/database/bill_factory.h"
 #include "base/database/category_dao.h"
 #include "base/records/bill.h"
 #include "base/records/book.h"
@@ -51,16 +52,9 @@ protected:
     Bill add(qint64 id, int type, double money, qint64 time, std::optional<qint64> cateid = {},
         const std::function<void(Bill &)> &edit = {})
     {
-        Bill b;
-        b.id = id;
-        b.userid = QStringLiteral("u1");
+        Bill b = billtest::bill(id, time, type);
         b.bookId = kBook;
-        b.type = type;
         b.money = money;
-        b.status = Bill::kStatusSynced;
-        b.time = time;
-        b.createtime = time;
-        b.updatetime = time;
         b.cateid = cateid;
         if (edit)
             edit(b);

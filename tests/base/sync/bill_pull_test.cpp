@@ -216,7 +216,7 @@ TEST_F(BillPullTest, TheRequestCapEndsTheRunAndAFirstDownloadCompletesOverSevera
 {
     seed(25);
     server.setPageSize(2);
-    DataSyncPullImpl::Options options = Device::quickPulls();
+    DataSyncPullImpl::Options options = quickPulls();
     options.maxRequests = 4;
     Device device(host(), options);
 
@@ -398,7 +398,7 @@ TEST_F(BillPullTest, NoPageIsAskedForAfterTheUserLeftDuringThePause)
         SCOPED_TRACE(otherUser ? "another user signs in" : "signed out");
         seed(6);
         server.setPageSize(2);
-        DataSyncPullImpl::Options options = Device::quickPulls();
+        DataSyncPullImpl::Options options = quickPulls();
         options.pauseMinMs = 400;
         options.pauseSpreadMs = 0;
         Device device(host(), options);

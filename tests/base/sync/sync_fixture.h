@@ -17,6 +17,8 @@
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
 #include "support/fake_sync_service.h"
+#include "support/quick_syncer.h"
+#include "support/test_seeds.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -28,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace synctest {
@@ -102,14 +105,6 @@ public:
         ServerHostConfig::updateSelectHost(host.toString());
         syncer_ = std::make_unique<DataSyncerV2>(UserSession::app(), db_.get(), pullOptions);
         syncer_->setPeakPeriodTest([] { return false; });
-    }
-
-    static DataSyncPullImpl::Options quickPulls()
-    {
-        DataSyncPullImpl::Options options;
-        options.pauseMinMs = 0;
-        options.pauseSpreadMs = 0;
-        return options;
     }
 
     void use() const
@@ -208,38 +203,12 @@ private:
     std::unique_ptr<DataSyncerV2> syncer_;
 };
 
-// The seeds of the randomised sync tests: `defaults`, or those the environment variable
-// NELVOX_SYNC_SEEDS lists: seeds and ranges separated by commas ("7", "1-200", "3,10-12").
+// The seeds of the randomised sync tests: `defaults`, or those NELVOX_SYNC_SEEDS lists (as
+// seedsFromEnvironment reads them).
 inline std::vector<quint32> syncSeeds(std::vector<quint32> defaults)
 {
-    const QString text = qEnvironmentVariable("NELVOX_SYNC_SEEDS").trimmed();
-    if (text.isEmpty())
-        return defaults;
-    std::vector<quint32> seeds;
-    for (const QString &item : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QStringList range = item.trimmed().split(QLatin1Char('-'));
-        bool okFrom = false;
-        bool okTo = true;
-        const quint32 from = range.first().toUInt(&okFrom);
-        const quint32 to = range.size() == 2 ? range.last().toUInt(&okTo) : from;
-        if (!okFrom || !okTo || range.size() > 2 || to < from) {
-            ADD_FAILURE() << "NELVOX_SYNC_SEEDS: cannot read \"" << item.toStdString() << '"';
-            return defaults;
-        }
-        for (quint32 seed = from; seed <= to && seed >= from; ++seed)
-            seeds.push_back(seed);
-    }
-    return seeds.empty() ? defaults : seeds;
+    return seedsFromEnvironment("NELVOX_SYNC_SEEDS", std::move(defaults));
 }
-
-// Names the instances of a test over seeds "seed_<n>".
-struct SeedName
-{
-    std::string operator()(const ::testing::TestParamInfo<quint32> &info) const
-    {
-        return "seed_" + std::to_string(info.param);
-    }
-};
 
 // The server's live bills as device rows (status 1).
 inline std::map<qint64, Row> serverRows(const FakeSyncService &server)

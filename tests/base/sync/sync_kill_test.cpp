@@ -319,6 +319,7 @@ TEST_P(SyncKillTest, AKillDuringThePushLosesNothing)
     expected.check(device, server);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SyncKillTest, ::testing::ValuesIn(syncSeeds({ 1 })), SeedName());
+INSTANTIATE_TEST_SUITE_P(
+    Seeds, SyncKillTest, ::testing::ValuesIn(syncSeeds({ 1 })), SeedParamName());
 
 } // namespace

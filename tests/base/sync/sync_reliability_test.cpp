@@ -185,8 +185,8 @@ TEST_P(TwoDeviceSyncTest, TwoDevicesConverge)
     RecordProperty("contested", contested);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Seeds, TwoDeviceSyncTest, ::testing::ValuesIn(syncSeeds({ 20261214, 1, 2, 3, 4 })), SeedName());
+INSTANTIATE_TEST_SUITE_P(Seeds, TwoDeviceSyncTest,
+    ::testing::ValuesIn(syncSeeds({ 20261214, 1, 2, 3, 4 })), SeedParamName());
 
 // The service fails in each way at each step of a full run. Whatever happened, what the device
 // calls synchronised is true, nothing is half stored, and the next run completes the sync.
@@ -245,7 +245,7 @@ TEST_F(SyncReliabilityTest, AFirstDownloadBeyondTheRequestCapCompletesOverSevera
     for (qint64 id = 1; id <= 120; ++id)
         server.putBill(serverBill(id, double(id), id % 3 + 1));
     server.setPageSize(10);
-    DataSyncPullImpl::Options options = Device::quickPulls();
+    DataSyncPullImpl::Options options = quickPulls();
     options.maxRequests = 5;
     Device device(host(), options);
 

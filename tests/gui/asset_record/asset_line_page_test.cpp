@@ -7,10 +7,7 @@
 #include "base/asset_record/asset_line_presenter.h"
 #include "base/asset_record/asset_record_init_presenter.h"
 #include "base/book/user_session.h"
-#include "base/database/asset_snapshot_dao.h"
-#include "base/database/bill_dao.h"
 #include "base/database/database.h"
-#include "base/database/db_provider.h"
 #include "gui/asset_record/asset_line_chart_widget.h"
 #include "gui/asset_record/asset_line_page.h"
 #include "gui/asset_record/asset_record_init_page.h"
@@ -22,14 +19,10 @@
 #include "gui/pickers/range_year_switch_widget.h"
 #include "gui/statistics/stat_bill_sheets.h"
 
-#include "support/asset_line_seed.h"
+#include "support/asset_line_fixture.h"
 #include "support/balance_fixture.h"
-#include "support/fake_api.h"
 #include "support/fake_asset_line_service.h"
-#include "support/fake_clock.h"
 #include "support/kit_fixture.h"
-#include "support/local_seconds.h"
-#include "support/texts_language_scope.h"
 #include "support/widget_screenshot.h"
 
 #include <QAbstractButton>
@@ -45,28 +38,12 @@
 
 namespace {
 
-constexpr qint64 kLineAccount = 7;
-
-class AssetLinePageTest : public KitWindowTest
+class AssetLinePageTest : public AssetLineWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        KitWindowTest::SetUp();
-        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("line.db")), QString());
-        api.signIn(balance::kUser, QStringLiteral("token-1"));
-        account = seedAssetLine(*db, server, kLineAccount);
-    }
-    void TearDown() override
-    {
-        KitWindowTest::TearDown();
-        EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
-    }
-
     AssetLinePage *openPage()
     {
-        auto *page = new AssetLinePage(
-            account, balance::kUser, QStringLiteral("CNY"), UserSession::app(), db.get());
+        AssetLinePage *page = newPage();
         nav->push(page);
         QCoreApplication::processEvents();
         return page;
@@ -79,14 +56,6 @@ protected:
         }
         return nullptr;
     }
-
-    TextsLanguageScope english { TextsLanguageScope::english() };
-    FakeApi api;
-    FakeAssetLineService server { api.service };
-    FakeClock clock { localSeconds(2024, 3, 15, 12) * 1000 };
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
-    Asset account;
 };
 
 } // namespace
@@ -270,8 +239,7 @@ TEST_F(AssetLinePageTest, ScreenshotsInAdjustModeOfTheGuideAndOfAFailedInitialis
     const QString shots = screenshotDir(temp.path());
     forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
         nav->resize(QSize(720, 900));
-        auto *page = new AssetLinePage(
-            account, balance::kUser, QStringLiteral("CNY"), UserSession::app(), db.get());
+        AssetLinePage *page = newPage();
         nav->replace(page);
         QCoreApplication::processEvents();
         // Out of adjust mode: the year switch names the years the chart draws.

@@ -9,6 +9,7 @@
 #include "base/book/user_session.h"
 #include "base/calendar/calendar_hub_presenter.h"
 #include "base/database/bill_dao.h"
+#include "base/database/bill_factory.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/eventbus/event_bus.h"
@@ -38,17 +39,9 @@ constexpr qint64 kHubBook = 7;
 
 Bill hubBill(qint64 id, int type, double money, qint64 time)
 {
-    Bill b;
-    b.id = id;
-    b.userid = QStringLiteral("u1");
+    Bill b = billtest::withRemark(billtest::bill(id, time, type), "lunch");
     b.bookId = kHubBook;
-    b.type = type;
     b.money = money;
-    b.status = Bill::kStatusSynced;
-    b.time = time;
-    b.createtime = time;
-    b.updatetime = time;
-    b.remark = QStringLiteral("lunch");
     return b;
 }
 

@@ -10,6 +10,7 @@
 #include "base/book/book_manager.h"
 #include "base/book/user_session.h"
 #include "base/database/bill_dao.h"
+#include "base/database/bill_factory.h"
 #include "base/database/book_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
@@ -74,17 +75,9 @@ public:
 
 Bill exportBill(qint64 id, qint64 book, qint64 time, const char *remark)
 {
-    Bill b;
-    b.id = id;
-    b.userid = QStringLiteral("u1");
+    Bill b = billtest::withRemark(billtest::bill(id, time), remark);
     b.bookId = book;
-    b.type = Bill::kTypeSpend;
     b.money = 12.5;
-    b.status = Bill::kStatusSynced;
-    b.time = time;
-    b.createtime = time;
-    b.updatetime = time;
-    b.remark = QString::fromUtf8(remark);
     return b;
 }
 

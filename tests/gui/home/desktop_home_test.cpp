@@ -42,6 +42,7 @@
 #include "support/image_files.h"
 #include "support/kit_fixture.h"
 #include "support/local_seconds.h"
+#include "support/quick_syncer.h"
 #include "support/widget_screenshot.h"
 
 #include <QAbstractAxis>
@@ -130,11 +131,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         api.signIn(kUser, QStringLiteral("token-1"));
         db = DBProvider::openDatabase(dir.filePath(QStringLiteral("home.db")), kUser);
-        DataSyncPullImpl::Options quick;
-        quick.pauseMinMs = 0;
-        quick.pauseSpreadMs = 0;
-        syncer = std::make_unique<DataSyncerV2>(UserSession::app(), db.get(), quick);
-        syncer->setPeakPeriodTest([] { return false; });
+        syncer = quickSyncer(db.get());
         context.userId = kUser;
         context.book = Book(kBook, kUser, QStringLiteral("Home"));
         context.book.cover = QStringLiteral("-"); // a plain cover: no picture to fetch

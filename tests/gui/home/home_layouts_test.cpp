@@ -42,6 +42,7 @@
 #include "support/fake_sync_service.h"
 #include "support/kit_fixture.h"
 #include "support/local_seconds.h"
+#include "support/quick_syncer.h"
 #include "support/widget_screenshot.h"
 
 #include <QAbstractItemModelTester>
@@ -80,11 +81,7 @@ protected:
         MainHeaderWidget::setNetworkCoversEnabled(false);
         api.signIn(kLayoutUser, QStringLiteral("token-1"));
         db = DBProvider::openDatabase(dir.filePath(QStringLiteral("layouts.db")), kLayoutUser);
-        DataSyncPullImpl::Options quick;
-        quick.pauseMinMs = 0;
-        quick.pauseSpreadMs = 0;
-        syncer = std::make_unique<DataSyncerV2>(UserSession::app(), db.get(), quick);
-        syncer->setPeakPeriodTest([] { return false; });
+        syncer = quickSyncer(db.get());
         context.userId = kLayoutUser;
         context.book = Book(kLayoutBook, kLayoutUser, QStringLiteral("Family"));
         context.book.cover = QStringLiteral("-");
@@ -611,11 +608,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         MainHeaderWidget::setNetworkCoversEnabled(false);
         db = DBProvider::openDatabase(dir.filePath(QStringLiteral("session.db")), kLayoutUser);
-        DataSyncPullImpl::Options quick;
-        quick.pauseMinMs = 0;
-        quick.pauseSpreadMs = 0;
-        syncer = std::make_unique<DataSyncerV2>(UserSession::app(), db.get(), quick);
-        syncer->setPeakPeriodTest([] { return false; });
+        syncer = quickSyncer(db.get());
         homeTime = std::make_unique<HomeTimeProvider>([] { return DateFilter::create(2024, 3); });
         api.service.on(QStringLiteral("active/home"),
             [](const FakeService::Request &) { return FakeService::Reply::error(1, {}); });

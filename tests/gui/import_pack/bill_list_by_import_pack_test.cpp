@@ -5,6 +5,7 @@
 
 #include "base/book/user_session.h"
 #include "base/database/bill_dao.h"
+#include "base/database/bill_factory.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/eventbus/event_bus.h"
@@ -62,16 +63,8 @@ qint64 billIdAt(const BillListView *list, int row)
 
 Bill importedBill(qint64 id, qint64 time)
 {
-    Bill b;
-    b.id = id;
-    b.userid = QStringLiteral("u1");
+    Bill b = billtest::bill(id, time);
     b.bookId = 7;
-    b.type = Bill::kTypeSpend;
-    b.money = 10;
-    b.status = Bill::kStatusSynced;
-    b.time = time;
-    b.createtime = time;
-    b.updatetime = time;
     b.packId = 9;
     return b;
 }

@@ -17,6 +17,7 @@
 
 #include "support/currency_fixture.h"
 #include "support/recording_toasts.h"
+#include "support/refund_answer.h"
 
 #include "gui/bill/editor/bill_gui_fixture.h"
 
@@ -46,22 +47,27 @@ protected:
         BillDao(db.get()).insertOrReplace(b);
         return b;
     }
+    // A new refund of `source` pushed, once it shows the source's account; null, with the
+    // failure reported, when it never does.
+    RefundSubmitPage *openRefund(const Bill &source)
+    {
+        auto *page = new RefundSubmitPage(
+            source, std::nullopt, UserSession::app(), db.get(), QStringLiteral("u1"));
+        nav->push(page);
+        if (!spinUntil([page] { return page->accountValue()->text() == "a1"; })) {
+            ADD_FAILURE() << "the page did not show the account a1";
+            return nullptr;
+        }
+        return page;
+    }
 };
 
 TEST_F(RefundPageTest, SavesWhatIsLeftAndCloses)
 {
     const Bill source = expense();
-    api.service.on(QStringLiteral("bill/refund2"), [source](const FakeService::Request &) {
-        Bill refund = source;
-        refund.id = 11;
-        refund.type = Bill::kTypeRefund;
-        return FakeService::Reply::ok(
-            Json { { "list", Json::array({ source.toJson(), refund.toJson() }) } });
-    });
-    auto *page = new RefundSubmitPage(
-        source, std::nullopt, UserSession::app(), db.get(), QStringLiteral("u1"));
-    nav->push(page);
-    ASSERT_TRUE(spinUntil([page] { return page->accountValue()->text() == "a1"; }));
+    answerRefundsOf(api.service, source);
+    RefundSubmitPage *page = openRefund(source);
+    ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->amountField()->placeholderText(), "100.00");
     page->onSave();
     ASSERT_TRUE(spinUntil([this] { return nav->top() == home; }));
@@ -87,21 +93,13 @@ TEST_F(RefundPageTest, EnterInAFieldPressesSave)
         { false, Qt::Key_Return, QStringLiteral("0"), false },
     };
     const Bill source = expense();
-    api.service.on(QStringLiteral("bill/refund2"), [source](const FakeService::Request &) {
-        Bill refund = source;
-        refund.id = 11;
-        refund.type = Bill::kTypeRefund;
-        return FakeService::Reply::ok(
-            Json { { "list", Json::array({ source.toJson(), refund.toJson() }) } });
-    });
+    answerRefundsOf(api.service, source);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.amount.toStdString());
         RecordingToasts toasts;
         const int before = api.service.requestCount(QStringLiteral("bill/refund2"));
-        auto *page = new RefundSubmitPage(
-            source, std::nullopt, UserSession::app(), db.get(), QStringLiteral("u1"));
-        nav->push(page);
-        ASSERT_TRUE(spinUntil([page] { return page->accountValue()->text() == "a1"; }));
+        RefundSubmitPage *page = openRefund(source);
+        ASSERT_NE(page, nullptr);
         QTest::keyClicks(page->amountField(), c.amount);
         QLineEdit *field = c.inRemark ? page->remarkField() : page->amountField();
         field->setFocus();
@@ -197,17 +195,9 @@ TEST_F(RefundPageTest, TheCurrencyDialogOfASaveHandsItsValuesToTheNextSave)
     dollars.currency = QStringLiteral("USD");
     AssetDao(db.get()).insertOrReplace(dollars);
     const Bill source = expense();
-    api.service.on(QStringLiteral("bill/refund2"), [source](const FakeService::Request &) {
-        Bill refund = source;
-        refund.id = 11;
-        refund.type = Bill::kTypeRefund;
-        return FakeService::Reply::ok(
-            Json { { "list", Json::array({ source.toJson(), refund.toJson() }) } });
-    });
-    auto *page = new RefundSubmitPage(
-        source, std::nullopt, UserSession::app(), db.get(), QStringLiteral("u1"));
-    nav->push(page);
-    ASSERT_TRUE(spinUntil([page] { return page->accountValue()->text() == "a1"; }));
+    answerRefundsOf(api.service, source);
+    RefundSubmitPage *page = openRefund(source);
+    ASSERT_NE(page, nullptr);
     QTest::keyClicks(page->amountField(), "50");
     const auto saveOpensDialog = [this, page]() -> CurrencyConvertDialog * {
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);

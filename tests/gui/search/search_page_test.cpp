@@ -9,6 +9,7 @@
 #include "base/book/book_manager.h"
 #include "base/book/user_session.h"
 #include "base/database/bill_dao.h"
+#include "base/database/bill_factory.h"
 #include "base/database/bill_search_dao.h"
 #include "base/database/book_dao.h"
 #include "base/database/database.h"
@@ -55,17 +56,9 @@ constexpr qint64 kSearchPageBook = 7;
 Bill searchPageBill(qint64 id, int type, double money, qint64 time, const char *remark,
     qint64 book = kSearchPageBook)
 {
-    Bill b;
-    b.id = id;
-    b.userid = QStringLiteral("u1");
+    Bill b = billtest::withRemark(billtest::bill(id, time, type), remark);
     b.bookId = book;
-    b.type = type;
     b.money = money;
-    b.status = Bill::kStatusSynced;
-    b.time = time;
-    b.createtime = time;
-    b.updatetime = time;
-    b.remark = QString::fromUtf8(remark);
     return b;
 }
 

@@ -7,10 +7,7 @@
 
 #include "base/asset_record/asset_line_presenter.h"
 #include "base/book/user_session.h"
-#include "base/database/asset_snapshot_dao.h"
-#include "base/database/bill_dao.h"
 #include "base/database/database.h"
-#include "base/database/db_provider.h"
 #include "gui/asset_record/asset_line_page.h"
 #include "gui/asset_record/asset_record_init_page.h"
 #include "gui/asset_record/asset_record_setting_page.h"
@@ -19,14 +16,10 @@
 #include "gui/navigation/navigator.h"
 #include "gui/tags/select_tag_group_widget.h"
 
-#include "support/asset_line_seed.h"
+#include "support/asset_line_fixture.h"
 #include "support/balance_fixture.h"
-#include "support/fake_api.h"
 #include "support/fake_asset_line_service.h"
-#include "support/fake_clock.h"
 #include "support/kit_fixture.h"
-#include "support/local_seconds.h"
-#include "support/texts_language_scope.h"
 #include "support/theme_switch_look.h"
 #include "support/widget_screenshot.h"
 
@@ -38,19 +31,14 @@
 
 namespace {
 
-constexpr qint64 kLineAccount = 7;
-
-class ThemeSwitchTest : public KitWindowTest
+class ThemeSwitchTest : public AssetLineWindowTest
 {
 protected:
     void SetUp() override
     {
-        KitWindowTest::SetUp();
+        AssetLineWindowTest::SetUp();
         nav->resize(720, 900);
-        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("switch.db")), QString());
-        api.signIn(balance::kUser, QStringLiteral("token-1"));
-        account = seedAssetLine(*db, lineServer, kLineAccount);
-        lineServer.failWith(
+        server.failWith(
             QString::fromLatin1(FakeAssetLineService::kInit), 500, QStringLiteral("Busy"));
         api.service.on(QStringLiteral("book/invitecode"), [](const FakeService::Request &) {
             return FakeService::Reply::ok(FakeService::Json { { "v", "87654321" } });
@@ -59,8 +47,7 @@ protected:
     void TearDown() override
     {
         AppTheme::instance().apply(AppTheme::build(false));
-        KitWindowTest::TearDown();
-        EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
+        AssetLineWindowTest::TearDown();
     }
 
     struct Row
@@ -74,20 +61,11 @@ protected:
     {
         const auto always = [](QWidget *) { return true; };
         return {
-            { "asset_line",
-                [this] {
-                    return new AssetLinePage(account, balance::kUser, QStringLiteral("CNY"),
-                        UserSession::app(), db.get());
-                },
+            { "asset_line", [this] { return newPage(); },
                 [](QWidget *view) {
                     return static_cast<AssetLinePage *>(view)->rowWidgets().size() > 1;
                 } },
-            { "asset_line_adjust",
-                [this] {
-                    auto *page = new AssetLinePage(account, balance::kUser, QStringLiteral("CNY"),
-                        UserSession::app(), db.get());
-                    return page;
-                },
+            { "asset_line_adjust", [this] { return newPage(); },
                 [](QWidget *view) {
                     auto *page = static_cast<AssetLinePage *>(view);
                     if (page->rowWidgets().size() <= 1)
@@ -134,14 +112,6 @@ protected:
                 always, false },
         };
     }
-
-    TextsLanguageScope english { TextsLanguageScope::english() };
-    FakeApi api;
-    FakeAssetLineService lineServer { api.service };
-    FakeClock clock { localSeconds(2024, 3, 15, 12) * 1000 };
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
-    Asset account;
 };
 
 } // namespace

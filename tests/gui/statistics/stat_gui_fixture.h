@@ -3,6 +3,7 @@
 #include "base/book/book_list_presenter.h"
 #include "base/book/user_session.h"
 #include "base/database/bill_dao.h"
+#include "base/database/bill_factory.h"
 #include "base/database/book_dao.h"
 #include "base/database/category_dao.h"
 #include "base/database/database.h"
@@ -80,16 +81,10 @@ protected:
     Bill add(qint64 id, int type, double money, qint64 time, qint64 cateid, const char *user = "u1",
         qint64 bookId = 7)
     {
-        Bill b;
-        b.id = id;
+        Bill b = billtest::bill(id, time, type);
         b.userid = QString::fromLatin1(user);
         b.bookId = bookId;
-        b.type = type;
         b.money = money;
-        b.status = Bill::kStatusSynced;
-        b.time = time;
-        b.createtime = time;
-        b.updatetime = time;
         b.cateid = cateid;
         BillDao(db.get()).insertOrReplace(b);
         return b;

@@ -86,6 +86,22 @@ protected:
         nav->push(page);
         return page;
     }
+    // The editor of an expense paid from account 1, two expense categories stored, once its
+    // category is chosen; null, with the failure reported, when it never is.
+    SubmitBillPage *openExpenseOnAccount1()
+    {
+        storeCategories({ cat(1, 0), cat(2, 0) });
+        BillEditorArgs args;
+        args.initAssetId = 1;
+        SubmitBillPage *page = open(args);
+        if (!spinUntil([page] {
+                return page->model().chooseCategory(0).getCategory(kBook, 0).has_value();
+            })) {
+            ADD_FAILURE() << "the editor chose no category";
+            return nullptr;
+        }
+        return page;
+    }
     static Bill bill(int type, double money)
     {
         Bill b;
@@ -565,12 +581,8 @@ TEST_F(SubmitBillPageTest, ALongPressManageOpensTheTabOfTheCategorysType)
 // too.
 TEST_F(SubmitBillPageTest, KeyboardAloneRecordsAnExpense)
 {
-    storeCategories({ cat(1, 0), cat(2, 0) });
-    BillEditorArgs args;
-    args.initAssetId = 1;
-    SubmitBillPage *page = open(args);
-    ASSERT_TRUE(spinUntil(
-        [page] { return page->model().chooseCategory(0).getCategory(kBook, 0).has_value(); }));
+    SubmitBillPage *page = openExpenseOnAccount1();
+    ASSERT_NE(page, nullptr);
 
     page->remarkField()->setFocus();
     QTest::keyClicks(page->remarkField(), "lunch 12");
@@ -595,12 +607,8 @@ TEST_F(SubmitBillPageTest, KeyboardAloneRecordsAnExpense)
 
 TEST_F(SubmitBillPageTest, EnterInTheRemarkSavesAsElsewhere)
 {
-    storeCategories({ cat(1, 0), cat(2, 0) });
-    BillEditorArgs args;
-    args.initAssetId = 1;
-    SubmitBillPage *page = open(args);
-    ASSERT_TRUE(spinUntil(
-        [page] { return page->model().chooseCategory(0).getCategory(kBook, 0).has_value(); }));
+    SubmitBillPage *page = openExpenseOnAccount1();
+    ASSERT_NE(page, nullptr);
     page->body()->setFocus();
     ASSERT_TRUE(spinUntil([page] { return page->body()->hasFocus(); }, 2000));
     QTest::keyClicks(page->body(), "8");

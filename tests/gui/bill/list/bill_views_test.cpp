@@ -614,13 +614,8 @@ protected:
     {
         BillViewsTest::SetUp();
         english();
-        Navigator::setAnimationsEnabled(false);
-        nav = new Navigator;
-        Navigator::setRoot(nav);
-        nav->resize(900, 700);
-        nav->show();
-        home = new QWidget;
-        nav->push(home);
+        nav = showRootNavigator(QSize(900, 700));
+        home = nav->top();
     }
     void TearDown() override
     {
