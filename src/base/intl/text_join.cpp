@@ -43,11 +43,13 @@ bool english()
 
 QString withParentheses(const QString &text, const QString &inner)
 {
-    const bool blank = !text.isEmpty() && !text.back().isSpace() && english();
+    if (!english()) // Chinese takes the full-width brackets, whatever stands inside
+        return text + u'\uFF08' + inner + u'\uFF09';
+    const bool blank = !text.isEmpty() && !text.back().isSpace();
     return text + (blank ? QStringLiteral(" (") : QStringLiteral("(")) + inner + u')';
 }
 
 QString joinList(const QStringList &items)
 {
-    return items.join(english() ? QStringLiteral(", ") : QStringLiteral(","));
+    return items.join(english() ? QStringLiteral(", ") : QStringLiteral("\uFF0C"));
 }
