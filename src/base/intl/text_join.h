@@ -11,7 +11,8 @@
 QString joinWords(const QStringList &parts);
 
 // `text` followed by `inner` in parentheses: "Export Result (3 txns)" in English, where a word
-// never touches its bracket, and "导出结果（3条）" in Chinese (full-width brackets). An empty
+// never touches its bracket, and "导出结果（3条）" in Chinese, whose brackets are full width where
+// a Chinese character stands beside them ("CNY(¥)" keeps the plain ones). An empty
 // `text` gives "(inner)".
 QString withParentheses(const QString &text, const QString &inner);
 

@@ -25,6 +25,11 @@ TEST(TextJoin, ParenthesesFollowTheLanguage)
         { TextsLanguageScope::english(), QString(), u"Fee ¥1.00"_s, u"(Fee ¥1.00)"_s },
         { TextsLanguageScope::english(), u"Fee "_s, u"1.00"_s, u"Fee (1.00)"_s },
         { TextsLanguageScope::chinese(), u"导出结果"_s, u"3条"_s, u"导出结果（3条）"_s },
+        { TextsLanguageScope::chinese(), QString(), u"手续费1.00"_s, u"（手续费1.00）"_s },
+        { TextsLanguageScope::chinese(), u"线路"_s, u"client-global"_s,
+            u"线路（client-global）"_s },
+        { TextsLanguageScope::chinese(), u"Family"_s, u"3"_s, u"Family(3)"_s },
+        { TextsLanguageScope::chinese(), u"CNY"_s, u"¥"_s, u"CNY(¥)"_s },
     };
     for (const auto &c : cases) {
         TextsLanguageScope language(c.locale);
