@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks that src/ holds no Chinese text that the English display would show.
+"""Checks that src/ holds no Chinese text that the English display would show, and that the
+Chinese texts of the message catalogue use Chinese punctuation.
 
 Every text a view shows comes from the message catalogue (res/intl/messages.json), which has an
 English and a Chinese form. A string literal in src/ with a CJK character or CJK/full-width
@@ -10,11 +11,19 @@ line. Every other such literal must be listed in ALLOWED under its file with the
 data; an entry of ALLOWED that matches nothing any more is reported too, so the list stays
 true.
 
+With --catalogue, the Chinese texts of res/intl/messages.json are read too: an ASCII
+parenthesis, colon, comma, question mark or exclamation mark that touches a Chinese character
+(blanks between them aside) is refused, since Chinese writes （）：，？！ there. Numbers, times,
+file names and placeholders keep their ASCII signs, as they touch no Chinese character
+("12:30", "1,000", "%1"). A key whose Chinese text is fixed with ASCII signs is listed in
+ASCII_IN_CHINESE with the reason; a listed key whose text no longer needs it is reported.
+
 Exits 0 when every such literal is allowed, 1 after listing each problem as
 "path:line: message" (paths relative to src/), 2 on a usage error.
 """
 
 import argparse
+import json
 import os
 import re
 import sys
@@ -63,6 +72,21 @@ ALLOWED = {
         "点击开始同步": "the first synchronisation card's idle text, the same in every language",
     },
 }
+
+# message key -> why its Chinese text keeps ASCII punctuation next to Chinese characters
+ASCII_IN_CHINESE = {
+    "asset_detail_has_installment_prefix": "the account row's installment note is fixed as \"(含 \"",
+    "asset_detail_has_installment_suffix": "the account row's installment note is fixed as \" 分期)\"",
+    "bill_editor_asset_error": "the toast for another user's account is fixed as \"资产错误!!!\"",
+    "clear_book_confirm_msg": "fixed text: it ends with an ASCII colon and a blank before the code",
+    "debt_ratio_formula": "a formula: ASCII signs and plain parentheses",
+    "network_error_timeout": "the request timeout message is fixed as \"请求失败: 连接超时\"",
+    "search_input_hint_tags": "the search hint with tags is fixed as \"输入关键字(分类、备注、金额、标签)\"",
+    "sync_error_prefix": "the failed synchronisation's toast is fixed as \"同步错误:\"",
+}
+
+HAN = "[\u3400-\u9fff\uf900-\ufaff]"
+ASCII_BESIDE_HAN = re.compile(f"(?<={HAN})[ ]*[():,?!]|[():,?!](?=[ ]*{HAN})")
 
 SOURCE_ENDINGS = (".cpp", ".h", ".h.in")
 CJK = re.compile("[\u2e80-\u9fff\uf900-\ufaff\uff00-\uffef]")
@@ -146,13 +170,41 @@ def check(src, allowed=None):
     return problems
 
 
+def check_catalogue(path, allowed=None):
+    """Returns the problems of the Chinese texts in the catalogue at `path` as "path: message"."""
+    allowed = ASCII_IN_CHINESE if allowed is None else allowed
+    with open(path, encoding="utf-8") as f:
+        catalogue = json.load(f)
+    name = os.path.basename(path)
+    problems = []
+    for key, texts in catalogue.items():
+        chinese = texts.get("zh") or ""
+        found = ASCII_BESIDE_HAN.search(chinese)
+        if found and key not in allowed:
+            problems.append(
+                f'{name}: {key}: "{chinese}" has the ASCII "{found.group(0).strip()}" beside a '
+                "Chinese character: write （）：，？！ in Chinese, or list the key in ASCII_IN_CHINESE "
+                "with its reason"
+            )
+        elif not found and key in allowed:
+            problems.append(f"{name}: {key} needs no place in ASCII_IN_CHINESE any more")
+    for key in sorted(set(allowed) - set(catalogue)):
+        problems.append(f"{name}: {key} of ASCII_IN_CHINESE is no key of the catalogue")
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--src", required=True, help="the src/ folder")
+    parser.add_argument("--catalogue", help="the message catalogue (res/intl/messages.json)")
     args = parser.parse_args()
     if not os.path.isdir(args.src):
         parser.error(f"no folder {args.src}")
+    if args.catalogue and not os.path.isfile(args.catalogue):
+        parser.error(f"no file {args.catalogue}")
     problems = check(args.src)
+    if args.catalogue:
+        problems += check_catalogue(args.catalogue)
     for problem in problems:
         print(problem)
     return 1 if problems else 0

@@ -84,8 +84,9 @@ RepeatTaskCard RepeatTaskCard::of(const RepeatTask &task)
         const double fee = std::abs(data.fee);
         card.amount = formatMoney(Decimal::add(data.money, fee));
         card.feeKind = data.fee > 0 ? FeeKind::Fee : FeeKind::Coupon;
-        card.feeText = u'(' + (data.fee > 0 ? s.fee() : s.coupon_short()) + s.common_money_space()
-            + formatMoney(fee) + u')';
+        card.feeText = withParentheses(QString(),
+            (data.fee > 0 ? s.fee() : s.coupon_short()) + s.common_money_space()
+                + formatMoney(fee));
     }
     card.count = QString::number(task.count.value_or(0));
     card.schedule = getRepeatDescription(data.repeat) + u' ' + getRepeatEnd(data.end);

@@ -33,6 +33,11 @@ QString joinWords(const QStringList &parts)
 
 namespace {
 
+bool isHan(QChar c)
+{
+    return c.script() == QChar::Script_Han;
+}
+
 bool english()
 {
     S::current(); // loads the display language when nothing has yet
@@ -43,11 +48,18 @@ bool english()
 
 QString withParentheses(const QString &text, const QString &inner)
 {
-    const bool blank = !text.isEmpty() && !text.back().isSpace() && english();
+    if (!english()) {
+        // Full-width brackets beside a Chinese character; a code, sign or name of Latin letters
+        // keeps the plain ones ("CNY(¥)").
+        const bool han = (!text.isEmpty() && isHan(text.back()))
+            || (!inner.isEmpty() && (isHan(inner.front()) || isHan(inner.back())));
+        return han ? text + u'\uFF08' + inner + u'\uFF09' : text + u'(' + inner + u')';
+    }
+    const bool blank = !text.isEmpty() && !text.back().isSpace();
     return text + (blank ? QStringLiteral(" (") : QStringLiteral("(")) + inner + u')';
 }
 
 QString joinList(const QStringList &items)
 {
-    return items.join(english() ? QStringLiteral(", ") : QStringLiteral(","));
+    return items.join(english() ? QStringLiteral(", ") : QStringLiteral("\uFF0C"));
 }

@@ -11,9 +11,11 @@
 QString joinWords(const QStringList &parts);
 
 // `text` followed by `inner` in parentheses: "Export Result (3 txns)" in English, where a word
-// never touches its bracket, and "导出结果(3条)" in Chinese. An empty `text` gives "(inner)".
+// never touches its bracket, and "导出结果（3条）" in Chinese, whose brackets are full width where
+// a Chinese character stands beside them ("CNY(¥)" keeps the plain ones). An empty
+// `text` gives "(inner)".
 QString withParentheses(const QString &text, const QString &inner);
 
 // The entries of a short list inside one text (days, names): "1, 15, End of Month" in English,
-// "1,15,月末" in Chinese.
+// "1，15，月末" in Chinese (the full-width comma).
 QString joinList(const QStringList &items);

@@ -1,6 +1,7 @@
 #include "base/user_info/verify_code_state.h"
 
 #include "base/intl/s.h"
+#include "base/intl/text_join.h"
 #include "base/user_info/login_form_rules.h"
 #include "base/utils/app_config.h"
 #include "base/utils/clock.h"
@@ -73,10 +74,9 @@ qint64 VerifyCodeState::msToNextSecond(const QString &accountText) const
 
 QString VerifyCodeState::waitText(int seconds)
 {
-    // "Resend (9s)", "重新获取(9s)": the language's space between a word and a figure.
-    const S &s = S::current();
-    return s.login_get_verify_code_again() + s.common_money_space() + QLatin1Char('(')
-        + QString::number(seconds) + QStringLiteral("s)");
+    // "Resend (9s)", "重新获取（9s）": each language's brackets.
+    return withParentheses(
+        S::current().login_get_verify_code_again(), QString::number(seconds) + u's');
 }
 
 void VerifyCodeState::requestDone(std::optional<QString> checkValue)

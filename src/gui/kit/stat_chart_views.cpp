@@ -193,7 +193,8 @@ void applyStatChartLook(QChart *chart, int growthMs)
     chart->setAnimationEasingCurve(QEasingCurve(QEasingCurve::Linear));
 }
 
-QList<QRectF> statFitRowLabels(QList<QRectF> boxes, const QRectF &bounds)
+QList<QRectF> statFitRowLabels(
+    QList<QRectF> boxes, const QRectF &bounds, const QList<qsizetype> &kept)
 {
     QList<qsizetype> labelled;
     for (qsizetype i = 0; i < boxes.size(); ++i) {
@@ -212,19 +213,39 @@ QList<QRectF> statFitRowLabels(QList<QRectF> boxes, const QRectF &bounds)
     const auto clash = [&](qsizetype a, qsizetype b) {
         return boxes.at(a).adjusted(-2, 0, 2, 0).intersects(boxes.at(b).adjusted(-2, 0, 2, 0));
     };
-    qsizetype step = 1;
-    for (; step < labelled.size(); ++step) {
-        bool apart = true;
-        for (qsizetype k = step; k < labelled.size() && apart; k += step) {
-            for (qsizetype j = k - step; j >= 0 && apart; j -= step)
-                apart = !clash(labelled.at(j), labelled.at(k));
+    const auto apart = [&](qsizetype a, const QList<qsizetype> &others) {
+        return std::ranges::none_of(others, [&](qsizetype b) { return clash(a, b); });
+    };
+    // The kept positions that have a label, each apart from the ones before it.
+    QList<qsizetype> anchors;
+    for (const qsizetype i : kept) {
+        if (i >= 0 && i < boxes.size() && !boxes.at(i).isEmpty() && !anchors.contains(i)
+            && apart(i, anchors))
+            anchors.append(i);
+    }
+    const qsizetype origin
+        = anchors.isEmpty() ? 0 : std::ranges::find(labelled, anchors.first()) - labelled.begin();
+    // Every step-th label from the origin, kept ones first; the smallest step whose labels stand
+    // apart from one another. The largest step leaves the anchors alone, which stand apart.
+    QList<qsizetype> shown;
+    for (qsizetype step = 1; step <= std::max<qsizetype>(1, labelled.size()); ++step) {
+        shown = anchors;
+        bool fits = true;
+        for (qsizetype k = 0; k < labelled.size() && fits; ++k) {
+            const qsizetype i = labelled.at(k);
+            if ((k - origin) % step != 0 || anchors.contains(i))
+                continue;
+            if (!apart(i, anchors))
+                continue;
+            fits = apart(i, shown);
+            shown.append(i);
         }
-        if (apart)
+        if (fits)
             break;
     }
-    for (qsizetype k = 0; k < labelled.size(); ++k) {
-        if (k % step != 0)
-            boxes[labelled.at(k)] = QRectF();
+    for (const qsizetype i : labelled) {
+        if (!shown.contains(i))
+            boxes[i] = QRectF();
     }
     return boxes;
 }

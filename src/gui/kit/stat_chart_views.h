@@ -96,9 +96,13 @@ private:
 // The labels of a row of positions (their boxes, left to right, in one coordinate system; an empty
 // box: no label there) fitted to `bounds` as the bottom labels are fitted to the plot: each moved
 // sideways inside `bounds` (left out when wider than it, or above or below it), and where two
-// shown would come closer than 4 px, only every second, third ... of the labels is shown, counted
-// from the first. Gives the boxes to draw, one per position (an empty box: not shown).
-QList<QRectF> statFitRowLabels(QList<QRectF> boxes, const QRectF &bounds);
+// shown would come closer than 4 px, only every second, third ... of the labels is shown. The
+// positions of `kept` (most wanted first: the highest bar, then the last) stay shown whatever the
+// width, each unless it would run into one before it in `kept`; the count runs from the first of
+// them (from the first label without `kept`), and a counted label that would run into a kept one
+// is left out. Gives the boxes to draw, one per position (an empty box: not shown).
+QList<QRectF> statFitRowLabels(
+    QList<QRectF> boxes, const QRectF &bounds, const QList<qsizetype> &kept = {});
 
 // A chart view that follows the pointer: moving over the plot touches the group under it
 // (`groupAt`), leaving the view or its viewport ends the touch (-1); what a touch shows is the

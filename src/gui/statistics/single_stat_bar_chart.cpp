@@ -124,21 +124,27 @@ void SingleStatBarChartView::placeValueLabels()
     QChart *chart = this->chart();
     if (!chart)
         return;
-    // Labels that would run together or leave the view are thinned out (`statFitRowLabels`).
+    // Labels that would run together or leave the view are thinned out (`statFitRowLabels`),
+    // keeping the highest bar's value (the first of equal ones) and the last.
     QList<QRectF> boxes;
+    qsizetype highest = -1;
+    qsizetype last = -1;
     for (int i = 0; i < valueLabels_.size(); ++i) {
         QGraphicsSimpleTextItem *label = valueLabels_.at(i);
         if (label->text().isEmpty()) {
             boxes.append(QRectF());
             continue;
         }
+        if (highest < 0 || model_.values.value(i) > model_.values.value(highest))
+            highest = i;
+        last = i;
         const QPointF top = chart->mapToPosition(QPointF(i, model_.values.value(i)));
         const QRectF box = label->boundingRect();
         boxes.append(
             QRectF(QPointF(top.x() - box.width() / 2, top.y() - kValueLabelGap - box.height()),
                 box.size()));
     }
-    boxes = statFitRowLabels(boxes, QRectF(QPointF(0, 0), chart->size()));
+    boxes = statFitRowLabels(boxes, QRectF(QPointF(0, 0), chart->size()), { highest, last });
     for (int i = 0; i < valueLabels_.size(); ++i) {
         QGraphicsSimpleTextItem *label = valueLabels_.at(i);
         label->setVisible(!boxes.at(i).isEmpty());

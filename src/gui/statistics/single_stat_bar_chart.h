@@ -17,8 +17,9 @@ class QVBoxLayout;
 
 // The bar chart of one category, tag, member or account: days of a month (hover shows the
 // day's tooltip) or months of a year (each bar labelled with its value, thinned where the labels
-// would run together: `statFitRowLabels`), faint full-height bars on empty positions, and "No
-// income and expense data" over a chart of zeros. The left labels are the other charts'
+// would run together, the highest bar's and the last kept: `statFitRowLabels`), faint full-height
+// bars on empty positions, and "No income and expense data" over a chart of zeros. The left labels
+// are the other charts'
 // (`statChartValueAxis`); the bottom labels fit the view at any width (`StatBottomLabelFit`).
 class SingleStatBarChartView : public StatHoverChartView
 {

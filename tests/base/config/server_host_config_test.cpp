@@ -151,7 +151,7 @@ TEST(ServerHostConfig, RouteChoicesOfEachRegion)
     S::load(QLocale(QLocale::Chinese));
     EXPECT_EQ(ServerHostConfig::getSelectHostList(),
         (QList<Host> {
-            { "线路(client-global)", ServerHostConfig::kOverseasApiHost }, { "默认", "" } }));
+            { "线路（client-global）", ServerHostConfig::kOverseasApiHost }, { "默认", "" } }));
     EXPECT_EQ(ImageHostConfig::getLocationName(), QStringLiteral("非中国大陆"));
 
     EXPECT_FALSE(ImageHostConfig::maybeOverseas(QLocale(QLocale::Chinese, QLocale::China)));

@@ -324,5 +324,5 @@ TEST(InstallmentCardTest, BadgesNotesDatesAndStatusLines)
     TextsLanguageScope chinese(TextsLanguageScope::chinese());
     for (const auto &row : lines)
         EXPECT_EQ(InstallmentStatusLine::of(row.plan).text, row.zh);
-    EXPECT_EQ(installmentBillsTitle(3), "入账记录(3条)");
+    EXPECT_EQ(installmentBillsTitle(3), "入账记录（3条）");
 }

@@ -197,8 +197,9 @@ TEST_F(RepeatTaskListPresenterTest, CardsShowAmountFeeStatusAndNextRun)
     EXPECT_EQ(repeatTaskBillsTitle(3), "Bill Records (3 txns)");
 
     TextsLanguageScope chinese(TextsLanguageScope::chinese());
-    EXPECT_EQ(RepeatTaskCard::of(task(2, 1, 1)).runLine, "2024-05-16(周四)将再次执行");
-    EXPECT_EQ(repeatTaskBillsTitle(3), "账单记录(3条)");
+    EXPECT_EQ(RepeatTaskCard::of(task(2, 1, 1)).runLine, "2024-05-16（周四）将再次执行");
+    EXPECT_EQ(RepeatTaskCard::of(coupon).feeText, "（优惠5.00）");
+    EXPECT_EQ(repeatTaskBillsTitle(3), "账单记录（3条）");
 }
 
 // A running task whose end has come predicts no run, whether the server has marked it completed

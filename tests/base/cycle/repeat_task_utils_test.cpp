@@ -114,22 +114,22 @@ TEST(RepeatRules, DescriptionsAndEndsInBothLanguages)
         std::function<QString()> text;
     };
     const std::vector<Case> cases {
-        { "Monthly (1, 15, End of Month)", "每月(1,15,月末)",
+        { "Monthly (1, 15, End of Month)", "每月（1，15，月末）",
             [] {
                 return getRepeatDescription(rule("month", { "1", "15", "32" }));
             } },
-        { "Weekly (Mon, Wed)", "每周(周一,周三)",
+        { "Weekly (Mon, Wed)", "每周（周一，周三）",
             [] {
                 return getRepeatDescription(rule("week", { "1", "3" }));
             } },
-        { "Yearly (1-1, 6-15)", "每年(1-1,6-15)",
+        { "Yearly (1-1, 6-15)", "每年（1-1，6-15）",
             [] {
                 return getRepeatDescription(rule("year", { "1-1", "6-15" }));
             } },
         { "Daily", "每天", [] { return getRepeatDescription(rule("day")); } },
         { "Every 15 Days", "每 15 天",
             [] { return getRepeatDescription(rule("bystep", { "15" })); } },
-        { "Monthly (5)", "每月(5)",
+        { "Monthly (5)", "每月（5）",
             [] {
                 return getRepeatDescription(rule("month", { "0", "40", "x", "5" }));
             } },

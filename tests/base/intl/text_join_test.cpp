@@ -24,7 +24,12 @@ TEST(TextJoin, ParenthesesFollowTheLanguage)
             u"Credit card (Fee ¥100.00)"_s },
         { TextsLanguageScope::english(), QString(), u"Fee ¥1.00"_s, u"(Fee ¥1.00)"_s },
         { TextsLanguageScope::english(), u"Fee "_s, u"1.00"_s, u"Fee (1.00)"_s },
-        { TextsLanguageScope::chinese(), u"导出结果"_s, u"3条"_s, u"导出结果(3条)"_s },
+        { TextsLanguageScope::chinese(), u"导出结果"_s, u"3条"_s, u"导出结果（3条）"_s },
+        { TextsLanguageScope::chinese(), QString(), u"手续费1.00"_s, u"（手续费1.00）"_s },
+        { TextsLanguageScope::chinese(), u"线路"_s, u"client-global"_s,
+            u"线路（client-global）"_s },
+        { TextsLanguageScope::chinese(), u"Family"_s, u"3"_s, u"Family(3)"_s },
+        { TextsLanguageScope::chinese(), u"CNY"_s, u"¥"_s, u"CNY(¥)"_s },
     };
     for (const auto &c : cases) {
         TextsLanguageScope language(c.locale);
@@ -63,5 +68,5 @@ TEST(TextJoin, ListsTakeTheLanguagesSeparator)
         EXPECT_EQ(joinList({}), QString());
     }
     TextsLanguageScope chinese(TextsLanguageScope::chinese());
-    EXPECT_EQ(joinList({ u"1"_s, u"15"_s, u"月末"_s }), u"1,15,月末"_s);
+    EXPECT_EQ(joinList({ u"1"_s, u"15"_s, u"月末"_s }), u"1，15，月末"_s);
 }

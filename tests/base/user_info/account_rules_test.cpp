@@ -162,7 +162,7 @@ TEST(VerifyCodeState, TheWaitOfAnAccountCountsDownInWholeSecondsFromItsLastReque
     }
     EXPECT_EQ(VerifyCodeState::waitText(9), "Resend (9s)");
     S::load(QLocale(QLocale::Chinese));
-    EXPECT_EQ(VerifyCodeState::waitText(10), QStringLiteral("重新获取(10s)"));
+    EXPECT_EQ(VerifyCodeState::waitText(10), QStringLiteral("重新获取（10s）"));
     S::load(QLocale(QLocale::English));
 }
 

@@ -440,8 +440,9 @@ TEST_F(StatChartCardTest, LineAndSingleStatBottomLabelsFitEveryWidth)
 }
 
 // The single statistics' month chart labels its bars with their values: at each width of a table
-// from a narrow card to a wide window, no two drawn labels overlap and none leaves the view; a
-// wide view draws them all.
+// from a narrow card to a wide window, no two drawn labels overlap and none leaves the view, the
+// highest bar's label and the last one are drawn wherever others are left out; a wide view draws
+// them all.
 TEST_F(StatChartCardTest, SingleStatValueLabelsNeverOverlapOrLeaveTheView)
 {
     ApplicationFontScope fonts;
@@ -457,6 +458,14 @@ TEST_F(StatChartCardTest, SingleStatValueLabelsNeverOverlapOrLeaveTheView)
                 { 6, 96543.2 }, { 7, 97654.3 }, { 8, 98123.4 }, { 9, 94321.1 }, { 10, 93210.9 },
                 { 11, 92109.8 }, { 12, 90987.6 } } },
         { "the first and the last month", { { 1, 777.7 }, { 12, 888.8 } } },
+        { "the highest second, off every second and third from the first",
+            { { 1, 91000 }, { 2, 99999.9 }, { 3, 92000 }, { 4, 93000 }, { 5, 94000 }, { 6, 95000 },
+                { 7, 96000 }, { 8, 97000 }, { 9, 98000 }, { 10, 91500 }, { 11, 92500 },
+                { 12, 93500 } } },
+        { "the highest last, a plateau before it",
+            { { 2, 88888.8 }, { 3, 88888.8 }, { 4, 88888.8 }, { 5, 88888.8 }, { 6, 88888.8 },
+                { 7, 88888.8 }, { 8, 88888.8 }, { 9, 88888.8 }, { 10, 88888.8 },
+                { 12, 99999.9 } } },
     };
     const int widths[] = { 140, 200, 260, 300, 380, 520, 760, 1100 };
     for (const auto &c : cases) {
@@ -470,6 +479,16 @@ TEST_F(StatChartCardTest, SingleStatValueLabelsNeverOverlapOrLeaveTheView)
         view.setGrowthMs(0);
         view.setModel(buildSingleStatMonthModel(0, groups), false);
         view.show();
+        // The labels of the highest bar (the first of equal ones) and of the last, as a wide view
+        // draws them.
+        view.resize(1600, view.heightForWidth(1600));
+        spinFor(20);
+        const auto all = view.shownValueLabels();
+        ASSERT_EQ(all.size(), c.months.size());
+        const auto highest = std::ranges::max_element(
+            c.months, std::less {}, [](const auto &month) { return month.second; });
+        const QString highestText = all.at(highest - c.months.begin()).first;
+        const QString lastText = all.back().first;
         for (const int width : widths) {
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(width));
             view.resize(width, view.heightForWidth(width));
@@ -486,9 +505,58 @@ TEST_F(StatChartCardTest, SingleStatValueLabelsNeverOverlapOrLeaveTheView)
                     EXPECT_FALSE(box.intersects(shown.at(j).second))
                         << text.toStdString() << " overlaps " << shown.at(j).first.toStdString();
             }
+            const auto drawn = [&](const QString &text) {
+                return std::ranges::any_of(
+                    shown, [&](const auto &label) { return label.first == text; });
+            };
+            EXPECT_TRUE(drawn(highestText)) << "the highest " << highestText.toStdString();
+            EXPECT_TRUE(drawn(lastText)) << "the last " << lastText.toStdString();
             if (width >= 760)
                 EXPECT_EQ(shown.size(), c.months.size());
         }
+    }
+}
+
+// A row of labels 30 px wide, `spacing` apart in a view wide enough to hold them where they are:
+// where they must be
+// thinned, every second, third ... is shown counted from the first kept position, the kept ones
+// always (the second unless it runs into the first), no counted one beside a kept one.
+TEST(StatRowLabels, ThinningKeepsTheKeptPositions)
+{
+    const struct
+    {
+        const char *name;
+        int count;
+        double spacing;
+        QList<qsizetype> kept;
+        QSet<qsizetype> shown;
+    } cases[] = {
+        { "all fit", 5, 40, { 2, 4 }, { 0, 1, 2, 3, 4 } },
+        { "nothing kept: from the first", 7, 20, {}, { 0, 2, 4, 6 } },
+        { "a kept position out of the row or without a label counts as none", 7, 20, { -1, 9 },
+            { 0, 2, 4, 6 } },
+        { "from the highest, the last kept", 7, 20, { 3, 6 }, { 1, 3, 6 } },
+        { "the last runs into the highest", 7, 20, { 5, 6 }, { 1, 3, 5 } },
+        { "the highest first, every third but beside it", 12, 10, { 0, 11 }, { 0, 6, 11 } },
+        { "the highest in the middle", 12, 10, { 5, 11 }, { 1, 5, 11 } },
+        { "the highest the last", 12, 10, { 11, 11 }, { 3, 7, 11 } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QRectF> boxes;
+        for (int i = 0; i < c.count; ++i)
+            boxes.append(QRectF(c.spacing * (i + 0.5) - 15, 10, 30, 10));
+        const auto fitted
+            = statFitRowLabels(boxes, QRectF(-20, 0, c.spacing * c.count + 40, 100), c.kept);
+        ASSERT_EQ(fitted.size(), c.count);
+        QSet<qsizetype> shown;
+        for (qsizetype i = 0; i < fitted.size(); ++i) {
+            if (!fitted.at(i).isEmpty()) {
+                shown.insert(i);
+                EXPECT_EQ(fitted.at(i), boxes.at(i)) << i;
+            }
+        }
+        EXPECT_EQ(shown, c.shown);
     }
 }
 

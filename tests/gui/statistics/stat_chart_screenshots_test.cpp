@@ -148,8 +148,9 @@ TEST_F(StatChartScreenshots, NarrowDayCardAsLines)
     });
 }
 
-// The single statistics' day chart of March, month chart of a year and day chart of one bill of
-// 0.30 (its left axis in cents), 300 wide.
+// The single statistics' day chart of March, month chart of a year (its highest bar in June, whose
+// value stays where its neighbours' are left out) and day chart of one bill of 0.30 (its left axis
+// in cents), 300 wide.
 TEST_F(StatChartScreenshots, NarrowSingleStatBars)
 {
     TempSettings settings;
@@ -166,7 +167,7 @@ TEST_F(StatChartScreenshots, NarrowSingleStatBars)
         for (const int month : { 1, 3, 5, 6, 9, 11 }) {
             months.push_back(
                 std::make_unique<BillGroupMonth>(localSeconds(2024, month, 2), QString()));
-            months.back()->statSet.addPureSpend(100 * month + 40);
+            months.back()->statSet.addPureSpend(month == 6 ? 1640 : 100 * month + 40);
         }
         std::vector<std::unique_ptr<AbsBillGroup>> cents;
         cents.push_back(std::make_unique<BillGroupDay>(localSeconds(2024, 3, 12, 10), false));
