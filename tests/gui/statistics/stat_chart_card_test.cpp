@@ -511,8 +511,9 @@ TEST_F(StatChartCardTest, SingleStatValueLabelsNeverOverlapOrLeaveTheView)
             };
             EXPECT_TRUE(drawn(highestText)) << "the highest " << highestText.toStdString();
             EXPECT_TRUE(drawn(lastText)) << "the last " << lastText.toStdString();
-            if (width >= 760)
+            if (width >= 760) {
                 EXPECT_EQ(shown.size(), c.months.size());
+            }
         }
     }
 }
