@@ -5,15 +5,22 @@
 // (light to dark, dark to light). With NELVOX_SCREENSHOTS_DIR set, the switched pages are also
 // written as <view>_switched_<theme>_<language>.png.
 
+#include "base/asset/asset_detail_presenter.h"
+#include "base/asset/hide_asset_list_presenter.h"
 #include "base/asset_record/asset_line_presenter.h"
+#include "base/asset_record/asset_trend_presenter.h"
 #include "base/book/user_session.h"
 #include "base/database/asset_snapshot_dao.h"
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
+#include "gui/asset/debt_asset_detail_page.h"
+#include "gui/asset/hide_asset_list_page.h"
 #include "gui/asset_record/asset_line_page.h"
 #include "gui/asset_record/asset_record_init_page.h"
 #include "gui/asset_record/asset_record_setting_page.h"
+#include "gui/asset_record/asset_trend_page.h"
+#include "gui/asset_record/balance_sheet_month_card.h"
 #include "gui/bookmanage/book_invite_code_sheet.h"
 #include "gui/import_pack/import_pack_item_widget.h"
 #include "gui/navigation/navigator.h"
@@ -50,6 +57,19 @@ protected:
         db = DBProvider::openDatabase(dir.filePath(QStringLiteral("switch.db")), QString());
         api.signIn(balance::kUser, QStringLiteral("token-1"));
         account = seedAssetLine(*db, lineServer, kLineAccount);
+        Asset hidden = balance::ledgerAccount(8, 120);
+        hidden.name = QStringLiteral("Savings");
+        hidden.status = Asset::kStatusHidden;
+        debt = balance::ledgerDebtLoan(9, -500, 200);
+        debt.name = QStringLiteral("Li Lei");
+        debt.createtime = localSeconds(2024, 1, 5);
+        debt.loanInfo->startdate = QStringLiteral("2024-01-05");
+        debt.loanInfo->enddate = QStringLiteral("2024-12-31");
+        AssetDao(db.get()).saveAll(QList<Asset> { hidden, debt });
+        Bill repaid = balance::onAccount(3, Bill::kTypeDebtRepay, 200, debt.assetId);
+        repaid.time = repaid.createtime = repaid.updatetime = localSeconds(2024, 3, 2);
+        BillDao(db.get()).saveAll(QList<Bill> { repaid });
+        emptyDb = DBProvider::openDatabase(dir.filePath(QStringLiteral("empty.db")), QString());
         lineServer.failWith(
             QString::fromLatin1(FakeAssetLineService::kInit), 500, QStringLiteral("Busy"));
         api.service.on(QStringLiteral("book/invitecode"), [](const FakeService::Request &) {
@@ -126,6 +146,58 @@ protected:
                     return new ImportPackItemWidget(pack, [](const ImportPack &) {});
                 },
                 always, false },
+            { "balance_sheet_month_card",
+                [] {
+                    // The live month, fallen from February: the change chip and the live tag.
+                    auto sheet = std::make_shared<BalanceSheet>(
+                        AssetSnapshot::getDataTimeInSec(DateFilter::create(2024, 3)));
+                    sheet->totalAsset = 800;
+                    sheet->totalLiability = 200;
+                    sheet->items.append(BalanceSheetItemWrapper { .type = 1 });
+                    auto february = std::make_shared<BalanceSheet>(
+                        AssetSnapshot::getDataTimeInSec(DateFilter::create(2024, 2)));
+                    february->totalAsset = 1000;
+                    sheet->lastMonthSheet = february;
+                    auto *tile
+                        = new BalanceSheetWidgetStyle1(sheet, true, false, UserSession::app());
+                    tile->setYear(2024);
+                    return tile;
+                },
+                always, false },
+            { "hidden_assets",
+                [this] { return new HideAssetListPage(UserSession::app(), db.get()); },
+                [](QWidget *view) {
+                    return !static_cast<HideAssetListPage *>(view)
+                                ->presenter()
+                                ->loadState()
+                                .get()
+                                .isLoading();
+                } },
+            { "hidden_assets_empty",
+                [this] { return new HideAssetListPage(UserSession::app(), emptyDb.get()); },
+                [](QWidget *view) {
+                    return !static_cast<HideAssetListPage *>(view)
+                                ->presenter()
+                                ->loadState()
+                                .get()
+                                .isLoading();
+                } },
+            { "debt_detail",
+                [this] { return new DebtAssetDetailPage(debt, UserSession::app(), db.get()); },
+                [](QWidget *view) {
+                    auto *page = static_cast<DebtAssetDetailPage *>(view);
+                    return page->presenter()->loadCount() > 0 && !page->presenter()->loading();
+                } },
+            { "asset_trend",
+                [this] {
+                    return new AssetTrendPage(
+                        loadLiveBalanceSheet(balance::kUser, QStringLiteral("CNY"), db.get()),
+                        UserSession::app(), db.get());
+                },
+                [](QWidget *view) {
+                    auto *page = static_cast<AssetTrendPage *>(view);
+                    return !page->presenter()->loading.get() && !page->tiles().isEmpty();
+                } },
             { "tag_group_choice_empty",
                 [this] {
                     return new SelectTagGroupWidget(
@@ -141,7 +213,9 @@ protected:
     FakeClock clock { localSeconds(2024, 3, 15, 12) * 1000 };
     QTemporaryDir dir;
     std::unique_ptr<Database> db;
+    std::unique_ptr<Database> emptyDb; // no accounts
     Asset account;
+    Asset debt;
 };
 
 } // namespace
