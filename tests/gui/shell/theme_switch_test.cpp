@@ -21,6 +21,7 @@
 #include "gui/asset_record/asset_record_setting_page.h"
 #include "gui/asset_record/asset_trend_page.h"
 #include "gui/asset_record/balance_sheet_month_card.h"
+#include "gui/book/book_member_item_widget.h"
 #include "gui/bookmanage/book_invite_code_sheet.h"
 #include "gui/import_pack/import_pack_item_widget.h"
 #include "gui/navigation/navigator.h"
@@ -137,6 +138,15 @@ protected:
                     return static_cast<BookInviteCodeSheet *>(view)->codeLabel()->text()
                         == QStringLiteral("87654321");
                 } },
+            { "book_member_row",
+                [] {
+                    // The owner's page: the row of another member, with its "Remove".
+                    const Book book(5, balance::kUser, QStringLiteral("Trip"));
+                    const BookMember member(5, QStringLiteral("u2"), QStringLiteral("Bob"));
+                    return new BookMemberItemWidget(
+                        book, member, balance::kUser, [](const QString &) {});
+                },
+                always, false },
             { "import_pack_item",
                 [] {
                     ImportPack pack;
