@@ -6,6 +6,7 @@
 // written as <view>_switched_<theme>_<language>.png.
 
 #include "base/asset/asset_detail_presenter.h"
+#include "base/asset/asset_picker_loader.h"
 #include "base/asset/hide_asset_list_presenter.h"
 #include "base/asset_record/asset_line_presenter.h"
 #include "base/asset_record/asset_trend_presenter.h"
@@ -14,6 +15,7 @@
 #include "base/database/bill_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
+#include "gui/asset/choose_asset_sheet_widget.h"
 #include "gui/asset/debt_asset_detail_page.h"
 #include "gui/asset/hide_asset_list_page.h"
 #include "gui/asset_record/asset_line_page.h"
@@ -66,7 +68,13 @@ protected:
         debt.createtime = localSeconds(2024, 1, 5);
         debt.loanInfo->startdate = QStringLiteral("2024-01-05");
         debt.loanInfo->enddate = QStringLiteral("2024-12-31");
-        AssetDao(db.get()).saveAll(QList<Asset> { hidden, debt });
+        Asset cash = balance::ledgerAccount(10, 260);
+        cash.type = Asset::kTypeMoney;
+        cash.stype = 11;
+        cash.name = QStringLiteral("Cash");
+        Asset card = balance::ledgerCard(11, -90);
+        card.name = QStringLiteral("Travel card");
+        AssetDao(db.get()).saveAll(QList<Asset> { hidden, debt, cash, card });
         Bill repaid = balance::onAccount(3, Bill::kTypeDebtRepay, 200, debt.assetId);
         repaid.time = repaid.createtime = repaid.updatetime = localSeconds(2024, 3, 2);
         BillDao(db.get()).saveAll(QList<Bill> { repaid });
@@ -95,6 +103,14 @@ protected:
     {
         const auto always = [](QWidget *) { return true; };
         return {
+            { "account_chooser_grid",
+                [this] {
+                    AssetPickerMode::store(AssetPickerMode::kGrid);
+                    return new ChooseAssetSheetWidget({}, UserSession::app(), {}, db.get());
+                },
+                [](QWidget *view) {
+                    return !static_cast<ChooseAssetSheetWidget *>(view)->isLoading();
+                } },
             { "asset_line",
                 [this] {
                     return new AssetLinePage(account, balance::kUser, QStringLiteral("CNY"),
