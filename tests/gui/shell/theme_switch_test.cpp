@@ -16,6 +16,7 @@
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "gui/asset/choose_asset_sheet_widget.h"
+#include "gui/asset/choose_asset_type_sheet_widget.h"
 #include "gui/asset/debt_asset_detail_page.h"
 #include "gui/asset/hide_asset_list_page.h"
 #include "gui/asset_record/asset_line_page.h"
@@ -110,6 +111,13 @@ protected:
                 },
                 [](QWidget *view) {
                     return !static_cast<ChooseAssetSheetWidget *>(view)->isLoading();
+                } },
+            { "account_type_chooser",
+                [this] {
+                    return new ChooseAssetTypeSheetWidget({}, UserSession::app(), true, db.get());
+                },
+                [](QWidget *view) {
+                    return !static_cast<ChooseAssetTypeSheetWidget *>(view)->isLoading();
                 } },
             { "asset_line",
                 [this] {
