@@ -44,6 +44,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -98,8 +99,18 @@ protected:
         const char *view;
         std::function<QWidget *()> make;
         std::function<bool(QWidget *)> ready;
-        bool shot = true; // a page, shown in the screenshots (a row alone is not)
+        bool shot = true; // a page, shown in the screenshots (a bare row is not; see `atTop`)
     };
+    // `view` at the top of a plain page, as high as it asks (a row, a card).
+    static QWidget *atTop(QWidget *view)
+    {
+        auto *page = new QWidget;
+        auto *column = new QVBoxLayout(page);
+        column->setContentsMargins(0, 16, 0, 0);
+        column->addWidget(view);
+        column->addStretch(1);
+        return page;
+    }
     QList<Row> rows()
     {
         const auto always = [](QWidget *) { return true; };
@@ -167,10 +178,10 @@ protected:
                     // The owner's page: the row of another member, with its "Remove".
                     const Book book(5, balance::kUser, QStringLiteral("Trip"));
                     const BookMember member(5, QStringLiteral("u2"), QStringLiteral("Bob"));
-                    return new BookMemberItemWidget(
-                        book, member, balance::kUser, [](const QString &) {});
+                    return atTop(new BookMemberItemWidget(
+                        book, member, balance::kUser, [](const QString &) {}));
                 },
-                always, false },
+                always },
             { "import_pack_item",
                 [] {
                     ImportPack pack;
@@ -195,9 +206,9 @@ protected:
                     auto *tile
                         = new BalanceSheetWidgetStyle1(sheet, true, false, UserSession::app());
                     tile->setYear(2024);
-                    return tile;
+                    return atTop(tile);
                 },
-                always, false },
+                always },
             { "hidden_assets",
                 [this] { return new HideAssetListPage(UserSession::app(), db.get()); },
                 [](QWidget *view) {
