@@ -68,6 +68,8 @@ inline ThemeSwitchLook lookAfterThemeSwitch(Navigator *nav, const std::function<
     }
     AppTheme::instance().apply(AppTheme::build(dark));
     settleAnimations(nav);
+    // What the views let go of in the switch (a chart's old axes) goes, as the event loop would.
+    flushDeletes();
     if (covered) {
         nav->pop();
         settleAnimations(nav);

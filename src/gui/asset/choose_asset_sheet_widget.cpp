@@ -127,6 +127,12 @@ void ChooseAssetSheetWidget::onStart()
     rebuildBody();
 }
 
+void ChooseAssetSheetWidget::applyTheme()
+{
+    if (body_)
+        rebuildBody();
+}
+
 QWidget *ChooseAssetSheetWidget::buildTitle(const QString &, const QString &)
 {
     titleBox_ = new QWidget;

@@ -83,6 +83,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     EventMap initEventBus() override;
     void onStart() override;
+    // The grid's group cards and the glyphs take the theme's colours as they are built: a
+    // switch builds the body again (at start it is first built by `onStart`).
+    void applyTheme() override;
     QWidget *buildTitle(const QString &title, const QString &subTitle) override;
     QList<ActionItem> buildActions() override;
     QWidget *buildListWidget() override;

@@ -128,6 +128,12 @@ QWidget *ChooseAssetTypeSheetWidget::buildListWidget()
     return scroll_;
 }
 
+void ChooseAssetTypeSheetWidget::applyTheme()
+{
+    if (body_)
+        rebuildBody();
+}
+
 void ChooseAssetTypeSheetWidget::rebuildBody()
 {
     if (!scroll_)

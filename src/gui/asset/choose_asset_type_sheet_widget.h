@@ -48,6 +48,9 @@ protected:
     bool needRefresh(const List &local) override;
     QCoro::Task<List> loadFromAPI() override;
     ListSheetRow buildItem(const AssetTypeGroup &item, int index) const override;
+    // The installment row's glyphs take the theme's colours as they are built: a switch builds
+    // the body again.
+    void applyTheme() override;
 
 private:
     void rebuildBody();

@@ -26,11 +26,13 @@ constexpr int kTimelineWidth = 44;
 const QColor kAssetBlue(0x37, 0x92, 0xFA);
 const QColor kLiabilityOrange(0xFC, 0xAD, 0x52);
 
-QLabel *monthCardLabel(const QString &text, const TextStyle &style)
+// The card's own colours are those of the theme in use: `applyTheme` gives them again on a
+// switch (one hook per card rather than one per label, as a trend shows many cards).
+void tintIcon(QLabel *icon, const QColor &color)
 {
-    auto *label = new QLabel(text);
-    styleText(label, style);
-    return label;
+    QPalette palette = icon->palette();
+    palette.setColor(QPalette::WindowText, color);
+    icon->setPalette(palette);
 }
 
 QString monthCardMoney(double value)
@@ -90,14 +92,8 @@ BalanceSheetChangeLabelWidget::BalanceSheetChangeLabelWidget(
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(6, 2, 4, 2);
     row->setSpacing(2);
-    TextStyle style = AppTheme::current().bodySmall;
-    style.color = color();
-    style.weight = QFont::DemiBold;
-    styleText(text_, style);
     arrow_->setFont(Icons::font(13));
-    QPalette palette = arrow_->palette();
-    palette.setColor(QPalette::WindowText, color());
-    arrow_->setPalette(palette);
+    applyTheme();
     row->addWidget(text_);
     row->addWidget(arrow_);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -106,6 +102,16 @@ BalanceSheetChangeLabelWidget::BalanceSheetChangeLabelWidget(
 QString BalanceSheetChangeLabelWidget::text() const
 {
     return text_->text();
+}
+
+void BalanceSheetChangeLabelWidget::applyTheme()
+{
+    TextStyle style = AppTheme::current().bodySmall;
+    style.color = color();
+    style.weight = QFont::DemiBold;
+    styleText(text_, style);
+    tintIcon(arrow_, color());
+    update();
 }
 
 QColor BalanceSheetChangeLabelWidget::color() const
@@ -127,21 +133,27 @@ BalanceSheetRealTimeLabel::BalanceSheetRealTimeLabel(QWidget *parent)
 {
     setObjectName(QStringLiteral("balanceSheetRealTime"));
     setCursor(Qt::PointingHandCursor);
-    const QColor secondary = AppTheme::current().colorScheme.secondary;
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 3, 6, 3);
     row->setSpacing(2);
+    text_ = new QLabel(S::current().balance_sheet_realtime());
+    row->addWidget(text_);
+    help_ = new QLabel(Icons::kHelp);
+    help_->setFont(Icons::font(13));
+    row->addWidget(help_);
+    applyTheme();
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void BalanceSheetRealTimeLabel::applyTheme()
+{
+    const QColor secondary = AppTheme::current().colorScheme.secondary;
     TextStyle style = AppTheme::current().bodySmall;
     style.color = secondary;
     style.weight = QFont::Bold;
-    row->addWidget(monthCardLabel(S::current().balance_sheet_realtime(), style));
-    auto *help = new QLabel(Icons::kHelp);
-    help->setFont(Icons::font(13));
-    QPalette palette = help->palette();
-    palette.setColor(QPalette::WindowText, secondary);
-    help->setPalette(palette);
-    row->addWidget(help);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    styleText(text_, style);
+    tintIcon(help_, secondary);
+    update();
 }
 
 void BalanceSheetRealTimeLabel::paintEvent(QPaintEvent *)
@@ -176,8 +188,11 @@ BalanceSheetWidgetContent::BalanceSheetWidgetContent(
     setObjectName(QStringLiteral("balanceSheetCard"));
     setCursor(Qt::PointingHandCursor);
     const S &s = S::current();
-    const ThemeData &theme = AppTheme::current();
     const BalanceSheetChange change = BalanceSheetChange::of(*sheet_);
+    const auto caption = [this](const QString &text) {
+        captions_ << new QLabel(text);
+        return captions_.last();
+    };
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, isFirst ? 16 : 8, 0, 8);
@@ -186,12 +201,12 @@ BalanceSheetWidgetContent::BalanceSheetWidgetContent(
     auto *column = new QVBoxLayout(card_);
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(6);
-    column->addWidget(monthCardLabel(s.balance_sheet_balance(), theme.bodySmall));
+    column->addWidget(caption(s.balance_sheet_balance()));
     auto *netRow = new QHBoxLayout;
     netRow->setSpacing(8);
-    auto *net = monthCardLabel(monthCardMoney(sheet_->getTotalBalance()), monthCardBold(20));
-    net->setObjectName(QStringLiteral("balanceSheetNet"));
-    netRow->addWidget(net);
+    net_ = new QLabel(monthCardMoney(sheet_->getTotalBalance()));
+    net_->setObjectName(QStringLiteral("balanceSheetNet"));
+    netRow->addWidget(net_);
     if (change.chipShown()) {
         chip_ = new BalanceSheetChangeLabelWidget(change.rate, change.rising());
         netRow->addWidget(chip_, 0, Qt::AlignVCenter);
@@ -199,16 +214,11 @@ BalanceSheetWidgetContent::BalanceSheetWidgetContent(
     netRow->addStretch(1);
     column->addLayout(netRow);
 
-    const QColor changeColor = getBillColor(change.colorBillType(), isDarkTheme());
     changeLine_ = new QLabel;
     changeLine_->setObjectName(QStringLiteral("balanceSheetChangeLine"));
     changeLine_->setTextFormat(Qt::RichText);
     // A rich-text label takes the mouse for its links; a click on it is the card's.
     changeLine_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    changeLine_->setText(change.lineLabel().toHtmlEscaped()
-        + QStringLiteral(" <span style=\"color:") + changeColor.name() + QStringLiteral("\">")
-        + change.amountText().toHtmlEscaped() + QStringLiteral("</span>"));
-    styleText(changeLine_, theme.bodySmall);
     column->addWidget(changeLine_);
     column->addSpacing(4);
     column->addWidget(new DividerLine);
@@ -218,8 +228,9 @@ BalanceSheetWidgetContent::BalanceSheetWidgetContent(
     const auto totalColumn = [&](const QString &title, double amount, Qt::Alignment align) {
         auto *box = new QVBoxLayout;
         box->setSpacing(2);
-        box->addWidget(monthCardLabel(title, theme.bodySmall), 0, align);
-        box->addWidget(monthCardLabel(monthCardMoney(amount), monthCardBold(14)), 0, align);
+        box->addWidget(caption(title), 0, align);
+        totals_ << new QLabel(monthCardMoney(amount));
+        box->addWidget(totals_.last(), 0, align);
         return box;
     };
     totals->addLayout(totalColumn(s.balance_sheet_asset(), sheet_->totalAsset, Qt::AlignLeft));
@@ -234,6 +245,30 @@ BalanceSheetWidgetContent::BalanceSheetWidgetContent(
         realTime_ = new BalanceSheetRealTimeLabel(this);
         realTime_->raise();
     }
+    applyTheme();
+    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { applyTheme(); });
+}
+
+void BalanceSheetWidgetContent::applyTheme()
+{
+    const ThemeData &theme = AppTheme::current();
+    for (QLabel *label : std::as_const(captions_))
+        styleText(label, theme.bodySmall);
+    styleText(net_, monthCardBold(20));
+    for (QLabel *label : std::as_const(totals_))
+        styleText(label, monthCardBold(14));
+    // The amount of the change in the colour of its direction, within the caption line.
+    const BalanceSheetChange change = BalanceSheetChange::of(*sheet_);
+    const QColor changeColor = getBillColor(change.colorBillType(), isDarkTheme());
+    changeLine_->setText(change.lineLabel().toHtmlEscaped()
+        + QStringLiteral(" <span style=\"color:") + changeColor.name() + QStringLiteral("\">")
+        + change.amountText().toHtmlEscaped() + QStringLiteral("</span>"));
+    styleText(changeLine_, theme.bodySmall);
+    if (chip_)
+        chip_->applyTheme();
+    if (realTime_)
+        realTime_->applyTheme();
+    update();
 }
 
 void BalanceSheetWidgetContent::resizeEvent(QResizeEvent *event)

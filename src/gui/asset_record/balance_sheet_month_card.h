@@ -21,6 +21,8 @@ public:
     QString text() const;
     bool rising() const { return rising_; }
     QColor color() const;
+    // Gives the text and arrow the colour of the theme in use (its card calls it on a switch).
+    void applyTheme();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -39,9 +41,16 @@ class BalanceSheetRealTimeLabel : public QWidget
 public:
     explicit BalanceSheetRealTimeLabel(QWidget *parent = nullptr);
 
+    // Gives the tag the secondary colour of the theme in use (its card calls it on a switch).
+    void applyTheme();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QLabel *text_ = nullptr;
+    QLabel *help_ = nullptr;
 };
 
 // The card of one month: net assets with the change chip, the change against the month before,
@@ -66,8 +75,15 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Gives every text of the card the colours of the theme in use: at construction and after
+    // every theme switch.
+    void applyTheme();
+
     BalanceSheetPtr sheet_;
     UserSession &session_;
+    QList<QLabel *> captions_; // the titles, in the caption style
+    QLabel *net_ = nullptr;
+    QList<QLabel *> totals_; // the assets and liabilities
     BalanceSheetChangeLabelWidget *chip_ = nullptr;
     QLabel *changeLine_ = nullptr;
     BalanceSheetRealTimeLabel *realTime_ = nullptr;

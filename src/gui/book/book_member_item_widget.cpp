@@ -5,6 +5,7 @@
 #include "gui/kit/buttons.h"
 #include "gui/kit/circle_image.h"
 #include "gui/kit/option_item.h"
+#include "gui/kit/themed_label.h"
 #include "gui/theme/app_theme.h"
 
 #include <QHBoxLayout>
@@ -53,9 +54,12 @@ BookMemberItemWidget::BookMemberItemWidget(const Book &book, const BookMember &m
     row->addWidget(buildCircleImage(48, QColor(0xE0, 0xE0, 0xE0), member.avatar, QColor(), {}, {}));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    TextStyle nameStyle = rowTitleStyle();
-    nameStyle.weight = QFont::Bold;
-    styleText(name_, nameStyle);
+    // The page builds its member rows once per load, so the name follows a theme switch itself.
+    bindTextStyle(name_, [] {
+        TextStyle style = rowTitleStyle();
+        style.weight = QFont::Bold;
+        return style;
+    });
     name_->setTextInteractionFlags(Qt::NoTextInteraction);
     texts->addWidget(name_);
     if (member.id == book.userid) {

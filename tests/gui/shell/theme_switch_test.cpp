@@ -5,12 +5,26 @@
 // (light to dark, dark to light). With NELVOX_SCREENSHOTS_DIR set, the switched pages are also
 // written as <view>_switched_<theme>_<language>.png.
 
+#include "base/asset/asset_detail_presenter.h"
+#include "base/asset/asset_picker_loader.h"
+#include "base/asset/hide_asset_list_presenter.h"
 #include "base/asset_record/asset_line_presenter.h"
+#include "base/asset_record/asset_trend_presenter.h"
 #include "base/book/user_session.h"
+#include "base/database/asset_dao.h"
+#include "base/database/bill_dao.h"
 #include "base/database/database.h"
+#include "base/database/db_provider.h"
+#include "gui/asset/choose_asset_sheet_widget.h"
+#include "gui/asset/choose_asset_type_sheet_widget.h"
+#include "gui/asset/debt_asset_detail_page.h"
+#include "gui/asset/hide_asset_list_page.h"
 #include "gui/asset_record/asset_line_page.h"
 #include "gui/asset_record/asset_record_init_page.h"
 #include "gui/asset_record/asset_record_setting_page.h"
+#include "gui/asset_record/asset_trend_page.h"
+#include "gui/asset_record/balance_sheet_month_card.h"
+#include "gui/book/book_member_item_widget.h"
 #include "gui/bookmanage/book_invite_code_sheet.h"
 #include "gui/import_pack/import_pack_item_widget.h"
 #include "gui/navigation/navigator.h"
@@ -26,6 +40,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -38,6 +53,25 @@ protected:
     {
         AssetLineWindowTest::SetUp();
         nav->resize(720, 900);
+        Asset hidden = balance::ledgerAccount(8, 120);
+        hidden.name = QStringLiteral("Savings");
+        hidden.status = Asset::kStatusHidden;
+        debt = balance::ledgerDebtLoan(9, -500, 200);
+        debt.name = QStringLiteral("Li Lei");
+        debt.createtime = localSeconds(2024, 1, 5);
+        debt.loanInfo->startdate = QStringLiteral("2024-01-05");
+        debt.loanInfo->enddate = QStringLiteral("2024-12-31");
+        Asset cash = balance::ledgerAccount(10, 260);
+        cash.type = Asset::kTypeMoney;
+        cash.stype = 11;
+        cash.name = QStringLiteral("Cash");
+        Asset card = balance::ledgerCard(11, -90);
+        card.name = QStringLiteral("Travel card");
+        AssetDao(db.get()).saveAll(QList<Asset> { hidden, debt, cash, card });
+        Bill repaid = balance::onAccount(3, Bill::kTypeDebtRepay, 200, debt.assetId);
+        repaid.time = repaid.createtime = repaid.updatetime = localSeconds(2024, 3, 2);
+        BillDao(db.get()).saveAll(QList<Bill> { repaid });
+        emptyDb = DBProvider::openDatabase(dir.filePath(QStringLiteral("empty.db")), QString());
         server.failWith(
             QString::fromLatin1(FakeAssetLineService::kInit), 500, QStringLiteral("Busy"));
         api.service.on(QStringLiteral("book/invitecode"), [](const FakeService::Request &) {
@@ -55,12 +89,37 @@ protected:
         const char *view;
         std::function<QWidget *()> make;
         std::function<bool(QWidget *)> ready;
-        bool shot = true; // a page, shown in the screenshots (a row alone is not)
+        bool shot = true; // a page, shown in the screenshots (a bare row is not; see `atTop`)
     };
+    // `view` at the top of a plain page, as high as it asks (a row, a card).
+    static QWidget *atTop(QWidget *view)
+    {
+        auto *page = new QWidget;
+        auto *column = new QVBoxLayout(page);
+        column->setContentsMargins(0, 16, 0, 0);
+        column->addWidget(view);
+        column->addStretch(1);
+        return page;
+    }
     QList<Row> rows()
     {
         const auto always = [](QWidget *) { return true; };
         return {
+            { "account_chooser_grid",
+                [this] {
+                    AssetPickerMode::store(AssetPickerMode::kGrid);
+                    return new ChooseAssetSheetWidget({}, UserSession::app(), {}, db.get());
+                },
+                [](QWidget *view) {
+                    return !static_cast<ChooseAssetSheetWidget *>(view)->isLoading();
+                } },
+            { "account_type_chooser",
+                [this] {
+                    return new ChooseAssetTypeSheetWidget({}, UserSession::app(), true, db.get());
+                },
+                [](QWidget *view) {
+                    return !static_cast<ChooseAssetTypeSheetWidget *>(view)->isLoading();
+                } },
             { "asset_line", [this] { return newPage(); },
                 [](QWidget *view) {
                     return static_cast<AssetLinePage *>(view)->rowWidgets().size() > 1;
@@ -95,6 +154,15 @@ protected:
                     return static_cast<BookInviteCodeSheet *>(view)->codeLabel()->text()
                         == QStringLiteral("87654321");
                 } },
+            { "book_member_row",
+                [] {
+                    // The owner's page: the row of another member, with its "Remove".
+                    const Book book(5, balance::kUser, QStringLiteral("Trip"));
+                    const BookMember member(5, QStringLiteral("u2"), QStringLiteral("Bob"));
+                    return atTop(new BookMemberItemWidget(
+                        book, member, balance::kUser, [](const QString &) {}));
+                },
+                always },
             { "import_pack_item",
                 [] {
                     ImportPack pack;
@@ -104,6 +172,58 @@ protected:
                     return new ImportPackItemWidget(pack, [](const ImportPack &) {});
                 },
                 always, false },
+            { "balance_sheet_month_card",
+                [] {
+                    // The live month, fallen from February: the change chip and the live tag.
+                    auto sheet = std::make_shared<BalanceSheet>(
+                        AssetSnapshot::getDataTimeInSec(DateFilter::create(2024, 3)));
+                    sheet->totalAsset = 800;
+                    sheet->totalLiability = 200;
+                    sheet->items.append(BalanceSheetItemWrapper { .type = 1 });
+                    auto february = std::make_shared<BalanceSheet>(
+                        AssetSnapshot::getDataTimeInSec(DateFilter::create(2024, 2)));
+                    february->totalAsset = 1000;
+                    sheet->lastMonthSheet = february;
+                    auto *tile
+                        = new BalanceSheetWidgetStyle1(sheet, true, false, UserSession::app());
+                    tile->setYear(2024);
+                    return atTop(tile);
+                },
+                always },
+            { "hidden_assets",
+                [this] { return new HideAssetListPage(UserSession::app(), db.get()); },
+                [](QWidget *view) {
+                    return !static_cast<HideAssetListPage *>(view)
+                                ->presenter()
+                                ->loadState()
+                                .get()
+                                .isLoading();
+                } },
+            { "hidden_assets_empty",
+                [this] { return new HideAssetListPage(UserSession::app(), emptyDb.get()); },
+                [](QWidget *view) {
+                    return !static_cast<HideAssetListPage *>(view)
+                                ->presenter()
+                                ->loadState()
+                                .get()
+                                .isLoading();
+                } },
+            { "debt_detail",
+                [this] { return new DebtAssetDetailPage(debt, UserSession::app(), db.get()); },
+                [](QWidget *view) {
+                    auto *page = static_cast<DebtAssetDetailPage *>(view);
+                    return page->presenter()->loadCount() > 0 && !page->presenter()->loading();
+                } },
+            { "asset_trend",
+                [this] {
+                    return new AssetTrendPage(
+                        loadLiveBalanceSheet(balance::kUser, QStringLiteral("CNY"), db.get()),
+                        UserSession::app(), db.get());
+                },
+                [](QWidget *view) {
+                    auto *page = static_cast<AssetTrendPage *>(view);
+                    return !page->presenter()->loading.get() && !page->tiles().isEmpty();
+                } },
             { "tag_group_choice_empty",
                 [this] {
                     return new SelectTagGroupWidget(
@@ -112,6 +232,9 @@ protected:
                 always, false },
         };
     }
+
+    std::unique_ptr<Database> emptyDb; // no accounts
+    Asset debt;
 };
 
 } // namespace
