@@ -69,9 +69,13 @@ public:
         hint.color = AppTheme::current().hintColor;
         styleText(line, hint);
         text->addWidget(line);
+        // A glyph of the icon font in the text colour: the text style would give it the text
+        // font back at every polish, and the plus would read "add".
         auto *plus = new QLabel(Icons::kAdd, this);
-        styleText(plus, AppTheme::current().bodyMedium);
         plus->setFont(Icons::font(22));
+        QPalette palette = plus->palette();
+        palette.setColor(QPalette::WindowText, AppTheme::current().bodyMedium.color);
+        plus->setPalette(palette);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(16, 14, 16, 14);
         row->addLayout(text, 1);

@@ -4,6 +4,7 @@
 #include "gui/kit/empty_list_hint_widget.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -12,6 +13,57 @@ namespace {
 
 constexpr int kSheetWidth = 420;
 constexpr int kFillHeight = 560;
+
+// The keys of a list sheet's list: the arrows, Page Up and Down, Home and End move its current
+// row, drawn as a hovered one from the first move on; Return, Enter and Space then pick that row
+// as a tap does. A row is never picked by a key before one was moved to, so a sheet opened by
+// the mouse shows no mark and Return picks nothing the user has not seen.
+class ListSheetKeys : public QObject
+{
+public:
+    ListSheetKeys(QListView *view, std::function<void(int)> pick)
+        : QObject(view)
+        , view_(view)
+        , pick_(std::move(pick))
+    {
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != view_ || event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            view_->setProperty(ListSheetDelegate::kKeyMovedProperty, true);
+            return false; // the view moves its current row
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space: {
+            const QModelIndex current = view_->currentIndex();
+            if (key->isAutoRepeat() || (key->modifiers() & ~Qt::KeypadModifier)
+                || !current.isValid()
+                || !view_->property(ListSheetDelegate::kKeyMovedProperty).toBool())
+                return false;
+            pick_(current.row()); // may close the sheet: nothing of it is touched after
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    QListView *view_;
+    std::function<void(int)> pick_;
+};
 
 } // namespace
 
@@ -65,6 +117,10 @@ QWidget *AbsListSheetBase::buildListWidget()
     connect(listView_, &QListView::clicked, this, [this](const QModelIndex &index) {
         if (index.isValid() && !model_->isSpacer(index.row()))
             onRowTapped(index.row());
+    });
+    new ListSheetKeys(listView_, [this](int row) {
+        if (!model_->isSpacer(row))
+            onRowTapped(row);
     });
     return listView_;
 }

@@ -145,7 +145,9 @@ void ListSheetDelegate::paint(
     if (!model || model->isSpacer(index.row()))
         return;
     ListRowPaintState state;
-    state.hovered = option.state & QStyle::State_MouseOver;
+    state.hovered = (option.state & QStyle::State_MouseOver)
+        || ((option.state & QStyle::State_HasFocus) && view_
+            && view_->property(kKeyMovedProperty).toBool());
     state.pressed
         = (option.state & QStyle::State_Sunken) || (option.state & QStyle::State_Selected);
     state.devicePixelRatio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;

@@ -88,6 +88,10 @@ class ListSheetDelegate : public QStyledItemDelegate
 public:
     explicit ListSheetDelegate(QAbstractItemView *view);
 
+    // Set on the view once a key moved its current row: from then on the current row is drawn
+    // as a hovered one while the view has the focus.
+    static constexpr const char *kKeyMovedProperty = "nelvoxListKeyMoved";
+
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
         const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;

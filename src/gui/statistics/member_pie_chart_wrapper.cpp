@@ -32,11 +32,13 @@ public:
         styleText(nameLabel, theme.bodyMedium);
         auto *amountLabel = new QLabel(amount);
         styleText(amountLabel, theme.bodyMedium);
-        auto *arrow = new QLabel;
+        // A glyph of the icon font in the small text's colour: the text style would give it the
+        // text font back at every polish, and the arrow would read "chevron_right".
+        auto *arrow = new QLabel(Icons::kChevronRight);
         arrow->setFont(Icons::font(16));
-        arrow->setText(Icons::kChevronRight);
-        styleText(arrow, theme.bodySmall);
-        arrow->setFont(Icons::font(16));
+        QPalette palette = arrow->palette();
+        palette.setColor(QPalette::WindowText, theme.bodySmall.color);
+        arrow->setPalette(palette);
         layout->addWidget(nameLabel, 1);
         layout->addWidget(amountLabel);
         layout->addWidget(arrow);

@@ -28,6 +28,7 @@
 #include "gui/pickers/date_filter_pick_widget.h"
 #include "gui/pickers/date_picker_title_widget.h"
 #include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
 #include "support/fake_money_settings.h"
@@ -36,6 +37,7 @@
 #include "support/widget_screenshot.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -183,6 +185,27 @@ TEST_F(BudgetManagePageTest, ShowsTheTotalAndTheCategoryRowsAndTheSaveBarOnlyWhi
     page->saveButton()->click();
     ASSERT_TRUE(spinUntil([&] { return !page->saveBar()->isVisible(); }));
     EXPECT_EQ(page->categoryRows().size(), 2);
+}
+
+// The category header's plus is the icon font's glyph once shown, in both themes: given the
+// text style, the polish put the text font back and it read "add".
+TEST_F(BudgetManagePageTest, TheCategoryHeadersPlusIsAGlyph)
+{
+    BudgetManagePage *page = openEditor();
+    for (const bool dark : { false, true }) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        AppTheme::instance().apply(AppTheme::build(dark));
+        QCoreApplication::processEvents();
+        QLabel *plus = nullptr;
+        for (QLabel *label : page->findChildren<QLabel *>())
+            if (label->text() == Icons::kAdd && label->isVisibleTo(page))
+                plus = label; // the header of before the rebuild waits for deletion, hidden
+        ASSERT_TRUE(plus);
+        EXPECT_EQ(QFontInfo(plus->font()).family(), QFontInfo(Icons::font(22)).family());
+        EXPECT_EQ(
+            plus->palette().color(QPalette::WindowText), AppTheme::current().bodyMedium.color);
+    }
+    AppTheme::instance().apply(AppTheme::build(false));
 }
 
 // The total card's excluded line sums the expenses kept out of budgets, and its sheet lists

@@ -280,6 +280,30 @@ TEST_F(ListSheetTest, AnInitialListIsShownAtOnceAndNothingLoads)
     EXPECT_EQ(calls.db, 0);
 }
 
+// The keys pick a row as a tap does once one was moved to (the moved-to row is then drawn as
+// hovered): before, a keyboard could reach no row of a list sheet.
+TEST_F(ListSheetTest, ArrowsMoveToARowAndReturnOrSpacePicksIt)
+{
+    auto *sheet = open(new ScriptedSheet(&calls, {}, QList<QString> { "one", "two" }));
+    spinFor(30);
+    QListView *list = sheet->listView();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(sheet->tapped.isEmpty()) << "nothing was moved to: nothing is picked";
+
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentIndex().row(), 1);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(sheet->tapped, (QList<int> { 1 }));
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Space);
+    QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(sheet->tapped, (QList<int> { 1, 0, 0 }));
+    QTest::keyClick(list, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(sheet->tapped.size(), 3) << "a modified Return picks nothing";
+}
+
 TEST_F(ListSheetTest, TheTitleRowShowsTitleSubtitleAndActions)
 {
     int pressed = 0;

@@ -8,9 +8,11 @@
 #include "base/statistics/year_chart_builder.h"
 #include "gui/kit/stat_chart_views.h"
 #include "gui/kit/switch_button.h"
+#include "gui/statistics/member_pie_chart_wrapper.h"
 #include "gui/statistics/single_stat_bar_chart.h"
 #include "gui/statistics/stat_chart_card.h"
 #include "gui/statistics/stat_pie_chart.h"
+#include "gui/theme/icons.h"
 
 #include "support/kit_fixture.h"
 #include "support/local_seconds.h"
@@ -21,8 +23,10 @@
 #include <QApplication>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QFontInfo>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QLabel>
 #include <QLineF>
 #include <QMouseEvent>
 #include <QSet>
@@ -692,4 +696,26 @@ TEST(StatPieLabels, ANarrowPieShortensTheNamesNotTheShares)
         }
     }
     EXPECT_GT(shortened, 0) << "the width leaves too little room for the whole labels";
+}
+
+// A member row's arrow is the icon font's glyph once shown: given the text style, the polish put
+// the text font back and it read "chevron_right".
+TEST_F(StatChartCardTest, MemberRowsArrowIsAGlyph)
+{
+    TimeRangeStatistics result;
+    MemberStat demo(QStringLiteral("u1"), QStringLiteral("Demo"));
+    demo.statSet.pureSpend = 1143;
+    result.memberStats = QList<MemberStat> { demo };
+    auto *members = new MemberPieChartWrapper({});
+    members->setResult(result, QStringLiteral("\u00a5"));
+    members->resize(800, 600);
+    nav->push(members);
+    spinFor(30);
+    ASSERT_EQ(members->rowCount(), 1);
+    QLabel *arrow = nullptr;
+    for (QLabel *label : members->findChildren<QLabel *>())
+        if (label->text() == Icons::kChevronRight)
+            arrow = label;
+    ASSERT_TRUE(arrow);
+    EXPECT_EQ(QFontInfo(arrow->font()).family(), QFontInfo(Icons::font(16)).family());
 }
