@@ -104,6 +104,13 @@ protected:
     QList<Row> rows()
     {
         const auto always = [](QWidget *) { return true; };
+        const auto hiddenAssetsLoaded = [](QWidget *view) {
+            return !static_cast<HideAssetListPage *>(view)
+                        ->presenter()
+                        ->loadState()
+                        .get()
+                        .isLoading();
+        };
         return {
             { "account_chooser_grid",
                 [this] {
@@ -192,22 +199,10 @@ protected:
                 always },
             { "hidden_assets",
                 [this] { return new HideAssetListPage(UserSession::app(), db.get()); },
-                [](QWidget *view) {
-                    return !static_cast<HideAssetListPage *>(view)
-                                ->presenter()
-                                ->loadState()
-                                .get()
-                                .isLoading();
-                } },
+                hiddenAssetsLoaded },
             { "hidden_assets_empty",
                 [this] { return new HideAssetListPage(UserSession::app(), emptyDb.get()); },
-                [](QWidget *view) {
-                    return !static_cast<HideAssetListPage *>(view)
-                                ->presenter()
-                                ->loadState()
-                                .get()
-                                .isLoading();
-                } },
+                hiddenAssetsLoaded },
             { "debt_detail",
                 [this] { return new DebtAssetDetailPage(debt, UserSession::app(), db.get()); },
                 [](QWidget *view) {
