@@ -41,9 +41,25 @@ protected:
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
         case Qt::Key_Home:
-        case Qt::Key_End:
+        case Qt::Key_End: {
+            if (view_->property(ListSheetDelegate::kKeyMovedProperty).toBool())
+                return false; // the view moves its current row
+            // The first move shows the first row (End: the last), whatever the view made current
+            // when it took the keys, since no row was drawn as current before.
             view_->setProperty(ListSheetDelegate::kKeyMovedProperty, true);
-            return false; // the view moves its current row
+            const int rows = view_->model()->rowCount();
+            int row = key->key() == Qt::Key_End ? rows - 1 : 0;
+            const int step = key->key() == Qt::Key_End ? -1 : 1;
+            // Past hidden rows and those that cannot be picked (the spacer at the end).
+            while (row >= 0 && row < rows
+                && (view_->isRowHidden(row)
+                    || !(view_->model()->index(row, 0).flags() & Qt::ItemIsEnabled)))
+                row += step;
+            if (row >= 0 && row < rows)
+                view_->setCurrentIndex(view_->model()->index(row, 0));
+            view_->viewport()->update();
+            return true;
+        }
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Space: {
@@ -158,12 +174,18 @@ void AbsListSheetBase::onStart()
         }
         auto *stack = new QGridLayout;
         stack->setContentsMargins(0, 0, 0, 0);
-        stack->addWidget(buildListWidget(), 0, 0);
+        QWidget *list = buildListWidget();
+        stack->addWidget(list, 0, 0);
         empty_ = buildEmptyPlaceHolder();
         stack->addWidget(empty_, 0, 0, Qt::AlignCenter);
         loadingView_ = buildLoading();
         stack->addWidget(loadingView_, 0, 0, Qt::AlignCenter);
         column->addLayout(stack, 1);
+        // Built while the sheet is shown, so a layout would show them only later: shown now, the
+        // navigator can give the list the keys as the sheet opens (arrows work without a Tab).
+        if (title_)
+            title_->show();
+        list->show();
         refreshRows();
     }
     if (needLoad()) {

@@ -2,12 +2,14 @@
 #include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/sheet_option_colored_item_widget.h"
 #include "gui/kit/simple_option_list_sheet.h"
+#include "gui/navigation/navigator.h"
 
 #include "base/utils/handled_errors.h"
 #include "support/kit_fixture.h"
 #include "support/recording_toasts.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QCoro/QCoroTimer>
 #include <QLabel>
 #include <QLayout>
@@ -392,4 +394,28 @@ TEST_F(ListSheetTest, AColouredOptionCardShowsItsHintOnlyWhenGiven)
     ASSERT_NE(hinted.hintLabel(), nullptr);
     EXPECT_EQ(hinted.layout()->contentsMargins().bottom(), 16);
     EXPECT_EQ(plain.layout()->contentsMargins().bottom(), 0);
+}
+
+// The keys reach a list sheet's rows as it opens, without a Tab first: whether its rows are
+// there at once or arrive from a load after it opened.
+TEST_F(ListSheetTest, TheKeysReachTheRowsAsTheSheetOpens)
+{
+    for (const bool later : { false, true }) {
+        SCOPED_TRACE(later ? "rows loaded after the sheet opened" : "rows there at once");
+        auto *sheet = new ScriptedSheet(&calls);
+        if (later)
+            sheet->local = Answer { QList<QString> {} };
+        QPointer<ScriptedSheet> alive(sheet);
+        open(sheet);
+        spinFor(80);
+        ASSERT_TRUE(alive);
+        ASSERT_EQ(sheet->listView()->model()->rowCount() > 0, true);
+        QWidget *keys = QApplication::focusWidget();
+        ASSERT_NE(keys, nullptr);
+        QTest::keyClick(keys, Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(sheet->tapped, (QList<int> { 0 }));
+        closeRoute(sheet);
+        spinFor(300);
+    }
 }
