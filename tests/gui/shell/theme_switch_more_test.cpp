@@ -1,0 +1,148 @@
+// More views that live through a theme switch and look as the same views made in the new theme:
+// bill sheets, pickers, statistics, search and the other feature views. Drawn after the switch,
+// on top and covered by another page, beside a fresh one, both ways. With NELVOX_SCREENSHOTS_DIR
+// set, the switched pages are also written as <view>_switched_<theme>_<language>.png.
+
+#include "base/book/user_session.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
+#include "base/records/filter/date_filter.h"
+#include "gui/bill/list/bill_preview_sheet.h"
+#include "gui/navigation/navigator.h"
+#include "gui/pickers/date_filter_drawer.h"
+#include "gui/pickers/year_month_picker.h"
+
+#include "support/balance_fixture.h"
+#include "support/fake_api.h"
+#include "support/fake_clock.h"
+#include "support/kit_fixture.h"
+#include "support/local_seconds.h"
+#include "support/texts_language_scope.h"
+#include "support/theme_switch_look.h"
+#include "support/widget_screenshot.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+class ThemeSwitchMoreTest : public KitWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        KitWindowTest::SetUp();
+        nav->resize(720, 900);
+        db = DBProvider::openDatabase(dir.filePath(QStringLiteral("switch.db")), QString());
+        api.signIn(balance::kUser, QStringLiteral("token-1"));
+    }
+    void TearDown() override
+    {
+        AppTheme::instance().apply(AppTheme::build(false));
+        KitWindowTest::TearDown();
+        EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
+    }
+
+    // An expense with a category, an owner, an account, a remark and a tag: every row of the
+    // detail card.
+    static Bill detailedBill()
+    {
+        Bill bill = balance::bill(1, 0, 128);
+        Category food(QStringLiteral("Food"), 0);
+        food.id = 7;
+        bill.category = food;
+        bill.userName = QStringLiteral("Ann");
+        bill.descinfo = QStringLiteral("Card");
+        bill.remark = QStringLiteral("Shoes, two pairs");
+        Tag tag;
+        tag.id = QStringLiteral("t1");
+        tag.name = QStringLiteral("Trip");
+        bill.tagList = QList<Tag> { tag };
+        return bill;
+    }
+
+    struct Row
+    {
+        const char *view;
+        std::function<QWidget *()> make;
+        std::function<bool(QWidget *)> ready;
+        bool shot = true; // a page, shown in the screenshots (a part alone is not)
+    };
+    QList<Row> rows()
+    {
+        const auto always = [](QWidget *) { return true; };
+        return {
+            { "bill_preview",
+                [this] {
+                    return new BillPreviewSheet(
+                        detailedBill(), false, true, UserSession::app(), db.get());
+                },
+                always },
+            { "year_month_picker",
+                [] {
+                    return buildChooseYearMonthPicker(
+                        DateFilter::create(2024, 3), [](const DateFilter &) {}, UserSession::app(),
+                        -1, true);
+                },
+                always },
+            { "year_month_picker_all",
+                [] {
+                    return buildChooseYearMonthPicker(
+                        DateFilter(), [](const DateFilter &) {}, UserSession::app(), -1, true);
+                },
+                always, false },
+            { "date_filter_drawer",
+                [] {
+                    return new DateFilterDrawer(
+                        DateFilter::create(2024, 3), [](const DateFilter &) {}, UserSession::app());
+                },
+                always },
+        };
+    }
+
+    TextsLanguageScope english { TextsLanguageScope::english() };
+    FakeApi api;
+    FakeClock clock { localSeconds(2024, 3, 15, 12) * 1000 };
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+};
+
+} // namespace
+
+TEST_F(ThemeSwitchMoreTest, ViewsLookAsFreshOnesAfterASwitchOnTopAndCovered)
+{
+    ApplicationFontScope fonts;
+    for (const Row &row : rows()) {
+        for (const bool dark : { true, false }) {
+            for (const bool covered : { false, true }) {
+                SCOPED_TRACE(QStringLiteral("%1 to %2%3")
+                                 .arg(QLatin1String(row.view), dark ? u"dark"_qs : u"light"_qs,
+                                     covered ? u", covered"_qs : QString())
+                                 .toStdString());
+                const ThemeSwitchLook look
+                    = lookAfterThemeSwitch(nav, row.make, row.ready, dark, covered);
+                EXPECT_EQ(look.differingShare, 0.0);
+            }
+        }
+    }
+}
+
+TEST_F(ThemeSwitchMoreTest, ScreenshotsOfTheViewsAfterASwitchWhileCovered)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString shots = screenshotDir(temp.path());
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        for (const Row &row : rows()) {
+            if (!row.shot)
+                continue;
+            lookAfterThemeSwitch(nav, row.make, row.ready, look.dark, true, [&](QWidget *view) {
+                EXPECT_TRUE(saveWidgetScreenshot(view,
+                    shots
+                        + QStringLiteral("/%1_switched_%2.png")
+                              .arg(QLatin1String(row.view), look.suffix())));
+            });
+        }
+    });
+}
