@@ -1,16 +1,20 @@
 // More views that live through a theme switch and look as the same views made in the new theme:
-// bill sheets, pickers, statistics, search and the other feature views. Drawn after the switch,
-// on top and covered by another page, beside a fresh one, both ways. With NELVOX_SCREENSHOTS_DIR
-// set, the switched pages are also written as <view>_switched_<theme>_<language>.png.
+// bill sheets, pickers and the other feature views (the statistics pages have their own table).
+// Drawn after the switch, on top and covered by another page, beside a fresh one, both ways. With
+// NELVOX_SCREENSHOTS_DIR set, the switched pages are also written as
+// <view>_switched_<theme>_<language>.png.
 
 #include "base/book/user_session.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/records/filter/date_filter.h"
+#include "base/records/repeat_task.h"
 #include "gui/bill/list/bill_preview_sheet.h"
+#include "gui/cycle/repeat_task_item_widget.h"
 #include "gui/navigation/navigator.h"
 #include "gui/pickers/date_filter_drawer.h"
 #include "gui/pickers/year_month_picker.h"
+#include "gui/tags/edit_tag_dialog.h"
 
 #include "support/balance_fixture.h"
 #include "support/fake_api.h"
@@ -62,6 +66,29 @@ protected:
         return bill;
     }
 
+    // A monthly expense of 30 with a fee, from May 2024.
+    static RepeatTask monthlyTask()
+    {
+        RepeatTask task;
+        task.taskId = 1;
+        task.userId = balance::kUser;
+        task.createInSec = localSeconds(2024, 5, 1, 9);
+        task.count = 3;
+        task.status = 1;
+        RepeatTaskData data;
+        data.start = QStringLiteral("2024-05-01");
+        data.repeat = RepeatConfig { QStringLiteral("month"), { QStringLiteral("1") } };
+        data.money = 30;
+        data.fee = -2;
+        data.remark = QStringLiteral("Gym");
+        data.time = QStringLiteral("9:5");
+        Category sport(QStringLiteral("Sport"), 0);
+        sport.id = 40;
+        data.category = sport;
+        task.data = data;
+        return task;
+    }
+
     struct Row
     {
         const char *view;
@@ -96,6 +123,20 @@ protected:
                 [] {
                     return new DateFilterDrawer(
                         DateFilter::create(2024, 3), [](const DateFilter &) {}, UserSession::app());
+                },
+                always },
+            { "edit_tag",
+                [] {
+                    Tag tag;
+                    tag.id = QStringLiteral("t1");
+                    tag.name = QStringLiteral("Trip");
+                    return new EditTagDialog(tag, [](const QString &, const QColor &) {});
+                },
+                always },
+            { "repeat_task_item",
+                [] {
+                    return new RepeatTaskItemWidget(
+                        monthlyTask(), [] {}, [] {});
                 },
                 always },
         };
