@@ -1,12 +1,13 @@
-// The statistics pages live through a theme switch and look as the same pages made in the new
-// theme: drawn after the switch, on top and covered by another page, beside a fresh one, both
-// ways. With NELVOX_SCREENSHOTS_DIR set, the switched pages are also written as
+// The statistics pages and sheets live through a theme switch and look as the same views made in
+// the new theme: drawn after the switch, on top and covered by another page, beside a fresh one,
+// both ways. With NELVOX_SCREENSHOTS_DIR set, the switched views are also written as
 // <view>_switched_<theme>_<language>.png.
 
 #include "base/statistics/category_date_provider.h"
 #include "base/statistics/single_stat_subject.h"
 #include "gui/statistics/category_stat_widget.h"
 #include "gui/statistics/single_stat_page.h"
+#include "gui/statistics/stat_bill_sheets.h"
 
 #include "support/texts_language_scope.h"
 #include "support/theme_switch_look.h"
@@ -78,6 +79,23 @@ protected:
                 [](QWidget *view) {
                     return withoutPointer(view,
                         static_cast<SingleStatPage *>(view)->presenter()->result.get().has_value());
+                } },
+            { "account_bills",
+                [this] {
+                    Asset account(QStringLiteral("u1"));
+                    account.assetId = 9;
+                    account.name = QStringLiteral("Cash");
+                    account.createtime = localSeconds(2024, 1, 2, 9);
+                    AssetExtra extra;
+                    extra.initmoney = 200;
+                    account.extra = extra;
+                    return new BillListByAsset(QStringLiteral("Cash"), account,
+                        DateFilter::create(2024, 5), true, UserSession::app(), db.get());
+                },
+                [](QWidget *view) {
+                    auto *sheet = static_cast<BillListByAsset *>(view);
+                    return withoutPointer(
+                        view, !sheet->isLoading() && sheet->initialAmountRow() != nullptr);
                 } },
         };
     }
