@@ -8,8 +8,11 @@
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/records/filter/date_filter.h"
+#include "base/records/installment.h"
 #include "base/records/repeat_task.h"
 #include "gui/bill/list/bill_preview_sheet.h"
+#include "gui/cycle/bill_money_input_dialog.h"
+#include "gui/cycle/installment_item_widget.h"
 #include "gui/cycle/repeat_task_item_widget.h"
 #include "gui/navigation/navigator.h"
 #include "gui/pickers/date_filter_drawer.h"
@@ -131,6 +134,37 @@ protected:
                     tag.id = QStringLiteral("t1");
                     tag.name = QStringLiteral("Trip");
                     return new EditTagDialog(tag, [](const QString &, const QColor &) {});
+                },
+                always },
+            { "money_input_dialog",
+                [] {
+                    return new BillMoneyInputDialog(0, { 30, 2 }, [](QPair<double, double>) {});
+                },
+                always },
+            { "installment_item",
+                [] {
+                    // Not counted in the card's debt: the card shows its note with the info icon.
+                    Installment plan;
+                    plan.dataId = 1;
+                    plan.name = QStringLiteral("Laptop");
+                    plan.userid = balance::kUser;
+                    plan.assetid = 7;
+                    plan.createInSec = localSeconds(2024, 1, 31, 10);
+                    plan.startInSec = localSeconds(2024, 1, 31, 10);
+                    plan.totalCount = 12;
+                    plan.count = 3;
+                    plan.totalMoney = 6000;
+                    plan.money = 4500;
+                    plan.status = 1;
+                    plan.inCount = 0;
+                    InstallmentData data;
+                    data.feetype = QStringLiteral("ave");
+                    data.lefttype = QStringLiteral("first");
+                    data.asset = QStringLiteral("Visa");
+                    data.cateid = 40;
+                    plan.data = data;
+                    return new InstallmentItemWidget(
+                        plan, localSeconds(2024, 3, 15, 12), [] {}, [] {});
                 },
                 always },
             { "repeat_task_item",
