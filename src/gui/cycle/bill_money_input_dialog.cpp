@@ -49,6 +49,8 @@ BillMoneyInputDialog::BillMoneyInputDialog(
     titleRow->addLayout(titles, 1);
     auto *help = new IconButton(Icons::kHelp);
     help->setIconColor(theme.hintColor);
+    connect(&AppTheme::instance(), &AppTheme::changed, help,
+        [help] { help->setIconColor(AppTheme::current().hintColor); });
     connect(help, &QAbstractButton::clicked, this, &BillMoneyInputDialog::showTipsSheet);
     titleRow->addWidget(help, 0, Qt::AlignTop);
     layout->addLayout(titleRow);

@@ -128,6 +128,8 @@ InstallmentItemWidget::InstallmentItemWidget(const Installment &plan, qint64 now
         icon->setIconSize(16);
         icon->setButtonSize(16);
         icon->setIconColor(AppTheme::current().hintColor);
+        connect(&AppTheme::instance(), &AppTheme::changed, icon,
+            [icon] { icon->setIconColor(AppTheme::current().hintColor); });
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(icon);
         row->addWidget(new ThemedLabel(*card.note, planHintSmall), 1);

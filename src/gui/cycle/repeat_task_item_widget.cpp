@@ -28,8 +28,12 @@ QWidget *taskIcon(const RepeatTask &task)
             task.type == 2 ? QStringLiteral("swap_horiz") : QStringLiteral("credit_card"));
         icon->setIconSize(18);
         icon->setButtonSize(kIconSize);
-        icon->setCircleColor(withOpacity(AppTheme::current().colorScheme.secondary, 0.15));
-        icon->setIconColor(AppTheme::current().colorScheme.secondary);
+        const auto colour = [icon] {
+            icon->setCircleColor(withOpacity(AppTheme::current().colorScheme.secondary, 0.15));
+            icon->setIconColor(AppTheme::current().colorScheme.secondary);
+        };
+        colour();
+        QObject::connect(&AppTheme::instance(), &AppTheme::changed, icon, colour);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         return icon;
     }
@@ -141,7 +145,10 @@ RepeatTaskItemWidget::RepeatTaskItemWidget(const RepeatTask &task, std::function
     auto *bills = new IconButton(QStringLiteral("receipt_long"));
     bills->setIconSize(18);
     bills->setButtonSize(32);
+    // In the hint colour of the theme in use.
     bills->setIconColor(AppTheme::current().hintColor);
+    connect(&AppTheme::instance(), &AppTheme::changed, bills,
+        [bills] { bills->setIconColor(AppTheme::current().hintColor); });
     connect(bills, &QAbstractButton::clicked, this, [onBills = std::move(onBills)] {
         if (onBills)
             onBills();

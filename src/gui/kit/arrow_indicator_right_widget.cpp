@@ -21,6 +21,12 @@ QColor ArrowIndicatorRightWidget::color() const
     return color_.isValid() ? color_ : AppTheme::current().hintColor;
 }
 
+void ArrowIndicatorRightWidget::setColor(const QColor &color)
+{
+    color_ = color;
+    update();
+}
+
 QSize ArrowIndicatorRightWidget::sizeHint() const
 {
     const int s = static_cast<int>(std::ceil(size_));

@@ -13,6 +13,7 @@ public:
         bool right = true, QWidget *parent = nullptr);
 
     QColor color() const;
+    void setColor(const QColor &color);
     bool pointsRight() const { return right_; }
     QSize sizeHint() const override;
 

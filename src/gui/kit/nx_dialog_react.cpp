@@ -71,6 +71,13 @@ QColor DialogButton::textColor() const
     return textColor_.isValid() ? textColor_ : AppTheme::current().colorScheme.onSecondary;
 }
 
+void DialogButton::setColors(const QColor &background, const QColor &textColor)
+{
+    background_ = background;
+    textColor_ = textColor;
+    update();
+}
+
 QString DialogButton::shownText() const
 {
     const QRect room = rect().adjusted(kButtonPadH, 0, -kButtonPadH, 0);
@@ -121,6 +128,11 @@ DialogButton *NXDialogReact::buildCancelButton(const QString &text, std::functio
     const QColor hint = AppTheme::current().hintColor;
     auto *button = new DialogButton(
         text.isNull() ? S::current().common_cancel() : text, withOpacity(hint, 0.1), hint, {});
+    // In the hint colour of the theme in use.
+    QObject::connect(&AppTheme::instance(), &AppTheme::changed, button, [button] {
+        const QColor hint = AppTheme::current().hintColor;
+        button->setColors(withOpacity(hint, 0.1), hint);
+    });
     QObject::connect(button, &QAbstractButton::clicked, button,
         [button, onTap = std::move(onTap)] { closeThen(button, false, onTap); });
     return button;

@@ -25,6 +25,8 @@ public:
 
     QColor background() const;
     QColor textColor() const;
+    // Invalid colours: the theme's secondary and on-secondary colours.
+    void setColors(const QColor &background, const QColor &textColor);
     // The text as painted at the button's width: whole unless the window is narrower than it.
     QString shownText() const;
     QSize sizeHint() const override;

@@ -90,8 +90,14 @@ ListTileWithLongTrailing::ListTileWithLongTrailing(LongTrailingArgs args, QWidge
             suffix_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             row->addWidget(suffix_);
         }
-        arrow_
+        auto *arrow
             = new ArrowIndicatorRightWidget(0, style ? style->color : rowValueStyle().color, true);
+        if (!style) {
+            // In the row value's colour of the theme in use.
+            connect(&AppTheme::instance(), &AppTheme::changed, arrow,
+                [arrow] { arrow->setColor(rowValueStyle().color); });
+        }
+        arrow_ = arrow;
         row->addWidget(arrow_);
     } else {
         row->addStretch(1);

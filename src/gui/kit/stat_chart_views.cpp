@@ -51,6 +51,25 @@ QCategoryAxis *statChartBottomAxis(const StatChartModel &model, bool border)
     return axis;
 }
 
+// Gives the axes of `chart` the colours of the theme in use, as `statChartBottomAxis` and
+// `statChartValueAxis` give them: a theme change recolours the shown chart without building it
+// again (which would grow its series anew).
+void recolourStatChartAxes(QChart *chart)
+{
+    if (!chart)
+        return;
+    const QColor hint = AppTheme::current().hintColor;
+    for (QAbstractAxis *axis : chart->axes()) {
+        axis->setLabelsColor(hint);
+        QPen line = axis->linePen();
+        line.setColor(statChartAlpha(hint, 0.6));
+        axis->setLinePen(line);
+        QPen grid = axis->gridLinePen();
+        grid.setColor(statChartAlpha(hint, 0.4));
+        axis->setGridLinePen(grid);
+    }
+}
+
 double statChartRatio(const QWidget *view, double ratio)
 {
     return ratio > 0 ? ratio : getChartRatio(view);
@@ -325,6 +344,8 @@ StatHoverChartView::StatHoverChartView(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     viewport()->setMouseTracking(true);
     setMouseTracking(true);
+    connect(&AppTheme::instance(), &AppTheme::changed, this,
+        [this] { recolourStatChartAxes(chart()); });
 }
 
 void StatHoverChartView::fitToWidth()
@@ -533,6 +554,13 @@ StatLineChartView::StatLineChartView(QWidget *parent)
     : StatHoverChartView(parent)
 {
     fitToWidth();
+    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] {
+        if (!indicator_)
+            return;
+        QPen pen = indicator_->pen();
+        pen.setColor(statChartAlpha(AppTheme::current().hintColor, 0.8));
+        indicator_->setPen(pen);
+    });
 }
 
 void StatLineChartView::setModel(StatChartModel model, double lineWidth)

@@ -7,6 +7,7 @@
 #include "gui/kit/card_frame.h"
 #include "gui/kit/choice_chip.h"
 #include "gui/kit/divider_line.h"
+#include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
 #include "gui/pickers/year_month_picker.h"
 #include "gui/theme/app_theme.h"
@@ -48,7 +49,12 @@ DateFilterDrawer::DateFilterDrawer(const DateFilter &current,
     auto *cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(16, 12, 16, 12);
     cardLayout->setSpacing(12);
-    rangeTitle_ = new QLabel;
+    const auto bold = [] {
+        TextStyle style = AppTheme::current().bodyMedium;
+        style.weight = QFont::Bold;
+        return style;
+    };
+    rangeTitle_ = new ThemedLabel(QString(), bold);
     cardLayout->addWidget(rangeTitle_);
     auto *chipsRow = new QHBoxLayout;
     chipsRow->setSpacing(16);
@@ -61,7 +67,7 @@ DateFilterDrawer::DateFilterDrawer(const DateFilter &current,
     chipsRow->addStretch();
     cardLayout->addLayout(chipsRow);
     cardLayout->addWidget(buildDivider());
-    customTitle_ = new QLabel;
+    customTitle_ = new ThemedLabel(QString(), bold);
     cardLayout->addWidget(customTitle_);
     auto *customRow = new QHBoxLayout;
     customRow->setSpacing(4);
@@ -157,14 +163,9 @@ void DateFilterDrawer::setCustomEnd(const DateFilter &month)
 void DateFilterDrawer::refresh()
 {
     const S &s = S::current();
-    const ThemeData &theme = AppTheme::current();
     bar_->setTitle(s.stat_title_custom());
-    TextStyle bold = theme.bodyMedium;
-    bold.weight = QFont::Bold;
     rangeTitle_->setText(s.export_date_range());
     customTitle_->setText(s.common_custom());
-    styleText(rangeTitle_, bold);
-    styleText(customTitle_, bold);
     const QString texts[4] = { s.date_filter_this_year(), s.date_filter_last_year(),
         RecordTexts::dateFilterTitle(DateFilter().convertThis2Year()), s.all() };
     for (int i = 0; i < 4; ++i) {

@@ -7,6 +7,7 @@
 #include "base/utils/clock.h"
 #include "base/utils/when_done.h"
 #include "gui/kit/divider_line.h"
+#include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
 #include "gui/pickers/nx_month_picker.h"
 #include "gui/pickers/nx_year_picker.h"
@@ -68,12 +69,14 @@ MonthPickerRangeLayout::MonthPickerRangeLayout(
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    modeTitle_ = new QLabel;
-    modeValue_ = new QLabel;
+    const auto body = [] { return AppTheme::current().bodyMedium; };
+    const auto small = [] { return AppTheme::current().bodySmall; };
+    modeTitle_ = new ThemedLabel(QString(), body);
+    modeValue_ = new ThemedLabel(QString(), small);
     modeRow_ = new RangeRow(modeTitle_, modeValue_, [this] { step(); });
     layout->addWidget(divideWidget(modeRow_));
-    startDayTitle_ = new QLabel;
-    startDayValue_ = new QLabel;
+    startDayTitle_ = new ThemedLabel(QString(), body);
+    startDayValue_ = new ThemedLabel(QString(), small);
     startDayRow_ = new RangeRow(startDayTitle_, startDayValue_, [this] {
         const qint64 bookId = session_.currentBookId();
         closeRoute(this);
@@ -100,15 +103,10 @@ void MonthPickerRangeLayout::step()
 void MonthPickerRangeLayout::refresh()
 {
     const S &s = S::current();
-    const ThemeData &theme = AppTheme::current();
     modeTitle_->setText(s.book_display_mode());
     modeValue_->setText(BookDisplayMode::name(config_));
     startDayTitle_->setText(s.book_range_title());
     startDayValue_->setText(BookDisplayMode::startDayText(config_));
-    styleText(modeTitle_, theme.bodyMedium);
-    styleText(startDayTitle_, theme.bodyMedium);
-    styleText(modeValue_, theme.bodySmall);
-    styleText(startDayValue_, theme.bodySmall);
     startDayHolder_->setVisible(BookDisplayMode::isMonthly(config_));
 }
 
@@ -172,10 +170,10 @@ void NXYearMonthPicker::rebuildBody()
         auto *column = new QVBoxLayout(body_);
         column->setContentsMargins(32, 64, 32, 64);
         column->setSpacing(0);
-        auto *tip = new QLabel(S::current().book_display_mode_all_guide());
+        auto *tip = new ThemedLabel(S::current().book_display_mode_all_guide(),
+            [] { return AppTheme::current().bodyMedium; });
         tip->setWordWrap(true);
         tip->setAlignment(Qt::AlignCenter);
-        styleText(tip, AppTheme::current().bodyMedium);
         column->addWidget(tip);
         column->addSpacing(24);
         auto *confirm = new QPushButton(S::current().common_confirm());

@@ -1,4 +1,5 @@
 #include "gui/statistics/category_pie_chart_wrapper.h"
+#include "gui/kit/themed_label.h"
 
 #include "base/intl/s.h"
 #include "base/statistics/stat_display.h"
@@ -25,9 +26,11 @@ CategoryPieChartWrapper::CategoryPieChartWrapper(std::function<void(int)> onSwit
           this))
 {
     auto *title = new QLabel(S::current().category_stat_title(), this);
-    TextStyle style = AppTheme::current().titleMedium;
-    style.weight = QFont::Bold;
-    styleText(title, style);
+    bindTextStyle(title, [] {
+        TextStyle style = AppTheme::current().titleMedium;
+        style.weight = QFont::Bold;
+        return style;
+    });
     title->setAlignment(Qt::AlignCenter);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 12, 0, 12);

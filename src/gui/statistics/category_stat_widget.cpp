@@ -1,4 +1,5 @@
 #include "gui/statistics/category_stat_widget.h"
+#include "gui/kit/themed_label.h"
 
 #include "base/statistics/stat_display.h"
 #include "base/utils/money/currency_signs.h"
@@ -150,8 +151,7 @@ CategoryStatWidget::CategoryStatWidget(CategoryStat entry, int kind, double valu
     , amount_(new QLabel(this))
     , bar_(new LinearPercentView(0, QColor(), this))
 {
-    const ThemeData &theme = AppTheme::current();
-    styleText(amount_, theme.bodyMedium);
+    bindTextStyle(amount_, [] { return AppTheme::current().bodyMedium; });
 
     auto *line = new QHBoxLayout;
     line->setContentsMargins(0, 0, 0, 0);

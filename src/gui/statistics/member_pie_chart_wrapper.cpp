@@ -3,9 +3,11 @@
 #include "base/intl/s.h"
 #include "base/statistics/stat_display.h"
 #include "base/utils/money/money_text.h"
+#include "gui/kit/arrow_indicator_right_widget.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/switch_button.h"
 #include "gui/kit/tappable.h"
+#include "gui/kit/themed_label.h"
 #include "gui/statistics/stat_pie_chart.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
@@ -25,23 +27,13 @@ public:
     MemberRow(const QString &name, const QString &amount, std::function<void()> onTap)
         : Tappable<QWidget>(std::move(onTap))
     {
-        const ThemeData &theme = AppTheme::current();
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(12, 12, 12, 12);
-        auto *nameLabel = new QLabel(name);
-        styleText(nameLabel, theme.bodyMedium);
-        auto *amountLabel = new QLabel(amount);
-        styleText(amountLabel, theme.bodyMedium);
-        // A glyph of the icon font in the small text's colour: the text style would give it the
-        // text font back at every polish, and the arrow would read "chevron_right".
-        auto *arrow = new QLabel(Icons::kChevronRight);
-        arrow->setFont(Icons::font(16));
-        QPalette palette = arrow->palette();
-        palette.setColor(QPalette::WindowText, theme.bodySmall.color);
-        arrow->setPalette(palette);
-        layout->addWidget(nameLabel, 1);
-        layout->addWidget(amountLabel);
-        layout->addWidget(arrow);
+        const auto body = [] { return AppTheme::current().bodyMedium; };
+        layout->addWidget(new ThemedLabel(name, body), 1);
+        layout->addWidget(new ThemedLabel(amount, body));
+        // In the caption colour of the theme in use, read when it paints.
+        layout->addWidget(new ArrowIndicatorRightWidget(16, QColor(), true));
         setCursor(Qt::PointingHandCursor);
     }
 };
@@ -58,9 +50,11 @@ MemberPieChartWrapper::MemberPieChartWrapper(TapAction onTap, QWidget *parent)
     , rows_(new QVBoxLayout)
 {
     auto *title = new QLabel(S::current().title_member_stat(), this);
-    TextStyle style = AppTheme::current().titleMedium;
-    style.weight = QFont::Bold;
-    styleText(title, style);
+    bindTextStyle(title, [] {
+        TextStyle style = AppTheme::current().titleMedium;
+        style.weight = QFont::Bold;
+        return style;
+    });
     title->setAlignment(Qt::AlignCenter);
     pie_->setHoleSize(0.45);
     rows_->setContentsMargins(0, 0, 0, 0);

@@ -1,4 +1,5 @@
 #include "gui/statistics/single_stat_bar_chart.h"
+#include "gui/kit/themed_label.h"
 
 #include "base/intl/s.h"
 #include "base/records/bill_list/abs_range_bill_list.h"
@@ -35,7 +36,12 @@ SingleStatBarChartView::SingleStatBarChartView(QWidget *parent)
     , empty_(new QLabel(this))
 {
     fitToWidth();
-    styleText(empty_, AppTheme::current().bodySmall);
+    bindTextStyle(empty_, [] { return AppTheme::current().bodySmall; });
+    // The bars' grounds and the axes are in the theme's hint colour.
+    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] {
+        if (chart() && !model_.values.isEmpty())
+            rebuild();
+    });
     empty_->setAlignment(Qt::AlignCenter);
     empty_->setAttribute(Qt::WA_TransparentForMouseEvents);
     empty_->hide();

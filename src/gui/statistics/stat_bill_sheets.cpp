@@ -10,6 +10,7 @@
 #include "gui/kit/decoration.h"
 #include "gui/kit/divider_line.h"
 #include "gui/kit/sliding_segmented_control.h"
+#include "gui/kit/themed_label.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -24,12 +25,12 @@ namespace {
 
 QLabel *drillTitleLabel(const QString &text, int pixelSize)
 {
-    auto *label = new QLabel(text);
-    TextStyle style = AppTheme::current().titleLarge;
-    style.pixelSize = pixelSize;
-    style.weight = QFont::DemiBold;
-    styleText(label, style);
-    return label;
+    return new ThemedLabel(text, [pixelSize] {
+        TextStyle style = AppTheme::current().titleLarge;
+        style.pixelSize = pixelSize;
+        style.weight = QFont::DemiBold;
+        return style;
+    });
 }
 
 ActionItem drillStatisticsAction(std::function<void()> open)
@@ -52,7 +53,6 @@ public:
     explicit DrillInitialAmountRow(const Asset &account, QWidget *parent = nullptr)
         : QWidget(parent)
     {
-        const ThemeData &theme = AppTheme::current();
         const double initial
             = account.extra && account.extra->initmoney ? *account.extra->initmoney : 0;
         auto *row = new QHBoxLayout(this);
@@ -60,11 +60,11 @@ public:
         row->setSpacing(12);
         auto *text = new QVBoxLayout;
         text->setSpacing(2);
-        auto *name = new QLabel(S::current().asset_init_value());
-        styleText(name, theme.bodyMedium);
-        auto *date = new QLabel(QDateTime::fromSecsSinceEpoch(account.createtime)
-                                    .toString(QStringLiteral("yyyy-MM-dd")));
-        styleText(date, theme.bodySmall);
+        auto *name = new ThemedLabel(
+            S::current().asset_init_value(), [] { return AppTheme::current().bodyMedium; });
+        auto *date = new ThemedLabel(QDateTime::fromSecsSinceEpoch(account.createtime)
+                                         .toString(QStringLiteral("yyyy-MM-dd")),
+            [] { return AppTheme::current().bodySmall; });
         text->addWidget(name);
         text->addWidget(date);
         row->addLayout(text, 1);
@@ -273,8 +273,7 @@ QWidget *BillListByAsset::makeTitle()
     column->setContentsMargins(16, 12, 16, 8);
     column->setSpacing(4);
     column->addWidget(drillTitleLabel(titleText(), 18));
-    auto *flows = new QLabel(flowText());
-    styleText(flows, AppTheme::current().bodySmall);
+    auto *flows = new ThemedLabel(flowText(), [] { return AppTheme::current().bodySmall; });
     column->addWidget(flows);
     initialRow_ = nullptr;
     if (countInitial_) {

@@ -1,4 +1,5 @@
 #include "gui/statistics/stat_chart_card.h"
+#include "gui/kit/themed_label.h"
 
 #include "base/intl/s.h"
 #include "base/statistics/stat_chart_model.h"
@@ -52,9 +53,11 @@ StatChartCard::StatChartCard(Period period, int initialKind, UserSession &sessio
     , switchRow_(new QVBoxLayout)
 {
     const S &s = S::current();
-    TextStyle style = AppTheme::current().titleMedium;
-    style.weight = QFont::Bold;
-    styleText(title_, style);
+    bindTextStyle(title_, [] {
+        TextStyle style = AppTheme::current().titleMedium;
+        style.weight = QFont::Bold;
+        return style;
+    });
     title_->setAlignment(Qt::AlignCenter);
     title_->setText(period == Period::Day ? s.stat_title_daily()
             : period == Period::Month     ? s.stat_title_month()

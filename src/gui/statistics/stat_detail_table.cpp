@@ -1,4 +1,5 @@
 #include "gui/statistics/stat_detail_table.h"
+#include "gui/kit/themed_label.h"
 
 #include "base/intl/s.h"
 #include "base/records/bill.h"
@@ -174,9 +175,11 @@ StatDetailTable::StatDetailTable(std::function<void(qint64)> onDay, QWidget *par
     , lines_(new Lines(this))
     , title_(new QLabel(this))
 {
-    TextStyle style = AppTheme::current().titleMedium;
-    style.weight = QFont::Bold;
-    styleText(title_, style);
+    bindTextStyle(title_, [] {
+        TextStyle style = AppTheme::current().titleMedium;
+        style.weight = QFont::Bold;
+        return style;
+    });
     title_->setAlignment(Qt::AlignCenter);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 12, 0, 8);

@@ -11,6 +11,7 @@
 #include "gui/kit/decoration.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/responsive_view.h"
+#include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
 #include "gui/statistics/stat_bill_sheets.h"
 #include "gui/theme/app_theme.h"
@@ -28,6 +29,31 @@
 #include <algorithm>
 
 namespace {
+
+// The title of a card of the statistics: medium and bold, in the theme in use.
+TextStyle boldTitleStyle()
+{
+    TextStyle style = AppTheme::current().titleMedium;
+    style.weight = QFont::Bold;
+    return style;
+}
+
+// A label of one icon glyph in the theme's hint colour, read when it paints (a palette of its
+// own would be put back by the style sheet's polish at a theme switch).
+class GlyphLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(AppTheme::current().hintColor);
+        painter.drawText(contentsRect(), int(alignment()), text());
+    }
+};
 
 bool topItemsTapInside(const QWidget *widget, const QMouseEvent *event)
 {
@@ -166,12 +192,10 @@ StatTopItemsWidget::StatTopItemsWidget(
     , gridBox_(new QWidget)
     , grid_(new QGridLayout(gridBox_))
     , expander_(new QWidget)
-    , arrow_(new QLabel(expander_))
+    , arrow_(new GlyphLabel(expander_))
     , share_(new ShareCardEntryWidget)
 {
-    TextStyle style = AppTheme::current().titleMedium;
-    style.weight = QFont::Bold;
-    styleText(title_, style);
+    bindTextStyle(title_, boldTitleStyle);
     title_->setAlignment(Qt::AlignCenter);
     grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setSpacing(8);
@@ -260,9 +284,6 @@ void StatTopItemsWidget::rebuild()
     expander_->setVisible(expander);
     arrow_->setFont(Icons::font(22));
     arrow_->setText(collapsed_ ? Icons::kChevronDown : Icons::kChevronUp);
-    QPalette palette = arrow_->palette();
-    palette.setColor(QPalette::WindowText, AppTheme::current().hintColor);
-    arrow_->setPalette(palette);
     placeCells();
     updateShareYear();
 }

@@ -101,6 +101,6 @@ private:
     QWidget *gridBox_;
     QGridLayout *grid_;
     QWidget *expander_;
-    QLabel *arrow_;
+    QLabel *arrow_; // a glyph of the icon font in the hint colour, drawn at paint
     ShareCardEntryWidget *share_;
 };

@@ -4,6 +4,7 @@
 #include "gui/kit/buttons.h"
 #include "gui/kit/decorated_line_edit.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/themed_label.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -113,9 +114,11 @@ EditTagDialog::EditTagDialog(std::optional<Tag> tag,
     layout->setSpacing(0);
     title_->setAlignment(Qt::AlignCenter);
     title_->setText(tag ? S::current().tag_edit_tag() : S::current().tag_new_tag());
-    TextStyle bold = AppTheme::current().titleLarge;
-    bold.weight = QFont::Bold;
-    styleText(title_, bold);
+    bindTextStyle(title_, [] {
+        TextStyle bold = AppTheme::current().titleLarge;
+        bold.weight = QFont::Bold;
+        return bold;
+    });
     layout->addWidget(title_);
     layout->addSpacing(12);
     name_->setAlignment(Qt::AlignCenter);

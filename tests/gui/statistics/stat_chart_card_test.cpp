@@ -6,6 +6,7 @@
 #include "base/records/bill_list/range_bill_list_day.h"
 #include "base/records/bill_list/range_bill_list_month.h"
 #include "base/statistics/year_chart_builder.h"
+#include "gui/kit/arrow_indicator_right_widget.h"
 #include "gui/kit/stat_chart_views.h"
 #include "gui/kit/switch_button.h"
 #include "gui/statistics/member_pie_chart_wrapper.h"
@@ -698,8 +699,8 @@ TEST(StatPieLabels, ANarrowPieShortensTheNamesNotTheShares)
     EXPECT_GT(shortened, 0) << "the width leaves too little room for the whole labels";
 }
 
-// A member row's arrow is the icon font's glyph once shown: given the text style, the polish put
-// the text font back and it read "chevron_right".
+// A member row's arrow is drawn as an arrow once shown: as a glyph given the text style, the polish
+// put the text font back and it read "chevron_right".
 TEST_F(StatChartCardTest, MemberRowsArrowIsAGlyph)
 {
     TimeRangeStatistics result;
@@ -712,10 +713,8 @@ TEST_F(StatChartCardTest, MemberRowsArrowIsAGlyph)
     nav->push(members);
     spinFor(30);
     ASSERT_EQ(members->rowCount(), 1);
-    QLabel *arrow = nullptr;
+    // The arrow is painted, never a text that a text style could turn into its glyph's name.
+    EXPECT_EQ(members->findChildren<ArrowIndicatorRightWidget *>().size(), 1);
     for (QLabel *label : members->findChildren<QLabel *>())
-        if (label->text() == Icons::kChevronRight)
-            arrow = label;
-    ASSERT_TRUE(arrow);
-    EXPECT_EQ(QFontInfo(arrow->font()).family(), QFontInfo(Icons::font(16)).family());
+        EXPECT_NE(label->text(), Icons::kChevronRight);
 }

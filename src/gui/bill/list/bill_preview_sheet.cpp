@@ -33,6 +33,7 @@
 #include "gui/kit/sheet_title_widget.h"
 #include "gui/kit/simple_option_list_sheet.h"
 #include "gui/kit/tag_widget.h"
+#include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 
@@ -108,13 +109,32 @@ private:
     QWidget *fade_ = nullptr;
 };
 
-QLabel *previewLabel(
-    const QString &text, const TextStyle &style, Qt::Alignment align = Qt::AlignRight)
+// A label of the sheet in `style`, evaluated again at every theme change.
+QLabel *previewLabel(const QString &text, TextStyleFn style, Qt::Alignment align = Qt::AlignRight)
 {
     auto *label = new QLabel(text);
     label->setAlignment(align | Qt::AlignVCenter);
-    styleText(label, style);
+    bindTextStyle(label, std::move(style));
     return label;
+}
+
+TextStyle bodySmall()
+{
+    return AppTheme::current().bodySmall;
+}
+
+TextStyle bodyMedium()
+{
+    return AppTheme::current().bodyMedium;
+}
+
+// The background of an image thumbnail: the hint colour at 15 %, in the theme in use.
+void styleThumb(QPushButton *thumb, int size)
+{
+    thumb->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; border-radius: %1px; background: %2; }")
+            .arg(size == 48 ? 4 : 8)
+            .arg(withOpacity(AppTheme::current().hintColor, 0.15).name(QColor::HexArgb)));
 }
 
 } // namespace
@@ -186,7 +206,7 @@ BillPreviewSheet::BillPreviewSheet(Bill bill, bool showLinkedBills, bool editabl
         auto *hint = previewLabel(s.not_support_bill_type_prefix()
                 + QStringLiteral(" <a href=\"#\">") + s.app_download_market_name_docs()
                 + QStringLiteral(" </a>") + s.not_support_bill_type_suffix(),
-            AppTheme::current().bodySmall, Qt::AlignHCenter);
+            bodySmall, Qt::AlignHCenter);
         hint->setTextFormat(Qt::RichText);
         hint->setWordWrap(true);
         hint->setContentsMargins(24, 24, 24, 24);
@@ -210,7 +230,6 @@ void BillPreviewSheet::open(
 QWidget *BillPreviewSheet::buildCard()
 {
     const S &s = S::current();
-    const ThemeData &theme = AppTheme::current();
     auto *card = new CardFrame(buildCardBg({ .cornerSize = 12 }));
     auto *rows = new QVBoxLayout(card);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -218,11 +237,9 @@ QWidget *BillPreviewSheet::buildCard()
     // Rows are built at the end, when the first and the last are known (their corners follow
     // the card's). A row without tap shows its value without the arrow.
     std::vector<LongTrailingArgs> pending;
-    const auto addRow = [&pending, &theme](LongTrailingArgs args) {
-        if (!args.onTap && args.trailingWidgets.isEmpty()) {
-            args.trailingWidgets = { previewLabel(
-                args.trailingText, args.trailingStyle.value_or(theme.bodyMedium)) };
-        }
+    const auto addRow = [&pending](LongTrailingArgs args) {
+        if (!args.onTap && args.trailingWidgets.isEmpty())
+            args.trailingWidgets = { previewLabel(args.trailingText, bodyMedium) };
         pending.push_back(std::move(args));
     };
 
@@ -232,21 +249,24 @@ QWidget *BillPreviewSheet::buildCard()
     auto *amountColumn = new QVBoxLayout(amount);
     amountColumn->setContentsMargins(0, 0, 0, 0);
     amountColumn->setSpacing(2);
-    TextStyle total = theme.bodyLarge;
-    total.pixelSize = 16;
-    total.weight = QFont::Bold;
-    total.color = getBillColor(bill_.type, theme.isDark());
-    amountColumn->addWidget(previewLabel(money.totalMoneyStr, total));
+    const int type = bill_.type;
+    amountColumn->addWidget(previewLabel(money.totalMoneyStr, [type] {
+        TextStyle total = AppTheme::current().bodyLarge;
+        total.pixelSize = 16;
+        total.weight = QFont::Bold;
+        total.color = getBillColor(type, AppTheme::isDark());
+        return total;
+    }));
     if (!money.currencyStr.isEmpty())
-        amountColumn->addWidget(previewLabel(money.currencyStr, theme.bodySmall));
+        amountColumn->addWidget(previewLabel(money.currencyStr, bodySmall));
     if (!money.subItems.isEmpty()) {
-        QLabel *info = previewLabel(money.subItems.join(QStringLiteral(", ")), theme.bodySmall);
+        QLabel *info = previewLabel(money.subItems.join(QStringLiteral(", ")), bodySmall);
         info->setWordWrap(true);
         amountColumn->addWidget(info);
     }
     const QString flag = BillPreview::flagLabel(bill_);
     if (!flag.isEmpty())
-        amountColumn->addWidget(previewLabel(flag, theme.bodySmall));
+        amountColumn->addWidget(previewLabel(flag, bodySmall));
     addRow({ .title = BillPreview::amountLabel(bill_), .trailingWidgets = { amount } });
 
     // Kind or category.
@@ -297,7 +317,6 @@ QWidget *BillPreviewSheet::buildCard()
         .trailingText
         = bill_.descinfo.isEmpty() ? s.common_none() : RecordTexts::accountText(bill_.descinfo) });
     addRow({ .title = bill_.type == Bill::kTypeBaoxiaoRecord ? s.baoxiao_time() : s.time(),
-        .trailingStyle = theme.bodyMedium,
         .trailingText = time2DateTimeNoSecond(bill_.time) });
     // Tags.
     if (bill_.tagList && !bill_.tagList->isEmpty()) {
@@ -328,10 +347,8 @@ QWidget *BillPreviewSheet::buildCard()
             thumb->setFixedSize(size, size);
             thumb->setIconSize(QSize(size, size));
             thumb->setCursor(Qt::PointingHandCursor);
-            thumb->setStyleSheet(
-                QStringLiteral("QPushButton { border: none; border-radius: %1px; background: %2; }")
-                    .arg(size == 48 ? 4 : 8)
-                    .arg(withOpacity(theme.hintColor, 0.15).name(QColor::HexArgb)));
+            styleThumb(thumb, size);
+            thumbs_ << thumb;
             const QString url = BillImageAddress::imageUrl(images.at(i), true);
             if (!url.isEmpty()) {
                 const double ratio = devicePixelRatioF();
@@ -363,7 +380,7 @@ QWidget *BillPreviewSheet::buildCard()
     // Remark.
     if (!bill_.remark.isEmpty()) {
         const QString remark = bill_.remark;
-        QLabel *text = previewLabel(remark, theme.bodyMedium);
+        QLabel *text = previewLabel(remark, bodyMedium);
         text->setWordWrap(true);
         addRow({ .onTap = [remark] { copyToClipboard(remark, S::current().remark_has_copied()); },
             .title = s.remark(),
@@ -387,23 +404,27 @@ QWidget *BillPreviewSheet::buildCard()
 void BillPreviewSheet::buildLinkedSections(QVBoxLayout *column)
 {
     const S &s = S::current();
-    TextStyle sectionStyle = AppTheme::current().titleLarge;
-    sectionStyle.pixelSize = 18;
-    sectionStyle.weight = QFont::DemiBold;
     const bool isSubBill
         = bill_.type == Bill::kTypeRefund || bill_.type == Bill::kTypeBaoxiaoRecord;
     const QString linkedTitle = BillPreview::linkedTitle(bill_);
     if (!isSubBill && linkedTitle.isEmpty())
         return;
-    column->addWidget(
-        previewLabel(isSubBill ? s.source_bill() : linkedTitle, sectionStyle, Qt::AlignLeft));
+    column->addWidget(previewLabel(
+        isSubBill ? s.source_bill() : linkedTitle,
+        [] {
+            TextStyle section = AppTheme::current().titleLarge;
+            section.pixelSize = 18;
+            section.weight = QFont::DemiBold;
+            return section;
+        },
+        Qt::AlignLeft));
     auto *card = new CardFrame(buildCardBg({ .cornerSize = 12 }));
     auto *inside = new QVBoxLayout(card);
     inside->setContentsMargins(0, 0, 0, 0);
     if (!isSubBill && bill_.type == Bill::kTypeBaoxiao && bill_.hasBaoxiaoedOld()) {
         auto *upgrade = previewLabel(QStringLiteral("<a href=\"#\">")
                 + s.baoxiao_record_upgrade_tips() + QStringLiteral("</a>"),
-            AppTheme::current().bodyMedium, Qt::AlignHCenter);
+            bodyMedium, Qt::AlignHCenter);
         upgrade->setTextFormat(Qt::RichText);
         upgrade->setWordWrap(true);
         upgrade->setContentsMargins(12, 12, 12, 12);
@@ -423,7 +444,7 @@ void BillPreviewSheet::buildLinkedSections(QVBoxLayout *column)
         showSheet(this, new BillPreviewSheet(bill, false, true, session_, db_, nullptr));
     });
     inside->addWidget(linked_);
-    linkedMessage_ = previewLabel(QString(), AppTheme::current().bodyMedium, Qt::AlignHCenter);
+    linkedMessage_ = previewLabel(QString(), bodyMedium, Qt::AlignHCenter);
     linkedMessage_->setWordWrap(true);
     linkedMessage_->setContentsMargins(12, 16, 12, 16);
     linkedMessage_->hide();
@@ -435,6 +456,12 @@ void BillPreviewSheet::buildLinkedSections(QVBoxLayout *column)
     loadingRow->addWidget(linkedLoading_, 0, Qt::AlignCenter);
     inside->addLayout(loadingRow);
     column->addWidget(card);
+}
+
+void BillPreviewSheet::applyTheme()
+{
+    for (QPushButton *thumb : std::as_const(thumbs_))
+        styleThumb(thumb, thumb->width());
 }
 
 void BillPreviewSheet::onStart()

@@ -13,6 +13,7 @@ class ActivityIndicator;
 class BillListView;
 class Database;
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 
 // The detail sheet of one bill: the title row with the Copy, Refund, Edit and Delete buttons
@@ -57,6 +58,7 @@ public:
 protected:
     EventMap initEventBus() override;
     void onStart() override;
+    void applyTheme() override;
 
 private:
     QWidget *buildCard();
@@ -79,5 +81,6 @@ private:
     QVBoxLayout *column_ = nullptr;
     bool built_ = false;
     QWidget *imageFade_ = nullptr;
+    QList<QPushButton *> thumbs_;
     std::optional<BillDeleteEnv> deleteEnv_;
 };

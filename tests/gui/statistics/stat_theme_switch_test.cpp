@@ -1,0 +1,141 @@
+// The statistics pages and sheets live through a theme switch and look as the same views made in
+// the new theme: drawn after the switch, on top and covered by another page, beside a fresh one,
+// both ways. With NELVOX_SCREENSHOTS_DIR set, the switched views are also written as
+// <view>_switched_<theme>_<language>.png.
+
+#include "base/statistics/category_date_provider.h"
+#include "base/statistics/single_stat_subject.h"
+#include "gui/statistics/category_stat_widget.h"
+#include "gui/statistics/single_stat_page.h"
+#include "gui/statistics/stat_bill_sheets.h"
+
+#include "support/texts_language_scope.h"
+#include "support/theme_switch_look.h"
+#include "support/widget_screenshot.h"
+
+#include "stat_gui_fixture.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+
+#include <functional>
+
+namespace {
+
+// The pointer leaves every control of `view`: a window of the offscreen platform has no pointer
+// of its own, and a control the test's pushes and pops left marked as under it would be drawn
+// hovered in one of the two views only.
+bool withoutPointer(QWidget *view, bool ready)
+{
+    for (QWidget *child : view->findChildren<QWidget *>()) {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(child, &leave);
+    }
+    return ready;
+}
+
+class StatThemeSwitchTest : public StatWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        StatWindowTest::SetUp();
+        nav->resize(720, 1400);
+        categoryDateProvider().set(DateFilter::newYearFilter(2024));
+        someBills();
+        // The pointer over the empty foot of the window, below every control of the pages.
+        QCursor::setPos(nav->mapToGlobal(QPoint(nav->width() - 4, nav->height() - 4)));
+    }
+    void TearDown() override
+    {
+        AppTheme::instance().apply(AppTheme::build(false));
+        StatWindowTest::TearDown();
+    }
+
+    struct Row
+    {
+        const char *view;
+        std::function<QWidget *()> make;
+        std::function<bool(QWidget *)> ready;
+    };
+    QList<Row> rows()
+    {
+        return {
+            { "bill_stat",
+                [this] {
+                    return new BillStatPage(UserSession::app(), DateFilter::create(2024, 5),
+                        db.get(), book(7, "Family"));
+                },
+                [](QWidget *view) {
+                    return withoutPointer(
+                        view, static_cast<BillStatPage *>(view)->categoryRows().size() == 5);
+                } },
+            { "single_stat",
+                [this] {
+                    return new SingleStatPage(SingleStatSubject::ofCategory(category(1, 0, "Food")),
+                        UserSession::app(), db.get());
+                },
+                [](QWidget *view) {
+                    return withoutPointer(view,
+                        static_cast<SingleStatPage *>(view)->presenter()->result.get().has_value());
+                } },
+            { "account_bills",
+                [this] {
+                    Asset account(QStringLiteral("u1"));
+                    account.assetId = 9;
+                    account.name = QStringLiteral("Cash");
+                    account.createtime = localSeconds(2024, 1, 2, 9);
+                    AssetExtra extra;
+                    extra.initmoney = 200;
+                    account.extra = extra;
+                    return new BillListByAsset(QStringLiteral("Cash"), account,
+                        DateFilter::create(2024, 5), true, UserSession::app(), db.get());
+                },
+                [](QWidget *view) {
+                    auto *sheet = static_cast<BillListByAsset *>(view);
+                    return withoutPointer(
+                        view, !sheet->isLoading() && sheet->initialAmountRow() != nullptr);
+                } },
+        };
+    }
+
+    TextsLanguageScope english { TextsLanguageScope::english() };
+};
+
+} // namespace
+
+TEST_F(StatThemeSwitchTest, PagesLookAsFreshOnesAfterASwitchOnTopAndCovered)
+{
+    ApplicationFontScope fonts;
+    for (const Row &row : rows()) {
+        for (const bool dark : { true, false }) {
+            for (const bool covered : { false, true }) {
+                SCOPED_TRACE(QStringLiteral("%1 to %2%3")
+                                 .arg(QLatin1String(row.view), dark ? u"dark"_qs : u"light"_qs,
+                                     covered ? u", covered"_qs : QString())
+                                 .toStdString());
+                const ThemeSwitchLook look
+                    = lookAfterThemeSwitch(nav, row.make, row.ready, dark, covered);
+                EXPECT_EQ(look.differingShare, 0.0);
+            }
+        }
+    }
+}
+
+TEST_F(StatThemeSwitchTest, ScreenshotsOfThePagesAfterASwitchWhileCovered)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString shots = screenshotDir(temp.path());
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        for (const Row &row : rows()) {
+            lookAfterThemeSwitch(nav, row.make, row.ready, look.dark, true, [&](QWidget *view) {
+                EXPECT_TRUE(saveWidgetScreenshot(view,
+                    shots
+                        + QStringLiteral("/%1_switched_%2.png")
+                              .arg(QLatin1String(row.view), look.suffix())));
+            });
+        }
+    });
+}
