@@ -6,7 +6,9 @@
 #include "support/widget_screenshot.h"
 
 #include <QImage>
+#include <QList>
 #include <QPointer>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -91,4 +93,56 @@ inline ThemeSwitchLook lookAfterThemeSwitch(Navigator *nav, const std::function<
     flushDeletes();
     look.differingShare = differingPixelShare(look.switched, look.fresh);
     return look;
+}
+
+// A view of a theme switch table: its name (in traces and screenshot names), how it is made and
+// when it has settled; `shot`: a page shown in the screenshots (a bare part is not).
+struct ThemeSwitchRow
+{
+    const char *view;
+    std::function<QWidget *()> make;
+    std::function<bool(QWidget *)> ready;
+    bool shot = true;
+};
+
+// Every row switched both ways, on top and covered: each looks as the same view made fresh in
+// the new theme.
+inline void expectLookAsFreshAfterThemeSwitch(Navigator *nav, const QList<ThemeSwitchRow> &rows)
+{
+    ApplicationFontScope fonts;
+    for (const ThemeSwitchRow &row : rows) {
+        for (const bool dark : { true, false }) {
+            for (const bool covered : { false, true }) {
+                SCOPED_TRACE(QStringLiteral("%1 to %2%3")
+                                 .arg(QLatin1String(row.view),
+                                     dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                     covered ? QStringLiteral(", covered") : QString())
+                                 .toStdString());
+                const ThemeSwitchLook look
+                    = lookAfterThemeSwitch(nav, row.make, row.ready, dark, covered);
+                EXPECT_EQ(look.differingShare, 0.0);
+            }
+        }
+    }
+}
+
+// The rows' pages after a switch while covered, in every theme and language, written as
+// <view>_switched_<theme>_<language>.png to the screenshot folder (NELVOX_SCREENSHOTS_DIR).
+inline void shootAfterThemeSwitch(Navigator *nav, const QList<ThemeSwitchRow> &rows)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString shots = screenshotDir(temp.path());
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        for (const ThemeSwitchRow &row : rows) {
+            if (!row.shot)
+                continue;
+            lookAfterThemeSwitch(nav, row.make, row.ready, look.dark, true, [&](QWidget *view) {
+                EXPECT_TRUE(saveWidgetScreenshot(view,
+                    shots
+                        + QStringLiteral("/%1_switched_%2.png")
+                              .arg(QLatin1String(row.view), look.suffix())));
+            });
+        }
+    });
 }

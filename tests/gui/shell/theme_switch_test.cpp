@@ -84,13 +84,6 @@ protected:
         AssetLineWindowTest::TearDown();
     }
 
-    struct Row
-    {
-        const char *view;
-        std::function<QWidget *()> make;
-        std::function<bool(QWidget *)> ready;
-        bool shot = true; // a page, shown in the screenshots (a bare row is not; see `atTop`)
-    };
     // `view` at the top of a plain page, as high as it asks (a row, a card).
     static QWidget *atTop(QWidget *view)
     {
@@ -101,7 +94,7 @@ protected:
         column->addStretch(1);
         return page;
     }
-    QList<Row> rows()
+    QList<ThemeSwitchRow> rows()
     {
         const auto always = [](QWidget *) { return true; };
         const auto hiddenAssetsLoaded = [](QWidget *view) {
@@ -236,37 +229,10 @@ protected:
 
 TEST_F(ThemeSwitchTest, ViewsLookAsFreshOnesAfterASwitchOnTopAndCovered)
 {
-    ApplicationFontScope fonts;
-    for (const Row &row : rows()) {
-        for (const bool dark : { true, false }) {
-            for (const bool covered : { false, true }) {
-                SCOPED_TRACE(QStringLiteral("%1 to %2%3")
-                                 .arg(QLatin1String(row.view), dark ? u"dark"_qs : u"light"_qs,
-                                     covered ? u", covered"_qs : QString())
-                                 .toStdString());
-                const ThemeSwitchLook look
-                    = lookAfterThemeSwitch(nav, row.make, row.ready, dark, covered);
-                EXPECT_EQ(look.differingShare, 0.0);
-            }
-        }
-    }
+    expectLookAsFreshAfterThemeSwitch(nav, rows());
 }
 
 TEST_F(ThemeSwitchTest, ScreenshotsOfTheViewsAfterASwitchWhileCovered)
 {
-    ApplicationFontScope fonts;
-    QTemporaryDir temp;
-    const QString shots = screenshotDir(temp.path());
-    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
-        for (const Row &row : rows()) {
-            if (!row.shot)
-                continue;
-            lookAfterThemeSwitch(nav, row.make, row.ready, look.dark, true, [&](QWidget *view) {
-                EXPECT_TRUE(saveWidgetScreenshot(view,
-                    shots
-                        + QStringLiteral("/%1_switched_%2.png")
-                              .arg(QLatin1String(row.view), look.suffix())));
-            });
-        }
-    });
+    shootAfterThemeSwitch(nav, rows());
 }

@@ -53,13 +53,7 @@ protected:
         StatWindowTest::TearDown();
     }
 
-    struct Row
-    {
-        const char *view;
-        std::function<QWidget *()> make;
-        std::function<bool(QWidget *)> ready;
-    };
-    QList<Row> rows()
+    QList<ThemeSwitchRow> rows()
     {
         return {
             { "bill_stat",
@@ -107,35 +101,10 @@ protected:
 
 TEST_F(StatThemeSwitchTest, PagesLookAsFreshOnesAfterASwitchOnTopAndCovered)
 {
-    ApplicationFontScope fonts;
-    for (const Row &row : rows()) {
-        for (const bool dark : { true, false }) {
-            for (const bool covered : { false, true }) {
-                SCOPED_TRACE(QStringLiteral("%1 to %2%3")
-                                 .arg(QLatin1String(row.view), dark ? u"dark"_qs : u"light"_qs,
-                                     covered ? u", covered"_qs : QString())
-                                 .toStdString());
-                const ThemeSwitchLook look
-                    = lookAfterThemeSwitch(nav, row.make, row.ready, dark, covered);
-                EXPECT_EQ(look.differingShare, 0.0);
-            }
-        }
-    }
+    expectLookAsFreshAfterThemeSwitch(nav, rows());
 }
 
 TEST_F(StatThemeSwitchTest, ScreenshotsOfThePagesAfterASwitchWhileCovered)
 {
-    ApplicationFontScope fonts;
-    QTemporaryDir temp;
-    const QString shots = screenshotDir(temp.path());
-    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
-        for (const Row &row : rows()) {
-            lookAfterThemeSwitch(nav, row.make, row.ready, look.dark, true, [&](QWidget *view) {
-                EXPECT_TRUE(saveWidgetScreenshot(view,
-                    shots
-                        + QStringLiteral("/%1_switched_%2.png")
-                              .arg(QLatin1String(row.view), look.suffix())));
-            });
-        }
-    });
+    shootAfterThemeSwitch(nav, rows());
 }
