@@ -30,7 +30,8 @@ NXSlidingSegmentedControl::NXSlidingSegmentedControl(
     , thumb_(current_)
     , slide_(new QVariantAnimation(this))
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached by Tab, not taken by a click: its focus ring is for the keyboard only.
+    setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);

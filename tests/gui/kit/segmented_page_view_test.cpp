@@ -161,6 +161,20 @@ TEST_F(SegmentedPageViewTest, ArrowKeysMoveBetweenSegments)
     EXPECT_EQ(view->control()->labels(), (QStringList { "支出", "收入" }));
 }
 
+// A click picks a segment without taking the keys, so no focus ring is drawn for the mouse;
+// the control is reached by Tab (ArrowKeysMoveBetweenSegments).
+TEST_F(SegmentedPageViewTest, AClickPicksASegmentWithoutTakingTheKeys)
+{
+    SegmentedPageView *view = make(0);
+    NXSlidingSegmentedControl *control = view->control();
+    EXPECT_EQ(control->focusPolicy(), Qt::TabFocus);
+    control->clearFocus();
+    QTest::mouseClick(
+        control, Qt::LeftButton, {}, QPoint(control->width() * 3 / 4, control->height() / 2));
+    EXPECT_TRUE(spinUntil([view] { return view->currentIndex() == 1; }));
+    EXPECT_FALSE(control->hasFocus());
+}
+
 TEST(SegmentedPageViewOwnership, UnplacedSwitchGoesWithTheView)
 {
     auto *view = new SegmentedPageView({ QStringLiteral("A"), QStringLiteral("B") }, {});
