@@ -13,6 +13,8 @@ class UserSession;
 // the app bar's title style and a down arrow. A tap opens the year-month chooser sheet on the
 // period (with the display-mode section, years from 1990 to ten after the current one); a choice
 // calls `onChanged` with the old and the new period. The section shows `session`'s current book.
+// Reached by Tab (an outline in the brand colour, not taken by a click); Return, Enter or Space
+// open the chooser as a tap does.
 class AppBarChoseMonthWidget : public QWidget
 {
     Q_OBJECT
@@ -32,6 +34,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void refresh();

@@ -366,6 +366,14 @@ TEST_F(HomeLayoutsTest, ThePeriodChooserOpensTheYearMonthSheetAndWritesTheHomePe
     EXPECT_EQ(picker->maxYear(), 2034) << "ten years after the current one";
     EXPECT_NE(picker->rangeLayout(), nullptr);
     nav->pop();
+    settleAnimations(nav);
+
+    // The keyboard reaches it by Tab, and Return opens the same sheet.
+    EXPECT_TRUE(page->monthChooser()->focusPolicy() & Qt::TabFocus);
+    page->monthChooser()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(page->monthChooser(), Qt::Key_Return);
+    ASSERT_NE(top<NXYearMonthPicker>(), nullptr);
+    nav->pop();
 
     // Choosing the period already shown still reloads.
     const quint64 loads = list->state().presenter().reads();
