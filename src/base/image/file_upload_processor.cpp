@@ -392,8 +392,9 @@ QCoro::Task<std::optional<QString>> FileUploadProcessor::getUploadToken(
         stamp = 0;
     }
     const qint64 now = Clock::nowSeconds();
-    // A stamp later than now (the clock was set back) counts as expired.
-    if (stamp <= now && stamp + kTokenLifetimeSec >= now) {
+    // A stamp later than now (the clock was set back) counts as expired. The stored token is
+    // the signed-in user's (dropped at every change of user): it serves no one else.
+    if (user == signedInUser() && stamp <= now && stamp + kTokenLifetimeSec >= now) {
         QString stored;
         try {
             stored = KV::getSysString(tokenKey, QString(), /*decrypt=*/true);
