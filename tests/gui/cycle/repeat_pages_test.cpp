@@ -490,6 +490,12 @@ TEST_F(RepeatPagesTest, Screenshots)
         EXPECT_EQ(look.dark, meanLightness(listShot) < 0.5);
         EXPECT_TRUE(saveWidgetScreenshot(
             nav, folder + QStringLiteral("/repeat_task_list_%1.png").arg(look.suffix())));
+        // The end of the list: the tips under the last card.
+        list->scrollArea()->verticalScrollBar()->setValue(
+            list->scrollArea()->verticalScrollBar()->maximum());
+        settleAnimations(nav);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, folder + QStringLiteral("/repeat_task_list_end_%1.png").arg(look.suffix())));
 
         auto *editor = new RepeatTaskSubmitPage(editorTask, session, db.get());
         nav->push(editor);
