@@ -7,6 +7,7 @@
 #include "gui/cycle/floating_bottom_bar.h"
 #include "gui/kit/buttons.h"
 #include "gui/kit/icon_button.h"
+#include "gui/kit/tips_lines.h"
 #include "gui/theme/icons.h"
 
 #include <QHBoxLayout>
@@ -41,6 +42,20 @@ CycleListPage::CycleListPage(
     cardsLayout_ = new QVBoxLayout;
     cardsLayout_->setSpacing(12);
     column_->addLayout(cardsLayout_);
+}
+
+void CycleListPage::addTips(std::function<QStringList()> texts)
+{
+    tipsTexts_ = std::move(texts);
+    tips_ = new TipsLines(tipsTexts_());
+    tips_->setContentsMargins(4, 0, 4, 96);
+    column_->addWidget(tips_);
+}
+
+void CycleListPage::retranslate()
+{
+    if (tips_)
+        tips_->setTexts(tipsTexts_());
 }
 
 void CycleListPage::finishLayout(const BottomBarParts &parts)

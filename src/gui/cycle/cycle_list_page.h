@@ -12,6 +12,7 @@ class QMenu;
 class QScrollArea;
 class QVBoxLayout;
 template<typename T> class StateHolder;
+class TipsLines;
 class UserSession;
 
 // What the installment and the repeat task lists share: the cards in a scroll area with the
@@ -27,6 +28,8 @@ public:
     QAbstractButton *addButton() const { return add_; }
     const QList<QWidget *> &cards() const { return cards_; }
     QScrollArea *scrollArea() const { return scroll_; }
+    // The kind's numbered tips under the cards.
+    TipsLines *tips() const { return tips_; }
     QWidget *bottomBar() const;
     // Whether the bottom bar is (or is sliding) in view.
     bool bottomBarShown() const;
@@ -45,11 +48,16 @@ protected:
     };
 
     // `session` outlives the page; `db` null: the application's database. `onLoadEnd` runs
-    // whenever a load ends, whatever its outcome. The kind adds its tips to `column_` and then
+    // whenever a load ends, whatever its outcome. The kind adds its tips (`addTips`) and then
     // calls `finishLayout`.
     CycleListPage(
         UserSession &session, Database *db, std::function<void()> onLoadEnd, QWidget *parent);
 
+    // Puts the tips `texts()` gives under the cards (asked again when the language changes); the
+    // bottom margin keeps the last one clear of the bottom bar.
+    void addTips(std::function<QStringList()> texts);
+    // Gives the tips again in the display language; a kind's override calls it.
+    void retranslate() override;
     // Ends the list under the tips and builds the bottom bar.
     void finishLayout(const BottomBarParts &parts);
     // Shows `cards` in place of the shown ones, and the sort button when `showSort`.
@@ -75,6 +83,8 @@ protected:
 private:
     QVBoxLayout *cardsLayout_;
     QList<QWidget *> cards_;
+    TipsLines *tips_ = nullptr;
+    std::function<QStringList()> tipsTexts_;
     QAbstractButton *sort_ = nullptr;
     QAbstractButton *add_ = nullptr;
     FloatingBottomBar *bottom_ = nullptr;

@@ -13,11 +13,7 @@
 #include "gui/cycle/installment_detail_page.h"
 #include "gui/cycle/installment_item_widget.h"
 #include "gui/kit/nx_dialog_react.h"
-#include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
-#include "gui/theme/app_theme.h"
-
-#include <QVBoxLayout>
 
 InstallmentListPage::InstallmentListPage(
     UserSession &session, Database *db, std::function<void()> onLoadEnd, QWidget *parent)
@@ -26,17 +22,11 @@ InstallmentListPage::InstallmentListPage(
 {
     setObjectName(QStringLiteral("InstallmentListPage"));
     const S &s = S::current();
-    // The tips under the cards; the bottom margin keeps the last one clear of the bottom bar.
-    auto *tips = new QVBoxLayout;
-    tips->setContentsMargins(4, 0, 4, 96);
-    tips->setSpacing(8);
-    for (const QString &tip : { s.installment_tips1(), s.installment_tips2(), s.installment_tips3(),
-             s.installment_tips4() }) {
-        auto *label = new ThemedLabel(tip, [] { return AppTheme::current().bodySmall; });
-        label->setWordWrap(true);
-        tips->addWidget(label);
-    }
-    column_->addLayout(tips);
+    addTips([] {
+        const S &t = S::current();
+        return QStringList { t.installment_tips1(), t.installment_tips2(), t.installment_tips3(),
+            t.installment_tips4() };
+    });
     finishLayout({ .objectName = QStringLiteral("installmentBottomBar"),
         .sortToolTip = s.installment_sort_title(),
         .onAdd = [] { openPage(InstallmentSubmitPageArgs {}); } });

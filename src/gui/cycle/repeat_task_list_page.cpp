@@ -11,12 +11,9 @@
 #include "gui/cycle/repeat_task_submit_page.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/refresh_button.h"
-#include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
-#include "gui/theme/app_theme.h"
 
 #include <QScrollArea>
-#include <QVBoxLayout>
 
 RepeatTaskListPage::RepeatTaskListPage(
     UserSession &session, Database *db, std::function<void()> onLoadEnd, QWidget *parent)
@@ -29,13 +26,10 @@ RepeatTaskListPage::RepeatTaskListPage(
     bar_ = NXAppBar::build(s.repeattask_list_title(),
         { .actions = { refresh_ }, .scrollTarget = scroll_, .tapScrollToTop = true });
     layout_->addWidget(bar_);
-    // The tips under the cards; the bottom margin keeps the last one clear of the bottom bar.
-    auto *tips = new ThemedLabel(
-        s.repeattask_tips_1() + u'\n' + s.repeattask_tips_2() + u'\n' + s.repeattask_tips_3(),
-        [] { return AppTheme::current().bodySmall; });
-    tips->setWordWrap(true);
-    tips->setContentsMargins(4, 0, 4, 96);
-    column_->addWidget(tips);
+    addTips([] {
+        const S &t = S::current();
+        return QStringList { t.repeattask_tips_1(), t.repeattask_tips_2(), t.repeattask_tips_3() };
+    });
     finishLayout({ .objectName = QStringLiteral("repeatTaskBottomBar"),
         .sortToolTip = {},
         .onAdd = [this] { openEditor(std::nullopt); } });
@@ -62,6 +56,7 @@ void RepeatTaskListPage::onStart()
 
 void RepeatTaskListPage::retranslate()
 {
+    CycleListPage::retranslate();
     bar_->setTitle(S::current().repeattask_list_title());
 }
 

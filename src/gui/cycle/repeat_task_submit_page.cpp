@@ -8,6 +8,7 @@
 #include "base/cycle/repeat_task_utils.h"
 #include "base/image/file_item.h"
 #include "base/intl/s.h"
+#include "base/intl/text_join.h"
 #include "base/texts/record_texts.h"
 #include "base/utils/clock.h"
 #include "base/utils/text_input_formatter.h"
@@ -91,8 +92,9 @@ ListTileWithLongTrailing *chooserRow(const QString &title, const QString &value,
 }
 
 // An account row: "Please select" without an account; else the account's name, and for an amount
-// other than 0 "(" sign amount ")" after it in the colour of income for "+", of expense otherwise
-// (the name is cut first when the row is narrow).
+// other than 0 the signed amount in brackets after it as the language joins them ("Savings
+// (+1000.00)", "工资卡（+1000.00）"), in the colour of income for "+", of expense otherwise (the
+// name is cut first when the row is narrow).
 ListTileWithLongTrailing *accountRow(const QString &title, const std::optional<Asset> &asset,
     double amount, const QString &sign, const QString &money, std::function<void()> onTap)
 {
@@ -104,7 +106,7 @@ ListTileWithLongTrailing *accountRow(const QString &title, const std::optional<A
     args.title = title;
     args.trailingText = asset->name;
     if (amount != 0) {
-        args.trailingSuffix = u'(' + sign + money + u')';
+        args.trailingSuffix = withParentheses(asset->name, sign + money).mid(asset->name.size());
         const int colourType = sign == u"+" ? RepeatTaskForm::kTypeIncome : 0;
         args.trailingSuffixStyle = [colourType] {
             TextStyle style = rowValueStyle();

@@ -19,6 +19,8 @@
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
+#include "base/intl/display_language.h"
+#include "base/intl/s.h"
 #include "base/kv/refresh_stamp.h"
 #include "base/links/goto_handler.h"
 #include "base/links/page_registry.h"
@@ -49,6 +51,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -165,6 +168,72 @@ TEST_F(InstallmentListPagesTest, TabPageOpensOnItsIndexAndSwitchesOnlyThroughThe
     auto *byName = qobject_cast<RepeatTaskTabPage *>(made.get());
     ASSERT_TRUE(byName);
     EXPECT_EQ(byName->currentIndex(), 1);
+}
+
+// Both tabs show their numbered tips alike: one line per tip in the small body style, left-aligned
+// and 8 apart, the last one 96 above the list's end; a change of language gives them again.
+TEST_F(InstallmentListPagesTest, BothTabsShowTheirTipsAsLinesOfOneStyle)
+{
+    auto *page = new RepeatTaskTabPage(0, session, db.get());
+    nav->push(page);
+    const auto tipsOf = [](int tab) {
+        const S &s = S::current();
+        return tab == 0
+            ? QStringList { s.installment_tips1(), s.installment_tips2(), s.installment_tips3(),
+                  s.installment_tips4() }
+            : QStringList { s.repeattask_tips_1(), s.repeattask_tips_2(), s.repeattask_tips_3() };
+    };
+    const auto linesOf = [page](int tab, const QStringList &texts) {
+        QWidget *list = tab == 0 ? static_cast<QWidget *>(page->installmentList())
+                                 : static_cast<QWidget *>(page->repeatTaskList());
+        QList<QLabel *> lines;
+        for (const QString &text : texts) {
+            QLabel *found = nullptr;
+            for (QLabel *label : list->findChildren<QLabel *>()) {
+                if (label->text() == text && label->isVisible())
+                    found = label;
+            }
+            lines << found;
+        }
+        return lines;
+    };
+    const TextStyle small = AppTheme::current().bodySmall;
+    for (const int tab : { 0, 1 }) {
+        SCOPED_TRACE(tab);
+        page->setCurrentPage(tab);
+        const QStringList texts = tipsOf(tab);
+        ASSERT_TRUE(spinUntil([&] { return !linesOf(tab, texts).contains(nullptr); }));
+        const QList<QLabel *> lines = linesOf(tab, texts);
+        for (int i = 0; i < lines.size(); ++i) {
+            QLabel *line = lines.at(i);
+            EXPECT_TRUE(line->wordWrap());
+            EXPECT_TRUE(line->alignment() & Qt::AlignLeft);
+            EXPECT_EQ(line->font().pixelSize(), small.pixelSize);
+            EXPECT_EQ(line->palette().color(QPalette::WindowText), small.color);
+            if (i > 0) {
+                EXPECT_EQ(line->mapTo(page, QPoint()).y(),
+                    lines.at(i - 1)->mapTo(page, QPoint(0, lines.at(i - 1)->height())).y() + 8);
+                EXPECT_EQ(
+                    line->mapTo(page, QPoint()).x(), lines.first()->mapTo(page, QPoint()).x());
+            }
+        }
+        QWidget *content = lines.last()->parentWidget();
+        while (content && !qobject_cast<QScrollArea *>(content->parentWidget()->parentWidget()))
+            content = content->parentWidget();
+        ASSERT_NE(content, nullptr);
+        EXPECT_GE(
+            content->height() - lines.last()->mapTo(content, QPoint(0, lines.last()->height())).y(),
+            96);
+    }
+    const QLocale language = languageProvider().get();
+    languageProvider().set(QLocale(QLocale::Chinese, QLocale::China));
+    for (const int tab : { 0, 1 }) {
+        SCOPED_TRACE(tab);
+        page->setCurrentPage(tab);
+        const QStringList texts = tipsOf(tab);
+        EXPECT_TRUE(spinUntil([&] { return !linesOf(tab, texts).contains(nullptr); }));
+    }
+    languageProvider().set(language);
 }
 
 TEST_F(InstallmentListPagesTest, RefreshReachesTheListOnScreenAndStopsWhenItsLoadEnds)

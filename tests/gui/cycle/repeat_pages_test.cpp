@@ -15,6 +15,7 @@
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/image/network_image_fetcher.h"
+#include "base/intl/display_language.h"
 #include "base/kv/refresh_stamp.h"
 #include "base/links/page_registry.h"
 #include "base/links/page_targets.h"
@@ -31,6 +32,7 @@
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/nx_check_box.h"
 #include "gui/kit/nx_label_widget.h"
+#include "gui/kit/nx_list_tile.h"
 #include "gui/kit/process_button.h"
 #include "gui/shell/cycle_pages.h"
 
@@ -286,6 +288,51 @@ TEST_F(RepeatPagesTest, EditorOfAStoredTaskShowsItsFormAndSwitches)
     EXPECT_TRUE(spinUntil([&] { return page->switchButton()->text() == "Suspended"; }));
 }
 
+// The accounts of a transfer with a fee show their signed amounts in brackets joined as the
+// language joins a text and its brackets: a blank before them in English, full-width brackets
+// beside a Chinese name in Chinese, plain ones beside a Latin one.
+TEST_F(RepeatPagesTest, AccountRowsJoinTheirAmountsAsTheLanguageDoes)
+{
+    for (const auto &[id, name] : { std::pair { 1, "工资卡" }, std::pair { 2, "Savings" } }) {
+        Asset asset(QStringLiteral("u100"));
+        asset.assetId = id;
+        asset.name = QString::fromUtf8(name);
+        AssetDao(db.get()).insertOrReplace(asset);
+    }
+    RepeatTask task = pageTask(2, 1, 2, 1000, 1, "week", { "1", "3" });
+    task.data->fromid = 1;
+    task.data->targetid = 2;
+    const struct
+    {
+        QLocale language;
+        QStringList rows;
+    } cases[] = {
+        { QLocale(QLocale::English), { "工资卡 (-1001.00)", "Savings (+1000.00)" } },
+        { QLocale(QLocale::Chinese, QLocale::China),
+            { "工资卡（-1001.00）", "Savings(+1000.00)" } },
+    };
+    const QLocale language = languageProvider().get();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language.name().toStdString());
+        languageProvider().set(c.language);
+        auto *page = new RepeatTaskSubmitPage(task, session, db.get());
+        nav->push(page);
+        const auto shown = [page] {
+            QStringList rows;
+            for (auto *row : page->findChildren<ListTileWithLongTrailing *>()) {
+                if (row->suffixLabel() && row->isVisible())
+                    rows << row->trailingLabel()->text() + row->suffixLabel()->text();
+            }
+            return rows;
+        };
+        EXPECT_TRUE(spinUntil([&] { return shown() == c.rows; }))
+            << shown().join(u'|').toStdString();
+        nav->pop();
+        flushDeletes();
+    }
+    languageProvider().set(language);
+}
+
 TEST_F(RepeatPagesTest, TheEndCountTakesDigitsOnly)
 {
     auto *page = new RepeatTaskSubmitPage(std::nullopt, session, db.get());
@@ -443,6 +490,12 @@ TEST_F(RepeatPagesTest, Screenshots)
         EXPECT_EQ(look.dark, meanLightness(listShot) < 0.5);
         EXPECT_TRUE(saveWidgetScreenshot(
             nav, folder + QStringLiteral("/repeat_task_list_%1.png").arg(look.suffix())));
+        // The end of the list: the tips under the last card.
+        list->scrollArea()->verticalScrollBar()->setValue(
+            list->scrollArea()->verticalScrollBar()->maximum());
+        settleAnimations(nav);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, folder + QStringLiteral("/repeat_task_list_end_%1.png").arg(look.suffix())));
 
         auto *editor = new RepeatTaskSubmitPage(editorTask, session, db.get());
         nav->push(editor);

@@ -6,6 +6,7 @@
 #include "base/eventbus/event_bus.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
+#include "base/records/bill.h"
 #include "base/statistics/single_stat_subject.h"
 #include "base/utils/when_done.h"
 #include "gui/category/category_item_cell.h"
@@ -106,6 +107,18 @@ ChooseCategoryPage::ChooseCategoryPage(BillEditorModel &model, int type,
 
     connect(state_.get(), &StateHolderBase::changed, this, [this] { rebuild(); });
     connect(&model_.chooseCategory(type_), &StateHolderBase::changed, this, [this] { rebuild(); });
+    // The reimbursement chip turns the expense tab blue: the selection mark follows.
+    connect(&model_.billType, &StateHolderBase::changed, this, [this] {
+        if (markColor() != shownMarkColor_)
+            rebuild();
+    });
+}
+
+QColor ChooseCategoryPage::markColor() const
+{
+    const bool reimbursable
+        = type_ == Bill::kTypeSpend && model_.billType.value() == Bill::kTypeBaoxiao;
+    return getBillColor(reimbursable ? Bill::kTypeBaoxiao : type_, AppTheme::current().isDark());
 }
 
 ChooseCategoryPage::~ChooseCategoryPage() = default;
@@ -182,7 +195,8 @@ void ChooseCategoryPage::rebuild()
     shownWidth_ = scroll_->viewport()->width();
     const int inner = std::max(shownWidth_ - 16, shape.columns * 40);
     const int cellWidth = (inner - kGridSpacing * (shape.columns - 1)) / shape.columns;
-    const QColor color = getBillColor(type_, AppTheme::current().isDark());
+    const QColor color = markColor();
+    shownMarkColor_ = color;
     const std::optional<Category> selected = state_->selected();
     const std::optional<OpenedCategoryNode> &node = state_->node();
 
@@ -238,7 +252,7 @@ QWidget *ChooseCategoryPage::buildSubPanel(
     grid->setContentsMargins(0, 6, 0, 6);
     grid->setSpacing(kGridSpacing);
     const std::optional<Category> selected = state_->selected();
-    const QColor color = getBillColor(type_, AppTheme::current().isDark());
+    const QColor color = markColor();
     const QList<Category> subs = parent.subList.value_or(QList<Category>());
     for (int i = 0; i < subs.size(); ++i) {
         const Category &sub = subs.at(i);

@@ -3,6 +3,7 @@
 #include "base/records/category.h"
 #include "gui/navigation/base_page.h"
 
+#include <QColor>
 #include <QList>
 
 #include <functional>
@@ -59,6 +60,9 @@ protected:
 private:
     void rebuild();
     void showEmpty();
+    // The colour of the selected cell: the tab's, so that of a reimbursable expense on the
+    // expense tab, else that of the tab's kind.
+    QColor markColor() const;
     QWidget *buildSubPanel(
         const Category &parent, int index, int columns, double ratio, int cellWidth);
 
@@ -78,4 +82,5 @@ private:
     QList<CategoryItemCell *> subCells_;
     int shownColumns_ = 0;
     int shownWidth_ = 0;
+    QColor shownMarkColor_;
 };

@@ -229,6 +229,57 @@ TEST_F(SubmitBillPageTest, ChipsFollowTheTypeAndTheSignIn)
     EXPECT_FALSE(shown(out->baoxiaoChip()));
 }
 
+// The selected category cell and the selected sub-category take the tab's colour: blue while
+// the reimbursement chip makes the expense a reimbursable one, in both themes, and the expense
+// colour again once the chip is released.
+TEST_F(SubmitBillPageTest, TheChosenCategoryTakesTheTabColourOfAReimbursableExpense)
+{
+    UserApiConfigs::updateUserSwitch(QStringLiteral("baoxiaoon"), 1);
+    storeCategories({ cat(1, 0), cat(11, 0, 1), cat(2, 0) });
+    // How many of the cell's pixels are drawn in `color`.
+    const auto inked = [](QWidget *cell, const QColor &color) {
+        const QImage image = cell->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, y).rgb() == color.rgb() ? 1 : 0;
+        }
+        return count;
+    };
+    for (const bool dark : { false, true }) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        AppTheme::instance().apply(AppTheme::build(dark));
+        SubmitBillPage *page = open();
+        ChooseCategoryPage *grid = page->categoryPage(0);
+        ASSERT_TRUE(spinUntil([grid] { return !grid->rowCells().isEmpty(); }));
+        for (const int type : { Bill::kTypeBaoxiao, Bill::kTypeSpend }) {
+            SCOPED_TRACE(type);
+            page->baoxiaoChip()->click();
+            ASSERT_EQ(page->model().billType.value(), type);
+            const QColor tab = page->tabBar()->selectedColor();
+            ASSERT_EQ(tab, getBillColor(type, dark));
+            const QColor other = getBillColor(
+                type == Bill::kTypeBaoxiao ? Bill::kTypeSpend : Bill::kTypeBaoxiao, dark);
+            if (!grid->subPanel()) // opens the first category's sub-categories
+                grid->state()->onClickParent(grid->state()->list()->at(0), 0, 0);
+            ASSERT_EQ(grid->subCells().size(), 1);
+            grid->state()->onClickSub(grid->state()->list()->at(0).subList->at(0));
+            CategoryItemCell *parent = grid->rowCells().at(0).at(0);
+            CategoryItemCell *sub = grid->subCells().at(0);
+            for (CategoryItemCell *cell : { parent, sub }) {
+                ASSERT_TRUE(cell->args().selected);
+                EXPECT_EQ(cell->args().selectedColor, tab);
+                EXPECT_GT(inked(cell, tab), 20);
+                EXPECT_EQ(inked(cell, other), 0);
+            }
+        }
+        nav->pop();
+        flushDeletes();
+    }
+    AppTheme::instance().apply(AppTheme::build(false));
+    UserApiConfigs::updateUserSwitch(QStringLiteral("baoxiaoon"), 0);
+}
+
 // The reimbursement chip of an edited reimbursed bill is refused with its reason and stays
 // selected, as the account chip is; one not yet reimbursed switches to an expense.
 TEST_F(SubmitBillPageTest, TheReimbursementChipOfAReimbursedBillIsRefused)
