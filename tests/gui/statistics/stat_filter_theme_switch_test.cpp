@@ -55,12 +55,25 @@ protected:
             members << member;
         }
         BookMemberDao(db.get()).saveAll(members, 7);
-        QCursor::setPos(nav->mapToGlobal(QPoint(nav->width() - 4, nav->height() - 4)));
+        pointerInTheCorner();
     }
     void TearDown() override
     {
         AppTheme::instance().apply(AppTheme::build(false));
         StatWindowTest::TearDown();
+    }
+
+    // The pointer over the empty foot of the window, below every control of the views, its move
+    // delivered before the first view opens.
+    void pointerInTheCorner()
+    {
+        QCursor::setPos(nav->mapToGlobal(QPoint(nav->width() - 4, nav->height() - 4)));
+        spinFor(20);
+    }
+    void wide()
+    {
+        nav->resize(1200, 900);
+        pointerInTheCorner();
     }
 
     QList<ThemeSwitchRow> rows()
@@ -102,6 +115,31 @@ protected:
         };
     }
 
+    // The statistics page of a wide window with its filter column beside it, in its live form: a
+    // custom range picked (Confirm shown) and a member chosen.
+    QList<ThemeSwitchRow> wideRows()
+    {
+        return {
+            { "bill_stat_with_column",
+                [this] {
+                    return new BillStatPage(UserSession::app(), DateFilter::create(2024, 5),
+                        db.get(), book(7, "Family"));
+                },
+                [](QWidget *view) {
+                    auto *page = static_cast<BillStatPage *>(view);
+                    BillStatFilterList *column = page->filterColumn();
+                    if (page->categoryRows().size() != 5 || column->memberTiles().size() != 3)
+                        return false;
+                    StatFilterTimePanelState &period = column->timePanel()->state();
+                    if (!period.confirmShown()) {
+                        period.checkCustomFilter(QDate(2024, 5, 3), true);
+                        period.checkCustomFilter(QDate(2024, 5, 20), false);
+                    }
+                    return filterViewUnhovered(view, period.confirmShown());
+                } },
+        };
+    }
+
     std::unique_ptr<StatFilterHolders> holders;
     TextsLanguageScope english { TextsLanguageScope::english() };
 };
@@ -116,4 +154,16 @@ TEST_F(StatFilterThemeSwitchTest, PanelsLookAsFreshOnesAfterASwitchOnTopAndCover
 TEST_F(StatFilterThemeSwitchTest, ScreenshotsOfThePanelsAfterASwitchWhileCovered)
 {
     shootAfterThemeSwitch(nav, rows());
+}
+
+TEST_F(StatFilterThemeSwitchTest, TheColumnBesideThePageLooksAsAFreshOneAfterASwitch)
+{
+    wide();
+    expectLookAsFreshAfterThemeSwitch(nav, wideRows());
+}
+
+TEST_F(StatFilterThemeSwitchTest, ScreenshotsOfTheColumnBesideThePageAfterASwitch)
+{
+    wide();
+    shootAfterThemeSwitch(nav, wideRows());
 }
