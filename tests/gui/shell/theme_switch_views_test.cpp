@@ -1,17 +1,20 @@
 // Further views that live through a theme switch and look as the same views made in the new
 // theme: the notice of a link no browser opened, the page guide, the reimbursement finish form
 // with its help button, the summary card of a bill list and the currency management page (as a
-// page and as the desktop dialog). Drawn after the switch, on top and covered by another page,
-// beside a fresh one, both ways. With NELVOX_SCREENSHOTS_DIR set, the switched views are also
-// written as <view>_switched_<theme>_<language>.png.
+// page, without currencies and as the desktop dialog). Drawn after the switch, on top and
+// covered by another page, beside a fresh one, both ways. With NELVOX_SCREENSHOTS_DIR set, the
+// switched views are also written as <view>_switched_<theme>_<language>.png.
 
 #include "base/book/user_session.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
 #include "base/kv/refresh_stamp.h"
 #include "base/records/bill.h"
 #include "base/records/bill_list/stat_set.h"
 #include "base/reimburse/select_bill_notifier.h"
 #include "gui/bill/list/bill_list_stat_summary_widget.h"
 #include "gui/currency/currency_manage_page.h"
+#include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/page_guide.h"
 #include "gui/kit/unopened_link_dialog.h"
@@ -67,6 +70,9 @@ protected:
         store(someCurrencies());
         // The stored list is fresh: the page shows it without asking the server.
         recordExpire(QStringLiteral("currency_list_refresh"));
+        // A book of no currency fetches the list, which the server has none in.
+        noCurrencies = DBProvider::openDatabase(dir.filePath(QStringLiteral("none.db")), QString());
+        serveList({});
         for (const auto &[id, money] : { std::pair<qint64, double> { 10, 30 }, { 11, 50 } }) {
             Bill b;
             b.id = id;
@@ -145,12 +151,22 @@ protected:
             { "currency_manage",
                 [this] { return new CurrencyManagePage(UserSession::app(), db.get()); },
                 currenciesShown },
+            { "currency_manage_empty",
+                [this] { return new CurrencyManagePage(UserSession::app(), noCurrencies.get()); },
+                [](QWidget *view) {
+                    auto *page = static_cast<CurrencyManagePage *>(view);
+                    return viewsUnhovered(view,
+                        !page->isFirstLoad() && !page->refreshButton()->isRefreshing()
+                            && !page->refreshIndicator()->isRefreshing()
+                            && page->emptyView()->isVisibleTo(page));
+                } },
             { "currency_manage_dialog",
                 [this] { return new CurrencyManagePage(UserSession::app(), db.get(), true); },
                 currenciesShown, false },
         };
     }
 
+    std::unique_ptr<Database> noCurrencies;
     FakeClock clock { localSeconds(2024, 3, 15, 12) * 1000 };
     SelectBillNotifier selection;
     QList<Bill> selected;
