@@ -3,6 +3,7 @@
 #include "base/intl/s.h"
 #include "base/texts/clipboard.h"
 #include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 
@@ -17,7 +18,7 @@ constexpr const char *kFieldName = "unopenedLinkAddress";
 
 } // namespace
 
-QCoro::Task<> showUnopenedLinkDialog(QWidget *context, QUrl address)
+NXDialogReact *buildUnopenedLinkDialog(const QUrl &address)
 {
     const S &s = S::current();
     const QString text = address.toString();
@@ -29,7 +30,8 @@ QCoro::Task<> showUnopenedLinkDialog(QWidget *context, QUrl address)
     hint->setTextFormat(Qt::PlainText);
     hint->setWordWrap(true);
     hint->setMinimumWidth(1);
-    styleText(hint, AppTheme::current().bodyMedium);
+    // The hint and the address take the colours of the theme in use, also after a switch.
+    bindTextStyle(hint, [] { return AppTheme::current().bodyMedium; });
     column->addWidget(hint);
     auto *field = new QLineEdit(text);
     field->setObjectName(QLatin1String(kFieldName));
@@ -37,9 +39,9 @@ QCoro::Task<> showUnopenedLinkDialog(QWidget *context, QUrl address)
     field->setCursorPosition(0);
     field->selectAll();
     field->setMinimumWidth(260);
-    styleText(field, AppTheme::current().bodyMedium);
+    bindTextStyle(field, [] { return AppTheme::current().bodyMedium; });
     column->addWidget(field);
-    auto *dialog = new NXDialogReact({
+    return new NXDialogReact({
         .cancelText = s.common_close(),
         .confirmText = s.common_copy(),
         .messageWidget = content,
@@ -48,7 +50,11 @@ QCoro::Task<> showUnopenedLinkDialog(QWidget *context, QUrl address)
         .withCancel = true,
         .withConfirm = true,
     });
-    co_await showSheet(context, dialog, { .showAsDialog = true });
+}
+
+QCoro::Task<> showUnopenedLinkDialog(QWidget *context, QUrl address)
+{
+    co_await showSheet(context, buildUnopenedLinkDialog(address), { .showAsDialog = true });
 }
 
 QLineEdit *unopenedLinkField()

@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QUrl>
 
+class NXDialogReact;
 class QLineEdit;
 class QWidget;
 
@@ -11,6 +12,9 @@ class QWidget;
 // (selected, so that Ctrl+C copies it too), and Close beside Copy, which puts the address on the
 // clipboard with the toast "Copied". Completes when the dialog has closed.
 QCoro::Task<> showUnopenedLinkDialog(QWidget *context, QUrl address);
+
+// The dialog of `showUnopenedLinkDialog`, not yet shown (tests show it as a page of their own).
+NXDialogReact *buildUnopenedLinkDialog(const QUrl &address);
 
 // The address field of the dialog while one shows in any window, for tests; null otherwise.
 QLineEdit *unopenedLinkField();

@@ -13,6 +13,7 @@
 #include "gui/kit/decoration.h"
 #include "gui/kit/first_paint.h"
 #include "gui/kit/responsive_view.h"
+#include "gui/kit/themed_label.h"
 #include "gui/statistics/stat_filter_time_panel.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
@@ -34,19 +35,19 @@ public:
         QWidget *trailing = nullptr, std::function<void()> onHeader = {})
         : onHeader_(std::move(onHeader))
     {
-        const ThemeData &theme = AppTheme::current();
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(12, 12, 12, 12);
         layout->setSpacing(8);
         auto *header = new QHBoxLayout;
-        auto *titleLabel = new QLabel(title);
-        TextStyle style = theme.titleMedium;
-        style.weight = QFont::Bold;
-        styleText(titleLabel, style);
+        // The title and the hint take the colours of the theme in use, also after a switch.
+        auto *titleLabel = new ThemedLabel(title, [] {
+            TextStyle style = AppTheme::current().titleMedium;
+            style.weight = QFont::Bold;
+            return style;
+        });
         header->addWidget(titleLabel);
         if (!hint.isEmpty()) {
-            auto *hintLabel = new QLabel(hint);
-            styleText(hintLabel, theme.bodySmall);
+            auto *hintLabel = new ThemedLabel(hint, [] { return AppTheme::current().bodySmall; });
             // A narrow column wraps the hint under itself rather than grow past its room.
             hintLabel->setWordWrap(true);
             header->addWidget(hintLabel, 1);

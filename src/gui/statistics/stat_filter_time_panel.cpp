@@ -9,6 +9,7 @@
 #include "gui/kit/decoration.h"
 #include "gui/kit/divider_line.h"
 #include "gui/kit/flow_layout.h"
+#include "gui/kit/themed_label.h"
 #include "gui/pickers/compat_date_picker.h"
 #include "gui/theme/app_theme.h"
 
@@ -21,13 +22,14 @@
 
 namespace {
 
+// A bold heading of the card, in the colours of the theme in use (also after a switch).
 QLabel *timePanelHeading()
 {
-    auto *label = new QLabel;
-    TextStyle style = AppTheme::current().titleMedium;
-    style.weight = QFont::Bold;
-    styleText(label, style);
-    return label;
+    return new ThemedLabel(QString(), [] {
+        TextStyle style = AppTheme::current().titleMedium;
+        style.weight = QFont::Bold;
+        return style;
+    });
 }
 
 NXChoiceChip::Style timePanelChipStyle(bool hintWhenUnmarked = false)
@@ -80,8 +82,8 @@ StatFilterTimePanel::StatFilterTimePanel(
     fromRow->setContentsMargins(0, 0, 0, 0);
     fromRow->setSpacing(4);
     fromRow->addWidget(start_);
-    auto *tilde = new QLabel(QStringLiteral("~"));
-    styleText(tilde, AppTheme::current().bodyMedium);
+    auto *tilde
+        = new ThemedLabel(QStringLiteral("~"), [] { return AppTheme::current().bodyMedium; });
     fromRow->addWidget(tilde);
     auto *row = new FlowLayout(nullptr, 4, 8);
     row->addWidget(from);
