@@ -208,4 +208,7 @@ FilterDatePeriodButton::FilterDatePeriodButton(const QString &title, std::functi
 FilterConfirmChip::FilterConfirmChip(
     const QString &title, std::function<void()> onTap, QWidget *parent)
     : NXChoiceChip(title, std::move(onTap), { .filled = true, .radius = 8 }, parent)
-{ }
+{
+    // Always drawn as a marked chip: the on-accent text on the accent colour.
+    setMarked(true);
+}

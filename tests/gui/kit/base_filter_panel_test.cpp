@@ -1,5 +1,6 @@
 #include "gui/kit/base_filter_panel.h"
 
+#include "gui/theme/app_theme.h"
 #include "support/widget_screenshot.h"
 
 #include <QLabel>
@@ -143,4 +144,23 @@ TEST(FilterDatePeriodButton, TapRunsTheActionAndLeavesTheSelectionToThePanel)
     chip.setSelected(true);
     EXPECT_TRUE(chip.isSelected());
     EXPECT_GE(chip.sizeHint().width(), unselected.width()); // bold title
+}
+
+TEST(FilterConfirmChip, IsDrawnInTheOnAccentColourOnTheAccentColourInEitherTheme)
+{
+    forEachThemeAndLanguage([](const ThemeAndLanguage &) {
+        FilterConfirmChip chip(QStringLiteral("Confirm"), [] {});
+        chip.resize(chip.sizeHint());
+        const QImage image = renderWidget(&chip, 1.0);
+        const QColor accent = AppTheme::current().colorScheme.secondary;
+        // Just inside the left end, clear of the rounded corners and the title.
+        EXPECT_EQ(image.pixelColor(6, image.height() / 2).rgb(), accent.rgb());
+        // Some of the title is drawn in the on-accent colour.
+        const QColor onAccent = AppTheme::current().colorScheme.onSecondary;
+        bool titleSeen = false;
+        for (int x = 0; x < image.width() && !titleSeen; ++x)
+            for (int y = 0; y < image.height() && !titleSeen; ++y)
+                titleSeen = image.pixelColor(x, y).rgb() == onAccent.rgb();
+        EXPECT_TRUE(titleSeen);
+    });
 }
