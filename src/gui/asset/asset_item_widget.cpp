@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -146,19 +147,28 @@ void AssetItemWidget::openMenu(const QPoint &globalPos)
 {
     if (!actions_.hasMenu())
         return;
-    QMenu menu(this);
     const QStringList texts = menuTexts();
     QList<std::function<void(const Asset &)>> handlers;
     for (const auto &handler :
         { actions_.onEdit, actions_.onDelete, actions_.onHide, actions_.onSort })
         if (handler)
             handlers << handler;
-    for (int i = 0; i < texts.size(); ++i) {
-        QAction *action = menu.addAction(texts[i]);
-        const auto handler = handlers[i];
-        connect(action, &QAction::triggered, this, [this, handler] { handler(asset_); });
-    }
-    menu.exec(globalPos);
+    // The chosen action runs once the menu is gone, on copies: a list that reloads at once (the
+    // hidden accounts page on "Cancel Hide") ends this row, and with it anything it owns. The
+    // row may also end while the menu is open (a reload from elsewhere); then nothing runs.
+    const QPointer<AssetItemWidget> self(this);
+    const QPointer<QMenu> menu = new QMenu(this);
+    QList<QAction *> entries;
+    for (const QString &text : texts)
+        entries << menu->addAction(text);
+    QAction *picked = menu->exec(globalPos);
+    const qsizetype chosen = picked ? entries.indexOf(picked) : -1;
+    delete menu.data();
+    if (!self || chosen < 0 || chosen >= handlers.size())
+        return;
+    const auto handler = handlers[chosen];
+    const Asset asset = asset_;
+    handler(asset);
 }
 
 void AssetItemWidget::paintEvent(QPaintEvent *)

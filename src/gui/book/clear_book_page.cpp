@@ -178,9 +178,10 @@ void ClearBookPage::startClear()
     button_->setLoading(true);
     whenDone(BookManageService::clearBook(session_, session_.userId(), book_, *start_, *end_, db_),
         this, [this](bool cleared) {
-            // A refusal keeps the button busy: leaving the page is the way on.
-            if (cleared)
-                closePage();
+            // A refusal keeps the button busy: leaving the page is the way on. A page that is no
+            // route of its own (the desktop settings' pane) cannot close: it is ready again.
+            if (cleared && !closePage())
+                button_->setLoading(false);
         });
 }
 

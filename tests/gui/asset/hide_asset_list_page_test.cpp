@@ -1,5 +1,5 @@
 // The hidden accounts page over a database of its own: rows of the hidden accounts only, showing
-// one again, and the empty hint.
+// one again (also from the row's own menu, which ends the row), and the empty hint.
 
 #include "base/asset/hide_asset_list_presenter.h"
 #include "base/book/user_session.h"
@@ -16,8 +16,12 @@
 #include "support/fake_api.h"
 #include "support/kit_fixture.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +89,41 @@ TEST_F(HideAssetListPageTest, ListsHiddenAccountsAndShowsOneAgain)
     auto *guide = page->listContent()->findChild<QLabel *>(QStringLiteral("hiddenGuide"));
     ASSERT_NE(guide, nullptr);
     EXPECT_EQ(guide->text(), QStringLiteral("What are hidden assets?"));
+}
+
+TEST_F(HideAssetListPageTest, CancelHideFromTheRowsMenuEndsTheRowSafely)
+{
+    AssetDao(db.get()).insertOrReplace(hideCandidate(1, Asset::kStatusHidden));
+    recordExpire(HideAssetListPresenter::refreshKey());
+    HideAssetListPage *page = open();
+    auto rows = page->listContent()->findChildren<AssetItemWidget *>();
+    ASSERT_EQ(rows.size(), 1);
+    ASSERT_EQ(rows.front()->menuTexts().at(2), QStringLiteral("Cancel Hide"));
+
+    // The page reloads at once on "asset.refresh_local" and drops the row whose menu ran the
+    // action: the menu and the row must be gone by then without being freed twice.
+    QString chosen;
+    QTimer::singleShot(0, [&chosen] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions()) {
+            if (action->text() == QStringLiteral("Cancel Hide")) {
+                chosen = action->text();
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
+        menu->close();
+    });
+    rows.front()->openMenu(QPoint(10, 10));
+    EXPECT_EQ(chosen, QStringLiteral("Cancel Hide"));
+    EXPECT_TRUE(spinUntil(
+        [page] { return page->listContent()->findChildren<AssetItemWidget *>().isEmpty(); }));
+    EXPECT_EQ(
+        AssetDao(db.get()).listAllAssets(QStringLiteral("u100"), Asset::kStatusHidden, {}).size(),
+        0);
 }
 
 TEST_F(HideAssetListPageTest, PullingDownAsksTheServerEvenWithAFreshStamp)

@@ -322,6 +322,37 @@ TEST_F(BookDetailPageTest, ClearingRefusesReversedDatesAndSendsOnlyWithTheRightC
     EXPECT_TRUE(BillDao(db.get()).listAll().empty());
 }
 
+TEST_F(BookDetailPageTest, ClearingInTheSettingsPaneEndsBusyAsThePageCannotClose)
+{
+    session.setUser(userWithId(kOwner));
+    BillDao(db.get()).insertOrReplace([] {
+        Bill bill;
+        bill.id = 1;
+        bill.userid = kOwner;
+        bill.bookId = 7;
+        bill.time = localSeconds(2024, 3, 10, 12, 0);
+        bill.status = Bill::kStatusSynced;
+        return bill;
+    }());
+    // The desktop settings show the page beside their list, inside the home, not as a route.
+    QPointer<ClearBookPage> page
+        = new ClearBookPage(*BookDao(db.get()).findById(7), session, db.get(), home);
+    page->resize(600, 500);
+    page->show();
+    page->start();
+    page->chooseStart(QDate(2024, 3, 1));
+    page->chooseEnd(QDate(2024, 3, 31));
+    page->startButton()->click();
+    typeCode();
+    ASSERT_TRUE(spinUntil([this] { return api.service.requestCount("data/clearbook") == 1; }));
+    // Done: the button takes presses again (it spun on as if the clearing still ran).
+    EXPECT_TRUE(spinUntil([&page] { return page && !page->startButton()->isLoading(); }));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_TRUE(BillDao(db.get()).listAll().empty());
+    page->dispose();
+    delete page.data();
+}
+
 TEST_F(BookDetailPageTest, ASignedInUserMustChooseTheBookToClear)
 {
     session.setUser(userWithId(kOwner));
