@@ -63,9 +63,13 @@ public:
 
     void setBase(const QString &code) { UserApiConfigs::updateBaseCurrency(code); }
     void store(const QList<Currency> &currencies) { CurrencyDao(db.get()).saveAll(currencies); }
+    // The stored row as the user signed in now sees it (his own mark laid over).
     std::optional<Currency> stored(const QString &code)
     {
-        return CurrencyDao(db.get()).findById(code);
+        const std::optional<Currency> row = CurrencyDao(db.get()).findById(code);
+        if (!row)
+            return row;
+        return CurrencyDao::withUserMarks({ *row }).first();
     }
     // Answers the currency list with `currencies`, after `ms`.
     void serveList(const QList<Currency> &currencies, int ms = 0)

@@ -95,14 +95,15 @@ bool UserApiConfigs::getBool(const QString &name, bool def)
 {
     const QString realKey = getRealKey(name);
     try {
-        if (KV::containsKey(name)) {
-            // An older device-wide switch: it moves to the per-user key (written first, in the
-            // same file write as the removal of the bare key) unless a per-user value exists.
+        // An older device-wide switch: nothing tells whose choice it was, so a signed-in user
+        // never takes it (his own value, or the default, holds). It moves only to the switches
+        // of nobody signed in, which are device-wide as it was (written first, in the same file
+        // write as the removal of the old key), unless such a value exists.
+        if (!KV::userScope() && KV::containsKey(name)) {
             const bool bare = KV::getInt(name) == 1;
-            const QString userKey = KV::userKey(realKey);
             KV::Batch batch;
-            if (!KV::containsKey(userKey)) {
-                KV::setBool(userKey, bare);
+            if (!KV::containsKey(realKey)) {
+                KV::setBool(realKey, bare);
                 KV::remove(name);
                 return bare;
             }

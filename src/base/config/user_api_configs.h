@@ -22,8 +22,9 @@ public:
     static QString getRealKey(const QString &name) { return QStringLiteral("confu_") + name; }
 
     static QString getString(const QString &name, const QString &def);
-    // A switch left by earlier versions under its bare system name (without "confu_") moves to
-    // the per-user key on its first read; a per-user value already there wins over it.
+    // A switch left by earlier versions under its bare system name (without "confu_") is
+    // device-wide and nobody's in particular: a signed-in user never reads it; while nobody is
+    // signed in it moves to the signed-out switch on its first read (a value already there wins).
     // A value of another kind than an integer reads as `def`.
     static bool getBool(const QString &name, bool def = false);
     // The older numeric week start ("confu_week": 6 or 7), none when absent.

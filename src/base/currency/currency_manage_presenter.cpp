@@ -104,7 +104,8 @@ EmptyReason CurrencyManagePresenter::emptyReasonOf(
 
 QList<Currency> CurrencyManagePresenter::loadFromDB() const
 {
-    QList<Currency> list = toList(CurrencyDao(db_).listAll(Where::equals({ "type" }, { 1 })));
+    QList<Currency> list = CurrencyDao::withUserMarks(
+        toList(CurrencyDao(db_).listAll(Where::equals({ "type" }, { 1 }))));
     sortList(list);
     return list;
 }
@@ -162,7 +163,9 @@ void CurrencyManagePresenter::endSearch()
 
 bool CurrencyManagePresenter::setSelect(const Currency &currency)
 {
-    return CurrencyDao(db_).updateFields(currency.symbol, { { "iscommon", currency.iscommon } });
+    if (!CurrencyDao(db_).findById(currency.symbol))
+        return false;
+    return CurrencyDao::saveUserMark(currency.symbol, currency.iscommon);
 }
 
 void CurrencyManagePresenter::saveSelection(const Currency &currency)

@@ -88,8 +88,9 @@ public:
     // The view went back to the full list: `found` is none, the next search runs even for the
     // same text, and a search still waiting for its turn is dropped.
     void endSearch();
-    // Stores the currency's selection mark (that column only, so prices fetched meanwhile stay);
-    // false when no row was changed.
+    // Keeps the currency's selection mark as the signed-in user's own choice
+    // (`CurrencyDao::saveUserMark`, the shared list is left as the server sent it); false when
+    // it was not stored.
     bool setSelect(const Currency &currency);
     // The user flipped the currency's switch: its mark is stored (a failure is reported with the
     // toast "Load Error!") and the open pickers are told ("currency.select_change").

@@ -2,40 +2,89 @@
 
 #include "base/database/database.h"
 #include "base/database/transaction.h"
+#include "base/kv/kv.h"
 
+#include <QDebug>
 #include <QHash>
+
+#include <exception>
+
+namespace {
+
+// The marks of the user signed in now: code -> 1 or -1. A stored text that cannot be read
+// counts as no marks (the server's values show).
+QHash<QString, qint64> userMarks()
+{
+    QHash<QString, qint64> marks;
+    try {
+        const std::optional<QString> text = KV::getUserString(CurrencyDao::kMarksKey);
+        if (!text || text->isEmpty())
+            return marks;
+        const QByteArray utf8 = text->toUtf8();
+        const Json json = Json::parse(utf8.constBegin(), utf8.constEnd());
+        if (!json.is_object())
+            return marks;
+        for (const auto &[symbol, mark] : json.items()) {
+            if (!mark.is_number_integer())
+                continue;
+            const qint64 value = mark.get<qint64>();
+            if (value == Currency::kCommon || value == Currency::kNotCommon)
+                marks.insert(QString::fromStdString(symbol), value);
+        }
+    } catch (const std::exception &e) {
+        qWarning() << "=====currency marks unreadable:" << e.what();
+        marks.clear();
+    }
+    return marks;
+}
+
+bool saveMarks(const QHash<QString, qint64> &marks)
+{
+    Json json = Json::object();
+    for (const auto &[code, value] : marks.asKeyValueRange())
+        json[code.toStdString()] = value;
+    return KV::saveUserString(CurrencyDao::kMarksKey, QString::fromStdString(json.dump()));
+}
+
+} // namespace
 
 QList<Currency> CurrencyDao::saveAll(const QList<Currency> &currencies)
 {
-    Transaction tx(database());
-    QHash<QString, qint64> stored; // code -> the user's choice (1 or -1)
-    for (const Json &row : listColumns({ "symbol", "iscommon" })) {
-        const Json &symbol = row["symbol"];
-        const Json &common = row["iscommon"];
-        if (!symbol.is_string() || !common.is_number_integer())
-            continue;
-        const qint64 choice = common.get<qint64>();
-        if (choice == Currency::kCommon || choice == Currency::kNotCommon)
-            stored.insert(QString::fromStdString(symbol.get<std::string>()), choice);
-    }
-    QList<Currency> kept = currencies;
+    // The list carries the asking user's marks: a mark of his already kept wins, one the list
+    // gives for a currency he never marked becomes his; the shared rows keep none.
+    QHash<QString, qint64> marks = userMarks();
+    bool marksChanged = false;
+    QList<Currency> given = currencies;
     std::vector<Json> rows;
-    rows.reserve(size_t(kept.size()));
-    for (Currency &currency : kept) {
-        if (const auto it = stored.constFind(currency.symbol); it != stored.cend())
+    rows.reserve(size_t(given.size()));
+    for (Currency &currency : given) {
+        if (const auto it = marks.constFind(currency.symbol); it != marks.cend()) {
             currency.iscommon = *it;
-        rows.push_back(currency.toDbJson());
+        } else if (currency.iscommon == Currency::kCommon
+            || currency.iscommon == Currency::kNotCommon) {
+            marks.insert(currency.symbol, currency.iscommon);
+            marksChanged = true;
+        }
+        Currency shared = currency;
+        shared.iscommon = 0;
+        rows.push_back(shared.toDbJson());
     }
+    Transaction tx(database());
     saveAllRows(rows);
     tx.commit();
-    return kept;
+    if (marksChanged)
+        saveMarks(marks);
+    return given;
 }
 
 QList<Currency> CurrencyDao::listSelected()
 {
-    const std::vector<Currency> found
-        = listAll(Where::equals({ "iscommon" }, { Currency::kCommon }));
-    return QList<Currency>(found.begin(), found.end());
+    const std::vector<Currency> all = listAll();
+    QList<Currency> selected;
+    for (const Currency &currency : withUserMarks(QList<Currency>(all.begin(), all.end())))
+        if (currency.iscommon == Currency::kCommon)
+            selected.append(currency);
+    return selected;
 }
 
 QList<Currency> CurrencyDao::search(const QString &keyword)
@@ -44,5 +93,25 @@ QList<Currency> CurrencyDao::search(const QString &keyword)
     const std::string like = " LIKE ?" + escapeValue();
     const std::vector<Currency> found = listAll(Where::sql(
         { column("symbol") + like + " OR " + column("name") + like }, { pattern, pattern }));
-    return QList<Currency>(found.begin(), found.end());
+    return withUserMarks(QList<Currency>(found.begin(), found.end()));
+}
+
+QList<Currency> CurrencyDao::withUserMarks(QList<Currency> currencies)
+{
+    const QHash<QString, qint64> marks = userMarks();
+    if (marks.isEmpty())
+        return currencies;
+    for (Currency &currency : currencies)
+        if (const auto it = marks.constFind(currency.symbol); it != marks.cend())
+            currency.iscommon = *it;
+    return currencies;
+}
+
+bool CurrencyDao::saveUserMark(const QString &symbol, qint64 mark)
+{
+    if (symbol.isEmpty() || (mark != Currency::kCommon && mark != Currency::kNotCommon))
+        return false;
+    QHash<QString, qint64> marks = userMarks();
+    marks.insert(symbol, mark);
+    return saveMarks(marks);
 }

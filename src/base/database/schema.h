@@ -43,7 +43,7 @@ struct IndexDef
 class Schema
 {
 public:
-    static constexpr int kVersion = 941;
+    static constexpr int kVersion = 942;
 
     // The tables in the order in which a new file creates them (user_bill first).
     static const std::vector<TableDef> &tables();

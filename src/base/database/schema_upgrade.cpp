@@ -129,6 +129,14 @@ const std::vector<Step> &steps()
         // bills) and the next opening tries again.
         { 940, [](Database &db, const QString &) { AccountDaySums::ensure(db); } },
         { 941, [](Database &db, const QString &) { create(db, "pull_kept_bill"); } },
+        // The users' own currency marks moved to each user's settings: those earlier versions
+        // wrote into the shared list are whoever's set them, so none is kept (the next fetch
+        // brings the server's values back).
+        { 942,
+            [](Database &db, const QString &) {
+                if (db.hasTable("currency3"))
+                    SchemaUpgrade::executeSchemaStatement(db, "UPDATE currency3 SET iscommon = 0");
+            } },
     };
     return kSteps;
 }

@@ -73,13 +73,10 @@ QCoro::Task<std::optional<HomeActivity>> computeQuietly(
 HomeActivityProvider::HomeActivityProvider(UserSession &session, QObject *parent)
     : StateHolderBase(parent)
     , session_(session)
-    , seenUser_(session)
 {
     // Another user gets his own activity; nobody signed in sees none. What one user closed in
-    // this run is his: the next one starts with the banner open.
+    // this run stays his (`closedForRunBy_`).
     auto [name, callback] = AccountEvents::onChanged([this](bool signedIn) {
-        if (seenUser_.changed())
-            closedForRun_ = false;
         if (signedIn) {
             refresh();
             return;
@@ -96,7 +93,7 @@ void HomeActivityProvider::refresh()
         return;
     loader_.load<std::optional<HomeActivity>>({
         .remote = [&session = session_, userId = session_.storedUserId(),
-                      closed = closedForRun_] { return computeQuietly(session, userId, closed); },
+                      closed = closedForRun()] { return computeQuietly(session, userId, closed); },
         .showRemote
         = [this](std::optional<HomeActivity> activity) { setValue(std::move(activity)); },
     });
@@ -120,10 +117,30 @@ void HomeActivityProvider::setValue(std::optional<HomeActivity> value)
     Q_EMIT changed();
 }
 
+bool HomeActivityProvider::closedForRun() const
+{
+    return closedForRunBy_.contains(session_.storedUserId());
+}
+
+void HomeActivityProvider::setClosedForRun(bool closed)
+{
+    const QString userId = session_.storedUserId();
+    if (userId.isEmpty())
+        return;
+    if (closed)
+        closedForRunBy_.insert(userId);
+    else
+        closedForRunBy_.remove(userId);
+}
+
 void HomeActivityProvider::onClose(const HomeActivity &activity)
 {
-    KV::saveSysInt(HomeActivity::getRemoveKey(activity.id), Clock::nowMs());
-    closedForRun_ = true;
+    // The banner shows only to a signed-in user: the bare key of nobody would be device-wide.
+    const QString userId = session_.storedUserId();
+    if (!userId.isEmpty()) {
+        KV::saveSysInt(removeKeyOf(userId, activity.id), Clock::nowMs());
+        closedForRunBy_.insert(userId);
+    }
     refresh();
 }
 
@@ -182,7 +199,7 @@ QCoro::Task<std::optional<HomeActivity>> HomeActivityProvider::compute(
             co_return std::nullopt;
         }
     }
-    if (!activity || !showable(*activity))
+    if (!activity || !showable(*activity, userId))
         co_return std::nullopt;
     co_return activity;
 }
@@ -192,12 +209,17 @@ QString HomeActivityProvider::storeKeyOf(const QString &userId)
     return KV::userKey(kStoreKey, userId);
 }
 
-bool HomeActivityProvider::showable(const HomeActivity &activity)
+QString HomeActivityProvider::removeKeyOf(const QString &userId, const QString &activityId)
 {
-    if (!activity.validate() || !activity.notExpired())
+    return KV::userKey(HomeActivity::getRemoveKey(activityId), userId);
+}
+
+bool HomeActivityProvider::showable(const HomeActivity &activity, const QString &userId)
+{
+    if (!activity.validate() || !activity.notExpired() || userId.isEmpty())
         return false;
     try {
-        return KV::getSysInt(HomeActivity::getRemoveKey(activity.id), 0) <= 0;
+        return KV::getSysInt(removeKeyOf(userId, activity.id), 0) <= 0;
     } catch (const std::exception &error) {
         // A removal key of another kind was not written by us: the activity stays hidden.
         logError("reading the removal key", error);

@@ -7,6 +7,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -17,10 +18,14 @@
 // its `PageLoader`); once the last watcher's context is gone the value is dropped and the load
 // cancelled, so a computation still under way then changes nothing when it ends. `refresh` computes
 // again while the holder is watched. Signing in computes again for the new user; signing out clears
-// the value; a change of user also clears the run-wide flag (`closedForRun`).
+// the value.
+//
+// What a user closed is his alone: the run-wide flag (`closedForRun`) is kept per user, so after a
+// change of user the next one starts with the banner open and the one who closed finds it still
+// closed when he comes back in the same run; the removal keys are per user too (`removeKeyOf`).
 //
 // The value, computed by `compute`, is the signed-in user's own (nobody signed in: none):
-//  1. none once the user closed or followed an activity in this run (`closedForRun`);
+//  1. none once this user closed or followed an activity in this run (`closedForRun`);
 //  2. when the per-user stamp "home_activity_refresh" is missing or more than 6 hours old, or
 //     nothing is stored for the user, the server's activity ("active" / "home"): a refusal or
 //     failure gives none and stores nothing; an answer stores the activity's JSON text under the
@@ -31,7 +36,10 @@
 //  4. an error in steps 2 or 3 (a stored text that is not JSON, a value of the wrong kind) is
 //     logged and gives none;
 //  5. an activity shows only while valid, current (start to end, both included) and not closed
-//     on this device (its removal key "home_activity_rm_<id>" holds no time above 0).
+//     by this user on this device (his removal key, `removeKeyOf`, holds no time above 0). The
+//     device-wide "home_activity_rm_<id>" of earlier versions is never read: nothing tells which
+//     user closed it, and another user must not lose his banner to it (its owner sees that one
+//     activity again once and closes it for himself).
 //
 // Views watch it while they show the slot:
 //
@@ -46,6 +54,9 @@ public:
     // The settings key of the activity kept for `userId` (his id, "_", "home_activity"); never
     // asked for nobody, whose bare key would be the device-wide one.
     static QString storeKeyOf(const QString &userId);
+    // The settings key marking that `userId` closed the activity `activityId` (his id, "_",
+    // "home_activity_rm_", the id): the time of closing in milliseconds. Never asked for nobody.
+    static QString removeKeyOf(const QString &userId, const QString &activityId);
     // The activity shown as the rating prompt.
     static inline const QString kScoreId = QStringLiteral("appstore_score");
     // The usage log sent when the rating prompt is closed.
@@ -80,14 +91,15 @@ public:
     // (the next watcher computes).
     void refresh();
 
-    // The run-wide flag: set once the user closed or followed an activity; it lasts until the
-    // application ends.
-    bool closedForRun() const { return closedForRun_; }
-    void setClosedForRun(bool closed) { closedForRun_ = closed; }
+    // The run-wide flag of the user signed in now: set once he closed or followed an activity;
+    // it lasts until the application ends, across changes of user.
+    bool closedForRun() const;
+    void setClosedForRun(bool closed);
 
     // The banner's actions on `activity`.
-    // Remembers on this device that the user closed it (the current time under its removal key),
-    // then sets the run-wide flag and computes again, so the banner goes.
+    // Remembers on this device that the user signed in now closed it (the current time under his
+    // removal key of it), then sets his run-wide flag and computes again, so the banner goes.
+    // Nobody signed in: only the computation.
     void onClose(const HomeActivity &activity);
     // Opens its link (GotoHandler) and then closes it as `onClose` does.
     void startGoto(const HomeActivity &activity);
@@ -99,19 +111,18 @@ public:
     // still has him signed in); never throws.
     static QCoro::Task<std::optional<HomeActivity>> compute(
         UserSession &session, QString userId, bool closedForRun);
-    // Step 5: whether a read or fetched activity may be shown now.
-    static bool showable(const HomeActivity &activity);
+    // Step 5: whether a read or fetched activity may be shown to `userId` now.
+    static bool showable(const HomeActivity &activity, const QString &userId);
 
 private:
     void release();
     void setValue(std::optional<HomeActivity> value);
 
     UserSession &session_;
-    // The user of the last "account.change", to tell a change of user from a sign-in again.
-    SeenUser seenUser_;
     std::optional<HomeActivity> value_;
     int watchers_ = 0;
-    bool closedForRun_ = false;
+    // The users who closed or followed an activity in this run.
+    QSet<QString> closedForRunBy_;
     // Every computation supersedes the one under way; disposal and signing out cancel it.
     PageLoader loader_ { QStringLiteral("HomeActivityProvider") };
 };

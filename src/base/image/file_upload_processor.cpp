@@ -158,6 +158,19 @@ bool FileUploadProcessor::addUploadFiles(
     return true;
 }
 
+int FileUploadProcessor::dropWaiting(const QList<FileItemPtr> &items)
+{
+    // A pass waiting for its token checks that its entries are still queued before it starts
+    // them, so a dropped one is never started.
+    const qsizetype before = uploaders_.size();
+    uploaders_.removeIf([&items](const EntryPtr &entry) {
+        const FileItemPtr &item = entry->uploader->item();
+        return !entry->underWay && item->status == FileItem::Status::Waiting
+            && item->fileKey.isEmpty() && items.contains(item);
+    });
+    return static_cast<int>(before - uploaders_.size());
+}
+
 void FileUploadProcessor::scheduleTask()
 {
     if (passRunning_) {

@@ -85,6 +85,13 @@ public:
 // picture never goes out with another user's token; an upload already under way, or one whose
 // token was asked before he left, ends with his own token.
 //
+// A form that closes gives its pictures back (`dropWaiting`): those still waiting for their task
+// have no key, so no record was saved with them (a form saves only once every picture has its
+// key), and they leave the queue unsent. That covers a user's pictures held for him while another
+// user was signed in: the change of user closed his unsaved form, so they are never sent for no
+// record when he comes back. Pictures whose task has started (a saved record may hold their key)
+// go on as before.
+//
 // Upload tokens (purpose 1, bill images) are kept per region in the system settings, encrypted:
 // "qiniu_upload_token_1<mark>" and the time it was received in seconds,
 // "qiniu_upload_tokentime_1<mark>"; a token is used for 3600 s, dropped when the store refuses it
@@ -108,6 +115,10 @@ public:
     // scheduling pass; false for an empty list. Upload tokens are asked for the user of the
     // session given last, which outlives the uploads (the application's does).
     bool addUploadFiles(const QList<FileItemPtr> &items, const UserSession &session);
+    // The form that added `items` is gone: each of them still waiting for its task (no key, so
+    // in no saved record) leaves the queue and is never uploaded; the picked files stay where
+    // they are. Items under way, done or failed are left alone. Gives how many left.
+    int dropWaiting(const QList<FileItemPtr> &items);
     // One scheduling pass: starts waiting items while fewer than 4 are uploading. A pass asked
     // for while another one waits for its token runs once that one ends.
     void scheduleTask();

@@ -160,6 +160,8 @@ ImagePanelWidget::ImagePanelWidget(UserSession &session, const QList<FileItemPtr
 ImagePanelWidget::~ImagePanelWidget()
 {
     imageUploadProcessor().removeCallback(this);
+    // The form closed: what has not started uploading was saved with no record.
+    imageUploadProcessor().dropWaiting(queued_);
 }
 
 int ImagePanelWidget::getImageItemSize(const QWidget *context)
@@ -211,8 +213,10 @@ void ImagePanelWidget::processImage(const QStringList &files)
     const QList<FileItemPtr> added = state_.addFiles(files);
     for (const FileItemPtr &item : added)
         qDebug() << "image picked:" << QFileInfo(item->path).size() << "bytes";
-    if (!added.isEmpty())
+    if (!added.isEmpty()) {
+        queued_.append(added);
         imageUploadProcessor().addUploadFiles(added, session_);
+    }
     relayout();
     Q_EMIT itemsChanged();
 }

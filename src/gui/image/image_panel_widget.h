@@ -18,7 +18,9 @@ class QVBoxLayout;
 // asks for it and the device may be abroad) or, from 2 images on, the maximum-count hint.
 //
 // A host reads `isImagePrepared` before saving (false: the toast "Image is still uploading") and
-// stores `getImageKeys`. Adding images asks the host's `session` for a sign-in first.
+// stores `getImageKeys`. Adding images asks the host's `session` for a sign-in first. When the
+// panel goes (its form closed), the pictures it queued that are still waiting for their upload
+// to start leave the queue unsent (`FileUploadProcessor::dropWaiting`): no record holds them.
 class ImagePanelWidget : public QWidget
 {
     Q_OBJECT
@@ -82,6 +84,8 @@ private:
     QWidget *addTile_ = nullptr;
     QList<QWidget *> placeholders_;
     QHash<const FileItem *, QPointer<ImageItemWidget>> tiles_;
+    // Every item this panel gave to the upload queue, removed tiles too.
+    QList<FileItemPtr> queued_;
     QLabel *footer_;
     ImagePanelState::Footer footerKind_ = ImagePanelState::Footer::None;
     int tileSize_ = 0;

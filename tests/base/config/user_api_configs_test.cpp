@@ -22,20 +22,31 @@ void signIn(const QString &id, std::optional<qint64> time = std::nullopt)
 
 } // namespace
 
-TEST(UserApiConfigs, BareSwitchOfEarlierVersionsMovesToThePerUserKey)
+// A device-wide switch of earlier versions says nothing of whose choice it was: no signed-in user
+// takes it (A and B alike keep their own values or the defaults), and it becomes the switch of
+// nobody signed in, which is device-wide as it was.
+TEST(UserApiConfigs, BareSwitchOfEarlierVersionsIsTakenBySignedOutUseOnly)
 {
     TempSettings settings;
-    signIn(QStringLiteral("u1"));
     KV::saveSysInt(QStringLiteral("tagon"), 1);
+    for (const char *user : { "u1", "u2" }) {
+        SCOPED_TRACE(user);
+        signIn(QString::fromLatin1(user));
+        EXPECT_FALSE(UserApiConfigs::isTagEnabled());
+        EXPECT_FALSE(KV::containsKey(QString::fromLatin1(user) + QStringLiteral("_confu_tagon")));
+        EXPECT_TRUE(KV::containsKey(QStringLiteral("tagon")));
+        AccountManager::accountManager().onLogout();
+    }
     EXPECT_TRUE(UserApiConfigs::isTagEnabled());
     EXPECT_FALSE(KV::containsKey(QStringLiteral("tagon")));
-    EXPECT_EQ(KV::getInt(QStringLiteral("u1_confu_tagon")), 1);
-    EXPECT_TRUE(UserApiConfigs::isTagEnabled()) << "the value is not lost on the second read";
+    EXPECT_EQ(KV::getInt(QStringLiteral("confu_tagon")), 1);
     settings.reopen();
+    EXPECT_TRUE(UserApiConfigs::isTagEnabled()) << "kept for the next run";
     signIn(QStringLiteral("u1"));
-    EXPECT_TRUE(UserApiConfigs::isTagEnabled()) << "nor in the next run";
+    EXPECT_FALSE(UserApiConfigs::isTagEnabled());
+    AccountManager::accountManager().onLogout();
 
-    // A per-user value already there is newer than the device-wide one: it wins.
+    // A signed-out value already there is newer than the device-wide one: it wins.
     KV::saveSysInt(QStringLiteral("billtimeon"), 1);
     KV::saveUserInt(QStringLiteral("confu_billtimeon"), 0);
     EXPECT_FALSE(UserApiConfigs::isBillTimeOpen());

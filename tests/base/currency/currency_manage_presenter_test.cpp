@@ -142,6 +142,7 @@ TEST_F(CurrencyManagePresenterTest, ARefreshDeliversTheLocalListThenTheServersWh
         SCOPED_TRACE(c.name);
         db->exec("DELETE FROM currency3");
         KV::removeUser(QStringLiteral("currency_list_refresh"));
+        KV::removeUser(CurrencyDao::kMarksKey);
         api.service.clearRequests();
         view.deliveries.clear();
         serveList(server);
@@ -249,4 +250,37 @@ TEST_F(CurrencyManagePresenterTest, ASelectionWritesOnlyItsMarkSoNewerPricesStay
     EXPECT_TRUE(presenter.setSelect(pageCopy));
     EXPECT_EQ(stored(QStringLiteral("USD"))->iscommon, -1);
     EXPECT_FALSE(presenter.setSelect(currency(QStringLiteral("GBP"), 9)));
+}
+
+// One device, two users: the currencies A selected are his; B sees his own server list's marks
+// and none of A's toggles; A finds his intact when he comes back.
+TEST_F(CurrencyManagePresenterTest, SelectionsAreTheUsersOwn)
+{
+    api.signIn(QStringLiteral("u1"), QStringLiteral("token-1"));
+    store({ currency(QStringLiteral("USD"), 7.1, 1), currency(QStringLiteral("EUR"), 7.8),
+        currency(QStringLiteral("JPY"), 0.05) });
+    Currency euro = *stored(QStringLiteral("EUR"));
+    euro.setSelected(true);
+    presenter.saveSelection(euro);
+    Currency dollar = *stored(QStringLiteral("USD"));
+    dollar.setSelected(false);
+    presenter.saveSelection(dollar);
+    EXPECT_EQ(symbolsOf(presenter.listSelected()), QStringList { "EUR" });
+
+    api.signOut();
+    EXPECT_TRUE(presenter.listSelected().isEmpty());
+    api.signIn(QStringLiteral("u2"), QStringLiteral("token-2"));
+    EXPECT_TRUE(presenter.listSelected().isEmpty());
+    EXPECT_EQ(stored(QStringLiteral("EUR"))->iscommon, 0);
+    serveList({ currency(QStringLiteral("USD"), 7.2), currency(QStringLiteral("EUR"), 7.9),
+        currency(QStringLiteral("JPY"), 0.06, 1) });
+    ASSERT_TRUE(FakeApi::await(CurrencyManagePresenter::fetchList(
+        UserSession::app(), UserSession::app().userId(), db.get())));
+    EXPECT_EQ(symbolsOf(presenter.listSelected()), QStringList { "JPY" });
+
+    api.signOut();
+    api.signIn(QStringLiteral("u1"), QStringLiteral("token-1"));
+    EXPECT_EQ(symbolsOf(presenter.listSelected()), QStringList { "EUR" });
+    EXPECT_EQ(stored(QStringLiteral("USD"))->iscommon, -1);
+    EXPECT_DOUBLE_EQ(stored(QStringLiteral("USD"))->baseprice, 7.2); // B's fetch: prices shared
 }

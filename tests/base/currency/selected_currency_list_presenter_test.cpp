@@ -20,6 +20,8 @@ class SelectedCurrencyListPresenterTest : public ::testing::Test, public Currenc
 protected:
     void SetUp() override
     {
+        // The marks are the signed-in user's.
+        api.signIn();
         store({ currency(QStringLiteral("USD"), 7.1, 1), currency(QStringLiteral("EUR"), 7.8),
             currency(QStringLiteral("CNY"), 1, 1), currency(QStringLiteral("JPY"), 0.05, -1) });
     }
@@ -60,7 +62,6 @@ TEST_F(SelectedCurrencyListPresenterTest, TheFetchStoresTheServersPricesAndLists
     // The server's list changes the prices; the marks stay the user's.
     serveList({ currency(QStringLiteral("USD"), 7.3), currency(QStringLiteral("EUR"), 7.9),
         currency(QStringLiteral("CNY"), 1), currency(QStringLiteral("JPY"), 0.06) });
-    api.signIn();
     const std::optional<QList<Currency>> listed
         = FakeApi::await(SelectedCurrencyListPresenter::fetchThenListSelected(
             UserSession::app(), QStringLiteral("u100"), db.get()));

@@ -1,7 +1,9 @@
 #include "base/database/currency_dao.h"
 #include "base/database/kv_dao.h"
+#include "base/kv/kv.h"
 
 #include "support/dao_fixture.h"
+#include "support/temp_settings.h"
 
 namespace {
 
@@ -29,29 +31,62 @@ QStringList symbols(QList<Currency> list)
 
 } // namespace
 
-TEST_F(DaoTest, CurrencyListKeepsTheUsersCommonChoice)
+// Each user's marks (his toggles and those his fetched lists carried) are kept in his settings and
+// win over later lists for him; the shared rows hold no one's. Who is signed in is the settings'
+// user scope.
+TEST_F(DaoTest, CurrencyMarksAreEachUsersOwn)
 {
+    TempSettings settings;
     CurrencyDao dao(dbp());
+    KV::setUserScope(QStringLiteral("u1"));
     dao.saveAll({ currency("USD", "US Dollar", Currency::kCommon),
         currency("EUR", "Euro", Currency::kNotCommon), currency("JPY", "Yen", 0),
         currency("GBP", "Pound", Currency::kCommon) });
+    ASSERT_TRUE(CurrencyDao::saveUserMark(QStringLiteral("USD"), Currency::kNotCommon));
+    ASSERT_TRUE(CurrencyDao::saveUserMark(QStringLiteral("EUR"), Currency::kCommon));
+    EXPECT_FALSE(CurrencyDao::saveUserMark(QStringLiteral("JPY"), 0));
     // The server's next list says otherwise, and one entry has no price time.
-    dao.saveAll({ currency("USD", "US Dollar", 0), currency("EUR", "Euro", Currency::kCommon),
-        currency("JPY", "Yen", Currency::kCommon), currency("HKD", "HK Dollar", 0, std::nullopt) });
+    const QList<Currency> given = dao.saveAll({ currency("USD", "US Dollar", Currency::kCommon),
+        currency("EUR", "Euro", Currency::kNotCommon), currency("JPY", "Yen", Currency::kCommon),
+        currency("HKD", "HK Dollar", 0, std::nullopt), currency("GBP", "Pound", 0) });
+    EXPECT_EQ(given.at(0).iscommon, Currency::kNotCommon);
+    EXPECT_EQ(given.at(1).iscommon, Currency::kCommon);
+    EXPECT_EQ(given.at(4).iscommon, Currency::kCommon);
+    EXPECT_EQ(dao.findById(QStringLiteral("HKD"))->pricetime, 0); // stored, not refused
+    EXPECT_EQ(countRows("SELECT count(*) FROM currency3 WHERE iscommon <> 0"), 0);
 
+    // B, before any list of his own: nothing selected; A's marks stay A's.
     struct Case
     {
-        const char *symbol;
-        qint64 iscommon;
-    } cases[] = { { "USD", 1 }, { "EUR", -1 }, { "JPY", 1 }, { "GBP", 1 }, { "HKD", 0 } };
+        const char *user; // null: nobody
+        QStringList selected;
+    } cases[] = {
+        { "u1", { "EUR", "GBP", "JPY" } },
+        { "u2", {} },
+        { nullptr, {} },
+        { "u1", { "EUR", "GBP", "JPY" } },
+    };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.symbol);
-        const auto stored = dao.findById(QString::fromUtf8(c.symbol));
-        ASSERT_TRUE(stored);
-        EXPECT_EQ(stored->iscommon, c.iscommon);
+        SCOPED_TRACE(c.user ? c.user : "nobody");
+        KV::setUserScope(c.user ? std::optional(QString::fromLatin1(c.user)) : std::nullopt);
+        EXPECT_EQ(symbols(dao.listSelected()), c.selected);
+        const QList<Currency> found = dao.search(QStringLiteral("Euro"));
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(found.first().iscommon == Currency::kCommon, c.selected.contains("EUR"));
     }
-    EXPECT_EQ(dao.findById(QStringLiteral("HKD"))->pricetime, 0); // stored, not refused
-    EXPECT_EQ(symbols(dao.listSelected()), (QStringList { "GBP", "JPY", "USD" }));
+
+    // B's list and his own toggle change nothing of A's.
+    KV::setUserScope(QStringLiteral("u2"));
+    dao.saveAll({ currency("USD", "US Dollar", Currency::kCommon), currency("EUR", "Euro", 0) });
+    ASSERT_TRUE(CurrencyDao::saveUserMark(QStringLiteral("HKD"), Currency::kCommon));
+    EXPECT_EQ(symbols(dao.listSelected()), (QStringList { "HKD", "USD" }));
+    KV::setUserScope(QStringLiteral("u1"));
+    EXPECT_EQ(symbols(dao.listSelected()), (QStringList { "EUR", "GBP", "JPY" }));
+
+    // Marks that cannot be read count as none.
+    KV::saveUserString(CurrencyDao::kMarksKey, QStringLiteral("{\"USD\":"));
+    EXPECT_TRUE(dao.listSelected().isEmpty());
+    KV::setUserScope(std::nullopt);
 }
 
 TEST_F(DaoTest, CurrencySearchMatchesCodeOrNameLiterally)

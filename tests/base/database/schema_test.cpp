@@ -129,7 +129,7 @@ TEST_F(SchemaTest, FileAtTheCurrentVersionRunsNoStep)
     writeFile(path(),
         "CREATE TABLE user_bill (id INTEGER PRIMARY KEY, money NUMBER NOT NULL,"
         " bookid INTEGER, time INTEGER, packid INTEGER, userid TEXT, cateid INTEGER,"
-        " status INTEGER); PRAGMA user_version=941;");
+        " status INTEGER); PRAGMA user_version=942;");
     auto db = DBProvider::openDatabase(path(), QString());
     EXPECT_EQ(objectNames(*db, "table"), (std::set<std::string> { "user_bill" }));
     EXPECT_EQ(columnNames(*db, "user_bill").size(), 8u);
@@ -358,19 +358,40 @@ TEST_F(SchemaTest, UpgradeFrom940AddsTheKeptBillsTable)
     EXPECT_EQ(count(*db, "SELECT count(*) FROM user_bill WHERE id=1"), 1);
 }
 
+// Version 942 moves each user's currency marks to his own settings: the marks a file of 941 holds
+// in the shared list are nobody's to inherit, so they go; the rest of the list stays.
+TEST_F(SchemaTest, UpgradeFrom941ClearsTheSharedCurrencyMarks)
+{
+    {
+        Database db(path());
+        for (const TableDef &table : Schema::tables())
+            db.exec(Schema::createSql(table));
+        db.execute("INSERT INTO currency3 (symbol, name, iscommon, type, baseprice, pricetime) "
+                   "VALUES ('USD', 'US Dollar', 1, 1, 7.1, 100), ('EUR', 'Euro', -1, 1, 7.8, 100),"
+                   " ('JPY', 'Yen', 0, 1, 0.05, 100)");
+        db.setUserVersion(941);
+    }
+    auto db = DBProvider::openDatabase(path(), QStringLiteral("u1"));
+    EXPECT_EQ(db->userVersion(), Schema::kVersion);
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM currency3"), 3);
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM currency3 WHERE iscommon <> 0"), 0);
+    EXPECT_EQ(
+        count(*db, "SELECT count(*) FROM currency3 WHERE symbol = 'USD' AND baseprice = 7.1"), 1);
+}
+
 TEST_F(SchemaTest, NewerFileIsRefusedAndLeftUntouched)
 {
     writeFile(path(),
         "CREATE TABLE user_bill (id INTEGER PRIMARY KEY, future TEXT);"
-        "INSERT INTO user_bill VALUES (1, 'x'); PRAGMA user_version=942;");
+        "INSERT INTO user_bill VALUES (1, 'x'); PRAGMA user_version=943;");
     try {
         DBProvider::openDatabase(path(), QString());
         FAIL() << "a file of a newer version must not open";
     } catch (const DbError &e) {
-        EXPECT_NE(std::string(e.what()).find("942"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("943"), std::string::npos);
     }
     Database check(path(), Database::OpenMode::ReadOnly);
-    EXPECT_EQ(check.userVersion(), 942);
+    EXPECT_EQ(check.userVersion(), 943);
     EXPECT_EQ(check.queryValue("PRAGMA journal_mode"), "delete");
     EXPECT_EQ(columnNames(check, "user_bill"), (std::vector<std::string> { "id", "future" }));
     EXPECT_FALSE(objectNames(check, "table").contains("category"));

@@ -26,7 +26,8 @@ namespace {
 constexpr qint64 kBannerNowMs = 1700000000500LL;
 constexpr qint64 kBannerNowSec = kBannerNowMs / 1000;
 constexpr qint64 kSixHoursMs = 6LL * 60 * 60 * 1000;
-// Where the activity of the user "u1" is kept.
+// The user signed in, and where his activity is kept.
+const QString kUser = QStringLiteral("u1");
 const QString kUserStoreKey = QStringLiteral("u1_home_activity");
 
 Json activityJson(
@@ -202,17 +203,18 @@ TEST_F(HomeActivityProviderTest, ShowsOnlyCurrentActivitiesThatWereNeverClosed)
         { "ended a second ago", kBannerNowSec - 100, kBannerNowSec - 1, std::nullopt, false },
         { "starts in a second", kBannerNowSec + 1, kBannerNowSec + 100, std::nullopt, false },
         { "no times", 0, 0, std::nullopt, false },
-        { "closed on this device", kBannerNowSec - 100, kBannerNowSec + 100, kBannerNowMs - 5000,
-            false },
+        { "closed by him on this device", kBannerNowSec - 100, kBannerNowSec + 100,
+            kBannerNowMs - 5000, false },
         { "removal key of 0", kBannerNowSec - 100, kBannerNowSec + 100, 0, true },
     };
     KV::saveUserInt(HomeActivityProvider::kRefreshKey, kBannerNowMs);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         KV::saveSysString(kUserStoreKey, storedText(activityJson("a1", c.start, c.end)));
-        KV::remove(HomeActivity::getRemoveKey(QStringLiteral("a1")));
+        KV::remove(HomeActivityProvider::removeKeyOf(kUser, QStringLiteral("a1")));
         if (c.removedAt)
-            KV::saveSysInt(HomeActivity::getRemoveKey(QStringLiteral("a1")), *c.removedAt);
+            KV::saveSysInt(
+                HomeActivityProvider::removeKeyOf(kUser, QStringLiteral("a1")), *c.removedAt);
         EXPECT_EQ(compute().has_value(), c.shown);
     }
 
@@ -285,7 +287,8 @@ TEST_F(HomeActivityProviderTest, ClosingHidesTheActivityForGoodAndEveryActivityF
 
     clock.advance(1234);
     provider.onClose(shown);
-    EXPECT_EQ(KV::getSysInt(HomeActivity::getRemoveKey(QStringLiteral("a1"))), kBannerNowMs + 1234);
+    EXPECT_EQ(KV::getSysInt(HomeActivityProvider::removeKeyOf(kUser, QStringLiteral("a1"))),
+        kBannerNowMs + 1234);
     EXPECT_TRUE(provider.closedForRun());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !provider.isLoading(); }, 5000));
     EXPECT_FALSE(provider.get().has_value());
@@ -324,7 +327,7 @@ TEST_F(HomeActivityProviderTest, FollowingTheLinkOpensItAndCloses)
     ASSERT_EQ(opener.opened().size(), 1);
     EXPECT_EQ(
         opener.opened().first().toString(), QStringLiteral("https://www.nelvox.example/spring"));
-    EXPECT_GT(KV::getSysInt(HomeActivity::getRemoveKey(QStringLiteral("w1")), 0), 0);
+    EXPECT_GT(KV::getSysInt(HomeActivityProvider::removeKeyOf(kUser, QStringLiteral("w1")), 0), 0);
     EXPECT_TRUE(provider.closedForRun());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !provider.get().has_value(); }, 5000));
 }
@@ -345,7 +348,9 @@ TEST_F(HomeActivityProviderTest, ClosingTheRatingPromptSendsTheRefusalLog)
     EXPECT_EQ(
         log.field(QStringLiteral("json")), QStringLiteral(R"({"platform":null,"yesorno":"no"})"));
     EXPECT_FALSE(log.hasField(QStringLiteral("v")));
-    EXPECT_GT(KV::getSysInt(HomeActivity::getRemoveKey(QStringLiteral("appstore_score")), 0), 0);
+    EXPECT_GT(KV::getSysInt(
+                  HomeActivityProvider::removeKeyOf(kUser, QStringLiteral("appstore_score")), 0),
+        0);
     EXPECT_FALSE(provider.get().has_value());
 }
 
@@ -450,6 +455,59 @@ TEST_F(HomeActivityProviderTest, EachUserSeesOnlyTheActivityFetchedForHim)
         EXPECT_FALSE(provider.get().has_value());
         EXPECT_EQ(fetches(), 2);
     }
+}
+
+// One device, two users shown the same activity: what A closed is closed for A only, for good
+// (his removal key) and for the rest of the run (his run-wide flag, kept while B was signed in).
+// The device-wide mark of earlier versions hides nothing from anyone: who closed it is unknown.
+TEST_F(HomeActivityProviderTest, ClosingIsTheClosingUsersOwn)
+{
+    answer(FakeService::Reply::ok(activityJson()));
+    KV::saveSysInt(HomeActivity::getRemoveKey(QStringLiteral("a1")), kBannerNowMs - 1000);
+    const auto switchTo = [this](const char *user, const char *token) {
+        api.signOut();
+        EventBus::eventBus().sendEvent(kEventAccountChange, false);
+        api.signIn(QString::fromLatin1(user), QString::fromLatin1(token));
+        EventBus::eventBus().sendEvent(kEventAccountChange, true);
+    };
+    const auto shownId = [](HomeActivityProvider &provider) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !provider.isLoading(); }, 5000));
+        return provider.get() ? std::optional<QString>(provider.get()->id) : std::nullopt;
+    };
+    HomeActivityProvider provider(UserSession::app());
+    std::unique_ptr<QObject> slot = watch(provider);
+    ASSERT_EQ(shownId(provider), QStringLiteral("a1"));
+    provider.onClose(*provider.get());
+    EXPECT_EQ(shownId(provider), std::nullopt);
+    EXPECT_GT(KV::getSysInt(HomeActivityProvider::removeKeyOf(kUser, QStringLiteral("a1")), 0), 0);
+    EXPECT_EQ(KV::getSysInt(HomeActivity::getRemoveKey(QStringLiteral("a1"))), kBannerNowMs - 1000)
+        << "the old mark is left as it was";
+
+    switchTo("u2", "token-2");
+    EXPECT_EQ(shownId(provider), QStringLiteral("a1"));
+    EXPECT_FALSE(provider.closedForRun());
+    EXPECT_FALSE(KV::containsKey(
+        HomeActivityProvider::removeKeyOf(QStringLiteral("u2"), QStringLiteral("a1"))));
+
+    // A again in the same run: nothing, not even a new activity; B's banner is still his.
+    KV::saveSysString(kUserStoreKey, storedText(activityJson("b1")));
+    switchTo("u1", "token-1");
+    EXPECT_EQ(shownId(provider), std::nullopt);
+    EXPECT_TRUE(provider.closedForRun());
+    switchTo("u2", "token-2");
+    EXPECT_EQ(shownId(provider), QStringLiteral("a1"));
+
+    // The next run: A gets the new activity, never the one he closed; B still sees that one.
+    api.settings.reopen();
+    api.signIn(QStringLiteral("u1"), QStringLiteral("token-1"));
+    HomeActivityProvider nextRun(UserSession::app());
+    std::unique_ptr<QObject> nextSlot = watch(nextRun);
+    EXPECT_EQ(shownId(nextRun), QStringLiteral("b1"));
+    KV::saveSysString(kUserStoreKey, storedText(activityJson()));
+    nextRun.refresh();
+    EXPECT_EQ(shownId(nextRun), std::nullopt);
+    switchTo("u2", "token-2");
+    EXPECT_EQ(shownId(nextRun), QStringLiteral("a1"));
 }
 
 // What one user closed for the run is his: the next user's banner shows.

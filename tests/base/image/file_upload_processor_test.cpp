@@ -606,6 +606,86 @@ TEST_F(UploadQueueTest, AUsersPicturesWaitForHimWhileAnotherIsSignedIn)
     EXPECT_TRUE(userLog().empty());
 }
 
+// A's form closed unsaved when he signed out (a change of user closes every page): the pictures
+// it held for him are given back and never sent, not even when he signs in again; those under way
+// (a saved record may hold their keys) still end with his token. B's upload is not held up.
+TEST_F(UploadQueueTest, HeldPicturesOfAFormClosedUnsavedAreNeverSent)
+{
+    FileUploadProcessor::install();
+    const auto switchTo = [this](const QString &user, const QString &token) {
+        api.signOut();
+        AccountEvents::sendChanged(false);
+        api.signIn(user, token);
+        AccountEvents::sendChanged(true);
+    };
+    cloud.holdUploads();
+    const QList<FileItemPtr> ofA = pngItems(FileUploadProcessor::kLimit + 2);
+    ASSERT_TRUE(imageUploadProcessor().addUploadFiles(ofA, UserSession::app()));
+    ASSERT_TRUE(api.service.waitForHeld(FileUploadProcessor::kLimit));
+    const QList<FileItemPtr> heldOfA = ofA.mid(FileUploadProcessor::kLimit);
+
+    switchTo(QStringLiteral("u200"), QStringLiteral("token-200"));
+    // The form goes with the change of user; only the held pictures leave the queue.
+    EXPECT_EQ(imageUploadProcessor().dropWaiting(ofA), 2);
+    EXPECT_EQ(imageUploadProcessor().queuedCount(), FileUploadProcessor::kLimit);
+    const FileItemPtr ofB = pngItem(QStringLiteral("b.png"));
+    ASSERT_TRUE(imageUploadProcessor().addUploadFiles({ ofB }, UserSession::app()));
+    cloud.holdUploads(false);
+    api.service.releaseHeld();
+    ASSERT_TRUE(spinUntil([&] { return allEnded(ofA.mid(0, FileUploadProcessor::kLimit)); }));
+    ASSERT_TRUE(spinUntil([&] { return allEnded({ ofB }); }));
+
+    switchTo(QStringLiteral("u100"), QStringLiteral("token-100"));
+    spinFor(200);
+    ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+
+    ASSERT_EQ(cloud.uploadCount(), FileUploadProcessor::kLimit + 1);
+    for (int i = 0; i < FileUploadProcessor::kLimit; ++i) {
+        EXPECT_EQ(ofA[i]->status, FileItem::Status::Done) << i;
+        EXPECT_EQ(cloud.uploads()[i].token, QStringLiteral("token-1")) << i;
+    }
+    EXPECT_EQ(cloud.uploads().last().key, ofB->fileKey);
+    for (const FileItemPtr &held : heldOfA) {
+        EXPECT_TRUE(held->fileKey.isNull());
+        EXPECT_TRUE(QFileInfo::exists(held->path)) << "the picked file is the user's own";
+    }
+    EXPECT_EQ(imageUploadProcessor().queuedCount(), 0);
+    EXPECT_TRUE(uploadFolderFiles().isEmpty());
+    EXPECT_EQ(cloud.tokenRequestCount(), 2) << "nothing is asked for A's return";
+    EXPECT_TRUE(userLog().empty());
+}
+
+// A pass waiting for its token when the form's pictures are given back starts none of them, and
+// what is under way, done or failed is never taken out.
+TEST_F(UploadQueueTest, DroppingLeavesStartedPicturesAlone)
+{
+    api.service.holdAnswers();
+    const QList<FileItemPtr> items = pngItems(2);
+    imageUploadProcessor().addUploadFiles(items, UserSession::app());
+    ASSERT_TRUE(api.service.waitForHeld(1));
+    EXPECT_EQ(imageUploadProcessor().dropWaiting({ items[0] }), 1);
+    api.service.holdAnswers(false);
+    api.service.releaseHeld();
+    ASSERT_TRUE(spinUntil([&] { return allEnded({ items[1] }); }));
+    EXPECT_EQ(items[1]->status, FileItem::Status::Done);
+    EXPECT_EQ(items[0]->status, FileItem::Status::Waiting);
+    EXPECT_TRUE(items[0]->fileKey.isNull());
+    ASSERT_EQ(cloud.uploadCount(), 1);
+    EXPECT_EQ(cloud.uploads().first().key, items[1]->fileKey);
+
+    // Started or ended pictures stay whatever the form says.
+    cloud.holdUploads();
+    const FileItemPtr started = pngItem(QStringLiteral("s.png"));
+    imageUploadProcessor().addUploadFiles({ started }, UserSession::app());
+    ASSERT_TRUE(api.service.waitForHeld(1));
+    EXPECT_EQ(imageUploadProcessor().dropWaiting({ started, items[1] }), 0);
+    EXPECT_EQ(imageUploadProcessor().queuedCount(), 1);
+    cloud.holdUploads(false);
+    api.service.releaseHeld();
+    ASSERT_TRUE(spinUntil([&] { return allEnded({ started }); }));
+    EXPECT_EQ(started->status, FileItem::Status::Done);
+}
+
 // Another user signed in while the token of a pass was being asked for, and none came: the pictures
 // wait for the user who added them, nobody is told and nothing fails.
 TEST_F(UploadQueueTest, NoTokenAfterAChangeOfUserFailsNothing)

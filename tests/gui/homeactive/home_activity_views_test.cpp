@@ -85,7 +85,10 @@ protected:
     int logs() const { return api.service.requestCount(QStringLiteral("client/log")); }
     bool closedOnDevice(const char *id) const
     {
-        return KV::getSysInt(HomeActivity::getRemoveKey(QString::fromLatin1(id)), 0) > 0;
+        return KV::getSysInt(
+                   HomeActivityProvider::removeKeyOf(QStringLiteral("u1"), QString::fromLatin1(id)),
+                   0)
+            > 0;
     }
 
     FakeClock clock { kBannerNowMs };
@@ -149,7 +152,7 @@ TEST_F(HomeActivityViewsTest, TheBannerShowsTitleAndCaption)
 
     // Without a caption: "View", in the display language.
     KV::removeUser(HomeActivityProvider::kRefreshKey);
-    KV::remove(HomeActivity::getRemoveKey(QStringLiteral("a1")));
+    KV::remove(HomeActivityProvider::removeKeyOf(QStringLiteral("u1"), QStringLiteral("a1")));
     HomeActivityProvider other(UserSession::app());
     HomeActiveWidgetCommon plain(HomeActivity::fromJson(activity("a1", "Spring", "", "")), &other);
     EXPECT_EQ(plain.gotoButton()->text(), QStringLiteral("View"));
@@ -177,7 +180,7 @@ TEST_F(HomeActivityViewsTest, TheOrdinaryBannerFollowsOrClosesItsActivity)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         KV::removeUser(HomeActivityProvider::kRefreshKey);
-        KV::remove(HomeActivity::getRemoveKey(QStringLiteral("a1")));
+        KV::remove(HomeActivityProvider::removeKeyOf(QStringLiteral("u1"), QStringLiteral("a1")));
         provider.setClosedForRun(false);
         const qsizetype openedBefore = opener.opened().size();
         HomeActivitySlot *slot = open(activity("a1", "Spring sale", "", "Go"));
@@ -225,7 +228,8 @@ TEST_F(HomeActivityViewsTest, TheRatingPromptFollowsItsLinkOrSaysNo)
     flushDeletes();
 
     // Next run: closing the prompt sends the refusal.
-    KV::remove(HomeActivity::getRemoveKey(QStringLiteral("appstore_score")));
+    KV::remove(
+        HomeActivityProvider::removeKeyOf(QStringLiteral("u1"), QStringLiteral("appstore_score")));
     KV::removeUser(HomeActivityProvider::kRefreshKey);
     provider.setClosedForRun(false);
     slot = open(activity("appstore_score", "Like us?", "", ""));

@@ -255,19 +255,36 @@ TEST_F(ImagePanelTest, TheLinesUnderTheGridAndTheIndicator)
                                          : ImagePanelState::Footer::MaxCountHint);
 }
 
-TEST_F(ImagePanelTest, UploadsGoOnWhenThePanelIsClosed)
+// Closing the form: the uploads it started go on (a saved record may hold their keys); the
+// pictures still waiting for their turn, which no record can hold, are never sent, removed tiles
+// included.
+TEST_F(ImagePanelTest, UploadsGoOnWhenThePanelIsClosedAndWaitingPicturesAreDropped)
 {
-    cloud.delayUploads(200);
+    cloud.holdUploads();
     QPointer<ImagePanelWidget> panel = showPanel();
-    dialogs.picked = { pngs(2), {} };
+    dialogs.picked = { pngs(ImagePanelState::kMaxImages), {} };
     panel->startChooseImage();
     const QList<FileItemPtr> items = panel->state().items();
+    ASSERT_TRUE(api.service.waitForHeld(FileUploadProcessor::kLimit));
+    ImageItemWidget *last = panel->tileAt(ImagePanelState::kMaxImages - 1);
+    clickAt(last, last->removeRect().center());
     nav->pop();
     flushDeletes();
     ASSERT_FALSE(panel);
-    ASSERT_TRUE(spinUntil([&] { return allEnded(items); }));
-    for (const FileItemPtr &item : items)
+    cloud.holdUploads(false);
+    api.service.releaseHeld();
+
+    const QList<FileItemPtr> started = items.mid(0, FileUploadProcessor::kLimit);
+    ASSERT_TRUE(spinUntil([&] { return allEnded(started); }));
+    ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+    for (const FileItemPtr &item : started)
         EXPECT_EQ(item->status, FileItem::Status::Done);
+    for (const FileItemPtr &item : items.mid(FileUploadProcessor::kLimit)) {
+        EXPECT_EQ(item->status, FileItem::Status::Waiting);
+        EXPECT_TRUE(item->fileKey.isNull());
+    }
+    EXPECT_EQ(cloud.uploadCount(), FileUploadProcessor::kLimit);
+    EXPECT_EQ(imageUploadProcessor().queuedCount(), 0);
 }
 
 TEST_F(ImagePanelTest, ATapOpensThePreviewAtThatImage)
