@@ -47,6 +47,7 @@ public:
     OptionItem *installRow() const { return installRow_; }
     OptionItem *stateDateRow() const { return stateRow_; }
     QLabel *stateDateLabel() const { return stateValue_; }
+    QAbstractButton *stateDateClearButton() const { return stateClear_; }
     OptionItem *payDateRow() const { return payRow_; }
     QLabel *payDateLabel() const { return payValue_; }
     OptionItem *stateInRow() const { return stateInRow_; }

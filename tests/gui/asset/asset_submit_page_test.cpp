@@ -395,6 +395,15 @@ TEST_F(AssetSubmitPageTest, TheStatementDayRuleChangesOnlyByATapOnItsSwitchOrRow
                 ASSERT_TRUE(spinUntil([this] { return top<ChooseDateSheet>() == nullptr; }));
                 secondHalfOfDoubleClickAt(page->stateInRow(), besideStateInTitle(page));
                 EXPECT_EQ(page->presenter().stateDate(), 30);
+                // Nor does the day's clear button beneath the second half clear the day.
+                page->openStateDateSheet();
+                ASSERT_TRUE(spinUntil([this] { return top<ChooseDateSheet>() != nullptr; }));
+                QTest::mouseClick(top<ChooseDateSheet>()->cell(21), Qt::LeftButton);
+                ASSERT_TRUE(spinUntil([this] { return top<ChooseDateSheet>() == nullptr; }));
+                QAbstractButton *clear = page->stateDateClearButton();
+                ASSERT_TRUE(clear->isVisible());
+                secondHalfOfDoubleClickAt(clear, clear->rect().center());
+                EXPECT_EQ(page->presenter().stateDate(), 21);
             },
             false },
         { "a repayment day chosen with a double click over the switch",
