@@ -40,6 +40,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -58,6 +59,61 @@ QWidget *submitGap()
     gap->setFixedHeight(12);
     return gap;
 }
+
+// Takes the left clicks on the text of a row's title for `onTap`, so that they never reach the
+// row: the statement-day rule's title explains the rule, while a tap elsewhere on its row
+// toggles the switch. A press past the end of the text (the label fills the row's width) is the
+// row's.
+class TitleTapFilter : public QObject
+{
+public:
+    TitleTapFilter(QLabel *title, std::function<void()> onTap)
+        : QObject(title)
+        , title_(title)
+        , onTap_(std::move(onTap))
+    { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != title_)
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() != Qt::LeftButton || !onText(mouse->position().toPoint()))
+                return false;
+            pressed_ = event->type() == QEvent::MouseButtonPress;
+            mouse->accept();
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (!pressed_ || mouse->button() != Qt::LeftButton)
+                return false;
+            pressed_ = false;
+            mouse->accept();
+            if (title_->rect().contains(mouse->position().toPoint()))
+                onTap_();
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool onText(QPoint at) const
+    {
+        const int textWidth = title_->fontMetrics().horizontalAdvance(title_->text());
+        return at.x() <= textWidth; // left-aligned; a wrapped title fills the label
+    }
+
+    QLabel *title_;
+    std::function<void()> onTap_;
+    bool pressed_ = false;
+};
 
 } // namespace
 
@@ -146,13 +202,7 @@ AssetSubmitPage::AssetSubmitPage(
     stateInLayout->setContentsMargins(0, 0, 0, 0);
     stateInHelp_->setFixedSize(24, 24);
     stateInHelp_->setCursor(Qt::PointingHandCursor);
-    connect(stateInHelp_, &QAbstractButton::clicked, this, [this] {
-        const S &s = S::current();
-        ShowDialogArgs args;
-        args.withCancel = false;
-        showDialogReact(
-            this, s.account_state_date_incount(), s.account_state_date_incount_hint(), args);
-    });
+    connect(stateInHelp_, &QAbstractButton::clicked, this, [this] { showStateInHelp(); });
     stateIn_ = new NXSwitchWidget(
         presenter_->stateIn(), [this](bool on) { presenter_->setStateIn(on); });
     stateInLayout->addWidget(stateInHelp_);
@@ -160,6 +210,8 @@ AssetSubmitPage::AssetSubmitPage(
     stateInRow_ = new OptionItem(
         s.account_state_date_incount(), stateInTrailing, QString(),
         [this] { presenter_->setStateIn(!presenter_->stateIn()); }, formRowOnCardBg());
+    stateInRow_->titleLabel()->installEventFilter(
+        new TitleTapFilter(stateInRow_->titleLabel(), [this] { showStateInHelp(); }));
     column->addWidget(
         formRowGroup({ limitRow_, balance_, installRow_, stateRow_, payRow_, stateInRow_ }));
     column->addWidget(submitGap());
@@ -317,6 +369,15 @@ void AssetSubmitPage::applyTheme()
     for (QAbstractButton *button : { stateClear_, payClear_, stateInHelp_ })
         static_cast<IconButton *>(button)->setIconColor(theme.hintColor);
     refresh();
+}
+
+void AssetSubmitPage::showStateInHelp()
+{
+    const S &s = S::current();
+    ShowDialogArgs args;
+    args.withCancel = false;
+    showDialogReact(
+        this, s.account_state_date_incount(), s.account_state_date_incount_hint(), args);
 }
 
 void AssetSubmitPage::onSave()

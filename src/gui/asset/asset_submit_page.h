@@ -20,7 +20,9 @@ class SetCreditLimitWidget;
 // name, remark, balance (for a card its whole debt and, when it has them, its open
 // installments), limit or shared limit, statement and repayment days with the statement-day
 // rule, currency and counted flag. The rules are AssetSubmitPresenter's; this page shows them,
-// opens the pickers and dialogs it asks for, and closes after a save.
+// opens the pickers and dialogs it asks for, and closes after a save. The statement-day rule's
+// switch changes by a tap on it or on its row; a tap on the row's title or help icon explains
+// the rule instead.
 class AssetSubmitPage : public BasePage, public AssetSubmitDialogs
 {
     Q_OBJECT
@@ -45,9 +47,12 @@ public:
     OptionItem *installRow() const { return installRow_; }
     OptionItem *stateDateRow() const { return stateRow_; }
     QLabel *stateDateLabel() const { return stateValue_; }
+    QAbstractButton *stateDateClearButton() const { return stateClear_; }
     OptionItem *payDateRow() const { return payRow_; }
     QLabel *payDateLabel() const { return payValue_; }
     OptionItem *stateInRow() const { return stateInRow_; }
+    NXSwitchWidget *stateInSwitch() const { return stateIn_; }
+    QAbstractButton *stateInHelpButton() const { return stateInHelp_; }
     OptionItem *currencyRow() const { return currencyRow_; }
     QLabel *currencyLabel() const { return currencyValue_; }
     NXSwitchWidget *countSwitch() const { return count_; }
@@ -61,6 +66,8 @@ public:
     void openStateDateSheet();
     void openPayDateSheet();
     void onClickCurrency();
+    // The statement-day rule's explanation (its title or help icon tapped).
+    void showStateInHelp();
 
     // AssetSubmitDialogs
     void showAssetDiff(double newValue, double oldValue,

@@ -78,6 +78,22 @@ void IconButton::leaveEvent(QEvent *event)
     QAbstractButton::leaveEvent(event);
 }
 
+void IconButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (isDown() && event->button() == Qt::LeftButton)
+        clicks_.clickEnded(*event);
+    QAbstractButton::mouseReleaseEvent(event);
+}
+
+void IconButton::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && !clicks_.follows(*event)) {
+        event->accept();
+        return;
+    }
+    QAbstractButton::mouseDoubleClickEvent(event); // a press: the second click
+}
+
 void IconButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/kit/own_double_click.h"
+
 #include <QAbstractButton>
 #include <QColor>
 
@@ -29,6 +31,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    // The second half of a double click clicks only after a click of the button's own
+    // (`OwnDoubleClick`): a clear button beneath a closed sheet no longer clears what the sheet's
+    // first click chose.
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     // Subclasses draw another face (the refresh button's spinner) in the icon square.
     virtual void paintFace(QPainter *painter, const QRectF &iconRect, const QColor &color);
 
@@ -40,4 +47,5 @@ private:
     int iconSize_ = 24;
     int buttonSize_ = 40;
     bool hovered_ = false;
+    OwnDoubleClick clicks_;
 };

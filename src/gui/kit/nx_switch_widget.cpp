@@ -30,6 +30,23 @@ void NXSwitchWidget::setValue(bool value)
     }
 }
 
+void NXSwitchWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (isDown() && event->button() == Qt::LeftButton)
+        clicks_.clickEnded(*event);
+    QAbstractButton::mouseReleaseEvent(event);
+}
+
+void NXSwitchWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second half of a double click whose first click was not the switch's toggles nothing.
+    if (event->button() == Qt::LeftButton && !clicks_.follows(*event)) {
+        event->accept();
+        return;
+    }
+    QAbstractButton::mouseDoubleClickEvent(event); // a press: the second toggle
+}
+
 QSize NXSwitchWidget::sizeHint() const
 {
     return { 41, 25 }; // 51 x 31 at 0.8

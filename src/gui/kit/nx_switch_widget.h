@@ -1,11 +1,14 @@
 #pragma once
 
+#include "gui/kit/own_double_click.h"
+
 #include <QAbstractButton>
 
 #include <functional>
 
 // An iOS-style switch at 0.8 of its size, active in the theme's secondary colour. A toggle
 // shows the new value and calls `onChanged` with it; without `onChanged` the switch is disabled.
+// The second half of a double click toggles it only after a click of its own (`OwnDoubleClick`).
 class NXSwitchWidget : public QAbstractButton
 {
     Q_OBJECT
@@ -20,10 +23,13 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void nextCheckState() override { }
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     bool value_;
     std::function<void(bool)> onChanged_;
+    OwnDoubleClick clicks_;
 };
 
 // The same switch, hidden from accessibility tools (the row's text describes it).

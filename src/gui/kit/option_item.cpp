@@ -85,12 +85,23 @@ void RowSurface::mouseReleaseEvent(QMouseEvent *event)
     if (pressed_) {
         pressed_ = false;
         update();
+        clicks_.clickEnded(*event);
         if (rect().contains(event->position().toPoint()) && onTap_)
             onTap_();
         event->accept();
         return;
     }
     QWidget::mouseReleaseEvent(event);
+}
+
+void RowSurface::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second half of a double click whose first click was not the row's starts no tap.
+    if (onTap_ && event->button() == Qt::LeftButton && !clicks_.follows(*event)) {
+        event->accept();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event); // a press: the second tap
 }
 
 void RowSurface::enterEvent(QEnterEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/kit/decoration.h"
+#include "gui/kit/own_double_click.h"
 
 #include <QWidget>
 
@@ -35,7 +36,8 @@ public:
     explicit RowSurface(std::optional<CardBackground> decoration = std::nullopt,
         bool bottomLine = false, QWidget *parent = nullptr);
 
-    // Makes the whole row tappable: `onTap` runs on a click anywhere on it.
+    // Makes the whole row tappable: `onTap` runs on a click anywhere on it. The second half of
+    // a double click is a second tap only after a click of the row's own (`OwnDoubleClick`).
     void setOnTap(std::function<void()> onTap);
     bool isTappable() const { return static_cast<bool>(onTap_); }
 
@@ -43,6 +45,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
@@ -53,6 +56,7 @@ private:
     std::function<void()> onTap_;
     bool pressed_ = false;
     bool hovered_ = false;
+    OwnDoubleClick clicks_;
 };
 
 // An option row of an editor: 16 of padding at the sides and 12 above and below, the title with

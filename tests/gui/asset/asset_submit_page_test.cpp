@@ -12,6 +12,9 @@
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/database/installment_dao.h"
+#include "base/eventbus/event_bus.h"
+#include "base/eventbus/event_names.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
@@ -19,12 +22,14 @@
 #include "gui/asset/asset_submit_page.h"
 #include "gui/asset/choose_date_sheet.h"
 #include "gui/asset/loan_submit_page.h"
+#include "gui/asset/set_credit_pay_date_sheet.h"
 #include "gui/asset/shared_limit_widget.h"
 #include "gui/billflag/bill_flag_dialog.h"
 #include "gui/currency/selected_currency_list_sheet.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/nx_check_box.h"
 #include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/nx_switch_widget.h"
 #include "gui/kit/option_edit_item.h"
 #include "gui/kit/option_item.h"
 #include "gui/kit/process_button.h"
@@ -41,9 +46,11 @@
 #include "support/widget_screenshot.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -98,6 +105,43 @@ Installment submitPlan(qint64 id, qint64 cardId, double money)
     plan.status = 1;
     plan.inCount = 1;
     return plan;
+}
+
+// A left click at `at` of `inside`, given to the widget there as the window would.
+void clickAt(QWidget *inside, QPoint at)
+{
+    QWidget *under = inside->childAt(at);
+    if (!under)
+        under = inside;
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(inside, at));
+}
+
+// The second half of a double click at `at` of `inside` whose first click was elsewhere: the
+// double-click event and the release that Qt gives the widget there.
+void secondHalfOfDoubleClickAt(QWidget *inside, QPoint at)
+{
+    QWidget *window = inside->window();
+    const QPoint inWindow = inside->mapTo(window, at);
+    QWidget *under = window->childAt(inWindow);
+    if (!under)
+        under = window;
+    for (const QEvent::Type type : { QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease }) {
+        const QPoint local = under->mapFrom(window, inWindow);
+        QMouseEvent event(type, local, under->mapToGlobal(local), Qt::LeftButton,
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(under, &event);
+    }
+}
+
+// A point of the statement-day rule's row past the end of its title's text, left of its help
+// icon and switch.
+QPoint besideStateInTitle(AssetSubmitPage *page)
+{
+    QLabel *title = page->stateInRow()->titleLabel();
+    const int textEnd = title->fontMetrics().horizontalAdvance(title->text());
+    const QPoint at = title->mapTo(page->stateInRow(), QPoint(textEnd + 40, title->height() / 2));
+    EXPECT_LT(at.x(), page->stateInHelpButton()->mapTo(page->stateInRow(), QPoint()).x());
+    return at;
 }
 
 class AssetSubmitPageTest : public KitWindowTest
@@ -283,6 +327,198 @@ TEST_F(AssetSubmitPageTest, UnsyncedBillsBlockABalanceChange)
     spinFor(50);
     EXPECT_EQ(api.service.requestCount(QStringLiteral("asset/submit")), 0);
     EXPECT_EQ(top<AssetSubmitPage>(), page);
+}
+
+// The statement-day rule's switch changes by a tap on it or on its row only: a tap on the title
+// explains the rule, and nothing else the editor does or meets (the other fields, the day
+// sheets closed by the first click of a double click, the type picked again, the language and
+// the theme, a sync storing the card anew) sets it.
+TEST_F(AssetSubmitPageTest, TheStatementDayRuleChangesOnlyByATapOnItsSwitchOrRow)
+{
+    const auto closeDialog = [this] {
+        ASSERT_TRUE(spinUntil([this] { return top<NXDialogReact>() != nullptr; }));
+        EXPECT_EQ(top<NXDialogReact>()->messageLabel()->text(),
+            S::current().account_state_date_incount_hint());
+        EXPECT_EQ(top<NXDialogReact>()->cancelButton(), nullptr);
+        top<NXDialogReact>()->confirmButton()->click();
+        ASSERT_TRUE(spinUntil([this] { return top<NXDialogReact>() == nullptr; }));
+    };
+    const auto relook = [](AssetSubmitPage *page, const char *language, bool dark) {
+        languageProvider().set(DisplayLanguage::fromCode(QLatin1StringView(language)));
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(page, &change);
+        AppTheme::instance().apply(AppTheme::build(dark));
+    };
+    const struct
+    {
+        const char *path;
+        std::function<void(AssetSubmitPage *)> act;
+        bool toggles;
+    } paths[] = {
+        { "a tap on the switch",
+            [](AssetSubmitPage *page) { QTest::mouseClick(page->stateInSwitch(), Qt::LeftButton); },
+            true },
+        { "a tap on the row beside its title",
+            [](AssetSubmitPage *page) { clickAt(page->stateInRow(), besideStateInTitle(page)); },
+            true },
+        { "a tap on the title",
+            [&](AssetSubmitPage *page) {
+                clickAt(page->stateInRow(),
+                    page->stateInRow()->titleLabel()->geometry().center()
+                        - QPoint(page->stateInRow()->titleLabel()->width() / 2 - 8, 0));
+                closeDialog();
+            },
+            false },
+        { "a tap on the help icon",
+            [&](AssetSubmitPage *page) {
+                QTest::mouseClick(page->stateInHelpButton(), Qt::LeftButton);
+                closeDialog();
+            },
+            false },
+        { "the other fields edited",
+            [](AssetSubmitPage *page) {
+                page->nameItem()->setText(QStringLiteral("Renamed"));
+                page->remarkItem()->setText(QStringLiteral("Note"));
+                page->balanceItem()->setText(QStringLiteral("-300"));
+                page->presenter().setLimitText(QStringLiteral("800"));
+                QTest::mouseClick(page->countSwitch(), Qt::LeftButton);
+                page->presenter().setStateDate(-1);
+                page->presenter().setPayDate(QString());
+                page->presenter().setCurrency(QStringLiteral("USD"));
+            },
+            false },
+        { "a statement day chosen with a double click over the row",
+            [this](AssetSubmitPage *page) {
+                page->openStateDateSheet();
+                ASSERT_TRUE(spinUntil([this] { return top<ChooseDateSheet>() != nullptr; }));
+                QTest::mouseClick(top<ChooseDateSheet>()->cell(30), Qt::LeftButton);
+                ASSERT_TRUE(spinUntil([this] { return top<ChooseDateSheet>() == nullptr; }));
+                secondHalfOfDoubleClickAt(page->stateInRow(), besideStateInTitle(page));
+                EXPECT_EQ(page->presenter().stateDate(), 30);
+                // Nor does the day's clear button beneath the second half clear the day.
+                page->openStateDateSheet();
+                ASSERT_TRUE(spinUntil([this] { return top<ChooseDateSheet>() != nullptr; }));
+                QTest::mouseClick(top<ChooseDateSheet>()->cell(21), Qt::LeftButton);
+                ASSERT_TRUE(spinUntil([this] { return top<ChooseDateSheet>() == nullptr; }));
+                QAbstractButton *clear = page->stateDateClearButton();
+                ASSERT_TRUE(clear->isVisible());
+                secondHalfOfDoubleClickAt(clear, clear->rect().center());
+                EXPECT_EQ(page->presenter().stateDate(), 21);
+            },
+            false },
+        { "a repayment day chosen with a double click over the switch",
+            [this](AssetSubmitPage *page) {
+                page->openPayDateSheet();
+                ASSERT_TRUE(spinUntil([this] { return top<SetCreditPayDateSheet>() != nullptr; }));
+                QTest::mouseClick(top<SetCreditPayDateSheet>()->grid()->cell(28), Qt::LeftButton);
+                ASSERT_TRUE(spinUntil([this] { return top<SetCreditPayDateSheet>() == nullptr; }));
+                secondHalfOfDoubleClickAt(
+                    page->stateInSwitch(), page->stateInSwitch()->rect().center());
+                EXPECT_EQ(CreditInfo::getPayDateInt(page->presenter().payDate()), 28);
+            },
+            false },
+        { "the card type picked again",
+            [](AssetSubmitPage *page) {
+                AssetType type;
+                type.type = Asset::kTypeCredit;
+                type.stype = 22;
+                type.name = QStringLiteral("Credit card");
+                page->presenter().setType(type, std::nullopt);
+            },
+            false },
+        { "the language and the theme switched there and back",
+            [&](AssetSubmitPage *page) {
+                relook(page, "zh", true);
+                spinFor(20);
+                relook(page, "en", false);
+            },
+            false },
+        { "a sync storing the card with the other rule",
+            [this](AssetSubmitPage *page) {
+                if (!page->presenter().isEdit())
+                    return;
+                Asset stored = *AssetDao(db.get()).findById(5);
+                stored.creditInfo->statein = stored.creditInfo->statein == 1 ? 0 : 1;
+                AssetDao(db.get()).insertOrReplace(stored);
+                AssetEvents::sendSubmitted(stored);
+                EventBus::eventBus().sendEvent(kEventAssetRefreshLocal);
+            },
+            false },
+    };
+    const struct
+    {
+        const char *start;
+        std::optional<int> storedStatein; // none: a new card
+    } starts[] = { { "a new card", std::nullopt }, { "a card with the rule off", 0 },
+        { "a card with the rule on", 1 } };
+    AssetType creditType;
+    creditType.type = Asset::kTypeCredit;
+    creditType.stype = 22;
+    creditType.name = QStringLiteral("Credit card");
+    for (const auto &start : starts) {
+        for (const auto &path : paths) {
+            SCOPED_TRACE(std::string(start.start) + ", " + path.path);
+            AssetSubmitPage *page = nullptr;
+            if (start.storedStatein) {
+                Asset card = submitCard(5, -200);
+                card.creditInfo->statein = *start.storedStatein;
+                page = openEdit(card);
+            } else {
+                page = new AssetSubmitPage({ .assetType = creditType }, UserSession::app(),
+                    db.get(), QStringLiteral("u100"));
+                nav->push(page);
+            }
+            ASSERT_TRUE(spinUntil([page] { return page->saveButton()->isEnabled(); }));
+            spinFor(20);
+            const bool before = start.storedStatein.value_or(0) == 1;
+            ASSERT_EQ(page->presenter().stateIn(), before);
+            path.act(page);
+            spinFor(20);
+            EXPECT_EQ(page->presenter().stateIn(), before != path.toggles);
+            EXPECT_EQ(page->stateInSwitch()->value(), before != path.toggles);
+            nav->pop();
+            flushDeletes();
+        }
+    }
+}
+
+// The rule goes to the server as the switch shows it and comes back so into the editor; a new
+// card after an edited one with the rule on starts with it off.
+TEST_F(AssetSubmitPageTest, TheStatementDayRuleIsSavedAsShownAndANewCardStartsWithItOff)
+{
+    AssetSubmitPage *page = openEdit(submitCard(5, -200)); // the rule on
+    ASSERT_TRUE(spinUntil([page] { return page->saveButton()->isEnabled(); }));
+    QTest::mouseClick(page->stateInSwitch(), Qt::LeftButton);
+    page->onSave();
+    ASSERT_TRUE(spinUntil([this] { return top<AssetSubmitPage>() == nullptr; }));
+    const Json sent = Json::parse(api.service.lastRequest(QStringLiteral("asset/submit"))
+                                      ->field(QStringLiteral("v"))
+                                      .toStdString());
+    EXPECT_EQ(sent["credit"]["statein"], 0);
+    EXPECT_EQ(AssetDao(db.get()).findById(5)->creditInfo->statein, 0);
+    flushDeletes();
+
+    page = new AssetSubmitPage(
+        *AssetSubmitPresenter::argsFromLink({ { QStringLiteral("id"), 5 } }, db.get()),
+        UserSession::app(), db.get(), QStringLiteral("u100"));
+    nav->push(page);
+    ASSERT_TRUE(spinUntil([page] { return page->saveButton()->isEnabled(); }));
+    EXPECT_FALSE(page->stateInSwitch()->value());
+    QTest::mouseClick(page->stateInSwitch(), Qt::LeftButton);
+    page->onSave();
+    ASSERT_TRUE(spinUntil([this] { return top<AssetSubmitPage>() == nullptr; }));
+    EXPECT_EQ(AssetDao(db.get()).findById(5)->creditInfo->statein, 1);
+    flushDeletes();
+
+    page = new AssetSubmitPage(*AssetSubmitPresenter::argsFromLink(
+                                   { { QStringLiteral("type"), 2 }, { QStringLiteral("stype"), 22 },
+                                       { QStringLiteral("name"), QStringLiteral("Visa") } },
+                                   db.get()),
+        UserSession::app(), db.get(), QStringLiteral("u100"));
+    nav->push(page);
+    spinFor(20);
+    EXPECT_FALSE(page->presenter().stateIn());
+    EXPECT_FALSE(page->stateInSwitch()->value());
 }
 
 TEST_F(AssetSubmitPageTest, TheLinkOpensANewAccountOfTheChosenTypeOrAnEditedOne)

@@ -1,3 +1,4 @@
+#include "gui/kit/icon_button.h"
 #include "gui/kit/nx_check_box.h"
 #include "gui/kit/nx_label_widget.h"
 #include "gui/kit/nx_list_tile.h"
@@ -6,13 +7,17 @@
 #include "gui/kit/option_item.h"
 #include "gui/kit/process_button.h"
 #include "gui/kit/switch_button.h"
+#include "gui/theme/icons.h"
 
 #include "support/fake_money_settings.h"
 #include "support/kit_fixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -263,6 +268,68 @@ TEST_F(OptionRowsTest, SwitchesAndButtonsReportTapsAsTheirRulesSay)
     EXPECT_FALSE(inert.isEnabled());
     ExcludeSemanticsSwitch hidden(true, {});
     EXPECT_TRUE(hidden.accessibleName().isEmpty());
+}
+
+// The second press of a double click comes as a double-click event to the widget under the
+// pointer, also when the first click was another widget's that went away in between (a sheet
+// that the click closed). A tappable row, a switch and an icon button take it as a tap only after
+// a click of their own; a double click that is wholly theirs stays two taps.
+TEST_F(OptionRowsTest, RowsSwitchesAndIconsTakeTheSecondHalfOfADoubleClickOnlyAfterTheirOwnClick)
+{
+    const auto send = [](QWidget *widget, QEvent::Type type, ulong ms) {
+        const QPoint at = widget->rect().center();
+        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton,
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        event.setTimestamp(ms);
+        QApplication::sendEvent(widget, &event);
+    };
+    const auto click = [&](QWidget *widget, ulong ms) {
+        send(widget, QEvent::MouseButtonPress, ms);
+        send(widget, QEvent::MouseButtonRelease, ms + 40);
+    };
+    const auto secondHalf = [&](QWidget *widget, ulong ms) {
+        send(widget, QEvent::MouseButtonDblClick, ms);
+        send(widget, QEvent::MouseButtonRelease, ms + 40);
+    };
+    const struct
+    {
+        const char *name;
+        bool ownFirstClick;
+        int taps;
+    } cases[] = {
+        { "first click elsewhere", false, 0 },
+        { "both clicks its own", true, 2 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        int rowTaps = 0;
+        int iconClicks = 0;
+        QList<bool> switched;
+        QWidget page;
+        auto *layout = new QVBoxLayout(&page);
+        auto *row
+            = new OptionItem(QStringLiteral("Include"), nullptr, QString(), [&] { ++rowTaps; });
+        auto *sw = new NXSwitchWidget(false, [&](bool on) { switched << on; });
+        auto *icon = new IconButton(Icons::kClearFilled);
+        QObject::connect(icon, &QAbstractButton::clicked, [&] { ++iconClicks; });
+        layout->addWidget(row);
+        layout->addWidget(sw);
+        layout->addWidget(icon);
+        page.resize(400, 200);
+        page.show();
+        ulong now = 10000;
+        for (QWidget *target : { static_cast<QWidget *>(row), static_cast<QWidget *>(sw),
+                 static_cast<QWidget *>(icon) }) {
+            if (c.ownFirstClick)
+                click(target, now);
+            secondHalf(target, now + 150);
+            now += 5000;
+        }
+        EXPECT_EQ(rowTaps, c.taps);
+        EXPECT_EQ(iconClicks, c.taps);
+        EXPECT_EQ(switched.size(), c.taps);
+        EXPECT_EQ(sw->value(), c.taps % 2 == 1);
+    }
 }
 
 TEST_F(OptionRowsTest, LabelsShowTheirTextsInTheirStyles)
