@@ -4,6 +4,8 @@
 
 #include <QBuffer>
 #include <QCoro/QCoroFuture>
+#include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,9 +13,16 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QTemporaryDir>
+#include <QRandomGenerator>
 #include <QTemporaryFile>
 #include <QtConcurrent/QtConcurrentRun>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 QByteArray ImageCompressor::compress(const QByteArray &source)
 {
@@ -86,10 +95,130 @@ bool AbsFileProcessor::createFile(const QString &path)
     return file.open(QIODevice::WriteOnly);
 }
 
+namespace {
+
+QString lockPathOf(const QString &folder)
+{
+    return folder + QStringLiteral(".lock");
+}
+
+// 12 characters of [a-z0-9] from the system's random source.
+QString randomName()
+{
+    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString name;
+    for (int i = 0; i < 12; ++i)
+        name += QLatin1Char(kChars[QRandomGenerator::system()->bounded(36)]);
+    return name;
+}
+
+#ifdef Q_OS_UNIX
+// Opens `path` without following a link; -1 when it cannot.
+int openLock(const QString &path, int flags)
+{
+    return ::open(QFile::encodeName(path).constData(), flags | O_RDWR | O_CLOEXEC | O_NOFOLLOW,
+        S_IRUSR | S_IWUSR);
+}
+#endif
+
+} // namespace
+
+UploadRunFolder::UploadRunFolder(const QString &root)
+{
+#ifdef Q_OS_UNIX
+    if (!QDir().mkpath(root))
+        return;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString folder = QDir(root).filePath(kPrefix + randomName());
+        // A new lock file only (never one planted or left there), locked before the folder
+        // exists, so no sweep ever finds this folder without its living lock.
+        const int fd = openLock(lockPathOf(folder), O_CREAT | O_EXCL);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0
+            || ::mkdir(QFile::encodeName(folder).constData(), S_IRWXU) != 0) {
+            ::unlink(QFile::encodeName(lockPathOf(folder)).constData());
+            ::close(fd);
+            continue;
+        }
+        path_ = folder;
+        lockFd_ = fd;
+        return;
+    }
+    qWarning() << "=====no upload folder could be made in" << root;
+#else
+    Q_UNUSED(root);
+#endif
+}
+
+UploadRunFolder::~UploadRunFolder()
+{
+    if (path_.isEmpty())
+        return;
+    QDir(path_).removeRecursively();
+#ifdef Q_OS_UNIX
+    // The lock goes last: until then no sweep takes the folder for a leftover.
+    ::unlink(QFile::encodeName(lockPathOf(path_)).constData());
+    ::close(lockFd_);
+#endif
+}
+
+int UploadRunFolder::removeLeftovers(const QString &root)
+{
+    int removed = 0;
+#ifdef Q_OS_UNIX
+    const QFileInfoList entries = QDir(root).entryInfoList(
+        { kPrefix + QLatin1Char('*') }, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QFileInfo &entry : entries) {
+        // A link is nobody's run folder (and its target is not ours to remove); another user's
+        // folder is his.
+        if (entry.isSymLink() || !entry.isDir() || entry.ownerId() != ::geteuid())
+            continue;
+        const QString folder = entry.absoluteFilePath();
+        const QString lockPath = lockPathOf(folder);
+        const int fd = openLock(lockPath, 0);
+        if (fd < 0) {
+            // No lock file: an earlier version's folder, or a lock that cannot be opened (then
+            // it is not ours to judge).
+            if (QFileInfo::exists(lockPath) || QFileInfo(lockPath).isSymLink())
+                continue;
+            if (entry.lastModified().secsTo(now) < kUnlockedLeftoverAgeSec)
+                continue;
+            if (QDir(folder).removeRecursively())
+                ++removed;
+            continue;
+        }
+        // Held by a living run (this one's too: the lock belongs to the open file, not the
+        // process): it goes on.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            continue;
+        }
+        if (QDir(folder).removeRecursively()) {
+            ++removed;
+            ::unlink(QFile::encodeName(lockPath).constData());
+        }
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(root);
+#endif
+    return removed;
+}
+
 QString ImageFileProcess::uploadFolder()
 {
-    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/nelvox-upload-XXXXXX"));
+    static const UploadRunFolder folder(QDir::tempPath());
     return folder.path();
+}
+
+int ImageFileProcess::removeLeftoverFolders()
+{
+    const int removed = UploadRunFolder::removeLeftovers(QDir::tempPath());
+    if (removed > 0)
+        qDebug() << "start-up: removed" << removed << "upload folders left by earlier runs";
+    return removed;
 }
 
 QCoro::Task<PreparedFile> ImageFileProcess::preProcessFile(FileItemPtr item)

@@ -11,6 +11,7 @@
 #include "base/crash/catcher.h"
 #include "base/home/startup_tasks.h"
 #include "base/image/file_upload_processor.h"
+#include "base/image/image_file_process.h"
 #include "base/kv/kv.h"
 #include "base/network/proxy/proxy_http_overrides.h"
 #include "base/sync/data_syncer_v2.h"
@@ -96,6 +97,9 @@ std::vector<AppStartup::Step> AppShell::startupSteps()
             [] { LocationSwitchLog::install(UserSession::app()); }),
         // Upload tokens are dropped at every sign-out.
         S::step(QStringLiteral("image upload tokens"), [] { FileUploadProcessor::install(); }),
+        // Upload folders of runs that ended without removing theirs (killed, crashed).
+        S::step(QStringLiteral("leftover upload folders"),
+            [] { ImageFileProcess::removeLeftoverFolders(); }),
         S::step(QStringLiteral("current book"),
             [] {
                 BookManager::install(AccountManager::accountManager());

@@ -22,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 namespace {
 
 QImage decoded(const QByteArray &bytes)
@@ -95,6 +98,83 @@ TEST(ImageCompressor, PreparesIntoAPrivateFolderUnderANewName)
     EXPECT_TRUE(missing.path.isEmpty());
     QFile::remove(first.path);
     QFile::remove(second.path);
+}
+
+TEST(UploadRunFolder, IsPrivateLockedWhileItLivesAndGoesWithItsLock)
+{
+    QTemporaryDir root;
+    QString path;
+    {
+        const UploadRunFolder folder(root.path());
+        path = folder.path();
+        ASSERT_FALSE(path.isEmpty());
+        EXPECT_TRUE(QFileInfo(path).fileName().startsWith(UploadRunFolder::kPrefix));
+        EXPECT_EQ(QFileInfo(path).permissions()
+                & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther
+                    | QFile::ExeGroup | QFile::ExeOther),
+            QFile::Permissions());
+        EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral(".lock")));
+        const PreparedFile prepared = ImageCompressor::prepare(
+            image_files::writePng(root.path(), QStringLiteral("a.png")), path);
+        ASSERT_TRUE(prepared.ok()) << prepared.error.toStdString();
+
+        // A sweep (another start) leaves a living run's folder and files alone.
+        EXPECT_EQ(UploadRunFolder::removeLeftovers(root.path()), 0);
+        EXPECT_TRUE(QFileInfo::exists(prepared.path));
+        EXPECT_NE(UploadRunFolder(root.path()).path(), path);
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".lock")));
+    EXPECT_TRUE(QDir(root.path())
+                    .entryList({ UploadRunFolder::kPrefix + QLatin1Char('*') },
+                        QDir::AllEntries | QDir::Hidden | QDir::System)
+                    .isEmpty());
+}
+
+TEST(UploadRunFolder, SweepRemovesOnlyTheFoldersOfRunsThatEnded)
+{
+    QTemporaryDir root;
+    QTemporaryDir outside;
+    const QDir dir(root.path());
+    const auto makeFolder = [&dir](const QString &name, bool withLock, int ageSec) {
+        const QString folder = dir.filePath(name);
+        EXPECT_TRUE(QDir().mkpath(folder));
+        QFile file(QDir(folder).filePath(QStringLiteral("1_nxtmp.jpg")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        if (withLock) {
+            // The lock file of a run that was killed: no process holds it.
+            QFile lock(folder + QStringLiteral(".lock"));
+            EXPECT_TRUE(lock.open(QIODevice::WriteOnly));
+        }
+        std::filesystem::last_write_time(folder.toStdString(),
+            std::filesystem::file_time_type::clock::now() - std::chrono::seconds(ageSec));
+        return folder;
+    };
+    const QString killed = makeFolder(QStringLiteral("nelvox-upload-killed"), true, 0);
+    const QString oldVersion = makeFolder(QStringLiteral("nelvox-upload-oldrun"), false, 7200);
+    const QString oldVersionRecent = makeFolder(QStringLiteral("nelvox-upload-oldnow"), false, 60);
+    const QString other = makeFolder(QStringLiteral("other-upload-killed"), true, 7200);
+    const UploadRunFolder living(root.path());
+    QFile kept(QDir(living.path()).filePath(QStringLiteral("2_nxtmp.jpg")));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    // A link under a run folder's name leads somewhere else: nothing there is touched.
+    QFile target(outside.filePath(QStringLiteral("keep.jpg")));
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.close();
+    ASSERT_TRUE(QFile::link(outside.path(), dir.filePath(QStringLiteral("nelvox-upload-link"))));
+
+    EXPECT_EQ(UploadRunFolder::removeLeftovers(root.path()), 2);
+
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    EXPECT_FALSE(QFileInfo::exists(killed + QStringLiteral(".lock")));
+    EXPECT_FALSE(QFileInfo::exists(oldVersion));
+    EXPECT_TRUE(QFileInfo::exists(oldVersionRecent));
+    EXPECT_TRUE(QFileInfo::exists(other));
+    EXPECT_TRUE(QFileInfo::exists(kept.fileName()));
+    EXPECT_TRUE(QFileInfo::exists(target.fileName()));
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("nelvox-upload-link"))).isSymLink());
 }
 
 TEST(ImageDecoder, ReducesToTheBoxWithoutEverEnlarging)
