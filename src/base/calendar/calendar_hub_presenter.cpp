@@ -244,8 +244,11 @@ void CalendarHubPresenter::setStartOfWeek(int weekStartNumber)
         = { { "weekstart", CalendarGrid::valueOfWeekStart(weekStartNumber).toStdString() } };
     UserApiConfigs::saveConfigs(configs);
     refreshStartOfWeek();
-    whenDone(
-        UserAPI::updateConfig(context_().userId, configs), this, [](const ApiResult<void> &) {});
+    // Signed out the switch lives on this device only, as the settings page's switches do: a
+    // request for nobody would only show a network failure.
+    const QString userId = context_().userId;
+    if (!userId.isEmpty())
+        whenDone(UserAPI::updateConfig(userId, configs), this, [](const ApiResult<void> &) {});
     weeklyEntryParamProvider().refresh();
 }
 

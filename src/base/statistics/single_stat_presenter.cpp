@@ -65,7 +65,9 @@ QList<Bill> SingleStatPresenter::query(
     case SingleStatSubject::Kind::Category:
         if (!subject.category)
             return {};
-        return bills.listByCategory(subject.category->userid, subject.category->bookId.value_or(-1),
+        // The asker's bills: the local book's categories are stored under the guest id while
+        // nobody is signed in, his bills under the empty id (a real book selects by book alone).
+        return bills.listByCategory(userId, subject.category->bookId.value_or(-1),
             subject.category->id.value_or(-1), period, nullptr, true);
     case SingleStatSubject::Kind::Member: {
         if (!subject.member)

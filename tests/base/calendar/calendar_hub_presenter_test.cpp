@@ -223,4 +223,25 @@ TEST_F(CalendarHubPresenterTest, WeekStartIsStoredSentAndReloadsTheWeeklyCard)
     EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
 }
 
+// Signed out there is nobody on the server to keep the week start for: it is kept on this device
+// and no request goes out (offline, it would only have toasted a network failure).
+TEST_F(CalendarHubPresenterTest, SignedOutTheWeekStartStaysLocalWithoutARequest)
+{
+    api.service.on(QStringLiteral("user/updateconfig"),
+        [](const FakeService::Request &) { return FakeService::Reply::ok(); });
+    context.userId = QString();
+    context.book = Book(-1, QString(), QStringLiteral("Default"));
+    auto presenter = make();
+    const int counter = weeklyEntryParamProvider().get().refreshCounter;
+
+    presenter->setStartOfWeek(6);
+
+    EXPECT_EQ(presenter->weekStart.get(), 6);
+    EXPECT_EQ(UserApiConfigs::getWeekStart(), 6);
+    EXPECT_EQ(weeklyEntryParamProvider().get().refreshCounter, counter + 1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
+    EXPECT_EQ(api.service.requestCount(QStringLiteral("user/updateconfig")), 0);
+}
+
 } // namespace

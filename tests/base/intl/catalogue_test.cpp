@@ -194,6 +194,10 @@ const Sample kSamples[] = {
         "presenting the current financial status.",
         "会计学概念，主要包含 \"资产\" 与 \"负债\" 两部分，完整呈现当前的财务情况" },
     { "bill_item_not_sync", &S::bill_item_not_sync, "[Not Synchronized]", "[未同步]" },
+    // What import says to someone signed out.
+    { "import_not_login_tips", &S::import_not_login_tips,
+        "Unlogged-in users do not support import because the data source cannot be distinguished",
+        "未登录用户不支持导入，因为无法区分数据来源" },
     { "security_code_step_1", &S::security_code_step_1, "Step 1: Enter Password",
         "第1步：请输入密码" },
     { "auth_failed_guide", &S::auth_failed_guide,

@@ -170,6 +170,35 @@ TEST_F(SingleStatTest, EachKindQueriesItsBills)
         EXPECT_EQ(queried(c.subject, c.period), c.ids) << c.name;
 }
 
+// Signed out, the local book's categories are stored under the guest id while its bills are
+// stored with the empty user id: a category's page lists the bills of the one who asks.
+TEST_F(SingleStatTest, ACategoryOfTheLocalBookListsTheAskersBills)
+{
+    Category housing = category(50, 0, "Housing");
+    housing.userid = QString::fromLatin1(CategoryDao::kGuestUserId);
+    housing.bookId = -1;
+    Category rent = category(51, 0, "Rent", 50);
+    rent.userid = housing.userid;
+    rent.bookId = -1;
+    CategoryDao(dbp()).insertOrReplace(housing);
+    CategoryDao(dbp()).insertOrReplace(rent);
+    const auto local = [](const QString &owner) {
+        return [owner](Bill &b) {
+            b.userid = owner;
+            b.bookId = -1;
+        };
+    };
+    add(20, Bill::kTypeSpend, 1200, localSeconds(2026, 11, 5, 9), 50, local(QString()));
+    add(21, Bill::kTypeSpend, 800, localSeconds(2026, 11, 6, 9), 51, local(QString()));
+    add(22, Bill::kTypeSpend, 9, localSeconds(2026, 11, 7, 9), 50, local(QStringLiteral("u2")));
+    const auto asked = [&](const QString &userId) {
+        return idsOf(SingleStatPresenter::query(dbp(), SingleStatSubject::ofCategory(housing),
+            DateFilter::newYearFilter(2026), userId));
+    };
+    EXPECT_EQ(asked(QString()), (QList<qint64> { 20, 21 }));
+    EXPECT_EQ(asked(QStringLiteral("u2")), (QList<qint64> { 22 }));
+}
+
 TEST_F(SingleStatTest, AMonthGroupsByDayEverythingElseByMonth)
 {
     const QList<Bill> bills = SingleStatPresenter::query(dbp(),
