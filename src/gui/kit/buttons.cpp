@@ -69,6 +69,12 @@ void NXButtonCommon::setIconGlyph(const QString &icon)
     update();
 }
 
+void NXButtonCommon::setBackgroundColor(const QColor &color)
+{
+    backgroundColor_ = color;
+    update();
+}
+
 QSize NXButtonCommon::sizeHint() const
 {
     const QFontMetrics fm(AppTheme::current().bodyLarge.font());

@@ -36,6 +36,8 @@ public:
         QWidget *parent = nullptr);
 
     void setIconGlyph(const QString &icon);
+    // Invalid: the theme's secondary colour.
+    void setBackgroundColor(const QColor &color);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -54,6 +54,11 @@ TextFieldAlertDialog::TextFieldAlertDialog(TextFieldDialogArgs args, QWidget *pa
     const QColor hint = AppTheme::current().hintColor;
     cancel_ = new DialogButton(S::current().common_cancel(), withOpacity(hint, 0.15), hint,
         [this] { closeRoute(this, false); });
+    // In the hint colour of the theme in use.
+    connect(&AppTheme::instance(), &AppTheme::changed, cancel_, [cancel = cancel_] {
+        const QColor hint = AppTheme::current().hintColor;
+        cancel->setColors(withOpacity(hint, 0.15), hint);
+    });
     confirm_ = new DialogButton(
         S::current().common_confirm(), args_.confirmColor, QColor(), [this] { submit(); });
     row->addWidget(cancel_, 1);

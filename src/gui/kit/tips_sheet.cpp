@@ -103,6 +103,10 @@ TipsListSheetFrame::TipsListSheetFrame(
     if (!args.cancelText.isEmpty()) {
         cancel_ = new SimpleSheetConfirmButtonWidget(
             args.cancelText, std::move(args.onCancel), AppTheme::current().hintColor);
+        // In the hint colour of the theme in use.
+        NXButtonCommon *cancel = cancel_->button();
+        connect(&AppTheme::instance(), &AppTheme::changed, cancel,
+            [cancel] { cancel->setBackgroundColor(AppTheme::current().hintColor); });
         list->addWidget(cancel_);
     }
     if (args.confirmText) {

@@ -123,6 +123,8 @@ void giveTextStyle(QWidget *widget, const QFont &font, const QColor &color)
     QPalette pal = widget->palette();
     pal.setColor(QPalette::WindowText, color);
     pal.setColor(QPalette::Text, color);
+    // A label on a button (a tappable card) takes the button's roles and writes in ButtonText.
+    pal.setColor(QPalette::ButtonText, color);
     widget->setPalette(pal);
 }
 

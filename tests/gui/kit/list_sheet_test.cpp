@@ -6,6 +6,7 @@
 
 #include "base/utils/handled_errors.h"
 #include "support/kit_fixture.h"
+#include "support/pixels_near.h"
 #include "support/recording_toasts.h"
 
 #include <QAbstractItemModelTester>
@@ -394,6 +395,33 @@ TEST_F(ListSheetTest, AColouredOptionCardShowsItsHintOnlyWhenGiven)
     ASSERT_NE(hinted.hintLabel(), nullptr);
     EXPECT_EQ(hinted.layout()->contentsMargins().bottom(), 16);
     EXPECT_EQ(plain.layout()->contentsMargins().bottom(), 0);
+}
+
+// A coloured card's title, hint and glyphs are drawn in its colour, in either theme (its labels
+// sit on a button, whose text colour they would otherwise take).
+TEST_F(ListSheetTest, AColouredOptionCardWritesItsTextsInItsColour)
+{
+    const QColor green(0x25, 0xB8, 0x7A);
+    const auto inkOf = [](QLabel *label, const QColor &color) {
+        return pixelsNear(label->grab().toImage(), color);
+    };
+    for (const bool dark : { false, true }) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        AppTheme::instance().apply(AppTheme::build(dark));
+        auto *card = new SheetOptionColoredItemWidget({ .color = green,
+            .hint = QStringLiteral("Shared with members"),
+            .title = QStringLiteral("Join") });
+        nav->push(card);
+        ASSERT_TRUE(spinUntil([card] { return card->isVisible(); }));
+        for (QLabel *label : { card->titleLabel(), card->hintLabel() }) {
+            SCOPED_TRACE(label->text().toStdString());
+            EXPECT_GT(inkOf(label, green), 10);
+            EXPECT_EQ(inkOf(label, AppTheme::current().textMain), 0);
+        }
+        nav->pop();
+        flushDeletes();
+    }
+    AppTheme::instance().apply(AppTheme::build(false));
 }
 
 // The keys reach a list sheet's rows as it opens, without a Tab first: whether its rows are
