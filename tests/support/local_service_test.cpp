@@ -89,7 +89,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <tuple>
 
 #ifndef NELVOX_LOCAL_SERVICE_FROM_TESTS
 #error "NELVOX_LOCAL_SERVICE_FROM_TESTS: the folder of nelvox-local-service, relative to the tests"
@@ -1132,6 +1134,81 @@ TEST_F(LocalServiceTest, StartsANewLoanAndDebtWithTheirBillsThatMoveTheMoneyAcco
         Asset::kStatusShown, true, true);
     EXPECT_DOUBLE_EQ(stat.debtLeft(), -80);
     EXPECT_DOUBLE_EQ(stat.loanLeft(), 500.5);
+}
+
+// The record of a debt or loan follows its bills as its balance does: what the device repaid,
+// received back or added (bills made there and pushed) is in the next account list, so a device
+// that stores that list shows the same principal and repaid total as before, across a restart.
+TEST_F(LocalServiceTest, AnswersDebtsAndLoansWithThePrincipalAndRepaymentsTheirBillsGive)
+{
+    std::map<int, qint64> accountOf;
+    {
+        ServiceProcess service(serviceFolder());
+        auto db = startWithDevice(service, QStringLiteral("first.db"), Device::Synced);
+        ASSERT_TRUE(db);
+        storeShownAccounts(*db);
+        for (const auto &[stype, amount] : { std::pair { Asset::kSubTypeDebt, "1000" },
+                 std::pair { Asset::kSubTypeLoan, "500.55" } }) {
+            SubmitLoanForm form;
+            form.assetSType = stype;
+            form.userId = kDemoUser;
+            form.name = QStringLiteral("Alice");
+            form.amount = QString::fromLatin1(amount);
+            form.loanDate = QDate(2026, 3, 4);
+            const SubmitLoanRequest request = SubmitLoanPresenterImpl::buildRequest(form);
+            ASSERT_TRUE(request.asset.has_value()) << request.error.toStdString();
+            const std::optional<Asset> made
+                = FakeApi::await(SubmitLoanPresenterImpl::submitOnServer(db.get(),
+                    UserSession::app().askerFor(kDemoUser), Book(), *request.asset, request.extra,
+                    std::nullopt));
+            ASSERT_TRUE(made.has_value());
+            accountOf[stype] = made->assetId;
+        }
+        // Made on the device: a repayment of 300.50 and 200 more borrowed on the debt, 200.55
+        // received back on the loan.
+        BillDao bills(db.get());
+        qint64 id = 4747474700;
+        for (const auto &[type, stype, money] :
+            { std::tuple { Bill::kTypeDebtRepay, Asset::kSubTypeDebt, 300.5 },
+                std::tuple { Bill::kTypeDebtBorrow, Asset::kSubTypeDebt, 200.0 },
+                std::tuple { Bill::kTypeDebtReceive, Asset::kSubTypeLoan, 200.55 } }) {
+            Bill bill = Bill::newInstance(
+                kDemoUser, type, QString(), money, Clock::nowSeconds(), std::nullopt);
+            bill.id = ++id;
+            bill.assetid = accountOf[stype];
+            bills.insertOrReplace(bill);
+        }
+        ASSERT_TRUE(FakeApi::await(newSyncer(db.get())->startPush()));
+        EXPECT_TRUE(signOutAndStop(service));
+    }
+
+    // Started again on its folder, as a device that lists the accounts sees them.
+    ServiceProcess service(serviceFolder());
+    auto db = startWithDevice(service, QStringLiteral("second.db"), Device::SignedIn);
+    ASSERT_TRUE(db);
+    const ApiResult<QList<Asset>> listed = FakeApi::await(AssetAPI::listLoan(kDemoUser, -1, 0));
+    ASSERT_TRUE(listed.isSuccess());
+    QMap<qint64, Asset> byId;
+    for (const Asset &asset : listed.data.value_or(QList<Asset>()))
+        byId.insert(asset.assetId, asset);
+    const struct
+    {
+        int stype;
+        double balance, principal, paid;
+    } expected[] = {
+        { Asset::kSubTypeDebt, -899.5, -1200, 300.5 },
+        { Asset::kSubTypeLoan, 300, 500.55, 200.55 },
+    };
+    for (const auto &row : expected) {
+        SCOPED_TRACE(row.stype);
+        ASSERT_TRUE(byId.contains(accountOf[row.stype]));
+        const Asset &account = byId.value(accountOf[row.stype]);
+        ASSERT_TRUE(account.loanInfo.has_value());
+        EXPECT_DOUBLE_EQ(account.money, row.balance);
+        EXPECT_DOUBLE_EQ(account.loanInfo->money.value_or(0), row.principal);
+        EXPECT_DOUBLE_EQ(account.loanInfo->totalpay.value_or(0), row.paid);
+    }
+    EXPECT_TRUE(signOutAndStop(service));
 }
 
 // Deleting a refund leaves its source with nothing to show for it, deleting a reimbursed bill

@@ -281,7 +281,8 @@ Json LocalService::state() const
     Json accounts = Json::array();
     for (const AccountEntry &entry : accounts_)
         accounts.push_back({ { "asset", entry.asset.toJson(QLatin1String(kBaseCurrency)) },
-            { "opening", entry.opening } });
+            { "opening", entry.opening }, { "openingPrincipal", entry.openingPrincipal },
+            { "openingPaid", entry.openingPaid } });
     Json budgets = Json::array();
     for (const BudgetEntry &entry : budgets_)
         budgets.push_back(
@@ -340,7 +341,10 @@ bool LocalService::restore(const Json &state)
             std::optional<Asset> asset = Asset::fromJson(item.at("asset"));
             if (!asset)
                 return false;
-            accounts.append({ *asset, item.at("opening").get<double>() });
+            // Files written before debts kept their openings have none: the debts made here
+            // began with the bill of their principal, so theirs are 0.
+            accounts.append({ *asset, item.at("opening").get<double>(),
+                item.value("openingPrincipal", 0.0), item.value("openingPaid", 0.0) });
         }
         QList<BudgetEntry> budgets;
         for (const Json &item : state.at("budgets")) {
@@ -1441,9 +1445,10 @@ Reply LocalService::bookSubmit(const Request &request)
 
 // ---- accounts -------------------------------------------------------------------------------
 
-std::map<qint64, double> LocalService::billEffects(const QString &userId) const
+LocalService::BillMoves LocalService::billEffects(const QString &userId) const
 {
-    std::map<qint64, double> total;
+    BillMoves moves;
+    std::map<qint64, double> &total = moves.money;
     QHash<qint64, QString> currencies;
     for (const AccountEntry &entry : accounts_)
         currencies.insert(entry.asset.assetId,
@@ -1458,21 +1463,67 @@ std::map<qint64, double> LocalService::billEffects(const QString &userId) const
             const QHash<qint64, double> effects = LedgerCheck::effectsOf(*bill, currencyOf);
             for (auto it = effects.cbegin(); it != effects.cend(); ++it)
                 total[it.key()] += it.value();
+            // The debt or loan record: a borrowing adds to a debt's (negative) principal, a
+            // lending to a loan's; a repayment or receipt adds to what came back.
+            switch (bill->type) {
+            case Bill::kTypeDebtBorrow:
+                moves.principal[bill->assetid] -= bill->money;
+                break;
+            case Bill::kTypeDebtLend:
+                moves.principal[bill->assetid] += bill->money;
+                break;
+            case Bill::kTypeDebtRepay:
+            case Bill::kTypeDebtReceive:
+                moves.paid[bill->assetid] += bill->money;
+                break;
+            default:
+                break;
+            }
         } catch (const std::exception &) {
             // A bill the application could not read moves no balance here either.
         }
     }
-    return total;
+    return moves;
 }
 
-Asset LocalService::withBalance(
-    const AccountEntry &entry, const std::map<qint64, double> &effects) const
+namespace {
+
+double movedBy(const std::map<qint64, double> &moves, qint64 id)
+{
+    const auto it = moves.find(id);
+    return it == moves.end() ? 0 : it->second;
+}
+
+// To the cent, as the balances are shown.
+double toCents(double value)
+{
+    return std::round(value * 100) / 100;
+}
+
+} // namespace
+
+Asset LocalService::withBalance(const AccountEntry &entry, const BillMoves &moves) const
 {
     Asset asset = entry.asset;
-    const auto it = effects.find(asset.assetId);
-    // To the cent, as the balances are shown.
-    asset.money = std::round((entry.opening + (it == effects.end() ? 0 : it->second)) * 100) / 100;
+    asset.money = toCents(entry.opening + movedBy(moves.money, asset.assetId));
+    if (asset.isDebtLoan() && asset.loanInfo) {
+        asset.loanInfo->money
+            = toCents(entry.openingPrincipal + movedBy(moves.principal, asset.assetId));
+        asset.loanInfo->totalpay = toCents(entry.openingPaid + movedBy(moves.paid, asset.assetId));
+    }
     return asset;
+}
+
+void LocalService::setOpenings(AccountEntry &entry, const BillMoves &moves) const
+{
+    const Asset &asset = entry.asset;
+    entry.opening = asset.money - movedBy(moves.money, asset.assetId);
+    if (asset.isDebtLoan() && asset.loanInfo) {
+        entry.openingPrincipal
+            = asset.loanInfo->money.value_or(0) - movedBy(moves.principal, asset.assetId);
+        entry.openingPaid
+            = asset.loanInfo->totalpay.value_or(0) - movedBy(moves.paid, asset.assetId);
+    }
 }
 
 LocalService::AccountEntry *LocalService::findAccount(const QString &userId, qint64 id)
@@ -1500,10 +1551,10 @@ Reply LocalService::assetList(const Request &request, bool loans) const
     }
     std::stable_sort(chosen.begin(), chosen.end(),
         [](const AccountEntry *a, const AccountEntry *b) { return a->asset.sort < b->asset.sort; });
-    const std::map<qint64, double> effects = billEffects(userId);
+    const BillMoves moves = billEffects(userId);
     Json list = Json::array();
     for (const AccountEntry *entry : chosen)
-        list.push_back(withBalance(*entry, effects).toJson(QLatin1String(kBaseCurrency)));
+        list.push_back(withBalance(*entry, moves).toJson(QLatin1String(kBaseCurrency)));
     return Reply::ok(listOf(list));
 }
 
@@ -1538,11 +1589,11 @@ Reply LocalService::assetSubmit(const Request &request)
         asset->createtime = entry->asset.createtime;
         entry->asset = *asset;
     }
-    // The balance given is the balance from now on: the opening takes up the difference.
-    const std::map<qint64, double> effects = billEffects(userId);
-    const auto moved = effects.find(asset->assetId);
-    entry->opening = asset->money - (moved == effects.end() ? 0 : moved->second);
-    Json data { { "asset", withBalance(*entry, effects).toJson(QLatin1String(kBaseCurrency)) } };
+    // The balance given is the balance from now on: the opening takes up the difference (and
+    // the principal and the repaid total given, for a debt or loan).
+    const BillMoves moves = billEffects(userId);
+    setOpenings(*entry, moves);
+    Json data { { "asset", withBalance(*entry, moves).toJson(QLatin1String(kBaseCurrency)) } };
     if (firstBill)
         data["bill"] = std::move(*firstBill);
     return Reply::ok(std::move(data));

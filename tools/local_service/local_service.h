@@ -71,6 +71,9 @@ struct DemoData;
 // Accounts keep an opening balance; the balance answered is that opening plus what the user's
 // bills held by the service move (the balance rules of the tests' LedgerCheck), so bills pushed
 // from the application show in the next account list. An edited balance moves the opening.
+// A debt or loan keeps the openings of its principal and of its repaid (or received) total the
+// same way: what its borrowing or lending bills add (types 6, 7) and its repayments and receipts
+// (types 9, 4) count in the record answered, which then agrees with its balance.
 //
 // Data: everything lives in memory and is written to `<data folder>/service.json` (0600, the
 // folder 0700) after every request that changed it, atomically. A folder without the file is
@@ -142,6 +145,17 @@ private:
     {
         Asset asset;
         double opening = 0;
+        // A debt's or loan's principal and repaid total before the bills the service holds.
+        double openingPrincipal = 0;
+        double openingPaid = 0;
+    };
+    // What the user's live bills move: each account's balance, and each debt's or loan's
+    // principal and repaid total.
+    struct BillMoves
+    {
+        std::map<qint64, double> money;
+        std::map<qint64, double> principal;
+        std::map<qint64, double> paid;
     };
     struct BudgetEntry
     {
@@ -266,9 +280,12 @@ private:
     // ones, any other all; the initial book named as `initialBookOf` does.
     Json booksOf(const QString &userId, qint64 kind, bool english) const;
     // An account with its balance: the opening plus what the user's live bills move
-    // (`effects`, from billEffects).
-    Asset withBalance(const AccountEntry &entry, const std::map<qint64, double> &effects) const;
-    std::map<qint64, double> billEffects(const QString &userId) const;
+    // (`moves`, from billEffects); a debt or loan with its principal and repaid total likewise.
+    Asset withBalance(const AccountEntry &entry, const BillMoves &moves) const;
+    BillMoves billEffects(const QString &userId) const;
+    // Takes the account as given (a new or edited one) as its state from now on: its openings
+    // take up what the bills held now move.
+    void setOpenings(AccountEntry &entry, const BillMoves &moves) const;
     Json budgetJson(const UserBudget &budget) const;
     AccountEntry *findAccount(const QString &userId, qint64 id);
 

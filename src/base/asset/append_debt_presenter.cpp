@@ -72,10 +72,12 @@ void AppendDebtPresenterImpl::saveAppendBill(const Book &book, const Asset &debt
     const qint64 moneyId = moneyAccount ? moneyAccount->assetId : -1;
     finished.set(std::nullopt);
     saver_.save(
-        [&](AssetCache &cache) {
+        [&](AssetCache &cache, DebtBillSaver::Written &written) {
             Bill bill = Bill::newInstance(userId_, billType, remark, amount, timeInSec, images);
-            return processBill(
+            const qint64 saved = processBill(
                 cache, bill, book, debtId, moneyId, amount, -1, 0, remark, timeInSec, images);
+            written.added.append(bill);
+            return saved;
         },
         [this](bool success) { finished.set(success); });
 }
@@ -88,10 +90,12 @@ void AppendDebtPresenterImpl::saveEditBill(const Book &book, const Bill &bill,
     const qint64 moneyId = moneyAccount ? moneyAccount->assetId : -1;
     finished.set(std::nullopt);
     saver_.save(
-        [&](AssetCache &cache) {
+        [&](AssetCache &cache, DebtBillSaver::Written &written) {
             Bill edited = bill;
-            return processBill(cache, edited, book, debtId, moneyId, amount,
+            const qint64 saved = processBill(cache, edited, book, debtId, moneyId, amount,
                 bill.getDebtAboutAssetId(), bill.money, remark, timeInSec, images);
+            written.edited.append(edited);
+            return saved;
         },
         [this](bool success) { finished.set(success); });
 }

@@ -4,6 +4,7 @@
 #include "base/asset/asset_data_helper.h"
 #include "base/database/database.h"
 #include "base/database/transaction.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/records/bill.h"
 #include "base/records/book.h"
@@ -36,11 +37,12 @@ void DebtBillSaver::setBook(Bill &bill, const Book &book)
 void DebtBillSaver::save(const Write &write, const std::function<void(bool)> &onFinished)
 {
     bool saved = false;
+    Written written;
     try {
         AssetCache cache(db_);
         Database &db = cache.database();
         Transaction tx(db);
-        const qint64 debtId = write(cache);
+        const qint64 debtId = write(cache, written);
         if (debtId > 0) {
             AssetDataHelper::storeDebtMovement(cache, debtId);
             tx.commit();
@@ -54,6 +56,14 @@ void DebtBillSaver::save(const Write &write, const std::function<void(bool)> &on
     }
     // Taken before the view hears the result: it may end the page and its presenter.
     const PushStarter startPush = startPush_;
+    if (saved) {
+        // The lists read the stored bills again now: a push that gets through announces them
+        // too, but offline none does.
+        for (const Bill &bill : written.added)
+            BillEvents::sendAdded(bill);
+        for (const Bill &bill : written.edited)
+            BillEvents::sendEdited(bill);
+    }
     onFinished(saved);
     if (saved)
         startPush();

@@ -1,35 +1,46 @@
 #pragma once
 
+#include "base/records/bill.h"
+
+#include <QList>
 #include <QString>
 
 #include <functional>
 
 class AssetCache;
-class Bill;
 class Book;
 class Database;
 
 // The part the debt and loan pages share of saving a movement (more borrowing or lending, a
 // repayment, a receipt, interest): the bills and the accounts they change are written in one
 // transaction; once committed, the movement counts as saved whatever the push does: the accounts
-// are announced, the view hears success and the push starts (a push that is refused or fails
-// leaves the bills waiting for the next one). So a page never stays open over a stored
-// movement, and a second press of Save cannot record it twice.
+// and the bills are announced, the view hears success and the push starts (a push that is
+// refused or fails leaves the bills waiting for the next one). So a page never stays open over a
+// stored movement, a second press of Save cannot record it twice, and the bill lists show it
+// also when no push gets through (offline).
 class DebtBillSaver
 {
 public:
     // Starts a push without waiting for it.
     using PushStarter = std::function<void()>;
-    // Writes the movement (bills and accounts) with the accounts of `cache`; gives the id of
-    // the debt or loan account, or -1 when it refuses (nothing is kept then).
-    using Write = std::function<qint64(AssetCache &cache)>;
+    // The bills a movement stored, as stored: new ones and edited ones.
+    struct Written
+    {
+        QList<Bill> added;
+        QList<Bill> edited;
+    };
+    // Writes the movement (bills and accounts) with the accounts of `cache`, naming the bills it
+    // stored in `written`; gives the id of the debt or loan account, or -1 when it refuses
+    // (nothing is kept then).
+    using Write = std::function<qint64(AssetCache &cache, Written &written)>;
 
     // `db` null: the application's database. `startPush` empty: the application's synchroniser.
     DebtBillSaver(Database *db, PushStarter startPush);
 
     // Runs `write` in one transaction and stores the accounts of its cache. On success, after
     // the commit: "asset.refresh_local", then "asset.detail_change_single" with the debt or loan
-    // account and then with each other stored account (the money accounts); then
+    // account and then with each other stored account (the money accounts); "bill.add" for each
+    // new bill and "bill.edit" for each edited one, in the order written; then
     // `onFinished(true)` and the push. When `write` refuses (the debt or loan account is no
     // longer stored): the toast "This debt or loan no longer exists" and `onFinished(false)`;
     // on a database error: the toast "Operation failed, please try again later.", a report of

@@ -50,7 +50,7 @@ void PayDebtPresenterImpl::savePayBill(const Book &book, const Asset &debtAccoun
     interest = std::abs(interest);
     finished.set(std::nullopt);
     saver_.save(
-        [&](AssetCache &cache) -> qint64 {
+        [&](AssetCache &cache, DebtBillSaver::Written &written) -> qint64 {
             Asset *debt = cache.get(debtId);
             if (!debt)
                 return -1;
@@ -64,13 +64,16 @@ void PayDebtPresenterImpl::savePayBill(const Book &book, const Asset &debtAccoun
                 bill.setDebtAboutAsset(money);
                 AssetDataHelper::handleDebtBillDesc(bill, debt, money);
                 bills.insertOrReplace(bill);
+                written.added.append(bill);
                 AssetDataHelper::handleDebtCurrentAssetData(billType, principal, debt, 0);
             }
             AssetDataHelper::handleDebtAboutAssetData(
                 cache, billType, principal, interest, money ? moneyId : -1, -1, 0);
             if (interest > 0) {
-                bills.insertOrReplace(buildLiXiBill(book, *debt, money, interest, remark, timeInSec,
-                    principal > 0 ? std::nullopt : images));
+                const Bill interestBill = buildLiXiBill(book, *debt, money, interest, remark,
+                    timeInSec, principal > 0 ? std::nullopt : images);
+                bills.insertOrReplace(interestBill);
+                written.added.append(interestBill);
             }
             return debtId;
         },

@@ -86,8 +86,10 @@ QCoro::Task<> ChooseCategoryState::start(qint64 bookId)
                 },
             .show =
                 [this](const QList<Category> &local) {
-                    setSelectedCategory(local);
+                    // The list first: the selection's announcement rebuilds the grid, which must
+                    // find this book's categories (after a change of book, not the old one's).
                     refreshList(local, false);
+                    setSelectedCategory(local);
                 },
             .askServer = [this](const QList<Category> &) { return fetching_; },
             // The editor's own load: a background refresh.

@@ -5,6 +5,7 @@
 #include "base/records/book.h"
 
 #include "support/balance_fixture.h"
+#include "support/event_recorder.h"
 #include "support/fake_clock.h"
 #include "support/fake_money_settings.h"
 #include "support/ledger_check.h"
@@ -218,6 +219,48 @@ TEST_F(DebtPresenterTest, AppendingAndEditingBorrowingAndLending)
     EXPECT_EQ(alone.targetid, -1);
     EXPECT_DOUBLE_EQ(balanceOf(1), -1150);
     EXPECT_TRUE(ledger.check().isEmpty()) << ledger.check().join('\n').toStdString();
+}
+
+// The lists hear of the bills a movement stored as they hear of the editor's, once they are
+// stored and whatever the push does (offline it fails and the page has closed): each new bill as
+// added, an edited borrowing as edited, each with what it was stored with.
+TEST_F(DebtPresenterTest, AnnouncesTheBillsItStored)
+{
+    store({ ledgerDebtLoan(1, -1000, 200), ledgerAccount(2, 1000) });
+    EventRecorder billEvents { QStringList { kEventBillAdd, kEventBillEdit } };
+    const auto announced = [&billEvents] {
+        QStringList out;
+        for (const auto &[name, payload] : billEvents.events()) {
+            const Bill bill = payload.value<Bill>();
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(name == kEventBillAdd ? QStringLiteral("add") : QStringLiteral("edit"))
+                       .arg(bill.type)
+                       .arg(bill.money)
+                       .arg(bill.status);
+        }
+        billEvents.clear();
+        return out;
+    };
+
+    payPresenter().savePayBill(book, *storedAccount(1), storedAccount(2), 100, 5,
+        Bill::kTypeDebtRepay, QString(), 1700000000, std::nullopt);
+    EXPECT_EQ(announced(), (QStringList { "add 9 100 2", "add 10 5 2" }));
+    payPresenter().savePayBill(book, *storedAccount(1), storedAccount(2), 0, 5,
+        Bill::kTypeDebtRepay, QString(), 1700000010, std::nullopt);
+    EXPECT_EQ(announced(), QStringList { "add 10 5 2" });
+
+    appendPresenter().saveAppendBill(book, *storedAccount(1), storedAccount(2), 200,
+        Bill::kTypeDebtBorrow, QString(), 1700000020, std::nullopt);
+    EXPECT_EQ(announced(), QStringList { "add 6 200 2" });
+    const Bill borrowing = bills().back();
+    appendPresenter().saveEditBill(book, borrowing, *storedAccount(1), storedAccount(2), 250,
+        QString(), 1700000020, std::nullopt);
+    EXPECT_EQ(announced(), QStringList { "edit 6 250 2" });
+
+    // A movement that stored nothing announces nothing.
+    appendPresenter().saveAppendBill(book, ledgerDebtLoan(9, -100, 0), storedAccount(2), 10,
+        Bill::kTypeDebtBorrow, QString(), 1700000030, std::nullopt);
+    EXPECT_TRUE(announced().isEmpty());
 }
 
 // The page's copy of the debt may be stale: the stored balance is the one that moves.

@@ -154,6 +154,39 @@ TEST_F(ChooserTest, FirstSelection)
     EXPECT_EQ(rebuilds, 1);
 }
 
+// The page rebuilds its grid from `list()` whenever the state or the selection changes: after a
+// change of book each such rebuild already finds the new book's categories. (The selection was
+// announced before the list was replaced, so the grid kept the old book's cells under the new
+// names' places until the next rebuild, and a tap there chose the old book's category.)
+TEST_F(ChooserTest, AChangeOfBookRebuildsFromTheNewBooksList)
+{
+    storeBoth({ cat(1, 0, 7), cat(11, 0, 7, 1), cat(2, 0, 7), cat(3, 0, 7), cat(31, 0, 7, 3),
+        cat(4, 0, 8), cat(5, 0, 8), cat(6, 0, 8) });
+    for (const qint64 editedId : { qint64(-1), qint64(2) }) {
+        SCOPED_TRACE(editedId);
+        notifier.set({});
+        open(0, editedId, true);
+        load(7);
+        QList<qint64> rebuiltFrom; // the book of the list each rebuild would show
+        const auto record = [this, &rebuiltFrom] {
+            rebuiltFrom << (state->list() && !state->list()->isEmpty()
+                    ? state->list()->first().bookId.value_or(-1)
+                    : 0);
+        };
+        QObject context;
+        QObject::connect(state.get(), &StateHolderBase::changed, &context, record);
+        QObject::connect(&notifier, &StateHolderBase::changed, &context, record);
+
+        FakeApi::await(state->onBookChanged(8));
+        EXPECT_FALSE(rebuiltFrom.isEmpty());
+        EXPECT_FALSE(rebuiltFrom.contains(7));
+        // A tap on the new book's third cell chooses that category, of the new book.
+        state->onClickParent(state->list()->at(2), 0, 2);
+        EXPECT_EQ(selectedId(), 6);
+        EXPECT_EQ(nodeText(), QStringLiteral("closed"));
+    }
+}
+
 // Taps on parents: the first tap opens the panel and selects the parent, a selected
 // sub-category survives a tap on its own parent, and a tap on the open parent closes the panel
 // and selects the parent itself without reporting it.
