@@ -11,6 +11,7 @@
 #include "gui/kit/process_button.h"
 #include "gui/kit/sliding_segmented_control.h"
 #include "gui/kit/switch_button.h"
+#include "gui/kit/tag_widget.h"
 #include "gui/kit/tappable.h"
 #include "gui/theme/icons.h"
 
@@ -311,6 +312,8 @@ TEST_F(OptionRowsTest, TappableWidgetsTakeTheSecondHalfOfADoubleClickOnlyAfterTh
         QObject::connect(icon, &QAbstractButton::clicked, tap("icon"));
         auto *segments = new NXSlidingSegmentedControl({ QStringLiteral("Out"), "In" }, 0);
         QObject::connect(segments, &NXSlidingSegmentedControl::segmentTapped, tap("segments"));
+        Tag namedTag;
+        namedTag.name = QStringLiteral("Trip");
         auto *label = new Tappable<QLabel>(tap("tappable"));
         label->setText(QStringLiteral("Open"));
         const QList<QPair<const char *, QWidget *>> targets {
@@ -329,6 +332,9 @@ TEST_F(OptionRowsTest, TappableWidgetsTakeTheSecondHalfOfADoubleClickOnlyAfterTh
                     { QStringLiteral("Out"), "In" }, 0, [&](int) { ++taps["switch button"]; }) },
             { "segments", segments },
             { "check box", new NXCheckBox(false, [&](bool) { ++taps["check box"]; }) },
+            { "tag",
+                new TagWidget(
+                    namedTag, TagWidgetSize::Medium, TagWidgetStyle::Outlined, tap("tag")) },
             { "tappable", label },
             { "left-click tappable",
                 new LeftClickTappable<QLabel>(tap("left-click tappable"), QStringLiteral("Go")) },
