@@ -2,6 +2,7 @@
 
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/empty_list_hint_widget.h"
+#include "gui/kit/own_double_click.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -130,6 +131,8 @@ QWidget *AbsListSheetBase::buildListWidget()
     listView_->setWordWrap(true);
     if (options_.shrinkWrap)
         listView_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    // The second half of a double click whose first click closed a sheet above picks no row.
+    guardOwnDoubleClicks(listView_->viewport());
     connect(listView_, &QListView::clicked, this, [this](const QModelIndex &index) {
         if (index.isValid() && !model_->isSpacer(index.row()))
             onRowTapped(index.row());

@@ -1,6 +1,7 @@
 #include "gui/kit/buttons.h"
 
 #include "gui/kit/decoration.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/theme/icons.h"
 
 #include <QPainter>
@@ -35,6 +36,7 @@ QColor stateColor(const QAbstractButton *b, QColor base)
 AbsNXButton::AbsNXButton(const QString &text, std::function<void()> onPressed, QWidget *parent)
     : QAbstractButton(parent)
 {
+    guardOwnDoubleClicks(this);
     setText(text);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);

@@ -1,5 +1,6 @@
 #include "gui/kit/choice_chip.h"
 
+#include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 
 #include <QPainter>
@@ -11,6 +12,7 @@ NXChoiceChip::NXChoiceChip(
     , onTap_(std::move(onTap))
     , style_(style)
 {
+    guardOwnDoubleClicks(this);
     setText(text);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);

@@ -1,6 +1,7 @@
 #include "gui/kit/fab_button.h"
 
 #include "gui/kit/decoration.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/theme/icons.h"
 
 #include <QContextMenuEvent>
@@ -15,6 +16,7 @@ FabButton::FabButton(std::function<void()> onPressed, std::function<void()> onLo
     , onLongPress_(std::move(onLongPress))
     , longPress_(new QTimer(this))
 {
+    guardOwnDoubleClicks(this);
     setToolTip(label);
     setAccessibleName(label);
     setCursor(Qt::PointingHandCursor);

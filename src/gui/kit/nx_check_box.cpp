@@ -1,6 +1,7 @@
 #include "gui/kit/nx_check_box.h"
 
 #include "gui/kit/network_image_cache.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 
 #include <QMouseEvent>
@@ -15,6 +16,7 @@ NXCheckBox::NXCheckBox(bool isOn, std::function<void(bool)> onChanged, CanChange
     , canChange_(std::move(canChange))
     , padding_(padding)
 {
+    guardOwnDoubleClicks(this);
     setFixedSize(sizeHint());
     if (onChanged_)
         setCursor(Qt::PointingHandCursor);

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QStyleHints>
+#include <QWidget>
 
 #include <optional>
 
@@ -29,3 +30,73 @@ public:
 private:
     std::optional<quint64> lastRelease_;
 };
+
+// The same rule for a widget that leaves its mouse handlers to its base class (the kit's
+// buttons, chips and segmented switches, `Tappable`, the list view of a list sheet): an event
+// filter on it lets a double click through as a press only when it follows a click the widget
+// took itself; otherwise the double click and the release after it go no further, so the widget
+// neither presses nor taps on that release. Keyboard activation and `click()` from code do not
+// pass through mouse events and are untouched. Made by `guardOwnDoubleClicks`, owned by the
+// widget.
+class OwnDoubleClickGuard : public QObject
+{
+public:
+    explicit OwnDoubleClickGuard(QWidget *widget)
+        : QObject(widget)
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+                pressed_ = true;
+                swallowing_ = false;
+            }
+            return false;
+        case QEvent::MouseButtonDblClick: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() != Qt::LeftButton)
+                return false;
+            if (clicks_.follows(*mouse)) {
+                pressed_ = true; // the second click of a double click of the widget's own
+                return false;
+            }
+            pressed_ = false;
+            swallowing_ = true;
+            mouse->accept();
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() != Qt::LeftButton)
+                return false;
+            if (swallowing_) {
+                swallowing_ = false;
+                mouse->accept();
+                return true;
+            }
+            if (pressed_) {
+                pressed_ = false;
+                clicks_.clickEnded(*mouse);
+            }
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    OwnDoubleClick clicks_;
+    bool pressed_ = false;
+    bool swallowing_ = false;
+};
+
+inline void guardOwnDoubleClicks(QWidget *widget)
+{
+    new OwnDoubleClickGuard(widget);
+}

@@ -1,6 +1,7 @@
 #include "gui/kit/process_button.h"
 
 #include "gui/kit/activity_indicator.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -13,6 +14,7 @@ ProcessButton::ProcessButton(
     , args_(std::move(args))
     , indicator_(new ActivityIndicator(7, this))
 {
+    guardOwnDoubleClicks(this);
     setText(text);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);

@@ -2,6 +2,7 @@
 
 #include "gui/kit/decoration.h"
 #include "gui/kit/network_image_wrapper.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/themed_label.h"
 #include "gui/theme/icons.h"
 
@@ -20,6 +21,7 @@ public:
     explicit ColoredCard(QColor color)
         : color_(std::move(color))
     {
+        guardOwnDoubleClicks(this);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
     }

@@ -1,6 +1,7 @@
 #include "gui/kit/sheet_title_widget.h"
 
 #include "gui/kit/decoration.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/themed_label.h"
 #include "gui/theme/icons.h"
 
@@ -21,6 +22,7 @@ ListSheetActionButton::ListSheetActionButton(ActionItem item, QWidget *parent)
     : QAbstractButton(parent)
     , item_(std::move(item))
 {
+    guardOwnDoubleClicks(this);
     setText(item_.text);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);

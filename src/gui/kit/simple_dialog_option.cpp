@@ -3,6 +3,7 @@
 #include "base/intl/s.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/divider_line.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/icons.h"
@@ -47,6 +48,7 @@ NXSimpleDialogOption::NXSimpleDialogOption(const QString &text, std::function<vo
     , withDivider_(withDivider)
     , style_(std::move(style))
 {
+    guardOwnDoubleClicks(this);
     setText(text);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);

@@ -2,6 +2,7 @@
 
 #include "gui/kit/decoration.h"
 #include "gui/kit/nx_label_widget.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 
@@ -30,6 +31,7 @@ NXSlidingSegmentedControl::NXSlidingSegmentedControl(
     , thumb_(current_)
     , slide_(new QVariantAnimation(this))
 {
+    guardOwnDoubleClicks(this);
     // Reached by Tab, not taken by a click: its focus ring is for the keyboard only.
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);

@@ -1,5 +1,6 @@
 #include "gui/kit/switch_button.h"
 
+#include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 
 #include <QMouseEvent>
@@ -20,6 +21,7 @@ SwitchButton::SwitchButton(
     , selected_(selectedIndex)
     , onChanged_(std::move(onChanged))
 {
+    guardOwnDoubleClicks(this);
     setCursor(items_.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

@@ -1,6 +1,7 @@
 #include "gui/kit/tag_widget.h"
 
 #include "gui/kit/decoration.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 
 #include <QKeyEvent>
@@ -44,6 +45,7 @@ TagWidget::TagWidget(Tag tag, TagWidgetSize size, TagWidgetStyle style, std::fun
     , onTap_(std::move(onTap))
     , margin_(margin)
 {
+    guardOwnDoubleClicks(this);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setToolTip(tag_.name);
     if (onTap_) {

@@ -1,6 +1,7 @@
 #include "gui/pickers/nx_month_picker.h"
 
 #include "base/utils/responsive.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/theme/app_theme.h"
 
@@ -51,6 +52,7 @@ NXDatePickerItemMonthWidget::NXDatePickerItemMonthWidget(
     : QAbstractButton(parent)
     , selected_(selected)
 {
+    guardOwnDoubleClicks(this);
     setText(label);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(label);
@@ -89,6 +91,7 @@ NXDatePickerItemYearWidget::NXDatePickerItemYearWidget(bool selected, bool disab
     : QAbstractButton(parent)
     , selected_(selected)
 {
+    guardOwnDoubleClicks(this);
     setText(label);
     setEnabled(!disabled);
     if (!disabled)

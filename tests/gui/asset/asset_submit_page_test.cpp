@@ -482,6 +482,28 @@ TEST_F(AssetSubmitPageTest, TheStatementDayRuleChangesOnlyByATapOnItsSwitchOrRow
     }
 }
 
+// A day chosen with a double click in the sheet over the Save button: the second half of the
+// double click, which lands on Save once the sheet has closed, saves nothing.
+TEST_F(AssetSubmitPageTest, ADayChosenWithADoubleClickOverSaveSavesNothing)
+{
+    AssetSubmitPage *page = openEdit(submitCard(5, -200));
+    ASSERT_TRUE(spinUntil([page] { return page->saveButton()->isEnabled(); }));
+    const int before = api.service.requestCount(QStringLiteral("asset/submit"));
+    page->openStateDateSheet();
+    ASSERT_TRUE(spinUntil([this] { return top<ChooseDateSheet>() != nullptr; }));
+    QTest::mouseClick(top<ChooseDateSheet>()->cell(12), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([this] { return top<ChooseDateSheet>() == nullptr; }));
+    secondHalfOfDoubleClickAt(page->saveButton(), page->saveButton()->rect().center());
+    spinFor(50);
+    EXPECT_EQ(api.service.requestCount(QStringLiteral("asset/submit")), before);
+    ASSERT_EQ(top<AssetSubmitPage>(), page);
+    EXPECT_EQ(page->presenter().stateDate(), 12);
+    // A tap of its own still saves.
+    QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([this] { return top<AssetSubmitPage>() == nullptr; }));
+    EXPECT_EQ(api.service.requestCount(QStringLiteral("asset/submit")), before + 1);
+}
+
 // The rule goes to the server as the switch shows it and comes back so into the editor; a new
 // card after an edited one with the rule on starts with it off.
 TEST_F(AssetSubmitPageTest, TheStatementDayRuleIsSavedAsShownAndANewCardStartsWithItOff)

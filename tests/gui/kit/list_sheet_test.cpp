@@ -14,6 +14,7 @@
 #include <QCoro/QCoroTimer>
 #include <QLabel>
 #include <QLayout>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
 
@@ -377,6 +378,44 @@ TEST_F(ListSheetTest, ASimpleOptionSheetMarksTheSelectionAndReportsTapsWithoutCl
     EXPECT_TRUE(marked->model()->rowAt(1).checked);
     // Short lists take only their height.
     EXPECT_LT(marked->sizeHint().height(), 200);
+}
+
+// The second half of a double click whose first click was elsewhere (a sheet above that the
+// first click closed) picks no row; a double click wholly on a row picks it once, as before.
+TEST_F(ListSheetTest, TheSecondHalfOfADoubleClickPicksARowOnlyAfterAClickOfTheList)
+{
+    const struct
+    {
+        const char *name;
+        bool ownFirstClick;
+        int picks;
+    } cases[] = { { "first click elsewhere", false, 0 }, { "both clicks on the row", true, 1 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        int picks = 0;
+        auto *sheet = new SimpleOptionListSheet(
+            { "Daily", "Weekly" }, { .onSelected = [&](int, const QString &) { ++picks; } });
+        showSheet(home, sheet);
+        spinFor(20);
+        ASSERT_EQ(sheet->model()->itemCount(), 2);
+        QWidget *viewport = sheet->listView()->viewport();
+        const QPoint at = sheet->listView()->visualRect(sheet->model()->index(1)).center();
+        const auto send = [&](QEvent::Type type, ulong ms) {
+            QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            event.setTimestamp(ms);
+            QApplication::sendEvent(viewport, &event);
+        };
+        if (c.ownFirstClick) {
+            send(QEvent::MouseButtonPress, 10000);
+            send(QEvent::MouseButtonRelease, 10040);
+        }
+        send(QEvent::MouseButtonDblClick, 10150);
+        send(QEvent::MouseButtonRelease, 10190);
+        EXPECT_EQ(picks, c.picks);
+        nav->pop();
+        flushDeletes();
+    }
 }
 
 TEST_F(ListSheetTest, AColouredOptionCardShowsItsHintOnlyWhenGiven)

@@ -1,3 +1,6 @@
+#include "gui/kit/buttons.h"
+#include "gui/kit/choice_chip.h"
+#include "gui/kit/fab_button.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/nx_check_box.h"
 #include "gui/kit/nx_label_widget.h"
@@ -6,7 +9,10 @@
 #include "gui/kit/option_edit_item.h"
 #include "gui/kit/option_item.h"
 #include "gui/kit/process_button.h"
+#include "gui/kit/sliding_segmented_control.h"
 #include "gui/kit/switch_button.h"
+#include "gui/kit/tag_widget.h"
+#include "gui/kit/tappable.h"
 #include "gui/theme/icons.h"
 
 #include "support/fake_money_settings.h"
@@ -274,22 +280,13 @@ TEST_F(OptionRowsTest, SwitchesAndButtonsReportTapsAsTheirRulesSay)
 // pointer, also when the first click was another widget's that went away in between (a sheet
 // that the click closed). A tappable row, a switch and an icon button take it as a tap only after
 // a click of their own; a double click that is wholly theirs stays two taps.
-TEST_F(OptionRowsTest, RowsSwitchesAndIconsTakeTheSecondHalfOfADoubleClickOnlyAfterTheirOwnClick)
+TEST_F(OptionRowsTest, TappableWidgetsTakeTheSecondHalfOfADoubleClickOnlyAfterTheirOwnClick)
 {
-    const auto send = [](QWidget *widget, QEvent::Type type, ulong ms) {
-        const QPoint at = widget->rect().center();
+    const auto send = [](QWidget *widget, QPoint at, QEvent::Type type, ulong ms) {
         QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton,
             type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
         event.setTimestamp(ms);
         QApplication::sendEvent(widget, &event);
-    };
-    const auto click = [&](QWidget *widget, ulong ms) {
-        send(widget, QEvent::MouseButtonPress, ms);
-        send(widget, QEvent::MouseButtonRelease, ms + 40);
-    };
-    const auto secondHalf = [&](QWidget *widget, ulong ms) {
-        send(widget, QEvent::MouseButtonDblClick, ms);
-        send(widget, QEvent::MouseButtonRelease, ms + 40);
     };
     const struct
     {
@@ -302,33 +299,91 @@ TEST_F(OptionRowsTest, RowsSwitchesAndIconsTakeTheSecondHalfOfADoubleClickOnlyAf
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        int rowTaps = 0;
-        int iconClicks = 0;
+        QMap<QString, int> taps;
+        const auto tap = [&taps](const char *name) { return [&taps, name] { ++taps[name]; }; };
         QList<bool> switched;
         QWidget page;
         auto *layout = new QVBoxLayout(&page);
-        auto *row
-            = new OptionItem(QStringLiteral("Include"), nullptr, QString(), [&] { ++rowTaps; });
-        auto *sw = new NXSwitchWidget(false, [&](bool on) { switched << on; });
+        auto *sw = new NXSwitchWidget(false, [&](bool on) {
+            switched << on;
+            ++taps["switch"];
+        });
         auto *icon = new IconButton(Icons::kClearFilled);
-        QObject::connect(icon, &QAbstractButton::clicked, [&] { ++iconClicks; });
-        layout->addWidget(row);
-        layout->addWidget(sw);
-        layout->addWidget(icon);
-        page.resize(400, 200);
+        QObject::connect(icon, &QAbstractButton::clicked, tap("icon"));
+        auto *segments = new NXSlidingSegmentedControl({ QStringLiteral("Out"), "In" }, 0);
+        QObject::connect(segments, &NXSlidingSegmentedControl::segmentTapped, tap("segments"));
+        Tag namedTag;
+        namedTag.name = QStringLiteral("Trip");
+        auto *label = new Tappable<QLabel>(tap("tappable"));
+        label->setText(QStringLiteral("Open"));
+        const QList<QPair<const char *, QWidget *>> targets {
+            { "row", new OptionItem(QStringLiteral("Include"), nullptr, QString(), tap("row")) },
+            { "switch", sw },
+            { "icon", icon },
+            { "main button", new NXButtonCommon(QStringLiteral("Save"), tap("main button")) },
+            { "secondary button",
+                new NXSecondaryButton(QStringLiteral("More"), tap("secondary button")) },
+            { "alert button", new NXAlertButton(QStringLiteral("Delete"), tap("alert button")) },
+            { "process button", new ProcessButton(QStringLiteral("Save"), tap("process button")) },
+            { "fab", buildFabButton(tap("fab"), {}, QStringLiteral("Add")) },
+            { "chip", new NXChoiceChip(QStringLiteral("Month"), tap("chip"), {}) },
+            { "switch button",
+                new SwitchButton(
+                    { QStringLiteral("Out"), "In" }, 0, [&](int) { ++taps["switch button"]; }) },
+            { "segments", segments },
+            { "check box", new NXCheckBox(false, [&](bool) { ++taps["check box"]; }) },
+            { "tag",
+                new TagWidget(
+                    namedTag, TagWidgetSize::Medium, TagWidgetStyle::Outlined, tap("tag")) },
+            { "tappable", label },
+            { "left-click tappable",
+                new LeftClickTappable<QLabel>(tap("left-click tappable"), QStringLiteral("Go")) },
+        };
+        for (const auto &[name, widget] : targets)
+            layout->addWidget(widget);
+        page.resize(400, 900);
         page.show();
         ulong now = 10000;
-        for (QWidget *target : { static_cast<QWidget *>(row), static_cast<QWidget *>(sw),
-                 static_cast<QWidget *>(icon) }) {
-            if (c.ownFirstClick)
-                click(target, now);
-            secondHalf(target, now + 150);
+        for (const auto &[name, widget] : targets) {
+            // Left of centre: inside the first segment of the segmented ones.
+            const QPoint at(widget->width() / 4, widget->height() / 2);
+            if (c.ownFirstClick) {
+                send(widget, at, QEvent::MouseButtonPress, now);
+                send(widget, at, QEvent::MouseButtonRelease, now + 40);
+            }
+            send(widget, at, QEvent::MouseButtonDblClick, now + 150);
+            send(widget, at, QEvent::MouseButtonRelease, now + 190);
             now += 5000;
+            EXPECT_EQ(taps.value(name), c.taps) << name;
         }
-        EXPECT_EQ(rowTaps, c.taps);
-        EXPECT_EQ(iconClicks, c.taps);
         EXPECT_EQ(switched.size(), c.taps);
         EXPECT_EQ(sw->value(), c.taps % 2 == 1);
+    }
+}
+
+TEST_F(OptionRowsTest, KeysAndClicksFromCodeStillPressTheGuardedButtons)
+{
+    int taps = 0;
+    NXButtonCommon main(QStringLiteral("Save"), [&] { ++taps; });
+    NXChoiceChip chip(QStringLiteral("Month"), [&] { ++taps; }, {});
+    ProcessButton process(QStringLiteral("Save"), [&] { ++taps; });
+    for (QAbstractButton *button : { static_cast<QAbstractButton *>(&main),
+             static_cast<QAbstractButton *>(&chip), static_cast<QAbstractButton *>(&process) }) {
+        button->show();
+        taps = 0;
+        // A second half whose first click was elsewhere, taken and dropped.
+        const QPoint at = button->rect().center();
+        for (const QEvent::Type type :
+            { QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease }) {
+            QMouseEvent event(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(button, &event);
+        }
+        EXPECT_EQ(taps, 0);
+        button->click();
+        QTest::keyClick(button, Qt::Key_Space);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(taps, 3) << button->text().toStdString();
     }
 }
 
