@@ -25,6 +25,7 @@
 #include "gui/user_info/register_verify_page.h"
 #include "gui/user_info/user_baned_notice.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -253,8 +254,17 @@ void LoginPage::gotoLogin()
         this,
         [this](const SignInOutcome &outcome) {
             // Signed in: the page is closing; the mark stays.
-            if (!outcome.signedIn)
-                setBusy(LoginFormRules::kPlatformEmail, false);
+            if (outcome.signedIn)
+                return;
+            setBusy(LoginFormRules::kPlatformEmail, false);
+            // Refused (the toast said why): the password has the keys again, selected, so the
+            // next try is typed over it, whatever of this page had them when the button was
+            // pressed; a dialog opened meanwhile (the banned notice) keeps them.
+            const QWidget *focused = QApplication::focusWidget();
+            if (focused && !isAncestorOf(focused))
+                return;
+            password_->field()->setFocus(Qt::OtherFocusReason);
+            password_->field()->selectAll();
         },
         [this](const TaskFailure &) { setBusy(LoginFormRules::kPlatformEmail, false); });
 }

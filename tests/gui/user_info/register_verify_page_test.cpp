@@ -22,6 +22,7 @@
 #include "support/kit_fixture.h"
 
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -251,9 +252,14 @@ TEST_F(RegisterVerifyPageTest, ACodeOnlyPassesWithTheAccountItWasSentTo)
         SCOPED_TRACE(c.account.toStdString() + " " + c.code.toStdString());
         page->accountField()->field()->setText(c.account);
         typeCode(page, c.code);
-        page->startRegister();
+        // Pressed with the mouse, the button takes the focus; the refused code gets it back,
+        // selected, so the next try is typed over it.
+        nav->window()->activateWindow();
+        QTest::mouseClick(page->nextButton(), Qt::LeftButton);
         EXPECT_EQ(api_.toasts.messages(), QStringList { S::current().login_verify_code_wrong() });
         EXPECT_EQ(nav->top(), page);
+        EXPECT_TRUE(page->codeField()->field()->hasFocus());
+        EXPECT_EQ(page->codeField()->field()->selectedText(), c.code);
         api_.toasts.clear();
     }
 
