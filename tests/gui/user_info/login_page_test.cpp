@@ -20,6 +20,7 @@
 #include "support/kit_fixture.h"
 #include "support/recording_url_opener.h"
 #include "support/widget_screenshot.h"
+#include "support/window_click.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -129,7 +130,7 @@ TEST_F(LoginPageTest, ARefusedPasswordGivesThePasswordFieldTheKeysBack)
     type(page->accountField()->field(), QStringLiteral("lin@x.example"));
     type(page->passwordField()->field(), QStringLiteral("secret8"));
     nav->window()->activateWindow();
-    QTest::mouseClick(page->loginButton(), Qt::LeftButton);
+    clickThroughWindow(page->loginButton(), page->loginButton()->rect().center());
     ASSERT_TRUE(spinUntil([page] { return !page->loginButton()->isLoading(); }, 15000));
     EXPECT_EQ(api_.toasts.messages(), QStringList { QStringLiteral("Wrong password") });
     EXPECT_FALSE(AccountManager::accountManager().isLogin());

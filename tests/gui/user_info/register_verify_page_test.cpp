@@ -20,6 +20,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_timers.h"
 #include "support/kit_fixture.h"
+#include "support/window_click.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -255,7 +256,7 @@ TEST_F(RegisterVerifyPageTest, ACodeOnlyPassesWithTheAccountItWasSentTo)
         // Pressed with the mouse, the button takes the focus; the refused code gets it back,
         // selected, so the next try is typed over it.
         nav->window()->activateWindow();
-        QTest::mouseClick(page->nextButton(), Qt::LeftButton);
+        clickThroughWindow(page->nextButton(), page->nextButton()->rect().center());
         EXPECT_EQ(api_.toasts.messages(), QStringList { S::current().login_verify_code_wrong() });
         EXPECT_EQ(nav->top(), page);
         EXPECT_TRUE(page->codeField()->field()->hasFocus());
