@@ -25,7 +25,6 @@
 #include "gui/user_info/register_verify_page.h"
 #include "gui/user_info/user_baned_notice.h"
 
-#include <QApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -257,14 +256,8 @@ void LoginPage::gotoLogin()
             if (outcome.signedIn)
                 return;
             setBusy(LoginFormRules::kPlatformEmail, false);
-            // Refused (the toast said why): the password has the keys again, selected, so the
-            // next try is typed over it, whatever of this page had them when the button was
-            // pressed; a dialog opened meanwhile (the banned notice) keeps them.
-            const QWidget *focused = QApplication::focusWidget();
-            if (focused && !isAncestorOf(focused))
-                return;
-            password_->field()->setFocus(Qt::OtherFocusReason);
-            password_->field()->selectAll();
+            // Refused: the password has the keys again (the banned notice keeps them).
+            account_form::takeKeysBack(this, password_->field());
         },
         [this](const TaskFailure &) { setBusy(LoginFormRules::kPlatformEmail, false); });
 }

@@ -200,10 +200,7 @@ void RegisterVerifyPage::startRegister()
     const QString code = code_->text().trimmed();
     if (!state_.accepts(account, code)) {
         toast(S::current().login_verify_code_wrong());
-        // A press of the button took the focus: the code gets it back, selected, so the next
-        // try is typed over it.
-        code_->field()->setFocus(Qt::OtherFocusReason);
-        code_->field()->selectAll();
+        account_form::takeKeysBack(this, code_->field());
         return;
     }
     const std::optional<User> user = session_.user();
