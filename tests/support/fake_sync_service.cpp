@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -537,11 +538,35 @@ FakeService::Reply FakeSyncService::tags(const FakeService::Request &request) co
     const bool changed = lastTime == 0 || tagsChangedMs_ > lastTime;
     Json list = Json::array();
     if (changed) {
+        // As the service answers: groups and the tags of each by their order ("sort", stable, so
+        // rows of one value keep the order they were made in), the ungrouped tags last. A tag
+        // moved to another group or a reorder changes "sort", not where a row is held.
+        const auto sortOf = [](const Json &row) {
+            const auto it = row.find("sort");
+            return it != row.end() && it->is_number() ? it->get<qint64>() : qint64(0);
+        };
+        std::vector<Json> groups;
         for (const Json &group : tagGroups_) {
             const bool ungrouped = readText(group.value("id", Json())).isEmpty();
-            if (!ungrouped || !group.value("tags", Json::array()).empty())
-                list.push_back(group);
+            if (ungrouped && group.value("tags", Json::array()).empty())
+                continue;
+            Json sorted = group;
+            if (sorted.contains("tags") && sorted["tags"].is_array()) {
+                std::vector<Json> tags(sorted["tags"].begin(), sorted["tags"].end());
+                std::stable_sort(tags.begin(), tags.end(),
+                    [&](const Json &a, const Json &b) { return sortOf(a) < sortOf(b); });
+                sorted["tags"] = Json(tags);
+            }
+            groups.push_back(std::move(sorted));
         }
+        std::stable_sort(groups.begin(), groups.end(), [&](const Json &a, const Json &b) {
+            const bool aLoose = readText(a.value("id", Json())).isEmpty();
+            const bool bLoose = readText(b.value("id", Json())).isEmpty();
+            if (aLoose != bLoose)
+                return bLoose;
+            return !aLoose && sortOf(a) < sortOf(b);
+        });
+        list = Json(groups);
     }
     return Reply::ok(Json { { "list", list } });
 }

@@ -18,6 +18,7 @@
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -48,11 +49,11 @@ JoinBookPage::JoinBookPage(UserSession &session, bool asDialog, Database *db,
     code_ = new OptionEditItem(QString(),
         { .autofocus = true,
             .keyboardType = KeyboardType::Number,
-            .onSubmitted = [this](const QString &text) { presenter_->startGetBookInfo(text); } });
+            .onSubmitted = [this](const QString &) { queryCode(); } });
     code_->setObjectName(QStringLiteral("inviteCodeField"));
     cardLayout->addWidget(code_);
     firstColumn->addWidget(card);
-    query_ = new ProcessButton(QString(), [this] { presenter_->startGetBookInfo(code_->text()); });
+    query_ = new ProcessButton(QString(), [this] { queryCode(); });
     query_->setObjectName(QStringLiteral("joinQueryButton"));
     firstColumn->addWidget(query_);
     guide_ = new NXButtonCommon(
@@ -104,6 +105,24 @@ QSize JoinBookPage::sizeHint() const
     return { 480, 420 };
 }
 
+void JoinBookPage::queryCode()
+{
+    if (!presenter_->startGetBookInfo(code_->text()) && !presenter_->querying.get())
+        takeKeysBack(); // an empty or short code (the toast said which)
+}
+
+void JoinBookPage::takeKeysBack()
+{
+    // A press of the button took the keys: the code gets them back, selected, so the next try
+    // is typed over it. Keys held outside the page (a dialog opened meanwhile) stay there.
+    QLineEdit *field = code_->lineEdit();
+    const QWidget *focused = QApplication::focusWidget();
+    if (!field || (focused && !isAncestorOf(focused)))
+        return;
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+}
+
 int JoinBookPage::step() const
 {
     return steps_->currentIndex();
@@ -111,7 +130,12 @@ int JoinBookPage::step() const
 
 void JoinBookPage::onStart()
 {
-    presenter_->querying.watch(this, [this](bool busy) { query_->setLoading(busy); });
+    presenter_->querying.watch(this, [this](bool busy) {
+        const bool ended = query_->isLoading() && !busy;
+        query_->setLoading(busy);
+        if (ended && !presenter_->found.get())
+            takeKeysBack(); // the service knew no book by that code (its toast said so)
+    });
     presenter_->joining.watch(this, [this](bool busy) { join_->setLoading(busy); });
     presenter_->found.watch(this, [this](const std::optional<Book> &) { showFound(); });
     presenter_->joined.watch(this, [this](bool joined) {

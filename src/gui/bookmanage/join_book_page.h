@@ -46,6 +46,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The query of the typed code; a refused code gives the field the keys back.
+    void queryCode();
+    void takeKeysBack();
     void showFound();
     void placeTile();
 

@@ -145,6 +145,8 @@ ConfirmCodeDialog::ConfirmCodeDialog(QString code, std::function<void()> onConfi
         if (typed != code_) {
             toast(S::current().error_confirm_code_wrong());
             field()->setText(QString());
+            // A press of Confirm took the focus to the button: the next try is typed at once.
+            field()->setFocus(Qt::OtherFocusReason);
             return;
         }
         const auto run = onConfirmed;

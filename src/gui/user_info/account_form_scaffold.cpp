@@ -9,7 +9,9 @@
 #include "gui/theme/app_theme.h"
 #include "gui/user_info/account_form_field.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -82,18 +84,30 @@ void styleLink(QWidget *link)
 }
 
 void submit(ProcessButton *button, QWidget *context, const std::function<QCoro::Task<bool>()> &task,
-    std::function<void()> onDone)
+    std::function<void()> onDone, std::function<void()> onRefused)
 {
     button->setLoading(true);
     whenDone(
         task(), context,
-        [button, onDone = std::move(onDone)](bool done) {
-            if (done)
+        [button, onDone = std::move(onDone), onRefused = std::move(onRefused)](bool done) {
+            if (done) {
                 onDone();
-            else
-                button->setLoading(false);
+                return;
+            }
+            button->setLoading(false);
+            if (onRefused)
+                onRefused();
         },
         [button](const TaskFailure &) { button->setLoading(false); });
+}
+
+void takeKeysBack(const QWidget *page, QLineEdit *field)
+{
+    const QWidget *focused = QApplication::focusWidget();
+    if (focused && !page->isAncestorOf(focused))
+        return;
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
 }
 
 } // namespace account_form

@@ -9,6 +9,7 @@ class AccountFormField;
 class NXAppBar;
 class ProcessButton;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
@@ -45,9 +46,14 @@ void styleWelcome(QLabel *label);
 void styleLink(QWidget *link);
 
 // Sends the form through `task` while `button` shows it is busy: once it ends, `onDone` runs when
-// it gave true, else (and after a failure) the button is free again. The page checks
-// `button->isLoading()` first.
+// it gave true, else (and after a failure) the button is free again and `onRefused` runs. The
+// page checks `button->isLoading()` first.
 void submit(ProcessButton *button, QWidget *context, const std::function<QCoro::Task<bool>()> &task,
-    std::function<void()> onDone);
+    std::function<void()> onDone, std::function<void()> onRefused = {});
+
+// After a refused code or password (its toast said why): `field` of `page` takes the keys back
+// with its text selected, so the next try is typed over it, whatever of the page had them (the
+// pressed button). Keys held outside the page (a dialog opened meanwhile) stay there.
+void takeKeysBack(const QWidget *page, QLineEdit *field);
 
 } // namespace account_form

@@ -15,10 +15,13 @@
 #include "gui/kit/scroll_page_layout.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
+#include "gui/user_info/account_form_scaffold.h"
 
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -47,16 +50,20 @@ QLabel *wrapped(const QString &objectName)
 // Starts the deletion (`startDeletion()` gives its task) with `confirm` busy: `page` closes once
 // the account is deleted; a refusal or a failure leaves it open with the button ready again.
 template<typename StartDeletion>
-void runDeletion(BasePage *page, ProcessButton *confirm, StartDeletion startDeletion)
+void runDeletion(BasePage *page, ProcessButton *confirm, StartDeletion startDeletion,
+    std::function<void()> onRefused = {})
 {
     confirm->setLoading(true);
     whenDone(
         startDeletion(), page,
-        [page, confirm](bool deleted) {
-            if (deleted)
+        [page, confirm, onRefused = std::move(onRefused)](bool deleted) {
+            if (deleted) {
                 page->closePage();
-            else
-                confirm->setLoading(false);
+                return;
+            }
+            confirm->setLoading(false);
+            if (onRefused)
+                onRefused();
         },
         [confirm](const TaskFailure &) { confirm->setLoading(false); });
 }
@@ -182,9 +189,12 @@ void DeleteAccountByPwd::gotoDelete()
     const std::optional<User> &user = session_.user();
     if (!enabled_ || confirm_->isLoading() || !user)
         return;
-    runDeletion(this, confirm_, [this, &user] {
-        return AccountDeletion::deleteByPassword(session_, user->id, password_->text());
-    });
+    runDeletion(
+        this, confirm_,
+        [this, &user] {
+            return AccountDeletion::deleteByPassword(session_, user->id, password_->text());
+        },
+        [this] { account_form::takeKeysBack(this, password_); });
 }
 
 // ---- the provider

@@ -253,8 +253,11 @@ void LoginPage::gotoLogin()
         this,
         [this](const SignInOutcome &outcome) {
             // Signed in: the page is closing; the mark stays.
-            if (!outcome.signedIn)
-                setBusy(LoginFormRules::kPlatformEmail, false);
+            if (outcome.signedIn)
+                return;
+            setBusy(LoginFormRules::kPlatformEmail, false);
+            // Refused: the password has the keys again (the banned notice keeps them).
+            account_form::takeKeysBack(this, password_->field());
         },
         [this](const TaskFailure &) { setBusy(LoginFormRules::kPlatformEmail, false); });
 }

@@ -200,6 +200,7 @@ void RegisterVerifyPage::startRegister()
     const QString code = code_->text().trimmed();
     if (!state_.accepts(account, code)) {
         toast(S::current().login_verify_code_wrong());
+        account_form::takeKeysBack(this, code_->field());
         return;
     }
     const std::optional<User> user = session_.user();

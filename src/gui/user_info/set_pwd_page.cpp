@@ -63,5 +63,6 @@ void SetPwdPage::onNext()
             closePage();
             if (reset)
                 EventBus::eventBus().sendEvent(kEventAccountSetPwdSuccess);
-        });
+        },
+        [this] { account_form::takeKeysBack(this, password_->field()); });
 }

@@ -2,6 +2,7 @@
 
 #include "base/book/user_session.h"
 #include "base/database/tag_group_dao.h"
+#include "base/network/api/tag_api.h"
 #include "tags_fixture.h"
 
 namespace {
@@ -94,6 +95,29 @@ TEST_F(TagSortTest, GroupsMoveCancelAndSaveTheSentOrder)
     ASSERT_TRUE(p.move(0, 3));
     p.cancel();
     EXPECT_EQ(ids(p.groups.get()), QStringList({ "g3", "g1", "g2" }));
+}
+
+// The complete list the service answers afterwards names groups and tags in the saved order (the
+// list page shows an answer in its own order), the ungrouped tags last.
+TEST_F(TagSortTest, TheServicesNextListFollowsTheSavedOrder)
+{
+    TagSortPresenter groups(
+        TagSortPresenter::Kind::Groups, QString(), UserSession::app(), dbp(), QStringLiteral("u1"));
+    groups.load();
+    ASSERT_TRUE(groups.move(2, 0));
+    ASSERT_TRUE(save(groups));
+    TagSortPresenter tags(TagSortPresenter::Kind::Tags, QStringLiteral("g1"), UserSession::app(),
+        dbp(), QStringLiteral("u1"));
+    tags.load();
+    ASSERT_TRUE(tags.move(0, 3));
+    ASSERT_TRUE(save(tags));
+
+    const ApiResult<QList<TagGroup>> answer
+        = FakeApi::await(TagAPI::listAll(QStringLiteral("u1"), 0, true));
+    ASSERT_TRUE(answer.isSuccess());
+    EXPECT_EQ(ids(*answer.data), QStringList({ "g3", "g1", "g2", "" }));
+    ASSERT_TRUE(answer.data->at(1).tags.has_value());
+    EXPECT_EQ(ids(*answer.data->at(1).tags), QStringList({ "t2", "t3", "t1" }));
 }
 
 TEST_F(TagSortTest, ARefusedSaveLeavesTheDatabaseAndKeepsTheNewOrder)

@@ -37,6 +37,7 @@
 #include "support/kit_fixture.h"
 #include "support/option_sheet_rows.h"
 #include "support/widget_screenshot.h"
+#include "support/window_click.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -203,9 +204,24 @@ TEST_F(BookPagesTest, JoiningMovesToTheBookAndClosesOnceJoined)
     nav->push(page);
     EXPECT_EQ(page->step(), 0);
 
-    page->codeField()->setText(QStringLiteral("1234567"));
-    QTest::mouseClick(page->queryButton(), Qt::LeftButton);
-    EXPECT_EQ(api.toasts.messages(), QStringList { "Invitation code should be 8 digits" });
+    // A refused code, the button pressed with the mouse: the toast, and the field has the keys
+    // back with the code selected (a short one here, one the service knows no book by next).
+    nav->window()->activateWindow();
+    QLineEdit *field = page->codeField()->lineEdit();
+    ASSERT_NE(field, nullptr);
+    for (const char *code : { "1234567", "87654321" }) {
+        SCOPED_TRACE(code);
+        api.toasts.clear();
+        page->codeField()->setText(QString::fromLatin1(code));
+        clickThroughWindow(page->queryButton(), page->queryButton()->rect().center());
+        ASSERT_TRUE(spinUntil([page] { return !page->queryButton()->isLoading(); }));
+        EXPECT_EQ(api.toasts.messages().size(), 1);
+        if (qstrlen(code) < 8)
+            EXPECT_EQ(api.toasts.messages(), QStringList { "Invitation code should be 8 digits" });
+        EXPECT_TRUE(field->hasFocus());
+        EXPECT_EQ(field->selectedText(), QString::fromLatin1(code));
+        EXPECT_EQ(page->step(), 0);
+    }
 
     page->codeField()->setText(join.issue(40));
     QTest::mouseClick(page->queryButton(), Qt::LeftButton);

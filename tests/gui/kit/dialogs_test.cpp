@@ -8,6 +8,7 @@
 #include "support/kit_fixture.h"
 #include "support/recording_toasts.h"
 #include "support/texts_language_scope.h"
+#include "support/window_click.h"
 
 #include <QApplication>
 #include <QImage>
@@ -174,14 +175,21 @@ TEST_F(DialogsTest, TheConfirmationCodeGuardsTheOperationUntilTheExactCodeIsType
             QStringLiteral("这是一个危险操作，请在下方输入此确认码: 1284"));
     }
 
-    // A wrong code: toast, field emptied, the dialog stays for another try at the same code.
+    // A wrong code, Confirm pressed with the mouse: toast, field emptied, the dialog stays for
+    // another try at the same code, and the field has the keys again (not the button).
+    QCoreApplication::processEvents();
+    nav->window()->activateWindow();
+    dialog->field()->setFocus();
     dialog->field()->setText(
         code == QStringLiteral("1234") ? QStringLiteral("4321") : QStringLiteral("1234"));
-    dialog->confirmButton()->click();
+    clickThroughWindow(dialog->confirmButton(), dialog->confirmButton()->rect().center());
     EXPECT_EQ(confirmed, 0);
     EXPECT_EQ(toasts.messages(), QStringList { QStringLiteral("Incorrect confirmation code!") });
     EXPECT_TRUE(dialog->field()->text().isEmpty());
     EXPECT_EQ(nav->top(), dialog);
+    EXPECT_TRUE(dialog->field()->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+    EXPECT_EQ(dialog->field()->text(), QStringLiteral("12"));
     // A tap outside does nothing.
     QTest::mouseClick(nav->top()->parentWidget()->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(nav->top(), dialog);

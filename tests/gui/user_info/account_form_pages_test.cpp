@@ -33,6 +33,7 @@
 #include "support/kit_fixture.h"
 #include "support/shown_texts.h"
 #include "support/widget_screenshot.h"
+#include "support/window_click.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -224,11 +225,17 @@ TEST_F(AccountFormPagesTest, ARecoveredPasswordClosesItsPagesAndARefusalKeepsWha
     auto *setPwd = push(new SetPwdPage(
         1, QStringLiteral("lin@x.example"), QStringLiteral("123456"), UserSession::app()));
     type(setPwd->passwordField(), QStringLiteral("  123456 "));
-    pressAndWait(setPwd->nextButton(), [setPwd] { setPwd->onNext(); });
+    // Pressed with the mouse: the refused password has the keys back, selected.
+    nav->window()->activateWindow();
+    pressAndWait(setPwd->nextButton(), [setPwd] {
+        clickThroughWindow(setPwd->nextButton(), setPwd->nextButton()->rect().center());
+    });
     EXPECT_EQ(nav->top(), setPwd);
     EXPECT_EQ(setPwd->passwordField()->text(), QStringLiteral("  123456 "));
     EXPECT_EQ(api_.toasts.messages(), QStringList { "Code expired" });
     EXPECT_TRUE(events.events().empty());
+    EXPECT_TRUE(setPwd->passwordField()->field()->hasFocus());
+    EXPECT_EQ(setPwd->passwordField()->field()->selectedText(), QStringLiteral("  123456 "));
 
     pressAndWait(setPwd->nextButton(), [setPwd] { setPwd->onNext(); });
     ASSERT_TRUE(spinUntil([this] { return nav->top() == home; }, 3000))

@@ -26,6 +26,7 @@
 #include "support/fake_api.h"
 #include "support/kit_fixture.h"
 #include "support/widget_screenshot.h"
+#include "support/window_click.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -213,10 +214,14 @@ TEST_F(AccountInfoPageTest, DeletionTakesThePasswordRoadAndForgetsTheAccount)
     byPwd->gotoDelete();
     EXPECT_EQ(api_.service.requestCount("account/cancelaccount"), 0);
 
+    // A wrong password, pressed with the mouse: the field has the keys back, its text selected.
     byPwd->passwordField()->setText(QStringLiteral("wrong"));
-    byPwd->gotoDelete();
+    nav->window()->activateWindow();
+    clickThroughWindow(byPwd->confirmButton(), byPwd->confirmButton()->rect().center());
     ASSERT_TRUE(spinUntil([byPwd] { return !byPwd->confirmButton()->isLoading(); }));
     EXPECT_TRUE(AccountManager::accountManager().isLogin());
+    EXPECT_TRUE(byPwd->passwordField()->hasFocus());
+    EXPECT_EQ(byPwd->passwordField()->selectedText(), QStringLiteral("wrong"));
 
     QPointer<AccountInfoPage> guard(info);
     byPwd->passwordField()->setText(QStringLiteral(" secret7 "));

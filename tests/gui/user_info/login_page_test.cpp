@@ -20,6 +20,7 @@
 #include "support/kit_fixture.h"
 #include "support/recording_url_opener.h"
 #include "support/widget_screenshot.h"
+#include "support/window_click.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -116,6 +117,26 @@ TEST_F(LoginPageTest, ASignInClosesThePageAndTheAccountComesBackNextTime)
 
     api_.signOut();
     EXPECT_EQ(open()->accountField()->text(), QStringLiteral("lin@x.example"));
+}
+
+// A refused password, the button pressed with the mouse: the refusal's toast, and the password
+// field has the keys again with the refused text selected, so the next try is typed over it.
+TEST_F(LoginPageTest, ARefusedPasswordGivesThePasswordFieldTheKeysBack)
+{
+    api_.service.on(QStringLiteral("account/login"), [](const FakeService::Request &) {
+        return FakeService::Reply::error(1, QStringLiteral("Wrong password"));
+    });
+    LoginPage *page = open();
+    type(page->accountField()->field(), QStringLiteral("lin@x.example"));
+    type(page->passwordField()->field(), QStringLiteral("secret8"));
+    nav->window()->activateWindow();
+    clickThroughWindow(page->loginButton(), page->loginButton()->rect().center());
+    ASSERT_TRUE(spinUntil([page] { return !page->loginButton()->isLoading(); }, 15000));
+    EXPECT_EQ(api_.toasts.messages(), QStringList { QStringLiteral("Wrong password") });
+    EXPECT_FALSE(AccountManager::accountManager().isLogin());
+    EXPECT_EQ(nav->top(), page);
+    EXPECT_TRUE(page->passwordField()->field()->hasFocus());
+    EXPECT_EQ(page->passwordField()->field()->selectedText(), QStringLiteral("secret8"));
 }
 
 TEST_F(LoginPageTest, TheWeChatCallBackOfItsOwnAuthorisationSignsIn)

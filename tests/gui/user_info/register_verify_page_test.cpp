@@ -20,8 +20,10 @@
 #include "support/fake_clock.h"
 #include "support/fake_timers.h"
 #include "support/kit_fixture.h"
+#include "support/window_click.h"
 
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -251,9 +253,14 @@ TEST_F(RegisterVerifyPageTest, ACodeOnlyPassesWithTheAccountItWasSentTo)
         SCOPED_TRACE(c.account.toStdString() + " " + c.code.toStdString());
         page->accountField()->field()->setText(c.account);
         typeCode(page, c.code);
-        page->startRegister();
+        // Pressed with the mouse, the button takes the focus; the refused code gets it back,
+        // selected, so the next try is typed over it.
+        nav->window()->activateWindow();
+        clickThroughWindow(page->nextButton(), page->nextButton()->rect().center());
         EXPECT_EQ(api_.toasts.messages(), QStringList { S::current().login_verify_code_wrong() });
         EXPECT_EQ(nav->top(), page);
+        EXPECT_TRUE(page->codeField()->field()->hasFocus());
+        EXPECT_EQ(page->codeField()->field()->selectedText(), c.code);
         api_.toasts.clear();
     }
 
