@@ -277,7 +277,9 @@ HomePageForPC::HomePageForPC(HomeTimeProvider &homeTime, DataSyncerV2 &syncer, O
     , body_(new QWidget(this))
     , bodyLayout_(new QHBoxLayout(body_))
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // It takes the keys when it opens or is clicked (its keys reach it), but is no Tab stop:
+    // it draws no mark of its own.
+    setFocusPolicy(Qt::ClickFocus);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

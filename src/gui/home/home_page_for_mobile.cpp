@@ -20,6 +20,7 @@
 #include "gui/kit/fab_button.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/refresh_button.h"
+#include "gui/kit/tab_order.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -93,7 +94,9 @@ HomePageForMobile::HomePageForMobile(MainBillListForMobile::Options list, UserSe
     , drawerAnim_(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("homePageForMobile"));
-    setFocusPolicy(Qt::StrongFocus);
+    // It takes the keys when it opens or is clicked (its keys reach it), but is no Tab stop:
+    // it draws no mark of its own.
+    setFocusPolicy(Qt::ClickFocus);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -382,6 +385,12 @@ void HomePageForMobile::showEvent(QShowEvent *event)
 {
     BasePage::showEvent(event);
     applyAssetSwitch();
+}
+
+bool HomePageForMobile::focusNextPrevChild(bool next)
+{
+    orderTabStopsAsShown({ barHolder_, pages_, tabBar_, fab_ });
+    return BasePage::focusNextPrevChild(next);
 }
 
 void HomePageForMobile::keyPressEvent(QKeyEvent *event)
