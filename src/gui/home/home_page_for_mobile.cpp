@@ -346,6 +346,14 @@ void HomePageForMobile::closeDrawer()
 {
     if (!drawer_->isVisible())
         return;
+    // The keys leave the drawer with it: back to the button that opens it.
+    if (drawer_->isAncestorOf(QApplication::focusWidget())) {
+        if (QWidget *button
+            = bar_ ? bar_->findChild<QWidget *>(QStringLiteral("drawerButton")) : nullptr)
+            button->setFocus(Qt::OtherFocusReason);
+        else
+            setFocus(Qt::OtherFocusReason);
+    }
     drawerAnim_->stop();
     drawerAnim_->setStartValue(
         drawerAnim_->currentValue().isValid() ? drawerAnim_->currentValue().toDouble() : 1.0);
@@ -385,10 +393,27 @@ void HomePageForMobile::showEvent(QShowEvent *event)
 {
     BasePage::showEvent(event);
     applyAssetSwitch();
+    // The first Tab of a window where nothing has the keys yet starts at the top, too.
+    orderTabStopsAsShown({ barHolder_, pages_, tabBar_, fab_ });
 }
 
 bool HomePageForMobile::focusNextPrevChild(bool next)
 {
+    if (isDrawerOpen()) {
+        // The open drawer keeps Tab among its own entries: the page behind lies under the shade.
+        QList<QWidget *> stops;
+        for (QWidget *w : tabStopsAsShown(drawer_)) {
+            if (w->isVisibleTo(drawer_) && w->isEnabled())
+                stops << w;
+        }
+        if (stops.isEmpty())
+            return true;
+        const qsizetype at = stops.indexOf(QApplication::focusWidget());
+        const qsizetype to = at < 0 ? (next ? 0 : stops.size() - 1)
+                                    : (at + (next ? 1 : stops.size() - 1)) % stops.size();
+        stops[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
     orderTabStopsAsShown({ barHolder_, pages_, tabBar_, fab_ });
     return BasePage::focusNextPrevChild(next);
 }

@@ -10,3 +10,7 @@ class QWidget;
 // came) were reached after those below them. Pages call it as Tab is pressed in them
 // (`focusNextPrevChild`), so parts made since are ordered too.
 void orderTabStopsAsShown(const QList<QWidget *> &blocks);
+
+// The widgets inside `block` (and itself) that take focus by Tab, in that order; hidden and
+// disabled ones included.
+QList<QWidget *> tabStopsAsShown(QWidget *block);

@@ -51,12 +51,14 @@
 #include <QAbstractItemModelTester>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 using HomeLayoutRules::HeadItem;
 
@@ -610,6 +612,12 @@ TEST_F(HomeLayoutsTest, TheDrawerSlidesInWithItsContentAndATapBesideOrEscapeClos
         ++made;
         auto *menu = new QWidget(parent);
         menu->setObjectName(QStringLiteral("drawerMenu"));
+        auto *entries = new QVBoxLayout(menu);
+        for (const char *name : { "entryA", "entryB" }) {
+            auto *entry = new QPushButton(QString::fromLatin1(name));
+            entry->setObjectName(QString::fromLatin1(name));
+            entries->addWidget(entry);
+        }
         return menu;
     });
     page->openDrawer();
@@ -628,11 +636,24 @@ TEST_F(HomeLayoutsTest, TheDrawerSlidesInWithItsContentAndATapBesideOrEscapeClos
 
     // Escape closes it too, and only it: the page stays.
     ASSERT_TRUE(spinUntil([page] { return page->drawer()->geometry().x() == 0; }, 3000));
+    // While it is open Tab goes round its entries only, never to the page under the shade.
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    page->setFocus(Qt::OtherFocusReason);
+    QStringList reached;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(reached, QStringList({ "entryA", "entryB", "entryA" }));
     const QPointer<HomePageForMobile> kept(page);
-    QTest::keyClick(page, Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     flushDeletes();
     ASSERT_EQ(nav->top(), page) << "the page was closed";
     ASSERT_TRUE(spinUntil([kept] { return kept && !kept->drawer()->isVisible(); }, 3000));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "drawerButton")
+        << "the keys stayed in the closed drawer";
 }
 
 TEST_F(HomeLayoutsTest, Screenshots)

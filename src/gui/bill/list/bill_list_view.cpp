@@ -30,8 +30,9 @@ BillListView::BillListView(UserSession &session, BillListViewOptions options, QW
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    // Reached by Tab, not taken by a click: the current row's outline shows for the keyboard only.
-    setFocusPolicy(Qt::TabFocus);
+    // Reached by Tab while it has rows, not taken by a click: the current row's outline shows for
+    // the keyboard only, and an empty list is no stop where nothing shows.
+    setFocusPolicy(Qt::NoFocus);
     connect(this, &QListView::clicked, this,
         [this](const QModelIndex &index) { activateRow(index, false); });
     connect(&NetworkImageCache::instance(), &NetworkImageCache::imageReady, viewport(),
@@ -41,6 +42,11 @@ BillListView::BillListView(UserSession &session, BillListViewOptions options, QW
     connect(model_, &QAbstractItemModel::rowsInserted, this, &BillListView::updateShrinkWrap);
     connect(model_, &QAbstractItemModel::rowsRemoved, this, &BillListView::updateShrinkWrap);
     connect(model_, &QAbstractItemModel::dataChanged, this, &BillListView::updateShrinkWrap);
+    const auto updateTabStop
+        = [this] { setFocusPolicy(model_->rowCount() > 0 ? Qt::TabFocus : Qt::NoFocus); };
+    connect(model_, &QAbstractItemModel::modelReset, this, updateTabStop);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, updateTabStop);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, updateTabStop);
 }
 
 void BillListView::openBill(QWidget *context, const Bill &bill, bool editable, UserSession &session)
