@@ -339,7 +339,9 @@ void HomePageForPC::orderTabStops()
 void HomePageForPC::showEvent(QShowEvent *event)
 {
     BasePage::showEvent(event);
-    orderTabStops();
+    // In a window where nothing holds the keys yet (the home at start) the page takes them, so
+    // that the first Tab starts at its top.
+    takeKeysIfNobodyHas(this);
 }
 
 bool HomePageForPC::focusNextPrevChild(bool next)

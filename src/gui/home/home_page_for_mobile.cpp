@@ -393,8 +393,9 @@ void HomePageForMobile::showEvent(QShowEvent *event)
 {
     BasePage::showEvent(event);
     applyAssetSwitch();
-    // The first Tab of a window where nothing has the keys yet starts at the top, too.
-    orderTabStopsAsShown({ barHolder_, pages_, tabBar_, fab_ });
+    // In a window where nothing holds the keys yet (the home at start) the page takes them, so
+    // that the first Tab starts at its top.
+    takeKeysIfNobodyHas(this);
 }
 
 bool HomePageForMobile::focusNextPrevChild(bool next)

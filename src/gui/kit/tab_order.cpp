@@ -35,3 +35,12 @@ void orderTabStopsAsShown(const QList<QWidget *> &blocks)
     for (qsizetype i = 1; i < stops.size(); ++i)
         QWidget::setTabOrder(stops[i - 1], stops[i]);
 }
+
+void takeKeysIfNobodyHas(QWidget *page)
+{
+    // Held by a view around the page (the window, the navigator, the root page), the keys are
+    // given to the page itself.
+    QWidget *holder = page->window()->focusWidget();
+    if (!holder || !holder->isVisible() || holder->isAncestorOf(page))
+        page->setFocus(Qt::OtherFocusReason);
+}

@@ -14,3 +14,8 @@ void orderTabStopsAsShown(const QList<QWidget *> &blocks);
 // The widgets inside `block` (and itself) that take focus by Tab, in that order; hidden and
 // disabled ones included.
 QList<QWidget *> tabStopsAsShown(QWidget *block);
+
+// Gives `page` the keys when no widget of its window holds them, a hidden one or a view around the
+// page does: a home embedded in the window at start, so that Tab goes through its stops from the
+// top.
+void takeKeysIfNobodyHas(QWidget *page);
