@@ -35,7 +35,8 @@ public:
     explicit RowSurface(std::optional<CardBackground> decoration = std::nullopt,
         bool bottomLine = false, QWidget *parent = nullptr);
 
-    // Makes the whole row tappable: `onTap` runs on a click anywhere on it.
+    // Makes the whole row tappable: `onTap` runs on a click anywhere on it, or on Return, Enter or
+    // Space once Tab has reached it (outlined; a click does not give it the keys).
     void setOnTap(std::function<void()> onTap);
     bool isTappable() const { return static_cast<bool>(onTap_); }
 
@@ -43,6 +44,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
