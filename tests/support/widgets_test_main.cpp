@@ -1,9 +1,11 @@
 // The main of the test programs of tests/gui and tests/support: a QApplication whose labels
-// show their text as it stands, as in the application (NelvoxApplication).
+// show their text as it stands and whose Tab chain skips scroll areas and charts, as in the
+// application (NelvoxApplication).
 
 #include "support/test_main.h"
 
 #include "gui/kit/plain_text_labels.h"
+#include "gui/kit/tab_chain_rules.h"
 
 #include <QApplication>
 
@@ -12,6 +14,7 @@ int main(int argc, char **argv)
     return runTestMain(argc, argv, [](int &count, char **arguments) {
         auto app = std::make_unique<QApplication>(count, arguments);
         PlainTextLabels::install();
+        TabChainRules::install();
         return std::unique_ptr<QGuiApplication>(std::move(app));
     });
 }

@@ -8,6 +8,7 @@
 #include "base/intl/s.h"
 #include "base/utils/money/money_text.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/linear_percent_view.h"
 #include "gui/kit/nx_check_box.h"
@@ -17,6 +18,7 @@
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -45,6 +47,9 @@ AssetItemWidget::AssetItemWidget(const Asset &asset, AssetRowActions actions, QW
 {
     setAttribute(Qt::WA_Hover);
     setCursor(actions_.onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // A row that opens its account is reached by Tab (an outline, not taken by a click); Return,
+    // Enter or Space open it, the menu key its options.
+    setFocusPolicy(actions_.onTap ? Qt::TabFocus : Qt::NoFocus);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 12, 12);
     row->setSpacing(12);
@@ -182,6 +187,18 @@ void AssetItemWidget::paintEvent(QPaintEvent *)
         bg.fill = theme.cardColor.darker(isDarkTheme() ? 80 : 103);
     bg.paint(&painter, rect());
     painter.fillRect(QRectF(16, 0, width() - 16, 0.5), theme.dividerColor);
+    if (hasFocus())
+        paintFocusOutline(painter, QRectF(rect()).adjusted(2, 2, -2, -2), 8);
+}
+
+void AssetItemWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (!isPressKey(event) || !actions_.onTap) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    actions_.onTap(asset_); // may open a page or rebuild the list: nothing is touched after
 }
 
 void AssetItemWidget::mouseReleaseEvent(QMouseEvent *event)

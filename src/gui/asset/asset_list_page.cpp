@@ -113,7 +113,9 @@ AssetListPage::AssetListPage(UserSession &session, Database *db, QWidget *parent
     layout->addWidget(scroll_, 1);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
-    setFocusPolicy(Qt::StrongFocus);
+    // It takes the keys when it opens or is clicked (its keys reach it), but is no Tab stop:
+    // it draws no mark of its own.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 void AssetListPage::buildActions()

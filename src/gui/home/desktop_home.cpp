@@ -20,9 +20,11 @@
 #include "gui/kit/app_bar.h"
 #include "gui/kit/buttons.h"
 #include "gui/kit/first_paint.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/refresh_button.h"
+#include "gui/kit/tab_order.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -62,6 +64,7 @@ public:
         : QWidget(parent)
     {
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
         setCompact(false);
     }
 
@@ -86,6 +89,8 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(theme.canvasColor);
         p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        if (hasFocus())
+            paintFocusOutline(p, QRectF(rect()), height() / 2.0);
         if (compact_) {
             Icons::paint(&p, QRectF(width() / 2.0 - 8, height() / 2.0 - 8, 16, 16), Icons::kSearch,
                 theme.hintColor);
@@ -102,6 +107,15 @@ protected:
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
             openPage(SearchPageArgs {});
     }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!isPressKey(event)) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        openPage(SearchPageArgs {});
+    }
 
 private:
     bool compact_ = false;
@@ -114,6 +128,7 @@ BookEntryForPC::BookEntryForPC(std::function<std::optional<Book>()> book, QWidge
     , book_(std::move(book))
 {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     initState();
     refresh();
 }
@@ -247,6 +262,18 @@ void BookEntryForPC::paintEvent(QPaintEvent *)
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, shownName());
     Icons::paint(&p, QRectF(text.right() + 2, chip.center().y() - 9, 18, 18), Icons::kChevronDown,
         theme.hintColor);
+    if (hasFocus())
+        paintFocusOutline(p, chip, chip.height() / 2.0);
+}
+
+void BookEntryForPC::keyPressEvent(QKeyEvent *event)
+{
+    if (!isPressKey(event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    click();
 }
 
 void BookEntryForPC::mouseReleaseEvent(QMouseEvent *event)
@@ -277,7 +304,9 @@ HomePageForPC::HomePageForPC(HomeTimeProvider &homeTime, DataSyncerV2 &syncer, O
     , body_(new QWidget(this))
     , bodyLayout_(new QHBoxLayout(body_))
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // It takes the keys when it opens or is clicked (its keys reach it), but is no Tab stop:
+    // it draws no mark of its own.
+    setFocusPolicy(Qt::ClickFocus);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -299,6 +328,26 @@ HomePageForPC::HomePageForPC(HomeTimeProvider &homeTime, DataSyncerV2 &syncer, O
     bodyLayout_->setContentsMargins(0, 0, 0, 0);
     bodyLayout_->setSpacing(0);
     layout->addWidget(body_, 1);
+}
+
+void HomePageForPC::orderTabStops()
+{
+    QWidget *column = bodyLayout_->count() > 0 ? bodyLayout_->itemAt(0)->widget() : nullptr;
+    orderTabStopsAsShown({ bar_, column, billList_ });
+}
+
+void HomePageForPC::showEvent(QShowEvent *event)
+{
+    BasePage::showEvent(event);
+    // In a window where nothing holds the keys yet (the home at start) the page takes them, so
+    // that the first Tab starts at its top.
+    takeKeysIfNobodyHas(this);
+}
+
+bool HomePageForPC::focusNextPrevChild(bool next)
+{
+    orderTabStops();
+    return BasePage::focusNextPrevChild(next);
 }
 
 bool HomePageForPC::signedIn() const

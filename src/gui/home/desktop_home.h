@@ -30,7 +30,8 @@ class QHBoxLayout;
 // "--"), else the cover picture through the picture cache, decoded at 28 times the screen's
 // pixel ratio to fill the square (grey until it has arrived). The picture is asked for a part
 // (`Timers::kNextPartMs`) after the chip has been drawn, so it never delays the window's first
-// frame.
+// frame. Reached by Tab (an outline, not taken by a click); Return, Enter or Space open the book
+// list as a tap does.
 //
 // Event map: "book.submit" with the current book and "account.change" draw it again.
 class BookEntryForPC : public QWidget, public BaseState
@@ -56,6 +57,7 @@ protected:
     EventMap initEventBus() override;
     const QObject *eventContext() const override { return this; }
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
@@ -118,8 +120,13 @@ protected:
     void applyTheme() override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    // Tab goes through the app bar, the dashboard (or the sign-in card) and the bill list as
+    // they are shown.
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    void orderTabStops();
     bool signedIn() const;
     void fitSearch();
     void buildBody();

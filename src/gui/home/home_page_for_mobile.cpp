@@ -20,6 +20,7 @@
 #include "gui/kit/fab_button.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/refresh_button.h"
+#include "gui/kit/tab_order.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -93,7 +94,9 @@ HomePageForMobile::HomePageForMobile(MainBillListForMobile::Options list, UserSe
     , drawerAnim_(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("homePageForMobile"));
-    setFocusPolicy(Qt::StrongFocus);
+    // It takes the keys when it opens or is clicked (its keys reach it), but is no Tab stop:
+    // it draws no mark of its own.
+    setFocusPolicy(Qt::ClickFocus);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -343,6 +346,14 @@ void HomePageForMobile::closeDrawer()
 {
     if (!drawer_->isVisible())
         return;
+    // The keys leave the drawer with it: back to the button that opens it.
+    if (drawer_->isAncestorOf(QApplication::focusWidget())) {
+        if (QWidget *button
+            = bar_ ? bar_->findChild<QWidget *>(QStringLiteral("drawerButton")) : nullptr)
+            button->setFocus(Qt::OtherFocusReason);
+        else
+            setFocus(Qt::OtherFocusReason);
+    }
     drawerAnim_->stop();
     drawerAnim_->setStartValue(
         drawerAnim_->currentValue().isValid() ? drawerAnim_->currentValue().toDouble() : 1.0);
@@ -382,6 +393,30 @@ void HomePageForMobile::showEvent(QShowEvent *event)
 {
     BasePage::showEvent(event);
     applyAssetSwitch();
+    // In a window where nothing holds the keys yet (the home at start) the page takes them, so
+    // that the first Tab starts at its top.
+    takeKeysIfNobodyHas(this);
+}
+
+bool HomePageForMobile::focusNextPrevChild(bool next)
+{
+    if (isDrawerOpen()) {
+        // The open drawer keeps Tab among its own entries: the page behind lies under the shade.
+        QList<QWidget *> stops;
+        for (QWidget *w : tabStopsAsShown(drawer_)) {
+            if (w->isVisibleTo(drawer_) && w->isEnabled())
+                stops << w;
+        }
+        if (stops.isEmpty())
+            return true;
+        const qsizetype at = stops.indexOf(QApplication::focusWidget());
+        const qsizetype to = at < 0 ? (next ? 0 : stops.size() - 1)
+                                    : (at + (next ? 1 : stops.size() - 1)) % stops.size();
+        stops[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    orderTabStopsAsShown({ barHolder_, pages_, tabBar_, fab_ });
+    return BasePage::focusNextPrevChild(next);
 }
 
 void HomePageForMobile::keyPressEvent(QKeyEvent *event)

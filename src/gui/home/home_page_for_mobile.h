@@ -77,6 +77,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Tab goes through the app bar, the shown tab and the tab bar as they are shown.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildBar();

@@ -33,7 +33,9 @@ HomePageForTablet::HomePageForTablet(
     , fab_(buildHomeAddBill(this))
 {
     setObjectName(QStringLiteral("homePageForTablet"));
-    setFocusPolicy(Qt::StrongFocus);
+    // It takes the keys when it opens or is clicked (its keys reach it), but is no Tab stop:
+    // it draws no mark of its own.
+    setFocusPolicy(Qt::ClickFocus);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -4,11 +4,13 @@
 #include "base/records/bill.h"
 #include "gui/home/home_actions.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -30,6 +32,7 @@ public:
         setObjectName(QStringLiteral("tabBarAdd"));
         setCursor(Qt::PointingHandCursor);
         setFixedSize(48, 48);
+        setFocusPolicy(Qt::TabFocus);
         setAccessibleName(S::current().a11y_add_bill_btn());
         timer_->setSingleShot(true);
         timer_->setInterval(kTabLongPressMs);
@@ -49,6 +52,17 @@ protected:
         const QRectF circle(4, 4, width() - 8, height() - 8);
         painter.drawEllipse(circle);
         Icons::paint(&painter, circle.adjusted(4, 4, -4, -4), Icons::kAdd, Qt::white);
+        if (hasFocus())
+            paintFocusOutline(painter, QRectF(rect()), width() / 2.0);
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!isPressKey(event)) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        HomeActions::openBillEditor();
     }
     void mousePressEvent(QMouseEvent *event) override
     {
@@ -88,6 +102,7 @@ HomePageTabItemWidget::HomePageTabItemWidget(const QString &glyph, std::function
     , onTap_(std::move(onTap))
 {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void HomePageTabItemWidget::setSelected(bool selected)
@@ -111,6 +126,8 @@ void HomePageTabItemWidget::paintEvent(QPaintEvent *)
     const double top = (height() - kTabIconSize - textHeight) / 2.0;
     Icons::paint(&painter, QRectF((width() - kTabIconSize) / 2.0, top, kTabIconSize, kTabIconSize),
         glyph_, color);
+    if (hasFocus()) // around the icon and text, not the whole third of the bar
+        paintFocusOutline(painter, QRectF((width() - 64) / 2.0, 2, 64, height() - 4), 8);
     if (!text_)
         return;
     QFont font = theme.bodySmall.font();
@@ -119,6 +136,17 @@ void HomePageTabItemWidget::paintEvent(QPaintEvent *)
     painter.setPen(color);
     painter.drawText(QRectF(0, top + kTabIconSize + 2, width(), textHeight - 2),
         Qt::AlignHCenter | Qt::AlignTop, text());
+}
+
+void HomePageTabItemWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (!isPressKey(event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (onTap_)
+        onTap_();
 }
 
 void HomePageTabItemWidget::mouseReleaseEvent(QMouseEvent *event)

@@ -8,6 +8,7 @@ class QTimer;
 
 // One part of the phone home's tab bar (`HomePageTabItemWidget`): its icon over its optional
 // text, 6 from the top and bottom, in the secondary colour when selected, else the hint colour.
+// Reached by Tab (an outline, not taken by a click); Return, Enter or Space tap it.
 class HomePageTabItemWidget : public QWidget
 {
     Q_OBJECT
@@ -22,6 +23,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
@@ -34,6 +36,7 @@ private:
 // The bottom bar of the phone home (`HomePageTabBar`) on the canvas colour with a hairline on
 // top: the bills tab (index 0), the add button (the bill editor; a long press or a right click
 // opens it on income), the accounts tab (index 2). A tap on a tab calls `onTap` with its index.
+// All three are reached by Tab; Return, Enter or Space press the one that has the keys.
 class HomePageTabBar : public QWidget
 {
     Q_OBJECT

@@ -7,12 +7,14 @@
 #include "base/user_info/user_info_page_args.h"
 #include "base/utils/when_done.h"
 #include "gui/kit/circle_image.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/navigation/leave_guard.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -48,9 +50,20 @@ LeftSideItemWidget::LeftSideItemWidget(QString key, side_menu::MenuStyle style,
     , onTap_(std::move(onTap))
 {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     setFixedHeight(
         style_ == side_menu::MenuStyle::Desktop ? kDesktopItemHeight : kDrawerItemHeight);
+}
+
+void LeftSideItemWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (!isPressKey(event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    click(); // may rebuild the menu: nothing of it is touched after
 }
 
 QString LeftSideItemWidget::title() const
@@ -133,6 +146,8 @@ void LeftSideItemWidget::paintEvent(QPaintEvent *)
             icon.right() + 8, box.top(), box.right() - icon.right() - 16, box.height());
         p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
             p.fontMetrics().elidedText(title(), Qt::ElideRight, int(textRect.width())));
+        if (hasFocus())
+            paintFocusOutline(p, box, 8);
         return;
     }
     if (hovered_) {
@@ -147,6 +162,8 @@ void LeftSideItemWidget::paintEvent(QPaintEvent *)
     const QRectF textRect(icon.right() + 24, 0, width() - icon.right() - 40, height());
     p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
         p.fontMetrics().elidedText(title(), Qt::ElideRight, int(textRect.width())));
+    if (hasFocus())
+        paintFocusOutline(p, QRectF(rect()).adjusted(8, 2, -8, -2), 8);
 }
 
 void LeftSideItemWidget::mouseReleaseEvent(QMouseEvent *event)
@@ -198,11 +215,13 @@ void LeftSideHeader::refresh()
         day_->hide();
         setFixedHeight(120);
         setCursor(Qt::ArrowCursor);
+        setFocusPolicy(Qt::NoFocus);
         return;
     }
     setMinimumHeight(0);
     setMaximumHeight(QWIDGETSIZE_MAX);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     layout_->setContentsMargins(24, desktop ? 64 : 48, 24, 24);
     avatar_ = buildMenuAvatar(session_, desktop ? 24 : 32, this);
     layout_->insertWidget(0, avatar_, 0, Qt::AlignLeft);
@@ -244,6 +263,25 @@ void LeftSideHeader::click()
         return;
     }
     openPage(AccountInfoPageArgs {});
+}
+
+void LeftSideHeader::keyPressEvent(QKeyEvent *event)
+{
+    if (!isPressKey(event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    click();
+}
+
+void LeftSideHeader::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter p(this);
+    paintFocusOutline(p, QRectF(rect()).adjusted(8, 8, -8, -8), 8);
 }
 
 void LeftSideHeader::mouseReleaseEvent(QMouseEvent *event)

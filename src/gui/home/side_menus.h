@@ -16,7 +16,8 @@ class HomeTimeProvider;
 // with corners of radius 8, 16 from the menu's sides, its icon 14 wide and 8 before the title;
 // the selected entry takes the secondary colour (its box at 10 %), the others the hint colour
 // for the icon and the card colour for the box. The drawer style is a list row with an icon 18
-// wide in the hint colour. A tap calls `onTap` with the key.
+// wide in the hint colour. A tap calls `onTap` with the key. Reached by Tab (an outline, not taken
+// by a click); Return, Enter or Space tap it.
 class LeftSideItemWidget : public QWidget
 {
     Q_OBJECT
@@ -37,6 +38,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -53,7 +55,8 @@ private:
 // nobody is signed in, else the avatar (a circle of radius 24), the name and the day line, a tap
 // opening the account page; in the drawer (`LeftSideHeaderMobile`) the avatar (radius 32, empty
 // grey while signed out), the name or "Not Logged In" and the day line, a tap opening the login
-// page while signed out, else the account page. The user is `session`'s.
+// page while signed out, else the account page. The user is `session`'s. While it opens a page it
+// is reached by Tab (an outline) and Return, Enter or Space open it as a tap does.
 class LeftSideHeader : public QWidget
 {
     Q_OBJECT
@@ -67,6 +70,8 @@ public:
     void click();
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
 

@@ -170,6 +170,7 @@ void NXAppBar::setActions(const QList<QWidget *> &actions)
         actionsLayout_->removeWidget(more_);
         actionsLayout_->addWidget(more_);
     }
+    orderTabStops();
     placeChildren();
 }
 
@@ -301,7 +302,24 @@ void NXAppBar::updateLeading()
         implied_->setAccessibleName(S::current().common_close());
     }
     leadingBox_->adjustSize();
+    orderTabStops();
     placeChildren();
+}
+
+void NXAppBar::orderTabStops()
+{
+    // A leading view given or made after the title and the actions joined the window's Tab chain
+    // after them: Tab reached the back or drawer button last. Ordered as shown: leading, title,
+    // actions; the bar's stops stay where the chain met the first of them.
+    QList<QWidget *> stops;
+    for (QWidget *box : { leadingBox_, titleBox_, actionsBox_ }) {
+        for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && box->isAncestorOf(w))
+                stops << w;
+        }
+    }
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
 }
 
 void NXAppBar::applyColors()

@@ -110,6 +110,8 @@ protected:
 
 private:
     void updateLeading();
+    // The bar's Tab stops in the order shown (leading, title, actions).
+    void orderTabStops();
     void applyColors();
     void placeChildren();
     // Moves the actions that do not fit in `room` into the "more" menu and back.

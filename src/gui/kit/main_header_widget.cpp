@@ -9,12 +9,14 @@
 #include "base/texts/record_texts.h"
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_text.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -37,7 +39,9 @@ bool isPlainCover(const QString &cover)
     return cover.isEmpty() || cover == QLatin1String("-") || cover == QLatin1String("--");
 }
 
-// The book entry: the book's name and a right arrow in a pill; a tap calls `onTap`.
+// The book entry: the book's name and a right arrow in a pill; a tap calls `onTap`. While it takes
+// taps it is reached by Tab (not taken by a click, so a click leaves no outline), outlined while
+// it has the keys, and Return, Enter or Space call `onTap` as a tap does.
 class HeaderBookEntry : public QWidget
 {
 public:
@@ -50,10 +54,18 @@ public:
         layout->setSpacing(0);
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
         layout->addWidget(name);
+        setTappable(true);
     }
     bool white = false;
-    bool tappable = true;
     std::function<void()> onTap;
+
+    void setTappable(bool tappable)
+    {
+        tappable_ = tappable;
+        setFocusPolicy(tappable ? Qt::TabFocus : Qt::NoFocus);
+        if (!tappable && hasFocus())
+            clearFocus();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -67,13 +79,29 @@ protected:
         painter.drawRoundedRect(QRectF(rect()), 24, 24);
         const QRectF arrow(width() - 20, (height() - 16) / 2.0, 16, 16);
         Icons::paint(&painter, arrow, Icons::kChevronRight, white ? Qt::white : theme.textMain);
+        // White over a picture, where the brand colour may not stand out.
+        if (hasFocus())
+            paintFocusOutline(painter, QRectF(rect()), 24, white ? QColor(Qt::white) : QColor());
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        if (tappable && event->button() == Qt::LeftButton
+        if (tappable_ && event->button() == Qt::LeftButton
             && rect().contains(event->position().toPoint()) && onTap)
             onTap();
     }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!isPressKey(event)) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        if (tappable_ && onTap)
+            onTap();
+    }
+
+private:
+    bool tappable_ = true;
 };
 
 } // namespace
@@ -203,7 +231,7 @@ void MainHeaderWidget::rebuild()
     bookName_->setText(RecordTexts::bookName(book));
     auto *entry = static_cast<HeaderBookEntry *>(bookEntry_);
     entry->white = hasImageCover();
-    entry->tappable = !preview_;
+    entry->setTappable(!preview_);
     TextStyle nameStyle = AppTheme::current().bodySmall;
     nameStyle.color = entry->white ? QColor(Qt::white) : AppTheme::current().textMain;
     styleText(bookName_, nameStyle);

@@ -2,9 +2,11 @@
 
 #include "gui/kit/card_frame.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/themed_label.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -48,6 +50,20 @@ void RowSurface::setOnTap(std::function<void()> onTap)
 {
     onTap_ = std::move(onTap);
     setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    // A tappable row is reached by Tab (an outline, not taken by a click); Return, Enter or Space
+    // tap it. An inert row is no stop.
+    setFocusPolicy(onTap_ ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void RowSurface::keyPressEvent(QKeyEvent *event)
+{
+    if (!onTap_ || !isPressKey(event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const auto tap = onTap_; // the handler may rebuild the rows
+    tap();
 }
 
 void RowSurface::paintEvent(QPaintEvent *)
@@ -63,6 +79,8 @@ void RowSurface::paintEvent(QPaintEvent *)
         p.fillRect(rect(), theme.cardColor);
     if (onTap_ && (pressed_ || hovered_))
         p.fillRect(rect(), withOpacity(theme.hintColor, pressed_ ? 0.12 : 0.05));
+    if (onTap_ && hasFocus())
+        paintFocusOutline(p, QRectF(rect()).adjusted(1, 1, -1, -1), 8);
     if (!decoration_ && bottomLine_) {
         p.setPen(QPen(theme.dividerColor, 0));
         p.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));

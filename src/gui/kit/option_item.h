@@ -36,8 +36,10 @@ public:
     explicit RowSurface(std::optional<CardBackground> decoration = std::nullopt,
         bool bottomLine = false, QWidget *parent = nullptr);
 
-    // Makes the whole row tappable: `onTap` runs on a click anywhere on it. The second half of
-    // a double click is a second tap only after a click of the row's own (`OwnDoubleClick`).
+    // Makes the whole row tappable: `onTap` runs on a click anywhere on it, or on Return, Enter or
+    // Space once Tab has reached it (outlined; a click does not give it the keys). The second
+    // half of a double click is a second tap only after a click of the row's own
+    // (`OwnDoubleClick`).
     void setOnTap(std::function<void()> onTap);
     bool isTappable() const { return static_cast<bool>(onTap_); }
 
@@ -46,6 +48,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 

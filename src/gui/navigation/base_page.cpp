@@ -4,7 +4,10 @@
 #include "gui/theme/app_theme.h"
 
 #include <QEvent>
+#include <QList>
 #include <QPainter>
+
+#include <algorithm>
 
 BasePage::BasePage(QWidget *parent)
     : QWidget(parent)
@@ -60,6 +63,38 @@ void BasePage::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange && isStarted())
         retranslate();
     QWidget::changeEvent(event);
+}
+
+bool BasePage::focusNextPrevChild(bool next)
+{
+    const auto ownPage = [](const QWidget *w) {
+        for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+            if (const auto *page = qobject_cast<const BasePage *>(p))
+                return page;
+        }
+        return static_cast<const BasePage *>(nullptr);
+    };
+    QWidget *after = this;
+    const QList<QWidget *> children = findChildren<QWidget *>();
+    for (QWidget *bar : children) {
+        // The kit's bar (above this folder: known by its class name), one of this page's own.
+        if (!bar->inherits("NXAppBar") || ownPage(bar) != this)
+            continue;
+        QList<QWidget *> stops;
+        for (QWidget *w : bar->findChildren<QWidget *>()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+                stops << w;
+        }
+        // A bar is one row: its stops go from left to right.
+        std::stable_sort(stops.begin(), stops.end(), [bar](QWidget *a, QWidget *b) {
+            return a->mapTo(bar, QPoint(0, 0)).x() < b->mapTo(bar, QPoint(0, 0)).x();
+        });
+        for (QWidget *stop : std::as_const(stops)) {
+            QWidget::setTabOrder(after, stop);
+            after = stop;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void BasePage::paintEvent(QPaintEvent *)

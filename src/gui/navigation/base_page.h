@@ -48,6 +48,10 @@ protected:
     const QObject *eventContext() const override { return this; }
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    // Tab goes through the page's app bar before its body, as the bar is shown above it: a bar
+    // made or rebuilt after the body (for another language, a back button added once the page
+    // knew its route) had joined the Tab chain after it.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void routeStarted() override { start(); }

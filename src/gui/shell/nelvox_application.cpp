@@ -2,11 +2,13 @@
 
 #include "base/crash/catcher.h"
 #include "gui/kit/plain_text_labels.h"
+#include "gui/kit/tab_chain_rules.h"
 
 NelvoxApplication::NelvoxApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     PlainTextLabels::install();
+    TabChainRules::install();
 }
 
 bool NelvoxApplication::notify(QObject *receiver, QEvent *event)

@@ -142,6 +142,17 @@ TEST_F(AssetListPageTest, ShowsTheStoredAccountsFoldsGroupsAndOffersTheRowMenu)
     pickerRow.onEdit = [](const Asset &) {};
     AssetItemWidget plain(account(9, 1, 1, QStringLiteral("x")), pickerRow);
     EXPECT_TRUE(plain.menuTexts().isEmpty());
+    EXPECT_EQ(plain.focusPolicy(), Qt::NoFocus) << "a row that opens nothing is no Tab stop";
+
+    // A row that opens its account is reached by Tab and opened by Return, Enter or Space.
+    int opens = 0;
+    AssetRowActions tapRow;
+    tapRow.onTap = [&opens](const Asset &) { ++opens; };
+    AssetItemWidget tappable(account(9, 1, 1, QStringLiteral("x")), tapRow);
+    EXPECT_EQ(tappable.focusPolicy(), Qt::TabFocus);
+    for (Qt::Key key : { Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space })
+        QTest::keyClick(&tappable, key);
+    EXPECT_EQ(opens, 3);
 }
 
 // The liabilities and the borrowed money are told apart: the header's "Total debt" (cards and

@@ -1,5 +1,6 @@
 #include "base/bill/submit_bill_args.h"
 #include "base/book/user_session.h"
+#include "base/bookmanage/book_list_page_args.h"
 #include "base/database/bill_dao.h"
 #include "base/database/bill_factory.h"
 #include "base/database/database.h"
@@ -43,6 +44,7 @@
 #include "support/kit_fixture.h"
 #include "support/local_seconds.h"
 #include "support/quick_syncer.h"
+#include "support/tab_walk.h"
 #include "support/widget_screenshot.h"
 
 #include <QAbstractAxis>
@@ -492,6 +494,54 @@ TEST_F(DesktopHomeTest, QueuedPartsEndWithTheWholeListAndNeverOutliveTheirUser)
 
 // Every tap on the new-bill button opens the editor; the first after installation also shows
 // the tip about the calendar, over the editor.
+// The desktop home at full width by the keyboard: Tab stops only where the user sees one, and
+// the book switcher, the search box and the other controls the mouse can tap are among them, in
+// the order shown; the switcher and the search box open their pages by Return, Enter or Space.
+TEST_F(DesktopHomeTest, TabReachesEveryControlWhereItIsSeenAndTheBarsChipsOpenByKeys)
+{
+    int bookLists = 0;
+    PageRegistry::instance().add(
+        pageName<BookListPageArgs>(), [&bookLists](const PageArgs &) { ++bookLists; });
+    store(desktopBill(1, localSeconds(2024, 3, 5, 9), 30));
+    nav->resize(1600, 1000);
+    openHome();
+    waitForSync();
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    home->setFocus(Qt::OtherFocusReason);
+
+    const QList<TabStop> stops = walkTabStops();
+    QList<QWidget *> reached;
+    QStringList names;
+    for (const TabStop &stop : stops) {
+        reached << stop.widget;
+        names << tabStopName(stop.widget);
+        EXPECT_TRUE(stop.seen) << "reached but not seen: "
+                               << tabStopName(stop.widget).toStdString();
+    }
+    const QList<QWidget *> shownOrder { home->bookEntry(), home->searchBox(), home->refreshButton(),
+        home->statisticsAction(), home->newBillButton() };
+    qsizetype at = 0;
+    for (QWidget *w : reached) {
+        if (at < shownOrder.size() && w == shownOrder[at])
+            ++at;
+    }
+    EXPECT_EQ(at, shownOrder.size()) << "stops: " << names.join(", ").toStdString();
+    EXPECT_TRUE(std::any_of(reached.begin(), reached.end(),
+        [](QWidget *w) { return w->objectName() == QLatin1String("pcBillRows"); }))
+        << "the bills cannot be reached: " << names.join(", ").toStdString();
+
+    for (Qt::Key key : { Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space }) {
+        home->bookEntry()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(home->bookEntry(), key);
+        home->searchBox()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(home->searchBox(), key);
+    }
+    EXPECT_EQ(bookLists, 3);
+    EXPECT_EQ(opened.count(QStringLiteral("SearchPage")), 3);
+    PageRegistry::instance().remove(pageName<BookListPageArgs>());
+}
+
 TEST_F(DesktopHomeTest, TheNewBillButtonOpensTheEditorWithTheTipOverItOnce)
 {
     openHome();

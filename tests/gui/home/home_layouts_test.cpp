@@ -6,6 +6,7 @@
 #include "base/bill/submit_bill_args.h"
 #include "base/book/book_manager.h"
 #include "base/book/user_session.h"
+#include "base/bookmanage/book_list_page_args.h"
 #include "base/config/user_api_configs.h"
 #include "base/database/bill_dao.h"
 #include "base/database/bill_factory.h"
@@ -43,17 +44,21 @@
 #include "support/kit_fixture.h"
 #include "support/local_seconds.h"
 #include "support/quick_syncer.h"
+#include "support/tab_walk.h"
 #include "support/widget_screenshot.h"
+#include "support/window_click.h"
 
 #include <QAbstractItemModelTester>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 using HomeLayoutRules::HeadItem;
 
@@ -415,6 +420,81 @@ TEST_F(HomeLayoutsTest, TheHeaderCardFollowsItsCoverThePreviewAndTheBooksChanges
     EXPECT_TRUE(header->accessibleName().startsWith("Home Statistics: Balance 757.50"));
 }
 
+// The phone home at 400 px by the keyboard: from the page Tab stops only where the user sees a
+// stop (never the page, its scroll area or a chart), the first press on the drawer button, and
+// every control the mouse can tap is among the stops, in the order shown.
+TEST_F(HomeLayoutsTest, TabReachesEveryControlOfThePhoneHomeAndOnlyWhereItIsSeen)
+{
+    storeMarch();
+    HomePageForMobile *page = openMobile();
+    nav->resize(400, 800);
+    waitForSync();
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    page->setFocus(Qt::OtherFocusReason);
+
+    const QList<TabStop> stops = walkTabStops();
+    ASSERT_FALSE(stops.isEmpty());
+    QStringList names;
+    for (const TabStop &stop : stops) {
+        names << tabStopName(stop.widget);
+        EXPECT_TRUE(stop.seen) << "reached but not seen: "
+                               << tabStopName(stop.widget).toStdString();
+        EXPECT_FALSE(qobject_cast<QAbstractScrollArea *>(stop.widget)
+            && !qobject_cast<BillListView *>(stop.widget))
+            << "a scroll area in the chain: " << tabStopName(stop.widget).toStdString();
+        EXPECT_NE(stop.widget, page);
+    }
+    EXPECT_EQ(stops.first().widget->objectName(), "drawerButton") << names.join(", ").toStdString();
+    // The stops every tap target has, in the order shown (the others lie between them).
+    const QStringList shownOrder { "drawerButton", "appBarChoseMonth", "homeRefresh",
+        "headerBookEntry", "mainBillRows", "tabBills", "tabBarAdd", "tabAssets" };
+    qsizetype at = 0;
+    for (const TabStop &stop : stops) {
+        if (at < shownOrder.size() && stop.widget->objectName() == shownOrder[at])
+            ++at;
+    }
+    EXPECT_EQ(at, shownOrder.size()) << "stops: " << names.join(", ").toStdString();
+}
+
+// The balance card's book chip: reached by Tab with an outline, opened by Return, Enter or Space
+// as a tap opens it, and never focused by a click (no outline after a tap).
+TEST_F(HomeLayoutsTest, TheBookChipIsReachedByTabAndOpenedByItsKeys)
+{
+    int opens = 0;
+    PageRegistry::instance().add(
+        pageName<BookListPageArgs>(), [&opens](const PageArgs &) { ++opens; });
+    storeMarch();
+    HomePageForMobile *page = openMobile();
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    auto *top = qobject_cast<MainBillListTopHeaderMobile *>(
+        page->billList()->headCard(HeadItem::TopHeader));
+    ASSERT_NE(top, nullptr);
+    QWidget *chip = top->header()->bookEntry();
+    ASSERT_TRUE(chip->isVisible());
+    EXPECT_EQ(chip->focusPolicy(), Qt::TabFocus);
+
+    const QImage unmarked = chip->grab().toImage();
+    chip->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(chip->hasFocus());
+    EXPECT_NE(chip->grab().toImage(), unmarked) << "no outline while it has the keys";
+    for (Qt::Key key : { Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space })
+        QTest::keyClick(chip, key);
+    EXPECT_EQ(opens, 3);
+
+    page->setFocus(Qt::OtherFocusReason);
+    clickThroughWindow(chip, chip->rect().center());
+    EXPECT_EQ(opens, 4);
+    EXPECT_FALSE(chip->hasFocus()) << "a click left the outline";
+
+    // In the book editor's preview the card takes no tap and no Tab.
+    top->header()->setPreview(true);
+    EXPECT_EQ(chip->focusPolicy(), Qt::NoFocus);
+    top->header()->setPreview(false);
+    PageRegistry::instance().remove(pageName<BookListPageArgs>());
+}
+
 TEST_F(HomeLayoutsTest, AddButtonsFollowTheAssetSwitchAndASignedOutEmptyList)
 {
     api.signOut();
@@ -532,6 +612,12 @@ TEST_F(HomeLayoutsTest, TheDrawerSlidesInWithItsContentAndATapBesideOrEscapeClos
         ++made;
         auto *menu = new QWidget(parent);
         menu->setObjectName(QStringLiteral("drawerMenu"));
+        auto *entries = new QVBoxLayout(menu);
+        for (const char *name : { "entryA", "entryB" }) {
+            auto *entry = new QPushButton(QString::fromLatin1(name));
+            entry->setObjectName(QString::fromLatin1(name));
+            entries->addWidget(entry);
+        }
         return menu;
     });
     page->openDrawer();
@@ -550,11 +636,24 @@ TEST_F(HomeLayoutsTest, TheDrawerSlidesInWithItsContentAndATapBesideOrEscapeClos
 
     // Escape closes it too, and only it: the page stays.
     ASSERT_TRUE(spinUntil([page] { return page->drawer()->geometry().x() == 0; }, 3000));
+    // While it is open Tab goes round its entries only, never to the page under the shade.
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    page->setFocus(Qt::OtherFocusReason);
+    QStringList reached;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(reached, QStringList({ "entryA", "entryB", "entryA" }));
     const QPointer<HomePageForMobile> kept(page);
-    QTest::keyClick(page, Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     flushDeletes();
     ASSERT_EQ(nav->top(), page) << "the page was closed";
     ASSERT_TRUE(spinUntil([kept] { return kept && !kept->drawer()->isVisible(); }, 3000));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "drawerButton")
+        << "the keys stayed in the closed drawer";
 }
 
 TEST_F(HomeLayoutsTest, Screenshots)

@@ -19,6 +19,7 @@
 #include "support/kit_fixture.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -161,6 +162,28 @@ TEST_F(OptionRowsTest, RowsFollowTheirPaddingAndTrailingRules)
     EXPECT_TRUE(labels.last()->text().isEmpty());
     EXPECT_EQ(labels.last()->font().pixelSize(), 14);
     delete titled;
+}
+
+// A tappable row is reached by Tab with an outline and tapped by Return, Enter or Space; an
+// inert row is no Tab stop.
+TEST_F(OptionRowsTest, ATappableRowIsReachedByTabAndTappedByItsKeys)
+{
+    OptionItem inert(QStringLiteral("Account"), new QLabel(QStringLiteral("Cash")), QString());
+    EXPECT_EQ(inert.focusPolicy(), Qt::NoFocus);
+
+    int taps = 0;
+    OptionItem row(QStringLiteral("Theme"), new QLabel(QStringLiteral("System")), QString());
+    row.setOnTap([&taps] { ++taps; });
+    EXPECT_EQ(row.focusPolicy(), Qt::TabFocus) << "a click must not take the keys";
+    row.resize(300, 56);
+    row.show();
+    const QImage unmarked = row.grab().toImage();
+    row.setFocus(Qt::TabFocusReason);
+    if (row.hasFocus()) // offscreen, a window shown on its own may not get the keys
+        EXPECT_NE(row.grab().toImage(), unmarked) << "no outline while it has the keys";
+    for (Qt::Key key : { Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space })
+        QTest::keyClick(&row, key);
+    EXPECT_EQ(taps, 3);
 }
 
 TEST_F(OptionRowsTest, EveryKindOfRowTitlesAndValuesAlike)

@@ -1,6 +1,7 @@
 #include "gui/bill/editor/add_bill_action_chip.h"
 
 #include "gui/kit/decoration.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -22,7 +23,8 @@ AddBillActionChip::AddBillActionChip(std::function<void()> onTap, QWidget *paren
     , onTap_(std::move(onTap))
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab (an outline), not taken by a click; Enter or Space press it.
+    setFocusPolicy(Qt::TabFocus);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (onTap_)
             onTap_();
@@ -137,6 +139,8 @@ void AddBillActionChip::paintEvent(QPaintEvent *)
     if (isActive())
         Icons::paint(&p, QRectF(x + kChipGap, glyphTop, kChipGlyphSize, kChipGlyphSize),
             Icons::kDone, tint_);
+    if (hasFocus())
+        paintFocusOutline(p, QRectF(rect()), 8);
 }
 
 void AddBillActionChip::changeEvent(QEvent *event)

@@ -27,6 +27,7 @@
 #include "gui/kit/app_bar.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/divider_line.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/tappable.h"
@@ -202,7 +203,9 @@ SubmitBillPage::SubmitBillPage(
     layout->addWidget(bar_);
     layout->addWidget(body_, 1);
 
-    body_->setFocusPolicy(Qt::StrongFocus);
+    // The body takes the keys when the editor opens or is clicked, but is no Tab stop: it draws
+    // no mark of its own.
+    body_->setFocusPolicy(Qt::ClickFocus);
     body_->setObjectName(QStringLiteral("KeyBoardNode"));
     auto *bodyLayout = new QVBoxLayout(body_);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
@@ -537,6 +540,11 @@ bool SubmitBillPage::eventFilter(QObject *watched, QEvent *event)
     // In the remark, keys are its own but Enter, which saves as it does elsewhere in the editor.
     if (remarkFocused_ && key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         return false;
+    // A control reached by Tab (a chip, a category) is pressed by Return, Enter or Space as a
+    // tap does; the keypad keeps the digits and the other keys.
+    if (!remarkFocused_ && focus && focus != body_ && (focus->focusPolicy() & Qt::TabFocus)
+        && isPressKey(key))
+        return false;
     const bool handled = model_->keypad().onKeyboardInput(*key);
     if (handled)
         keypad_->refresh();
@@ -555,10 +563,26 @@ void SubmitBillPage::keyPressEvent(QKeyEvent *event)
     BasePage::keyPressEvent(event);
 }
 
-void SubmitBillPage::onFocusChanged(QWidget *, QWidget *now)
+void SubmitBillPage::onFocusChanged(QWidget *old, QWidget *now)
 {
     if (now && (now == body_ || body_->isAncestorOf(now))) {
         remarkFocused_ = now == remark_;
+        return;
+    }
+    const auto inPage = [this](const QWidget *w) { return w && (w == this || isAncestorOf(w)); };
+    if (old && inPage(now) && !inPage(old)) {
+        // The keys came in from outside the editor (a sheet or dialog over it closed and handed
+        // them to the next control, which drew its ring): the body, or the remark when it had
+        // them last, takes them as it would have had nothing been over the editor.
+        const QPointer<QWidget> arrived(now);
+        QTimer::singleShot(0, this, [this, arrived] {
+            // Only while the keys are still where they arrived (not moved on by the user).
+            if (!isVisible() || !arrived || QApplication::focusWidget() != arrived
+                || arrived == body_ || body_->isAncestorOf(arrived))
+                return;
+            (remarkFocused_ ? static_cast<QWidget *>(remark_) : body_)
+                ->setFocus(Qt::OtherFocusReason);
+        });
         return;
     }
     // The focus left for nothing, or for the window around the page (a sheet or dialog closed):

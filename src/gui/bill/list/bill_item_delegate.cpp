@@ -3,8 +3,10 @@
 #include "base/intl/s.h"
 
 #include "gui/bill/list/bill_list_model.h"
+#include "gui/bill/list/bill_list_view.h"
 #include "gui/kit/category_painter.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/nx_check_box.h"
 #include "gui/kit/tag_widget.h"
@@ -185,6 +187,10 @@ void BillItemDelegate::paint(
             || (row->kind == BillListRowData::Kind::Bill && options.canClick));
     paintRow(painter, option.rect, *row, options.iconStyle, options.withDivider,
         options.withPrefixDot, hovered, model->selectionMode());
+    // The current row of a list that holds the keys (reached by Tab or moved in by a key).
+    const auto *view = qobject_cast<const BillListView *>(option.widget);
+    if ((option.state & QStyle::State_HasFocus) && view && view->showsKeyMark())
+        paintFocusOutline(*painter, QRectF(option.rect).adjusted(2, 1, -2, -1), 8);
 }
 
 QRect BillItemDelegate::checkBoxRect(const QRect &rowRect)

@@ -4,10 +4,14 @@
 #include "base/reimburse/baoxiao_pack_args.h"
 #include "gui/bill/list/bill_item_delegate.h"
 #include "gui/bill/list/bill_preview_sheet.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/network_image_cache.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QScrollBar>
 
 BillListView::BillListView(UserSession &session, BillListViewOptions options, QWidget *parent)
@@ -26,7 +30,11 @@ BillListView::BillListView(UserSession &session, BillListViewOptions options, QW
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    connect(this, &QListView::clicked, this, &BillListView::onClicked);
+    // Reached by Tab while it has rows, not taken by a click: the current row's outline shows for
+    // the keyboard only, and an empty list is no stop where nothing shows.
+    setFocusPolicy(Qt::NoFocus);
+    connect(this, &QListView::clicked, this,
+        [this](const QModelIndex &index) { activateRow(index, false); });
     connect(&NetworkImageCache::instance(), &NetworkImageCache::imageReady, viewport(),
         qOverload<>(&QWidget::update));
     // Rows patched one by one change the height as a reset does.
@@ -34,6 +42,11 @@ BillListView::BillListView(UserSession &session, BillListViewOptions options, QW
     connect(model_, &QAbstractItemModel::rowsInserted, this, &BillListView::updateShrinkWrap);
     connect(model_, &QAbstractItemModel::rowsRemoved, this, &BillListView::updateShrinkWrap);
     connect(model_, &QAbstractItemModel::dataChanged, this, &BillListView::updateShrinkWrap);
+    const auto updateTabStop
+        = [this] { setFocusPolicy(model_->rowCount() > 0 ? Qt::TabFocus : Qt::NoFocus); };
+    connect(model_, &QAbstractItemModel::modelReset, this, updateTabStop);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, updateTabStop);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, updateTabStop);
 }
 
 void BillListView::openBill(QWidget *context, const Bill &bill, bool editable, UserSession &session)
@@ -45,7 +58,7 @@ void BillListView::openBill(QWidget *context, const Bill &bill, bool editable, U
     BillPreviewSheet::open(context, bill, true, editable, session);
 }
 
-void BillListView::onClicked(const QModelIndex &index)
+void BillListView::activateRow(const QModelIndex &index, bool byKey)
 {
     const BillListRowData *row = model_->rowAt(index.row());
     if (!row)
@@ -58,9 +71,10 @@ void BillListView::onClicked(const QModelIndex &index)
     if (row->kind != BillListRowData::Kind::Bill)
         return; // import preview and installment rows do not react to taps
     if (model_->selectionMode()
-        && BillItemDelegate::checkBoxRect(visualRect(index))
-               .adjusted(-16, -12, 12, 12)
-               .contains(pressedAt_)) {
+        && (byKey
+            || BillItemDelegate::checkBoxRect(visualRect(index))
+                   .adjusted(-16, -12, 12, 12)
+                   .contains(pressedAt_))) {
         model_->toggleCheck(index.row());
         return;
     }
@@ -75,7 +89,52 @@ void BillListView::onClicked(const QModelIndex &index)
 void BillListView::mousePressEvent(QMouseEvent *event)
 {
     pressedAt_ = event->position().toPoint();
+    keyMark_ = false;
     QListView::mousePressEvent(event);
+}
+
+void BillListView::focusInEvent(QFocusEvent *event)
+{
+    keyMark_ = keyMark_ || event->reason() == Qt::TabFocusReason
+        || event->reason() == Qt::BacktabFocusReason;
+    if (event->reason() == Qt::MouseFocusReason)
+        keyMark_ = false;
+    QListView::focusInEvent(event);
+}
+
+void BillListView::keyPressEvent(QKeyEvent *event)
+{
+    if (!keyMark_ && currentIndex().isValid()) {
+        keyMark_ = true; // the first key shows the current row before it moves anything
+        viewport()->update();
+        if (isPressKey(event)) {
+            event->accept();
+            return;
+        }
+    }
+    if (!isPressKey(event) || !currentIndex().isValid()) {
+        QListView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    activateRow(currentIndex(), true); // may open a sheet or page: nothing is touched after
+}
+
+void BillListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QListView::currentChanged(current, previous);
+    if (!shrinkWrap_ || !current.isValid() || !hasFocus())
+        return;
+    // A list grown to its rows scrolls in the area around it: that area shows the current row.
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(w);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(this))
+            continue;
+        const QRect row = visualRect(current);
+        const QPoint center = viewport()->mapTo(area->widget(), row.center());
+        area->ensureVisible(center.x(), center.y(), 0, row.height() / 2 + 8);
+        return;
+    }
 }
 
 void BillListView::setShrinkWrap(bool on)

@@ -12,7 +12,11 @@ class BillItemDelegate;
 // on a bill row (when the options allow) opens its detail sheet, or the page of a pack of two or
 // more reimbursement records; a tap on a header calls `onGroupClicked`. In selection mode (the
 // options' `onCheckClicked`) a tap on a row's check box toggles it instead. Rows repaint when a
-// thumbnail arrives.
+// thumbnail arrives. The list is reached by Tab (not by a click); the arrows then move its current
+// row, outlined, and Return, Enter or Space act on it as a tap does (in selection mode they toggle
+// its check box). The outline shows only once the keys were used there: a sheet that gives the
+// list the keys as it opens shows none. A list grown to its rows scrolls the area around it to the
+// current row.
 //
 //   auto *list = new BillListView(session, { .row = { .showDate = true } });
 //   list->billModel()->setList(rangeBillList);
@@ -47,12 +51,20 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // Whether the current row is outlined: the list holds the keys and the user reached it by
+    // Tab or moved in it by a key since (a sheet that gives it the keys as it opens shows none).
+    bool showsKeyMark() const { return keyMark_ && hasFocus(); }
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
-    void onClicked(const QModelIndex &index);
+    // A tap (`byKey` false: on the check box when the press was there) or a key on a row.
+    void activateRow(const QModelIndex &index, bool byKey);
     void updateShrinkWrap();
 
     UserSession &session_;
@@ -61,5 +73,6 @@ private:
     std::function<void(const Bill &)> onBill_;
     std::function<void(qsizetype)> onGroup_;
     bool shrinkWrap_ = false;
+    bool keyMark_ = false;
     QPoint pressedAt_; // where the last tap started, in the viewport
 };

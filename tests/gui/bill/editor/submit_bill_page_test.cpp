@@ -22,6 +22,7 @@
 #include "gui/category/category_submit_page.h"
 #include "gui/image/image_panel_widget.h"
 #include "gui/kit/app_bar.h"
+#include "gui/kit/button_keys.h"
 #include "gui/kit/buttons.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/empty_list_hint_widget.h"
@@ -40,6 +41,7 @@
 #include "support/qt_printers.h"
 #include "support/recording_handled_errors.h"
 #include "support/recording_toasts.h"
+#include "support/tab_walk.h"
 
 #include "bill_gui_fixture.h"
 
@@ -654,6 +656,46 @@ TEST_F(SubmitBillPageTest, KeyboardAloneRecordsAnExpense)
     EXPECT_EQ(bills.first().assetid, 1);
     EXPECT_DOUBLE_EQ(balanceOf(1), 87.5);
     EXPECT_EQ(pushes, 1);
+}
+
+// At 400 px by the keyboard: Tab stops only where something shows (never the body, which holds
+// the keys for the keypad), the chips among them; a chip reached by Tab is outlined and opened by
+// Return as a tap opens it, while digits still reach the keypad.
+TEST_F(SubmitBillPageTest, TabReachesTheChipsWhereTheyShowAndReturnPressesThem)
+{
+    nav->resize(400, 800);
+    SubmitBillPage *page = openExpenseOnAccount1();
+    ASSERT_NE(page, nullptr);
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    page->remarkField()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(spinUntil([page] { return page->remarkField()->hasFocus(); }, 2000));
+
+    const QList<TabStop> stops = walkTabStops();
+    QStringList names;
+    for (const TabStop &stop : stops) {
+        names << tabStopName(stop.widget);
+        EXPECT_TRUE(stop.seen) << "reached but not seen: "
+                               << tabStopName(stop.widget).toStdString();
+        EXPECT_NE(stop.widget, page->body()) << "the body is a stop that shows nothing";
+    }
+    EXPECT_TRUE(std::any_of(stops.begin(), stops.end(),
+        [page](const TabStop &stop) { return stop.widget == page->dateChip(); }))
+        << "stops: " << names.join(", ").toStdString();
+
+    ButtonKeys::install(); // as the application does: Enter presses the focused button
+    QWidget *chip = page->dateChip();
+    page->body()->setFocus();
+    QTest::keyClicks(page->body(), "7");
+    const QImage unmarked = chip->grab().toImage();
+    chip->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(chip->hasFocus());
+    EXPECT_NE(chip->grab().toImage(), unmarked) << "no outline while it has the keys";
+    QTest::keyClicks(chip, "5");
+    EXPECT_EQ(page->model().money.get(), "75") << "digits reach the keypad from a chip";
+    QTest::keyClick(chip, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([this] { return top<DatePickerWidget>() != nullptr; }));
+    EXPECT_TRUE(storedBills().isEmpty()) << "Return on a chip saved the bill";
 }
 
 TEST_F(SubmitBillPageTest, EnterInTheRemarkSavesAsElsewhere)

@@ -34,6 +34,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -506,6 +509,63 @@ TEST_F(BillViewsTest, SelectionModeChecks)
     plain.setBills({ bill(1, 0, 5) });
     EXPECT_FALSE(plain.toggleCheck(0));
     EXPECT_FALSE(plain.data(plain.index(0), Qt::CheckStateRole).isValid());
+}
+
+// By the keyboard: Tab reaches the list and outlines its current row (a click never does), the
+// arrows move that row, Return, Enter and Space act on it as a tap does (toggling its check box in
+// selection mode), and a list grown to its rows scrolls the area around it to the current row.
+TEST_F(BillViewsTest, TheKeysMoveTheCurrentRowAndActOnItAsATapDoes)
+{
+    english();
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *area = new QScrollArea;
+    area->setWidgetResizable(true);
+    layout->addWidget(area);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    auto *before = new QPushButton(QStringLiteral("before"));
+    column->addWidget(before);
+    auto *view = new BillListView(UserSession::app(), asFirstUser());
+    view->setShrinkWrap(true);
+    column->addWidget(view);
+    area->setWidget(content);
+    QList<Bill> bills;
+    for (qint64 id = 1; id <= 30; ++id)
+        bills << bill(id, 0, double(id));
+    view->billModel()->setBills(bills);
+    QList<qint64> opened;
+    view->setOnBillClicked([&opened](const Bill &b) { opened << b.id; });
+    window.resize(400, 300);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(view->focusPolicy(), Qt::TabFocus) << "a click must not take the keys";
+
+    before->setFocus(Qt::TabFocusReason);
+    const QImage unmarked = view->viewport()->grab().toImage();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(view->hasFocus());
+    EXPECT_TRUE(view->showsKeyMark());
+    EXPECT_NE(view->viewport()->grab().toImage(), unmarked) << "the current row is not outlined";
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClick(view, Qt::Key_Enter);
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(opened, (QList<qint64> { 2, 2, 2 }));
+
+    // The last row comes into the area's view.
+    EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+    QTest::keyClick(view, Qt::Key_End);
+    const QRect last = view->visualRect(view->billModel()->index(29));
+    const QPoint lastTop = view->viewport()->mapTo(area->viewport(), last.topLeft());
+    EXPECT_GE(lastTop.y(), 0);
+    EXPECT_LE(lastTop.y() + last.height(), area->viewport()->height());
+
+    // A click leaves no outline.
+    before->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, last.center());
+    EXPECT_FALSE(view->showsKeyMark());
 }
 
 // Import preview and installment plan rows: numbered in plan order with the bills after now

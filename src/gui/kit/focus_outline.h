@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+
+class QKeyEvent;
+class QPainter;
+
+// The mark of a tapped-only control that holds the keys (reached by Tab): an outline 1.5 wide in
+// the brand colour (or `color`), inside `rect`, with corners of `radius`. The period chooser of
+// the home app bars draws the same.
+void paintFocusOutline(QPainter &painter, const QRectF &rect, double radius, QColor color = {});
+
+// Whether `event` is a key that presses a focused control as a tap does: Return, Enter or Space,
+// not held down (a repeat) and without modifiers but the keypad's.
+bool isPressKey(const QKeyEvent *event);

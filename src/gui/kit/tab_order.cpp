@@ -1,0 +1,46 @@
+#include "gui/kit/tab_order.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+QList<QWidget *> tabStopsAsShown(QWidget *block)
+{
+    QList<QWidget *> inBlock;
+    if (!block)
+        return inBlock;
+    if (block->focusPolicy() & Qt::TabFocus)
+        inBlock << block;
+    const QList<QWidget *> children = block->findChildren<QWidget *>();
+    for (QWidget *w : children) {
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && !w->isWindow())
+            inBlock << w;
+    }
+    // By the middle of each: controls of one row differ in height (a chooser between buttons).
+    const auto place
+        = [block](const QWidget *w) { return w->mapTo(block, QPoint(0, w->height() / 2)); };
+    std::stable_sort(inBlock.begin(), inBlock.end(), [&place](QWidget *a, QWidget *b) {
+        const QPoint pa = place(a);
+        const QPoint pb = place(b);
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    return inBlock;
+}
+
+void orderTabStopsAsShown(const QList<QWidget *> &blocks)
+{
+    QList<QWidget *> stops;
+    for (QWidget *block : blocks)
+        stops << tabStopsAsShown(block);
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
+}
+
+void takeKeysIfNobodyHas(QWidget *page)
+{
+    // Held by a view around the page (the window, the navigator, the root page), the keys are
+    // given to the page itself.
+    QWidget *holder = page->window()->focusWidget();
+    if (!holder || !holder->isVisible() || holder->isAncestorOf(page))
+        page->setFocus(Qt::OtherFocusReason);
+}
