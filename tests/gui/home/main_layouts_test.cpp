@@ -3,6 +3,7 @@
 #include "base/eventbus/event_names.h"
 #include "base/home/check_month.h"
 #include "base/links/page_registry.h"
+#include "gui/home/home_page_for_mobile.h"
 #include "gui/home/main_layouts.h"
 #include "gui/home/side_menus.h"
 #include "support/fake_api.h"
@@ -131,6 +132,43 @@ TEST_F(MainLayoutsTest, TheLayoutFollowsTheWindowAsItIsResized)
     resizeWindow(480, 900);
     EXPECT_EQ(layouts->phoneHome(), phone);
     EXPECT_EQ(layouts->rightContent()->page(), nullptr) << "the wide layout's page ended";
+}
+
+// The section shown carries over between the layouts: the accounts section is the phone's
+// accounts tab and back; the bills tab widens to the home, except from a section the phone has no
+// tab for, which stays.
+TEST_F(MainLayoutsTest, TheSectionShownCarriesOverBetweenThePhoneAndTheWideLayouts)
+{
+    const struct
+    {
+        const char *key; // the desktop section before narrowing
+        int tapped; // the phone tab chosen while narrow; -1 none
+        int phoneTab; // the tab the phone shows on narrowing
+        const char *widened; // the section after widening again
+        const char *right;
+    } cases[] = {
+        { "assets", 0, 2, "bills", "desktopHome" },
+        { "assets", -1, 2, "assets", "AssetListPage" },
+        { "bills", 2, 0, "assets", "AssetListPage" },
+        { "bills", -1, 0, "bills", "desktopHome" },
+        { "budgets", -1, 0, "budgets", "BudgetManagePage" },
+        { "budgets", 2, 0, "assets", "AssetListPage" },
+    };
+    for (const auto &c : cases) {
+        const std::string at = std::string(c.key) + " tapped " + std::to_string(c.tapped);
+        resizeWindow(1200, 760);
+        leftSideIndexProvider().set(QString::fromLatin1(c.key));
+        resizeWindow(420, 800);
+        auto *phone = qobject_cast<HomePageForMobile *>(layouts->phoneHome());
+        ASSERT_NE(phone, nullptr);
+        EXPECT_EQ(phone->tabIndex(), c.phoneTab) << at;
+        if (c.tapped >= 0)
+            phone->onTabTapped(c.tapped);
+        resizeWindow(1200, 760);
+        EXPECT_EQ(leftSideIndexProvider().get().toStdString(), c.widened) << at;
+        EXPECT_EQ(rightName().toStdString(), c.right) << at;
+        EXPECT_TRUE(layouts->sideMenu()->item(QString::fromLatin1(c.widened))->isSelected()) << at;
+    }
 }
 
 // A side page is made for the user signed in when it opened: a sign-in or a sign-out makes it
