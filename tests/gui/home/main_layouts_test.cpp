@@ -6,6 +6,7 @@
 #include "gui/home/home_page_for_mobile.h"
 #include "gui/home/main_layouts.h"
 #include "gui/home/side_menus.h"
+#include "gui/navigation/navigator.h"
 #include "support/fake_api.h"
 #include "support/kit_fixture.h"
 
@@ -169,6 +170,52 @@ TEST_F(MainLayoutsTest, TheSectionShownCarriesOverBetweenThePhoneAndTheWideLayou
         EXPECT_EQ(rightName().toStdString(), c.right) << at;
         EXPECT_TRUE(layouts->sideMenu()->item(QString::fromLatin1(c.widened))->isSelected()) << at;
     }
+}
+
+// The window resized while pages lie over the home, which are then left with Escape: the home
+// shows the layout of the new width, filling the window, and widening again brings the wide
+// layout back whole.
+TEST_F(MainLayoutsTest, PagesLeftAfterAResizeUncoverTheLayoutOfTheNewWidth)
+{
+    for (const bool animated : { false, true }) {
+        const std::string at = animated ? "animated" : "instant";
+        Navigator::setAnimationsEnabled(animated);
+        resizeWindow(1200, 760);
+        leftSideIndexProvider().set(QStringLiteral("budgets"));
+        const int depth = nav->depth();
+        nav->push(new BasePage);
+        nav->push(new BasePage);
+        spinFor(animated ? 400 : 20);
+        resizeWindow(420, 800);
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(nav->top(), Qt::Key_Escape);
+            spinFor(animated ? 400 : 20);
+            flushDeletes();
+        }
+        EXPECT_EQ(nav->depth(), depth) << at;
+        EXPECT_EQ(layouts->layout(), side_menu::HomeLayout::Phone) << at;
+        EXPECT_TRUE(layouts->isVisible()) << at;
+        EXPECT_EQ(layouts->geometry(), nav->rect()) << at;
+        EXPECT_EQ(layouts->graphicsEffect(), nullptr) << at;
+        QWidget *phone = layouts->phoneHome();
+        ASSERT_NE(phone, nullptr);
+        EXPECT_TRUE(phone->isVisible()) << at;
+        EXPECT_EQ(phone->size(), nav->size()) << at;
+        EXPECT_EQ(layouts->rightContent()->page(), nullptr) << at;
+
+        resizeWindow(1200, 760);
+        spinFor(animated ? 400 : 20);
+        EXPECT_EQ(layouts->layout(), side_menu::HomeLayout::Desktop) << at;
+        EXPECT_TRUE(layouts->sideMenu()->isVisible()) << at;
+        ASSERT_NE(layouts->rightContent()->page(), nullptr) << at;
+        EXPECT_TRUE(layouts->rightContent()->page()->isVisible()) << at;
+        EXPECT_EQ(rightName().toStdString(), "BudgetManagePage") << at;
+        EXPECT_EQ(layouts->rightContent()->width(), 1200 - 160) << at;
+        for (const QObject *child : nav->children())
+            if (auto *page = qobject_cast<const BasePage *>(child); page && page != layouts)
+                EXPECT_FALSE(page->isVisible()) << at << " a left page still shows";
+    }
+    Navigator::setAnimationsEnabled(false);
 }
 
 // A side page is made for the user signed in when it opened: a sign-in or a sign-out makes it
