@@ -177,8 +177,14 @@ TEST_F(MainLayoutsTest, TheSectionShownCarriesOverBetweenThePhoneAndTheWideLayou
 // layout back whole.
 TEST_F(MainLayoutsTest, PagesLeftAfterAResizeUncoverTheLayoutOfTheNewWidth)
 {
-    for (const bool animated : { false, true }) {
-        const std::string at = animated ? "animated" : "instant";
+    const struct
+    {
+        bool animated;
+        bool quick; // the second Escape while the first page still slides out
+    } cases[] = { { false, false }, { true, false }, { true, true } };
+    for (const auto [animated, quick] : cases) {
+        const std::string at
+            = std::string(animated ? "animated" : "instant") + (quick ? " quick" : "");
         Navigator::setAnimationsEnabled(animated);
         resizeWindow(1200, 760);
         leftSideIndexProvider().set(QStringLiteral("budgets"));
@@ -189,9 +195,13 @@ TEST_F(MainLayoutsTest, PagesLeftAfterAResizeUncoverTheLayoutOfTheNewWidth)
         resizeWindow(420, 800);
         for (int i = 0; i < 2; ++i) {
             QTest::keyClick(nav->top(), Qt::Key_Escape);
-            spinFor(animated ? 400 : 20);
-            flushDeletes();
+            if (!quick) {
+                spinFor(animated ? 400 : 20);
+                flushDeletes();
+            }
         }
+        spinFor(animated ? 400 : 20);
+        flushDeletes();
         EXPECT_EQ(nav->depth(), depth) << at;
         EXPECT_EQ(layouts->layout(), side_menu::HomeLayout::Phone) << at;
         EXPECT_TRUE(layouts->isVisible()) << at;
