@@ -104,16 +104,32 @@ bool DebtAssetDetailPage::isDebt() const
     return presenter()->asset().stype == Asset::kSubTypeDebt;
 }
 
+int DebtAssetDetailPage::headerColumns(QSizeF window, qsizetype itemCount)
+{
+    if (Responsive::isTablet(window))
+        return itemCount < 5 ? 2 : 4;
+    if (Responsive::isDesktop(window))
+        return 4;
+    return 2;
+}
+
+void DebtAssetDetailPage::resizeEvent(QResizeEvent *event)
+{
+    AssetDetailPage::resizeEvent(event);
+    // The header's columns follow the window's layout: a page opened wide and then narrowed (or
+    // the other way) lays its figures out again.
+    if (isStarted() && headerColumns_ > 0
+        && headerColumns(windowSizeOf(this), headerItemCount_) != headerColumns_)
+        rebuild();
+}
+
 QWidget *DebtAssetDetailPage::buildHeader()
 {
     const QList<DebtDetailItem> items
         = debtDetailItems(presenter()->asset(), presenter()->billList().bills());
-    const QSizeF window = windowSizeOf(this);
-    int columns = 2;
-    if (Responsive::isTablet(window))
-        columns = items.size() < 5 ? 2 : 4;
-    else if (Responsive::isDesktop(window))
-        columns = 4;
+    const int columns = headerColumns(windowSizeOf(this), items.size());
+    headerColumns_ = columns;
+    headerItemCount_ = items.size();
 
     auto *outer = new QWidget;
     auto *outerLayout = new QVBoxLayout(outer);

@@ -2,6 +2,8 @@
 
 #include "gui/asset/asset_detail_page.h"
 
+#include <QSizeF>
+
 class DebtFinishPresenter;
 class ProcessButton;
 
@@ -33,7 +35,12 @@ public:
     // The finish date's explanation.
     void showFinishDateHint();
 
+    // The header grid's columns at a window of that size for that many figures: 4 on the desktop,
+    // on a tablet 4 from 5 figures and else 2, 2 on a phone.
+    static int headerColumns(QSizeF window, qsizetype itemCount);
+
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     QWidget *buildHeader() override;
     void buildBottomActions(QHBoxLayout *row) override;
 
@@ -44,4 +51,6 @@ private:
     QWidget *edit_;
     QWidget *delete_;
     ProcessButton *finishButton_ = nullptr;
+    int headerColumns_ = 0; // of the header built last
+    qsizetype headerItemCount_ = 0;
 };

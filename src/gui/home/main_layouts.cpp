@@ -5,6 +5,8 @@
 #include "base/eventbus/typed_events.h"
 #include "base/home/check_month.h"
 #include "base/home/side_menu_rules.h"
+#include "gui/home/home_page_for_mobile.h"
+#include "gui/home/home_page_tab_bar.h"
 #include "gui/home/home_slots.h"
 #include "gui/home/side_menus.h"
 #include "gui/kit/responsive_view.h"
@@ -201,8 +203,10 @@ void MainLayoutSwitch::applyWindowSize(QSizeF window)
     const side_menu::HomeLayout layout = side_menu::homeLayoutFor(window);
     if (applied_ && layout == layout_)
         return;
+    const bool fromPhone = applied_ && layout_ == side_menu::HomeLayout::Phone;
     applied_ = true;
     layout_ = layout;
+    auto *phoneHome = qobject_cast<HomePageForMobile *>(phone_.data());
     if (layout == side_menu::HomeLayout::Phone) {
         right_->setActive(false);
         if (!phone_) {
@@ -214,8 +218,24 @@ void MainLayoutSwitch::applyWindowSize(QSizeF window)
             stack_->addWidget(phone_);
             startEmbedded(phone_);
         }
+        // The user's place carries over: the accounts section is the accounts tab, every other
+        // section shows the bills tab.
+        if (auto *home = qobject_cast<HomePageForMobile *>(phone_.data())) {
+            const int tab = leftSideIndexProvider().get() == side_menu::kAssets ? 2 : 0;
+            if (home->tabIndex() != tab && (tab == 0 || home->tabBar()->isVisibleTo(home)))
+                home->onTabTapped(tab);
+        }
         stack_->setCurrentWidget(phone_);
         return;
+    }
+    // Back from the phone layout the section follows its tab: the accounts tab shows the
+    // accounts, the bills tab the home unless another section than the accounts was shown.
+    if (fromPhone && phoneHome) {
+        const QString key = leftSideIndexProvider().get();
+        if (phoneHome->tabIndex() == 2)
+            leftSideIndexProvider().set(QString(side_menu::kAssets));
+        else if (key == side_menu::kAssets)
+            leftSideIndexProvider().set(QString(side_menu::kBills));
     }
     const bool tablet = layout == side_menu::HomeLayout::Tablet;
     sideMenu_->setWithSearch(tablet);

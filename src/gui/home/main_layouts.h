@@ -87,7 +87,9 @@ private:
 // by the window's width, the side menu beside the right-hand side (desktop: the menu without
 // search, 160 wide; tablet: with search and a gap 1 wide) or the phone home with the side menu
 // in its drawer. It follows every resize. The phone home is made once and kept, so its list
-// and scroll position survive the other layouts. The menus and homes follow `session`.
+// and scroll position survive the other layouts; the section shown carries over (the "assets"
+// section is its accounts tab, its bills tab widens to the home unless another section than the
+// accounts was shown). The menus and homes follow `session`.
 class MainLayoutSwitch : public BasePage
 {
     Q_OBJECT

@@ -21,6 +21,7 @@
 #include "support/widget_screenshot.h"
 
 #include <QDir>
+#include <QGridLayout>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,6 +102,21 @@ protected:
             values << label->text();
         return values;
     }
+    // The columns the header grid lays its figures out in.
+    static int headerColumns(DebtAssetDetailPage *page)
+    {
+        auto *card = page->headerWidget()->findChild<QWidget *>(QStringLiteral("debtDetailHeader"));
+        auto *grid = card ? qobject_cast<QGridLayout *>(card->layout()) : nullptr;
+        if (!grid)
+            return 0;
+        int columns = 0;
+        for (int i = 0; i < grid->count(); ++i) {
+            int row, column, rowSpan, columnSpan;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+            columns = std::max(columns, column + columnSpan);
+        }
+        return columns;
+    }
     static QStringList bottomTexts(DebtAssetDetailPage *page)
     {
         QStringList texts;
@@ -144,6 +160,47 @@ TEST_F(DebtAssetDetailPageTest, AnOpenDebtFinishesOnADayAndReopens)
         page->headerWidget()->findChild<QLabel *>(QStringLiteral("debtDetailFinishedLabel")));
     EXPECT_FALSE(
         api.service.lastRequest(QStringLiteral("asset/finish"))->hasField(QStringLiteral("v")));
+}
+
+// The header lays its figures out again when the window's layout changes under the open page,
+// on top or covered by another page, as if it had been opened at the new width.
+TEST_F(DebtAssetDetailPageTest, TheHeaderFollowsTheWindowsLayout)
+{
+    const struct
+    {
+        QSize opened;
+        QSize resized;
+        bool covered;
+    } cases[] = {
+        { { 1200, 800 }, { 420, 800 }, false },
+        { { 420, 800 }, { 1200, 800 }, false },
+        { { 1200, 800 }, { 420, 800 }, true },
+        { { 420, 800 }, { 1200, 800 }, true },
+    };
+    for (const auto &c : cases) {
+        const std::string at = std::to_string(c.opened.width()) + " to "
+            + std::to_string(c.resized.width()) + (c.covered ? " covered" : "");
+        nav->resize(c.opened);
+        DebtAssetDetailPage *page = open(sampleDebt(-200));
+        const int openedColumns = headerColumns(page);
+        EXPECT_EQ(openedColumns, c.opened.width() >= 1100 ? 4 : 2) << at;
+        auto *cover = new BasePage;
+        if (c.covered)
+            nav->push(cover);
+        nav->resize(c.resized);
+        spinFor(20);
+        if (c.covered) {
+            nav->pop();
+            flushDeletes();
+            spinFor(20);
+        } else {
+            delete cover;
+        }
+        EXPECT_EQ(headerColumns(page), c.resized.width() >= 1100 ? 4 : 2) << at;
+        EXPECT_LE(page->headerWidget()->sizeHint().width(), page->width()) << at;
+        nav->pop();
+        flushDeletes();
+    }
 }
 
 TEST_F(DebtAssetDetailPageTest, AClearedDebtIsNotRepaid)

@@ -3,8 +3,10 @@
 #include "base/eventbus/event_names.h"
 #include "base/home/check_month.h"
 #include "base/links/page_registry.h"
+#include "gui/home/home_page_for_mobile.h"
 #include "gui/home/main_layouts.h"
 #include "gui/home/side_menus.h"
+#include "gui/navigation/navigator.h"
 #include "support/fake_api.h"
 #include "support/kit_fixture.h"
 
@@ -131,6 +133,99 @@ TEST_F(MainLayoutsTest, TheLayoutFollowsTheWindowAsItIsResized)
     resizeWindow(480, 900);
     EXPECT_EQ(layouts->phoneHome(), phone);
     EXPECT_EQ(layouts->rightContent()->page(), nullptr) << "the wide layout's page ended";
+}
+
+// The section shown carries over between the layouts: the accounts section is the phone's
+// accounts tab and back; the bills tab widens to the home, except from a section the phone has no
+// tab for, which stays.
+TEST_F(MainLayoutsTest, TheSectionShownCarriesOverBetweenThePhoneAndTheWideLayouts)
+{
+    const struct
+    {
+        const char *key; // the desktop section before narrowing
+        int tapped; // the phone tab chosen while narrow; -1 none
+        int phoneTab; // the tab the phone shows on narrowing
+        const char *widened; // the section after widening again
+        const char *right;
+    } cases[] = {
+        { "assets", 0, 2, "bills", "desktopHome" },
+        { "assets", -1, 2, "assets", "AssetListPage" },
+        { "bills", 2, 0, "assets", "AssetListPage" },
+        { "bills", -1, 0, "bills", "desktopHome" },
+        { "budgets", -1, 0, "budgets", "BudgetManagePage" },
+        { "budgets", 2, 0, "assets", "AssetListPage" },
+    };
+    for (const auto &c : cases) {
+        const std::string at = std::string(c.key) + " tapped " + std::to_string(c.tapped);
+        resizeWindow(1200, 760);
+        leftSideIndexProvider().set(QString::fromLatin1(c.key));
+        resizeWindow(420, 800);
+        auto *phone = qobject_cast<HomePageForMobile *>(layouts->phoneHome());
+        ASSERT_NE(phone, nullptr);
+        EXPECT_EQ(phone->tabIndex(), c.phoneTab) << at;
+        if (c.tapped >= 0)
+            phone->onTabTapped(c.tapped);
+        resizeWindow(1200, 760);
+        EXPECT_EQ(leftSideIndexProvider().get().toStdString(), c.widened) << at;
+        EXPECT_EQ(rightName().toStdString(), c.right) << at;
+        EXPECT_TRUE(layouts->sideMenu()->item(QString::fromLatin1(c.widened))->isSelected()) << at;
+    }
+}
+
+// The window resized while pages lie over the home, which are then left with Escape: the home
+// shows the layout of the new width, filling the window, and widening again brings the wide
+// layout back whole.
+TEST_F(MainLayoutsTest, PagesLeftAfterAResizeUncoverTheLayoutOfTheNewWidth)
+{
+    const struct
+    {
+        bool animated;
+        bool quick; // the second Escape while the first page still slides out
+    } cases[] = { { false, false }, { true, false }, { true, true } };
+    for (const auto [animated, quick] : cases) {
+        const std::string at
+            = std::string(animated ? "animated" : "instant") + (quick ? " quick" : "");
+        Navigator::setAnimationsEnabled(animated);
+        resizeWindow(1200, 760);
+        leftSideIndexProvider().set(QStringLiteral("budgets"));
+        const int depth = nav->depth();
+        nav->push(new BasePage);
+        nav->push(new BasePage);
+        spinFor(animated ? 400 : 20);
+        resizeWindow(420, 800);
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(nav->top(), Qt::Key_Escape);
+            if (!quick) {
+                spinFor(animated ? 400 : 20);
+                flushDeletes();
+            }
+        }
+        spinFor(animated ? 400 : 20);
+        flushDeletes();
+        EXPECT_EQ(nav->depth(), depth) << at;
+        EXPECT_EQ(layouts->layout(), side_menu::HomeLayout::Phone) << at;
+        EXPECT_TRUE(layouts->isVisible()) << at;
+        EXPECT_EQ(layouts->geometry(), nav->rect()) << at;
+        EXPECT_EQ(layouts->graphicsEffect(), nullptr) << at;
+        QWidget *phone = layouts->phoneHome();
+        ASSERT_NE(phone, nullptr);
+        EXPECT_TRUE(phone->isVisible()) << at;
+        EXPECT_EQ(phone->size(), nav->size()) << at;
+        EXPECT_EQ(layouts->rightContent()->page(), nullptr) << at;
+
+        resizeWindow(1200, 760);
+        spinFor(animated ? 400 : 20);
+        EXPECT_EQ(layouts->layout(), side_menu::HomeLayout::Desktop) << at;
+        EXPECT_TRUE(layouts->sideMenu()->isVisible()) << at;
+        ASSERT_NE(layouts->rightContent()->page(), nullptr) << at;
+        EXPECT_TRUE(layouts->rightContent()->page()->isVisible()) << at;
+        EXPECT_EQ(rightName().toStdString(), "BudgetManagePage") << at;
+        EXPECT_EQ(layouts->rightContent()->width(), 1200 - 160) << at;
+        for (const QObject *child : nav->children())
+            if (auto *page = qobject_cast<const BasePage *>(child); page && page != layouts)
+                EXPECT_FALSE(page->isVisible()) << at << " a left page still shows";
+    }
+    Navigator::setAnimationsEnabled(false);
 }
 
 // A side page is made for the user signed in when it opened: a sign-in or a sign-out makes it

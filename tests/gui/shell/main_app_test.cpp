@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -352,4 +353,50 @@ TEST_F(MainAppTest, WindowSizeIsStoredWhenResizingPausesAndWhenTheWindowCloses)
     settings.reopen();
     EXPECT_EQ(KV::getSysDouble(QStringLiteral("window_last_w")), 700.0);
     EXPECT_EQ(KV::getSysDouble(QStringLiteral("window_last_h")), 600.0);
+}
+
+// The whole window narrowed while pages lie over the home, which are then left with Escape, and
+// widened again: the home shows the layout of each width over the whole window, the section
+// shown before narrowing back in place.
+TEST_F(MainAppTest, PagesLeftAfterNarrowingUncoverTheHomeAtEachWidth)
+{
+    leftSideIndexProvider().set(QStringLiteral("assets"));
+    RootView root;
+    root.resize(1200, 800);
+    root.show();
+    QCoreApplication::processEvents();
+    MainApp *app = root.mainApp();
+    Navigator *nav = app->navigator();
+    while (nav->hasOverlay()) // the what's-new sheet of a first start
+        nav->pop();
+    auto *layouts = app->homeHolder()->findChild<MainLayoutSwitch *>();
+    ASSERT_NE(layouts, nullptr);
+    nav->push(new BasePage);
+    nav->push(new BasePage);
+    QCoreApplication::processEvents();
+
+    root.resize(420, 800);
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(nav->top(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(nav->depth(), 1);
+    EXPECT_TRUE(app->homeHolder()->isVisible());
+    EXPECT_EQ(app->homeHolder()->size(), nav->size());
+    EXPECT_EQ(layouts->layout(), side_menu::HomeLayout::Phone);
+    ASSERT_NE(layouts->phoneHome(), nullptr);
+    EXPECT_TRUE(layouts->phoneHome()->isVisible());
+    EXPECT_EQ(layouts->phoneHome()->width(), nav->width());
+
+    root.resize(1200, 800);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(layouts->layout(), side_menu::HomeLayout::Desktop);
+    EXPECT_EQ(layouts->width(), nav->width());
+    EXPECT_EQ(leftSideIndexProvider().get(), "assets");
+    ASSERT_NE(layouts->rightContent()->page(), nullptr);
+    EXPECT_TRUE(layouts->rightContent()->page()->isVisible());
+    EXPECT_EQ(layouts->rightContent()->page()->width(), nav->width() - 160);
+    leftSideIndexProvider().set(QStringLiteral("bills"));
 }
