@@ -300,6 +300,20 @@ TEST_F(BudgetCardsTest, Screenshots)
         EXPECT_TRUE(saveWidgetScreenshot(
             nav, shots + QStringLiteral("/budget_card_not_set_%1.png").arg(look.suffix())));
     });
+
+    // The phone card of a large overrun on a small phone: the status cut before the total.
+    desktop->hide();
+    phone->show();
+    phone->showSet(wholeBookSet(march, 9000, 3703703.67));
+    nav->resize(360, 200);
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(nav, &change);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(meanLightness(renderWidget(nav)) < 0.5, look.dark);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, shots + QStringLiteral("/budget_card_narrow_over_%1.png").arg(look.suffix())));
+    });
 }
 
 } // namespace

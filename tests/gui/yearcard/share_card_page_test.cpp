@@ -382,6 +382,17 @@ TEST_F(ShareCardPageTest, Screenshots)
         EXPECT_TRUE(saveWidgetScreenshot(page.get(),
             shots + QStringLiteral("/share_card_page_%1_%2.png").arg(theme, look.suffix())));
     });
+    // A small phone's window: the title smaller, left of the avatar with its stars.
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(page.get(), &change);
+        page->resize(360, 1000);
+        settle();
+        EXPECT_TRUE(saveWidgetScreenshot(page.get(),
+            shots + QStringLiteral("/share_card_page_narrow_%1.png").arg(look.suffix())));
+    });
+    page->resize(460, 1000);
+    settle();
     // Back in English and the light theme (the looks restore both; the page hears of the
     // language by its event): the wine theme, three presses on.
     QEvent english(QEvent::LanguageChange);
