@@ -60,6 +60,11 @@ BudgetEntryForMobile::BudgetEntryForMobile(
     layout->addLayout(titleRow);
     layout->addSpacing(8 + 10 + 12); // the bar is painted in this space
     auto *texts = new QHBoxLayout;
+    texts->setSpacing(8);
+    // The status takes the free width and is cut there; the total is always shown whole, so a
+    // large overrun never widens the card past a narrow window nor runs into the total.
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    status_->installEventFilter(this);
     texts->addWidget(status_, 1);
     texts->addWidget(total_);
     layout->addLayout(texts);
@@ -92,7 +97,22 @@ QString BudgetEntryForMobile::titleText() const
 
 QString BudgetEntryForMobile::statusText() const
 {
-    return status_->text();
+    return statusFull_;
+}
+
+void BudgetEntryForMobile::fitStatus()
+{
+    const QString shown
+        = status_->fontMetrics().elidedText(statusFull_, Qt::ElideRight, status_->width());
+    status_->setText(shown);
+    status_->setToolTip(shown == statusFull_ ? QString() : statusFull_);
+}
+
+bool BudgetEntryForMobile::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == status_ && event->type() == QEvent::Resize)
+        fitStatus(); // the layout has given the label its new width
+    return QWidget::eventFilter(watched, event);
 }
 
 QString BudgetEntryForMobile::totalText() const
@@ -125,10 +145,10 @@ void BudgetEntryForMobile::refreshTexts()
             = BookConfig::getTimeRangeByDateFilter(period, book.config ? &*book.config : nullptr);
         average = remainingDailyAverage(*progress_, start, end, Clock::nowSeconds());
     }
-    status_->setText(budgetStatusText(progress_, average));
+    statusFull_ = budgetStatusText(progress_, average);
     total_->setText(budgetTotalText(progress_));
-    setAccessibleName(s.budget_total() + QLatin1Char(' ') + status_->text() + QStringLiteral("  ")
-        + total_->text());
+    setAccessibleName(
+        s.budget_total() + QLatin1Char(' ') + statusFull_ + QStringLiteral("  ") + total_->text());
 
     const ThemeData &theme = AppTheme::current();
     TextStyle title = theme.bodyMedium;
@@ -137,6 +157,7 @@ void BudgetEntryForMobile::refreshTexts()
     styleText(status_, theme.bodySmall);
     styleText(total_, theme.bodySmall);
     more_->setIconColor(theme.hintColor);
+    fitStatus();
     update();
 }
 

@@ -44,9 +44,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refreshTexts();
+    // Shows the status text in the width its label has, cut with an ellipsis when longer.
+    void fitStatus();
     QRectF barRect() const;
 
     HomeTimeProvider &homeTime_;
@@ -56,6 +59,7 @@ private:
     QLabel *title_;
     IconButton *more_;
     QLabel *status_;
+    QString statusFull_; // the whole status text; the label may show it cut
     QLabel *total_;
 };
 

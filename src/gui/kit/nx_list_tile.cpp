@@ -40,6 +40,9 @@ NXListTile::NXListTile(NXListTileArgs args, QWidget *parent)
         texts->addWidget(args.titleWidget);
     } else {
         title_ = new ThemedLabel(args.title, [] { return rowTitleStyle(); });
+        // A title longer than the row wraps onto another line rather than widening the row
+        // past a narrow window ("Show Weekly Stats on homepage" beside its switch).
+        title_->setWordWrap(true);
         texts->addWidget(title_);
     }
     if (!args.subTitle.isEmpty()) {

@@ -76,6 +76,20 @@ YearCardWidget::TileLabel YearCardWidget::tileLabel(const QString &label, int wi
     return { fallback.font, cut };
 }
 
+int YearCardWidget::titleRoom(int cardWidth)
+{
+    const bool small = cardWidth <= 375;
+    const int side = small ? 16 : 24;
+    const int avatarOuter = AvatarWidget::outerSize(small ? 56 : 64);
+    // The stars take 4 of space, the 12 star and the 32 star drawn from 12 past the title's end.
+    return std::max(0, cardWidth - 2 * side - avatarOuter - 12 - (4 + 12 + 32));
+}
+
+QFont YearCardWidget::titleFont(const QString &title, int cardWidth)
+{
+    return fittedFont(title, 20, true, 12, titleRoom(cardWidth));
+}
+
 int YearCardWidget::tileTextWidth(int tileWidth)
 {
     // 12 of padding, the 24 icon, 8 of space; 8 of padding at the right.
@@ -212,14 +226,17 @@ void YearCardWidget::paintEvent(QPaintEvent *)
     // Header: "2024 Yearly Report" with two stars, then the registration line.
     const QString title
         = QString::number(config_.year) + QLatin1Char(' ') + S::current().share_card_title_year();
-    const QFont titleFont = cardFont(20, true);
-    p.setFont(titleFont);
+    // Smaller on a narrow card, so that neither the title nor its stars run under the avatar.
+    const QFont font = titleFont(title, width());
+    const QFontMetrics titleMetrics(font);
+    const QString shownTitle = titleMetrics.elidedText(title, Qt::ElideRight, titleRoom(width()));
+    p.setFont(font);
     p.setPen(theme_.mainColor);
     const int textLeft = m.side;
     const int textWidth = width() - 2 * m.side - m.avatarOuter - 12;
     const QRect titleRect(textLeft, m.headerTop, textWidth, 30);
-    p.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, title);
-    const int titleEnd = textLeft + QFontMetrics(titleFont).horizontalAdvance(title) + 4;
+    p.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, shownTitle);
+    const int titleEnd = textLeft + titleMetrics.horizontalAdvance(shownTitle) + 4;
     Icons::paint(
         &p, QRectF(titleEnd, m.headerTop + 14, 12, 12), QStringLiteral("star"), theme_.mainColor);
     Icons::paint(&p, QRectF(titleEnd + 12, m.headerTop - 2, 32, 32), QStringLiteral("star"),

@@ -33,6 +33,13 @@ public:
     static QFont fittedFont(
         const QString &text, int pixelSize, bool bold, int minPixelSize, int width);
 
+    // The width the header's title ("2024 Yearly Report") has on a card `cardWidth` wide: left of
+    // the avatar, the two stars after it left out.
+    static int titleRoom(int cardWidth);
+    // The title's font on such a card: 20 px bold, or smaller down to 12 px when the title would
+    // run under the avatar (a small phone's card); past that it is cut with an ellipsis.
+    static QFont titleFont(const QString &title, int cardWidth);
+
     // A tile's label laid out in `width`: one line at 13 px, or smaller down to 12; else wrapped
     // at its blanks onto two lines at 13 px, or smaller down to 10 ("Lowest Expense Category"
     // on a phone's card). Only a label that two lines at 10 px cannot hold ends in an ellipsis.

@@ -99,6 +99,50 @@ TEST_F(BudgetCardsTest, ThePhoneCardShowsWhatIsLeftWithTheDailyAverage)
     EXPECT_EQ(card.statusText(), s.budget_money_left() + colon + "1800.00");
 }
 
+// A large overrun on a narrow window: the card keeps to the window, the total is shown whole a
+// gap after the status, and the status is cut with an ellipsis while its text stays whole.
+TEST_F(BudgetCardsTest, ThePhoneCardCutsALongStatusOnANarrowWindow)
+{
+    ApplicationFontScope fonts;
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(12, 12, 12, 12);
+    auto *card = new BudgetEntryForMobile(state, homeTime, UserSession::app());
+    layout->addWidget(card);
+    layout->addStretch(1);
+    nav->push(page);
+    const QString colon = S::current().common_label_colon();
+    for (const int width : { 400, 360, 1000 }) {
+        SCOPED_TRACE(width);
+        nav->resize(width, 600);
+        // 1,234,567.89 x 3 spent of 9000: 3,694,703.67 over, nothing left per day.
+        card->showSet(wholeBookSet(march, 9000, 3703703.67));
+        QCoreApplication::processEvents();
+        const QString whole = S::current().budget_money_overflow() + colon + "3694703.67" + " | "
+            + S::current().budget_left_average() + colon + "0.00";
+        EXPECT_EQ(card->statusText(), whole);
+        EXPECT_LE(card->geometry().right(), page->width() - 12);
+        QLabel *status = nullptr;
+        QLabel *total = nullptr;
+        for (QLabel *label : card->findChildren<QLabel *>()) {
+            if (label->text() == card->totalText())
+                total = label;
+            else if (label->text().startsWith(S::current().budget_money_overflow()))
+                status = label;
+        }
+        ASSERT_TRUE(status && total);
+        EXPECT_EQ(total->text(), S::current().budget_total_prefix() + colon + "9000.00");
+        EXPECT_GE(total->width(), total->sizeHint().width()) << "the total is never cut";
+        EXPECT_GE(total->geometry().left() - status->geometry().right(), 4);
+        const bool fits = status->fontMetrics().horizontalAdvance(whole) <= status->width();
+        EXPECT_EQ(status->text(),
+            fits ? whole
+                 : status->fontMetrics().elidedText(whole, Qt::ElideRight, status->width()));
+        EXPECT_EQ(fits, width == 1000);
+    }
+    nav->pop();
+}
+
 TEST_F(BudgetCardsTest, TheDesktopCardSplitsWhatIsLeftOverTheRestOfThisMonth)
 {
     HomeBudgetWidgetPC card(state, homeTime);
@@ -255,6 +299,20 @@ TEST_F(BudgetCardsTest, Screenshots)
         EXPECT_EQ(meanLightness(image) < 0.5, look.dark);
         EXPECT_TRUE(saveWidgetScreenshot(
             nav, shots + QStringLiteral("/budget_card_not_set_%1.png").arg(look.suffix())));
+    });
+
+    // The phone card of a large overrun on a small phone: the status cut before the total.
+    desktop->hide();
+    phone->show();
+    phone->showSet(wholeBookSet(march, 9000, 3703703.67));
+    nav->resize(360, 200);
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(nav, &change);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(meanLightness(renderWidget(nav)) < 0.5, look.dark);
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, shots + QStringLiteral("/budget_card_narrow_over_%1.png").arg(look.suffix())));
     });
 }
 

@@ -412,6 +412,43 @@ TEST_F(SettingsPageTest, OnPhoneWidthTheSameRowsPushTheirPages)
     EXPECT_EQ(api.toasts.messages().last(), S::current().import_not_login_tips());
 }
 
+// On a small phone's window, in both languages, the list keeps to the window: no row is wider
+// than the list's view, where a horizontal scroll bar is never offered.
+TEST_F(SettingsPageTest, OnASmallPhoneEveryRowFitsTheWindow)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    api.signIn(QStringLiteral("u1"), QStringLiteral("t1"));
+    for (const bool chinese : { false, true }) {
+        languageProvider().set(
+            chinese ? QLocale(QLocale::Chinese, QLocale::China) : QLocale(QLocale::English));
+        for (const int width : { 400, 360 }) {
+            SCOPED_TRACE(testing::Message() << (chinese ? "zh " : "en ") << width);
+            nav->resize(width, 760);
+            SettingsPage *page = open();
+            QCoreApplication::processEvents();
+            auto *scroll = page->currentContent()->findChild<QScrollArea *>();
+            ASSERT_NE(scroll, nullptr);
+            EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+            for (const QWidget *child : scroll->widget()->findChildren<QWidget *>()) {
+                if (!child->isVisibleTo(scroll->widget()) || child->minimumSizeHint().width() <= 0)
+                    continue;
+                const int right = child->mapTo(scroll->widget(), QPoint(child->width(), 0)).x();
+                EXPECT_LE(right, scroll->viewport()->width())
+                    << child->metaObject()->className() << " " << child->objectName().toStdString();
+            }
+            if (width == 360)
+                EXPECT_TRUE(saveWidgetScreenshot(nav,
+                    screenshotDir(temp.path())
+                        + QStringLiteral("/settings_page_narrow_light_%1.png")
+                              .arg(chinese ? QStringLiteral("zh") : QStringLiteral("en"))));
+            nav->pop();
+            flushDeletes();
+        }
+    }
+    languageProvider().set(QLocale(QLocale::English));
+}
+
 TEST_F(SettingsPageTest, SigningInWhileTheListIsOpenShowsTheAccountRows)
 {
     SettingsPage *page = open();

@@ -169,6 +169,29 @@ TEST(YearCardTiles, LongLabelsTakeTwoLinesBeforeTheyAreCut)
     EXPECT_TRUE(tooLong.lines.last().endsWith(QChar(0x2026))) << "cut only now";
 }
 
+// The header's title keeps left of the avatar with its stars on a small phone's card: smaller
+// there, in both languages; on a wider card it keeps its 20 px.
+TEST(YearCardTiles, TheTitleAndItsStarsStayLeftOfTheAvatar)
+{
+    ApplicationFontScope fonts;
+    for (const bool chinese : { false, true }) {
+        SCOPED_TRACE(chinese);
+        languageProvider().set(
+            chinese ? QLocale(QLocale::Chinese, QLocale::China) : QLocale(QLocale::English));
+        const QString title = QStringLiteral("2026 ") + S::current().share_card_title_year();
+        for (const int width : { 296, 328, 360, 400 }) {
+            SCOPED_TRACE(width);
+            const QFont font = YearCardWidget::titleFont(title, width);
+            EXPECT_LE(QFontMetrics(font).horizontalAdvance(title), YearCardWidget::titleRoom(width))
+                << "drawn whole, no ellipsis";
+            EXPECT_GE(font.pixelSize(), 12);
+            if (width == 400)
+                EXPECT_EQ(font.pixelSize(), 20);
+        }
+    }
+    languageProvider().set(QLocale(QLocale::English));
+}
+
 TEST_F(ShareCardPageTest, ShowsTheYearOfTheChosenBooks)
 {
     open();
@@ -359,6 +382,17 @@ TEST_F(ShareCardPageTest, Screenshots)
         EXPECT_TRUE(saveWidgetScreenshot(page.get(),
             shots + QStringLiteral("/share_card_page_%1_%2.png").arg(theme, look.suffix())));
     });
+    // A small phone's window: the title smaller, left of the avatar with its stars.
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(page.get(), &change);
+        page->resize(360, 1000);
+        settle();
+        EXPECT_TRUE(saveWidgetScreenshot(page.get(),
+            shots + QStringLiteral("/share_card_page_narrow_%1.png").arg(look.suffix())));
+    });
+    page->resize(460, 1000);
+    settle();
     // Back in English and the light theme (the looks restore both; the page hears of the
     // language by its event): the wine theme, three presses on.
     QEvent english(QEvent::LanguageChange);
