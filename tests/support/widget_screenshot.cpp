@@ -6,9 +6,11 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
+#include <QSaveFile>
 #include <QWidget>
 
 #include <cstdlib>
@@ -30,11 +32,57 @@ QImage renderWidget(QWidget *widget, double scale)
     return image;
 }
 
+namespace {
+
+// Takes the pointer off the screen and has every widget of `widget`'s window that still counts
+// the pointer over it left, as the pointer's leaving would, so no hover look of an earlier test
+// or of the platform's starting pointer place (inside a window's top-left corner, over a page's
+// back button) shows in a screenshot. The platform alone is not enough: a window the pointer
+// leaves forgets only its own hover, not that of the child it was over, and one that came up
+// under a pointer that never moved gets no leave at all.
+void movePointerAway(QWidget *widget)
+{
+    QCoreApplication::sendPostedEvents();
+    QCursor::setPos(-10000, -10000);
+    QCoreApplication::processEvents();
+    QWidget *window = widget->window();
+    QList<QWidget *> hovered = window->findChildren<QWidget *>();
+    hovered.prepend(window);
+    hovered.removeIf([](QWidget *w) { return !w->underMouse(); });
+    // Innermost first, as leave events go.
+    for (auto it = hovered.rbegin(); it != hovered.rend(); ++it) {
+        QWidget *w = *it;
+        w->setAttribute(Qt::WA_UnderMouse, false);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(w, &leave);
+        w->update();
+    }
+}
+
+} // namespace
+
 bool saveWidgetScreenshot(QWidget *widget, const QString &path, double scale)
 {
+    movePointerAway(widget);
     expectNoHanInEnglish(widget, QFileInfo(path).fileName());
     QDir().mkpath(QFileInfo(path).absolutePath());
     return renderWidget(widget, scale).save(path, "PNG");
+}
+
+QString fixedScreenshotFolder()
+{
+    const QString folder = QDir::tempPath() + QStringLiteral("/nelvox-screenshot-files");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+bool writeWhole(const QString &path, const QByteArray &data)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(data);
+    return file.commit();
 }
 
 QString screenshotDir(const QString &fallback)
@@ -86,6 +134,10 @@ void forEachThemeAndLanguage(const std::function<void(const ThemeAndLanguage &)>
 {
     const QLocale language = languageProvider().get();
     const ThemeData theme = AppTheme::current();
+    // A steady text cursor: a blinking one would be caught on or off by chance. Fields already
+    // focused follow the change at once.
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
     for (const bool dark : { false, true }) {
         for (const bool chinese : { false, true }) {
             const ThemeAndLanguage look { dark, chinese };
@@ -101,6 +153,7 @@ void forEachThemeAndLanguage(const std::function<void(const ThemeAndLanguage &)>
     }
     languageProvider().set(language);
     AppTheme::instance().apply(theme);
+    QApplication::setCursorFlashTime(flashTime);
 }
 
 int firstInkColumn(const QImage &row)

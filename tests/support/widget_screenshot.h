@@ -14,9 +14,21 @@ class QWidget;
 QImage renderWidget(QWidget *widget, double scale = 2.0);
 
 // Renders `widget` and writes it to `path` as PNG (creating the folder); false when it could not
-// be written. In English it also fails the test for every Chinese text the widget shows beyond
-// the fixtures' user data (`expectNoHanInEnglish`, support/shown_texts.h).
+// be written. Pending events are delivered and the pointer is taken off the screen first, so no
+// hover look left by an earlier test or by the pointer's starting place shows. In English it also
+// fails the test for every Chinese text the widget shows beyond the fixtures' user data
+// (`expectNoHanInEnglish`, support/shown_texts.h).
 bool saveWidgetScreenshot(QWidget *widget, const QString &path, double scale = 2.0);
+
+// A folder named the same on every run, under the system's temporary folder and created when
+// missing, for the files whose path a screenshot shows (a QTemporaryDir's name changes each run,
+// and so would the picture). Other runs may use it at the same time: what a test writes there it
+// writes whole (`writeWhole`) and leaves in place.
+QString fixedScreenshotFolder();
+
+// Writes `data` to `path` in one step (a temporary file renamed over it): a reader at the same
+// time sees the old file or the new one, never half of one. False when it could not be written.
+bool writeWhole(const QString &path, const QByteArray &data);
 
 // The folder screenshots are written to: NELVOX_SCREENSHOTS_DIR when set (docs/screenshots),
 // else `fallback` (a temporary folder of the test).

@@ -329,10 +329,12 @@ TEST_F(AssetDetailPageTest, Screenshots)
     QTemporaryDir temp;
     const QString outDir = screenshotDir(temp.path());
     storeBills();
+    // The window has its size before the page opens: resized just before a shot, the page's
+    // cards were at times still laid out for the old width.
+    nav->resize(520, 900);
     forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
         AssetDetailPage *page = open(sampleCard(
             look.chinese ? QStringLiteral("招商信用卡") : QStringLiteral("Travel Card")));
-        nav->resize(520, 900);
         spinFor(50);
         const QString name = QStringLiteral("asset_detail_credit_%1.png").arg(look.suffix());
         EXPECT_TRUE(saveWidgetScreenshot(page, QDir(outDir).filePath(name)));

@@ -362,7 +362,9 @@ TEST_F(ExportPageTest, Screenshots)
     QTemporaryDir temp;
     const QString shots = screenshotDir(temp.path());
     nav->resize(900, 800);
-    dialogs.answer = dir.filePath(QStringLiteral("Nelvox_Family_2024-03-20_180405.csv"));
+    // The result row shows the file's path: the same on every run.
+    dialogs.answer
+        = fixedScreenshotFolder() + QStringLiteral("/Nelvox_Family_2024-03-20_180405.csv");
     ExportPage *page = openPage();
     pressStart(page);
     ASSERT_TRUE(page->resultRow()->isVisible());

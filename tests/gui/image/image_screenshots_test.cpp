@@ -19,6 +19,8 @@
 #include "base/utils/clock.h"
 
 #include "image_views_fixture.h"
+#include "support/fake_clock.h"
+#include "support/local_seconds.h"
 #include "support/shown_texts.h"
 #include "support/widget_screenshot.h"
 
@@ -173,6 +175,9 @@ TEST_F(ImageScreenshots, SheetsAndCropPage)
         shoot(QStringLiteral("image_upload_tips_") + suffix, shot.dark);
         nav->pop();
 
+        // The log's steps carry the moment they were noted: a fixed one, so the times read the
+        // same on every run.
+        FakeClock clock { localSeconds(2024, 3, 15, 14, 25, 10) * 1000 };
         auto log = std::make_shared<FileUploadLog>();
         log->addStep(
             QStringLiteral("预处理图片 source-size: 2483220 /home/me/Pictures/receipt.jpg"));

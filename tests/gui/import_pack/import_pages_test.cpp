@@ -428,6 +428,9 @@ TEST_F(ImportPagesTest, Screenshots)
     const QString shots = screenshotDir(dir.filePath(QStringLiteral("shots")));
     ApplicationFontScope fonts;
     nav->resize(1200, 800);
+    // The chosen file's path shows: the same on every run.
+    dialogs.path = fixedScreenshotFolder() + QStringLiteral("/march.csv");
+    ASSERT_TRUE(writeWhole(dialogs.path, kCsv));
     forEachThemeAndLanguage([&](const ThemeAndLanguage &v) {
         ImportPage *page = openImport();
         page->chooseFile();

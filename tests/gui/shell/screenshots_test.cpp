@@ -21,7 +21,9 @@
 #include "base/theme/theme_helper.h"
 #include "base/utils/toast.h"
 
+#include "support/fake_clock.h"
 #include "support/kit_fixture.h"
+#include "support/local_seconds.h"
 #include "support/temp_settings.h"
 #include "support/widget_screenshot.h"
 
@@ -115,6 +117,8 @@ QWidget *confirmDialog()
 
 TEST(Screenshots, HomeSheetDialogAndToastInBothThemesAndLanguages)
 {
+    // A fixed day, so the calendar and the day headers read the same on every run.
+    FakeClock clock { localSeconds(2024, 3, 15, 12) * 1000 };
     TempSettings settings;
     ApplicationFontScope fonts;
     Navigator::setAnimationsEnabled(false);
@@ -172,6 +176,8 @@ TEST(Screenshots, HomeSheetDialogAndToastInBothThemesAndLanguages)
 
 TEST(Screenshots, LockPageOverTheHomeWindowInBothThemesAndLanguages)
 {
+    // A fixed day for the home behind the lock, and a wait that counts from a fixed moment.
+    FakeClock clock { localSeconds(2024, 3, 15, 12) * 1000 };
     TempSettings settings;
     ApplicationFontScope fonts;
     Navigator::setAnimationsEnabled(false);

@@ -5,6 +5,7 @@
 
 #include "base/intl/display_language.h"
 #include "base/sync/sync_state.h"
+#include "gui/kit/sync_ing_action_button.h"
 #include "gui/theme/app_theme.h"
 
 #include "support/widget_screenshot.h"
@@ -12,6 +13,7 @@
 #include "stat_gui_fixture.h"
 
 #include <QImage>
+#include <QTimer>
 
 namespace {
 
@@ -27,10 +29,21 @@ TEST_F(StatScreenshots, WideAndNarrow)
         for (const char *shot : { "wide", "medium", "narrow", "syncing" }) {
             const bool wide = qstrcmp(shot, "wide") == 0;
             const bool medium = qstrcmp(shot, "medium") == 0;
-            syncStateProvider().set(SyncState { qstrcmp(shot, "syncing") == 0, 0 });
+            const bool syncing = qstrcmp(shot, "syncing") == 0;
+            syncStateProvider().set(SyncState {});
             nav->resize(wide ? QSize(1200, 900) : medium ? QSize(900, 700) : QSize(420, 900));
             BillStatPage *page = open();
             spinFor(250); // past the charts' 150 ms series animation
+            if (syncing) {
+                // The sync indicator as a synchronisation starts, held there: its spokes turn
+                // every 83 ms, so a shot after a wait would catch them at any turn.
+                syncStateProvider().set(SyncState { true, 0 });
+                auto *indicator = page->findChild<SyncIngActionButton *>();
+                ASSERT_NE(indicator, nullptr);
+                ASSERT_TRUE(indicator->isSyncing());
+                for (QTimer *spin : indicator->findChildren<QTimer *>())
+                    spin->stop();
+            }
             const QImage image = renderWidget(nav);
             EXPECT_EQ(meanLightness(image) < 0.5, v.dark);
             EXPECT_TRUE(saveWidgetScreenshot(nav,
