@@ -5,6 +5,8 @@
 #include "support/kit_fixture.h"
 #include "support/widget_screenshot.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -22,6 +24,18 @@ struct ThemeSwitchLook
     // The share of pixels that differ between the two (1 when the sizes differ).
     double differingShare = 1;
 };
+
+// `ready`, once no control of `view` is marked as under the pointer: a window of the offscreen
+// platform has no pointer of its own, and a control the test's pushes and pops left marked as
+// under it would be drawn hovered in one of the two views only. For a row's `ready` test.
+inline bool withoutPointer(QWidget *view, bool ready)
+{
+    for (QWidget *child : view->findChildren<QWidget *>()) {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(child, &leave);
+    }
+    return ready;
+}
 
 // The share of pixels of `a` and `b` whose colours differ by more than a rounding.
 inline double differingPixelShare(const QImage &a, const QImage &b)

@@ -48,17 +48,6 @@ QWidget *onTopOfAPage(QWidget *view)
     return page;
 }
 
-// `ready`, once no control of `view` is marked as under the pointer (the offscreen window has
-// none; a control left marked by the pushes and pops would be drawn hovered in one view only).
-bool viewsUnhovered(QWidget *view, bool ready)
-{
-    for (QWidget *child : view->findChildren<QWidget *>()) {
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(child, &leave);
-    }
-    return ready;
-}
-
 class ThemeSwitchViewsTest : public CurrencyWindowTest
 {
 protected:
@@ -97,10 +86,10 @@ protected:
 
     QList<ThemeSwitchRow> rows()
     {
-        const auto always = [](QWidget *view) { return viewsUnhovered(view, true); };
+        const auto always = [](QWidget *view) { return withoutPointer(view, true); };
         const auto currenciesShown = [](QWidget *view) {
             auto *page = static_cast<CurrencyManagePage *>(view);
-            return viewsUnhovered(view,
+            return withoutPointer(view,
                 !page->isFirstLoad() && !page->refreshButton()->isRefreshing()
                     && page->shownList().size() == 5);
         };
@@ -155,7 +144,7 @@ protected:
                 [this] { return new CurrencyManagePage(UserSession::app(), noCurrencies.get()); },
                 [](QWidget *view) {
                     auto *page = static_cast<CurrencyManagePage *>(view);
-                    return viewsUnhovered(view,
+                    return withoutPointer(view,
                         !page->isFirstLoad() && !page->refreshButton()->isRefreshing()
                             && !page->refreshIndicator()->isRefreshing()
                             && page->emptyView()->isVisibleTo(page));

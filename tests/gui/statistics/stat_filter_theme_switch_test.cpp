@@ -28,17 +28,6 @@
 
 namespace {
 
-// `ready`, once no control of `view` is marked as under the pointer (the offscreen window has
-// none; a control left marked by the pushes and pops would be drawn hovered in one view only).
-bool filterViewUnhovered(QWidget *view, bool ready)
-{
-    for (QWidget *child : view->findChildren<QWidget *>()) {
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(child, &leave);
-    }
-    return ready;
-}
-
 class StatFilterThemeSwitchTest : public StatWindowTest
 {
 protected:
@@ -92,7 +81,7 @@ protected:
                 },
                 [](QWidget *view) {
                     auto *page = static_cast<StatFilterPageForMobile *>(view);
-                    return filterViewUnhovered(view,
+                    return withoutPointer(view,
                         page->column()->memberTiles().size() == 3
                             && !page->column()->books().isEmpty());
                 } },
@@ -110,7 +99,7 @@ protected:
                         page->filterButton()->click();
                         panel->pickStart(QDate(2024, 2, 1));
                     }
-                    return filterViewUnhovered(view, panel->opacity() == 1.0);
+                    return withoutPointer(view, panel->opacity() == 1.0);
                 } },
         };
     }
@@ -135,7 +124,7 @@ protected:
                         period.checkCustomFilter(QDate(2024, 5, 3), true);
                         period.checkCustomFilter(QDate(2024, 5, 20), false);
                     }
-                    return filterViewUnhovered(view, period.confirmShown());
+                    return withoutPointer(view, period.confirmShown());
                 } },
         };
     }

@@ -23,18 +23,6 @@
 
 namespace {
 
-// The pointer leaves every control of `view`: a window of the offscreen platform has no pointer
-// of its own, and a control the test's pushes and pops left marked as under it would be drawn
-// hovered in one of the two views only.
-bool withoutPointer(QWidget *view, bool ready)
-{
-    for (QWidget *child : view->findChildren<QWidget *>()) {
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(child, &leave);
-    }
-    return ready;
-}
-
 class StatThemeSwitchTest : public StatWindowTest
 {
 protected:

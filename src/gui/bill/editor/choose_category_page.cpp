@@ -174,8 +174,12 @@ void ChooseCategoryPage::resizeEvent(QResizeEvent *event)
 void ChooseCategoryPage::rebuild()
 {
     while (QLayoutItem *item = rows_->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            // Out of sight at once: a grid built again before the event loop deletes the old
+            // rows (a change of book lists and then selects) must not draw them unplaced.
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     rowCells_.clear();
