@@ -4,6 +4,7 @@
 #include "gui/theme/icons.h"
 
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -78,6 +79,22 @@ void IconButton::leaveEvent(QEvent *event)
     QAbstractButton::leaveEvent(event);
 }
 
+void IconButton::focusInEvent(QFocusEvent *event)
+{
+    const Qt::FocusReason reason = event->reason();
+    keyboardFocus_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+        || reason == Qt::ShortcutFocusReason;
+    update();
+    QAbstractButton::focusInEvent(event);
+}
+
+void IconButton::focusOutEvent(QFocusEvent *event)
+{
+    keyboardFocus_ = false;
+    update();
+    QAbstractButton::focusOutEvent(event);
+}
+
 void IconButton::mouseReleaseEvent(QMouseEvent *event)
 {
     if (isDown() && event->button() == Qt::LeftButton)
@@ -110,7 +127,7 @@ void IconButton::paintEvent(QPaintEvent *)
         p.setBrush(circleColor_);
         p.drawEllipse(QRectF(box.center().x() - cd / 2, box.center().y() - cd / 2, cd, cd));
     }
-    if (isEnabled() && (hovered_ || isDown() || hasFocus())) {
+    if (isEnabled() && (hovered_ || isDown() || (keyboardFocus_ && hasFocus()))) {
         QColor hover = AppTheme::current().textMain;
         hover.setAlphaF(isDown() ? 0.14 : 0.07);
         p.setBrush(hover);

@@ -36,6 +36,11 @@ protected:
     // first click chose.
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    // The hover circle also marks the keys, but only when they came by the keyboard (Tab,
+    // Backtab, a shortcut): a button given the keys as a page opens under the mouse looks as
+    // it does untouched.
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     // Subclasses draw another face (the refresh button's spinner) in the icon square.
     virtual void paintFace(QPainter *painter, const QRectF &iconRect, const QColor &color);
 
@@ -47,5 +52,6 @@ private:
     int iconSize_ = 24;
     int buttonSize_ = 40;
     bool hovered_ = false;
+    bool keyboardFocus_ = false;
     OwnDoubleClick clicks_;
 };

@@ -3,12 +3,15 @@
 #include "gui/kit/decorated_line_edit.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/divider_line.h"
+#include "gui/kit/icon_button.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/themed_label.h"
 #include "gui/kit/toast_overlay.h"
 #include "gui/theme/app_theme.h"
 #include "support/temp_settings.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -78,6 +81,33 @@ TEST(KitButtons, EnterPressesTheFocusedButton)
     button->setOnPressed({});
     QTest::keyClick(button, Qt::Key_Return);
     EXPECT_EQ(presses, 2);
+}
+
+TEST(KitButtons, AnIconButtonMarksTheKeysOnlyWhenTheKeyboardBroughtThem)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *field = new QLineEdit;
+    auto *icon = new IconButton(QStringLiteral("arrow_back"));
+    layout->addWidget(field);
+    layout->addWidget(icon);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    // The circle's tint near its top, above the glyph in the middle.
+    const auto edge = [icon] {
+        const QImage image = icon->grab().toImage();
+        return image.pixelColor(image.width() / 2, 4).rgb();
+    };
+    field->setFocus(Qt::OtherFocusReason);
+    const QRgb untouched = edge();
+    icon->setFocus(Qt::OtherFocusReason); // as a page opening moves the keys
+    ASSERT_TRUE(icon->hasFocus());
+    EXPECT_EQ(edge(), untouched);
+    field->setFocus(Qt::OtherFocusReason);
+    icon->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(edge(), untouched);
+    field->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(edge(), untouched);
 }
 
 TEST(ResponsiveView, ShowsTheChildOfTheWindowsBreakpoint)
