@@ -1,5 +1,7 @@
 #include "gui/kit/icon_button.h"
 
+#include "gui/kit/own_double_click.h"
+
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -16,6 +18,9 @@ IconButton::IconButton(const QString &glyph, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
+    // The second half of a double click clicks only after a click of the button's own: a clear
+    // button beneath a closed sheet does not clear what the sheet's first click chose.
+    guardOwnDoubleClicks(this);
 }
 
 void IconButton::setGlyph(const QString &glyph)
@@ -93,22 +98,6 @@ void IconButton::focusOutEvent(QFocusEvent *event)
     keyboardFocus_ = false;
     update();
     QAbstractButton::focusOutEvent(event);
-}
-
-void IconButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (isDown() && event->button() == Qt::LeftButton)
-        clicks_.clickEnded(*event);
-    QAbstractButton::mouseReleaseEvent(event);
-}
-
-void IconButton::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && !clicks_.follows(*event)) {
-        event->accept();
-        return;
-    }
-    QAbstractButton::mouseDoubleClickEvent(event); // a press: the second click
 }
 
 void IconButton::paintEvent(QPaintEvent *)

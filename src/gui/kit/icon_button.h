@@ -1,7 +1,5 @@
 #pragma once
 
-#include "gui/kit/own_double_click.h"
-
 #include <QAbstractButton>
 #include <QColor>
 
@@ -31,11 +29,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    // The second half of a double click clicks only after a click of the button's own
-    // (`OwnDoubleClick`): a clear button beneath a closed sheet no longer clears what the sheet's
-    // first click chose.
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
     // The hover circle also marks the keys, but only when they came by the keyboard (Tab,
     // Backtab, a shortcut): a button given the keys as a page opens under the mouse looks as
     // it does untouched.
@@ -53,5 +46,4 @@ private:
     int buttonSize_ = 40;
     bool hovered_ = false;
     bool keyboardFocus_ = false;
-    OwnDoubleClick clicks_;
 };

@@ -1,5 +1,7 @@
 #include "gui/kit/nx_switch_widget.h"
 
+#include "gui/kit/own_double_click.h"
+
 #include "gui/kit/decoration.h"
 #include "gui/theme/app_theme.h"
 
@@ -14,6 +16,8 @@ NXSwitchWidget::NXSwitchWidget(bool value, std::function<void(bool)> onChanged, 
     setCursor(Qt::PointingHandCursor);
     setEnabled(static_cast<bool>(onChanged_));
     setFixedSize(sizeHint());
+    // The second half of a double click whose first click was not the switch's toggles nothing.
+    guardOwnDoubleClicks(this);
     connect(this, &QAbstractButton::clicked, this, [this] {
         value_ = !value_;
         update();
@@ -28,23 +32,6 @@ void NXSwitchWidget::setValue(bool value)
         value_ = value;
         update();
     }
-}
-
-void NXSwitchWidget::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (isDown() && event->button() == Qt::LeftButton)
-        clicks_.clickEnded(*event);
-    QAbstractButton::mouseReleaseEvent(event);
-}
-
-void NXSwitchWidget::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    // The second half of a double click whose first click was not the switch's toggles nothing.
-    if (event->button() == Qt::LeftButton && !clicks_.follows(*event)) {
-        event->accept();
-        return;
-    }
-    QAbstractButton::mouseDoubleClickEvent(event); // a press: the second toggle
 }
 
 QSize NXSwitchWidget::sizeHint() const

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "gui/kit/own_double_click.h"
-
 #include <QAbstractButton>
 
 #include <functional>
@@ -23,13 +21,10 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void nextCheckState() override { }
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     bool value_;
     std::function<void(bool)> onChanged_;
-    OwnDoubleClick clicks_;
 };
 
 // The same switch, hidden from accessibility tools (the row's text describes it).
