@@ -10,6 +10,8 @@
 #include "gui/home/home_slots.h"
 #include "gui/home/side_menus.h"
 #include "gui/kit/responsive_view.h"
+#include "gui/navigation/navigator.h"
+#include "gui/settings/settings_page.h"
 #include "gui/theme/app_theme.h"
 
 #include <QHBoxLayout>
@@ -181,7 +183,8 @@ MainLayoutSwitch::MainLayoutSwitch(HomeTimeProvider &homeTime, HomePageFactory p
     , wide_(new QWidget)
     , sideMenu_(new PcLeftSide(false, session, wide_))
     , gap_(new QWidget(wide_))
-    , right_(new MainRightContentDelegate(std::move(pages), std::move(desktopHome), session, wide_))
+    , right_(new MainRightContentDelegate(pages, std::move(desktopHome), session, wide_))
+    , pages_(std::move(pages))
 {
     fillLayout(this)->addWidget(stack_);
     auto *row = new QHBoxLayout(wide_);
@@ -204,10 +207,16 @@ void MainLayoutSwitch::applyWindowSize(QSizeF window)
     if (applied_ && layout == layout_)
         return;
     const bool fromPhone = applied_ && layout_ == side_menu::HomeLayout::Phone;
+    const bool fromWide = applied_ && !fromPhone;
     applied_ = true;
     layout_ = layout;
     auto *phoneHome = qobject_cast<HomePageForMobile *>(phone_.data());
     if (layout == side_menu::HomeLayout::Phone) {
+        // What the wide layout showed, read before its page ends.
+        const QString section = leftSideIndexProvider().get();
+        std::optional<QString> pane;
+        if (auto *settings = qobject_cast<SettingsPage *>(right_->page()))
+            pane = settings->settingPageIndexProvider().get();
         right_->setActive(false);
         if (!phone_) {
             phone_ = makePhoneHome(
@@ -226,8 +235,12 @@ void MainLayoutSwitch::applyWindowSize(QSizeF window)
                 home->onTabTapped(tab);
         }
         stack_->setCurrentWidget(phone_);
+        if (fromWide)
+            carryToPhone(section, pane);
         return;
     }
+    if (fromPhone)
+        carryFromPhone();
     // Back from the phone layout the section follows its tab: the accounts tab shows the
     // accounts, the bills tab the home unless another section than the accounts was shown.
     if (fromPhone && phoneHome) {
@@ -242,16 +255,78 @@ void MainLayoutSwitch::applyWindowSize(QSizeF window)
     gap_->setVisible(tablet);
     stack_->setCurrentWidget(wide_);
     right_->setActive(true);
+    if (carriedPaneKey_ && leftSideIndexProvider().get() == side_menu::kSettings) {
+        if (auto *settings = qobject_cast<SettingsPage *>(right_->page()))
+            settings->settingPageIndexProvider().set(*carriedPaneKey_);
+    }
+    carriedPaneKey_.reset();
+}
+
+void MainLayoutSwitch::carryToPhone(const QString &section, const std::optional<QString> &pane)
+{
+    carriedSection_ = nullptr;
+    carriedPane_ = nullptr;
+    carriedKey_.clear();
+    if (section != side_menu::kSettings && section != side_menu::kCards)
+        return;
+    Navigator *nav = Navigator::of(this);
+    if (!nav || !pages_)
+        return;
+    const side_menu::MenuPage menuPage
+        = side_menu::menuPage(section, side_menu::MenuStyle::Drawer, homeTime_.get());
+    QWidget *page = menuPage.name.isEmpty() ? nullptr : pages_(menuPage.name, menuPage.args);
+    if (!page || !nav->insertPage(this, page))
+        return;
+    carriedSection_ = page;
+    carriedKey_ = section;
+    auto *settings = qobject_cast<SettingsPage *>(page);
+    if (!pane || !settings)
+        return;
+    if (QWidget *sub = settings->phoneContent()->phonePage(*pane);
+        sub && nav->insertPage(page, sub))
+        carriedPane_ = sub;
+    carriedPaneKeyOpen_ = *pane;
+}
+
+void MainLayoutSwitch::carryFromPhone()
+{
+    if (carriedKey_.isEmpty())
+        return;
+    const bool sectionOpen = !carriedSection_.isNull();
+    const bool paneOpen = !carriedPane_.isNull();
+    Navigator *nav = Navigator::of(this);
+    // The wide layout shows them again in its own right-hand side (and pane).
+    if (nav && carriedPane_)
+        nav->close(carriedPane_);
+    if (nav && carriedSection_)
+        nav->close(carriedSection_);
+    if (leftSideIndexProvider().get() == carriedKey_) {
+        if (!sectionOpen) // left on the phone: back to the home
+            leftSideIndexProvider().set(QString(side_menu::kBills));
+        else if (paneOpen)
+            carriedPaneKey_ = carriedPaneKeyOpen_;
+    }
+    carriedSection_ = nullptr;
+    carriedPane_ = nullptr;
+    carriedKey_.clear();
 }
 
 void MainLayoutSwitch::onStart()
 {
     sideMenu_->start();
+    // Covered by other pages the layouts get no resize of their own; the window's resize still
+    // changes the layout under them, so that leaving them lands where the new width puts the user.
+    watchedWindow_ = Navigator::of(this);
+    if (watchedWindow_)
+        watchedWindow_->installEventFilter(this);
     applyWindowSize(windowSizeOf(this));
 }
 
 void MainLayoutSwitch::onDispose()
 {
+    if (watchedWindow_)
+        watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = nullptr;
     right_->setActive(false);
     sideMenu_->dispose();
     if (auto *phone = qobject_cast<BasePage *>(phone_.data()))
@@ -262,6 +337,13 @@ void MainLayoutSwitch::resizeEvent(QResizeEvent *event)
 {
     BasePage::resizeEvent(event);
     applyWindowSize(windowSizeOf(this));
+}
+
+bool MainLayoutSwitch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched == watchedWindow_)
+        applyWindowSize(windowSizeOf(this));
+    return BasePage::eventFilter(watched, event);
 }
 
 void MainLayoutSwitch::showEvent(QShowEvent *event)

@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 class HomeTimeProvider;
 class MobileLeftSide;
@@ -77,6 +78,7 @@ private:
     UserSession &session_;
     SeenUser seenUser_;
     HomePageFactory pages_;
+    QPointer<QWidget> watchedWindow_; // the navigator whose resizes it follows
     std::function<QWidget *(QWidget *)> bills_;
     QPointer<QWidget> page_;
     QString key_;
@@ -89,7 +91,11 @@ private:
 // in its drawer. It follows every resize. The phone home is made once and kept, so its list
 // and scroll position survive the other layouts; the section shown carries over (the "assets"
 // section is its accounts tab, its bills tab widens to the home unless another section than the
-// accounts was shown). The menus and homes follow `session`.
+// accounts was shown). Narrowed from the settings (with the page of their pane) or the card
+// wallet, the phone keeps the user's place: those pages are put above the phone home as its
+// drawer opens them, so that Back leaves the pane's page for the settings list, then for the
+// home; widened again, the pages still open go back into the right-hand side (and its pane), and
+// a section left on the phone shows the home. The menus and homes follow `session`.
 class MainLayoutSwitch : public BasePage
 {
     Q_OBJECT
@@ -115,8 +121,14 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void applyTheme() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Puts the pages of `section` (and the settings' `pane`) above the phone home.
+    void carryToPhone(const QString &section, const std::optional<QString> &pane);
+    // Closes those still open, for the wide layout to show them again.
+    void carryFromPhone();
+
     HomeTimeProvider &homeTime_;
     UserSession &session_;
     QStackedWidget *stack_;
@@ -127,4 +139,13 @@ private:
     QPointer<QWidget> phone_;
     side_menu::HomeLayout layout_ = side_menu::HomeLayout::Desktop;
     bool applied_ = false;
+    HomePageFactory pages_;
+    QPointer<QWidget> watchedWindow_; // the navigator whose resizes it follows
+    // The pages put above the phone home on narrowing, the section and the pane key they show.
+    QPointer<QWidget> carriedSection_;
+    QPointer<QWidget> carriedPane_;
+    QString carriedKey_;
+    QString carriedPaneKeyOpen_;
+    // The pane key for the wide layout's settings page while it is being built again.
+    std::optional<QString> carriedPaneKey_;
 };

@@ -149,6 +149,34 @@ void Navigator::replace(QWidget *page, QVariant result)
     removeRoute(topIndex, std::move(result), false);
 }
 
+bool Navigator::insertPage(const QWidget *below, QWidget *page)
+{
+    const int index = indexOfContentHolding(below);
+    if (index < 0) {
+        delete page;
+        return false;
+    }
+    if (index == routes_.size() - 1) {
+        push(page);
+        return true;
+    }
+    Route route;
+    route.content = page;
+    route.kind = Kind::Page;
+    route.result = std::make_shared<RouteResult>();
+    route.host = page;
+    page->setParent(this);
+    page->setGeometry(rect());
+    connect(page, &QObject::destroyed, this, &Navigator::onContentDestroyed);
+    routes_.insert(index + 1, route);
+    restack();
+    if (RouteAware *aware = routeAware(page))
+        aware->routeStarted();
+    restack(); // its start may have shown it above the routes over it
+    Q_EMIT routesChanged();
+    return true;
+}
+
 QCoro::Task<QVariant> Navigator::showOverlay(QWidget *content, Kind kind, SheetOptions options)
 {
     return awaitResult(addRoute(content, kind, options));

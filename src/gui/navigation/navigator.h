@@ -66,6 +66,10 @@ public:
     QCoro::Task<QVariant> pushForResult(QWidget *page);
     // Replaces the top route by the page `page`; the replaced route completes with `result`.
     void replace(QWidget *page, QVariant result = {});
+    // Puts `page` as a full page right above the route that is or holds `below`, under the routes
+    // above that one, without an animation (it rebuilds a trail of pages under what shows); on
+    // top when it lands there. False (and `page` is deleted) when no route holds `below`.
+    bool insertPage(const QWidget *below, QWidget *page);
     // Shows `content` over the routes as a bottom sheet or a dialog and completes with the
     // result it is closed with.
     QCoro::Task<QVariant> showOverlay(QWidget *content, Kind kind, SheetOptions options = {});

@@ -579,15 +579,18 @@ void SettingsPageContent::openByKey(const QString &key)
         CurrencyManagePage::show(this, session_);
         return;
     }
+    if (QWidget *page = phonePage(key))
+        gotoPage(this, page);
+}
+
+QWidget *SettingsPageContent::phonePage(const QString &key)
+{
+    if (key == QLatin1String("currency"))
+        return new CurrencyManagePage(session_);
     // Pushed, the page has its own frame: the tabs as the bar's title, the back arrow.
-    if (key == QLatin1String("tag")) {
-        gotoPage(this, new TagManagePage(session_));
-        return;
-    }
-    if (hooks_.makePane) {
-        if (QWidget *page = hooks_.makePane(key))
-            gotoPage(this, page);
-    }
+    if (key == QLatin1String("tag"))
+        return new TagManagePage(session_);
+    return hooks_.makePane ? hooks_.makePane(key) : nullptr;
 }
 
 namespace {

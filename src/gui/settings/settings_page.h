@@ -63,6 +63,9 @@ public:
 
     // What the rows do, by their keys.
     void openByKey(const QString &key);
+    // The page a phone's list pushes for a right-pane key (a new one each time); null when the
+    // key has none.
+    QWidget *phonePage(const QString &key);
     void tapRow(SettingsRow row);
     // The choice dialogs of theme, language and amount colours.
     void showThemeOption();

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -38,42 +39,74 @@ QFont YearCardWidget::fittedFont(
     return font;
 }
 
+namespace {
+
+// `text` broken at its line-break chances (blanks; between Han characters) into lines of `width`
+// in `font`, each without its edge blanks.
+QStringList breakLines(const QString &text, const QFont &font, int width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// A tile's text in `width`: one line from `oneLine.first` down to `oneLine.second` px (a text
+// without blanks down to `twoLines.second`), else two
+// lines from `twoLines.first` down to `twoLines.second` px, else the smallest two lines cut with
+// an ellipsis (the second holding the rest).
+YearCardWidget::TileLabel wrapTileText(const QString &text, int width, bool bold,
+    std::pair<int, int> oneLine, std::pair<int, int> twoLines)
+{
+    // A text without blanks (Chinese) keeps one line as long as two lines may shrink, so that it
+    // never leaves a character alone on a second line.
+    const int leastOneLine = text.contains(QLatin1Char(' ')) ? oneLine.second : twoLines.second;
+    for (int size = oneLine.first; size >= leastOneLine; --size) {
+        const QFont font = cardFont(size, bold);
+        if (QFontMetricsF(font).horizontalAdvance(text) <= width)
+            return { font, { text } };
+    }
+    const auto fits = [width](const QStringList &lines, const QFont &font) {
+        const QFontMetricsF metrics(font);
+        return std::all_of(lines.begin(), lines.end(),
+            [&](const QString &line) { return metrics.horizontalAdvance(line) <= width; });
+    };
+    for (int size = twoLines.first; size >= twoLines.second; --size) {
+        const QFont font = cardFont(size, bold);
+        const QStringList lines = breakLines(text, font, width);
+        if (lines.size() <= 2 && fits(lines, font))
+            return { font, lines };
+    }
+    // Nothing holds it: the first line as it breaks, the rest on the second, each cut to fit.
+    const QFont font = cardFont(twoLines.second, bold);
+    const QFontMetrics metrics(font);
+    const QStringList lines = breakLines(text, font, width);
+    const QString first = lines.value(0);
+    const QString rest = text.mid(text.indexOf(first) + first.size()).trimmed();
+    QStringList cut { metrics.elidedText(first, Qt::ElideRight, width) };
+    if (!rest.isEmpty())
+        cut << metrics.elidedText(rest, Qt::ElideRight, width);
+    return { font, cut };
+}
+
+} // namespace
+
 YearCardWidget::TileLabel YearCardWidget::tileLabel(const QString &label, int width)
 {
-    for (int size = 13; size >= 12; --size) {
-        const QFont font = cardFont(size, false);
-        if (QFontMetricsF(font).horizontalAdvance(label) <= width)
-            return { font, { label } };
-    }
-    // Two lines: the words of the label, as many on the first line as it holds.
-    const QStringList words = label.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    TileLabel fallback;
-    for (int size = 13; size >= 10; --size) {
-        const QFont font = cardFont(size, false);
-        const QFontMetricsF metrics(font);
-        QStringList lines;
-        for (const QString &word : words) {
-            const QString joined = lines.isEmpty() ? word : lines.last() + QLatin1Char(' ') + word;
-            if (!lines.isEmpty() && metrics.horizontalAdvance(joined) <= width)
-                lines.last() = joined;
-            else
-                lines << word;
-        }
-        const bool fits = std::all_of(lines.begin(), lines.end(),
-            [&](const QString &line) { return metrics.horizontalAdvance(line) <= width; });
-        if (lines.size() <= 2 && fits)
-            return { font, lines };
-        fallback = { font, lines };
-    }
-    // Nothing holds it: the first line as it is, the rest on the second line, each cut to fit.
-    QStringList cut;
-    const QFontMetrics metrics(fallback.font);
-    for (int i = 0; i < std::min<qsizetype>(2, fallback.lines.size()); ++i) {
-        const QString line
-            = i == 1 ? fallback.lines.mid(1).join(QLatin1Char(' ')) : fallback.lines.first();
-        cut << metrics.elidedText(line, Qt::ElideRight, width);
-    }
-    return { fallback.font, cut };
+    return wrapTileText(label, width, false, { 13, 12 }, { 13, 10 });
+}
+
+YearCardWidget::TileLabel YearCardWidget::tileValue(const QString &value, int width)
+{
+    return wrapTileText(value, width, true, { 16, 13 }, { 13, 13 });
 }
 
 int YearCardWidget::titleRoom(int cardWidth)
@@ -101,9 +134,9 @@ namespace {
 // The height of a tile's value and label, one above the other.
 int tileTextHeight(const CardDataItem &item, int width)
 {
-    const QFont value = YearCardWidget::fittedFont(item.value, 16, true, 13, width);
+    const YearCardWidget::TileLabel value = YearCardWidget::tileValue(item.value, width);
     const YearCardWidget::TileLabel label = YearCardWidget::tileLabel(item.label, width);
-    return QFontMetrics(value).height() + 2
+    return int(value.lines.size()) * QFontMetrics(value.font).height() + 2
         + int(label.lines.size()) * QFontMetrics(label.font).lineSpacing();
 }
 
@@ -260,18 +293,20 @@ void YearCardWidget::paintEvent(QPaintEvent *)
         Icons::paint(&p, icon, glyphOf(items[i].icon), theme_.valueColor());
         const int left = int(icon.right()) + 8;
         const int available = tileTextWidth(tile.width());
-        // The value over its label (one or two lines), the two centred in the tile.
-        const QFont valueFont = fittedFont(items[i].value, 16, true, 13, available);
+        // The value over its label (each one or two lines), the two centred in the tile.
+        const TileLabel value = tileValue(items[i].value, available);
         const TileLabel label = tileLabel(items[i].label, available);
-        const QFontMetrics valueMetrics(valueFont);
+        const QFontMetrics valueMetrics(value.font);
         const QFontMetrics labelMetrics(label.font);
         int y = tile.top() + (tile.height() - tileTextHeight(items[i], available)) / 2;
-        p.setFont(valueFont);
+        p.setFont(value.font);
         p.setPen(theme_.valueColor());
-        p.drawText(QRect(left, y, available, valueMetrics.height()),
-            Qt::AlignLeft | Qt::AlignVCenter,
-            valueMetrics.elidedText(items[i].value, Qt::ElideRight, available));
-        y += valueMetrics.height() + 2;
+        for (const QString &line : value.lines) {
+            p.drawText(QRect(left, y, available, valueMetrics.height()),
+                Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += valueMetrics.height();
+        }
+        y += 2;
         p.setFont(label.font);
         p.setPen(theme_.secondaryTextColor);
         for (const QString &line : label.lines) {

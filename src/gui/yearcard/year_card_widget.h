@@ -41,14 +41,18 @@ public:
     static QFont titleFont(const QString &title, int cardWidth);
 
     // A tile's label laid out in `width`: one line at 13 px, or smaller down to 12; else wrapped
-    // at its blanks onto two lines at 13 px, or smaller down to 10 ("Lowest Expense Category"
-    // on a phone's card). Only a label that two lines at 10 px cannot hold ends in an ellipsis.
+    // at its blanks (or between Han characters) onto two lines at 13 px, or smaller down to 10
+    // ("Lowest Expense Category" on a phone's card). Only a label that two lines at 10 px cannot
+    // hold ends in an ellipsis.
     struct TileLabel
     {
         QFont font;
         QStringList lines;
     };
     static TileLabel tileLabel(const QString &label, int width);
+    // A tile's value laid out so: bold, one line at 16 px or smaller down to 13; else two lines
+    // at 13 px (the verdict "Struggling Year" on a phone's card); past that cut with an ellipsis.
+    static TileLabel tileValue(const QString &value, int width);
     // The width of a tile's texts, right of its icon, in a tile `tileWidth` wide.
     static int tileTextWidth(int tileWidth);
 

@@ -25,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -208,6 +209,41 @@ TEST_F(ChooseBookSheetTest, ManageOpensTheBookListAndADueListComesFromTheServer)
     ASSERT_NE(manage, nullptr);
     manage->click();
     EXPECT_EQ(opened, 1);
+}
+
+// However many books the user has, the chooser keeps the height it has with a few, within the
+// window's share for a dialog (desktop) or a bottom sheet (phone), and its list scrolls.
+TEST_F(ChooseBookSheetTest, ManyBooksScrollInsideTheSheetsBoundedHeight)
+{
+    const struct
+    {
+        QSize window;
+        double share; // of the window's height the sheet may take
+    } cases[] = { { { 1200, 760 }, 0.75 }, { { 420, 800 }, 9.0 / 16.0 } };
+    const auto heightIn = [this](const QSize &window, bool scrolls) {
+        nav->resize(window);
+        QCoreApplication::processEvents();
+        ChooseBookSheet *sheet = open({ .listType = -1, .title = QStringLiteral("Books") });
+        QCoreApplication::processEvents();
+        const int height = sheet->height();
+        EXPECT_EQ(sheet->listView()->verticalScrollBar()->maximum() > 0, scrolls);
+        closeRoute(sheet);
+        flushDeletes();
+        return height;
+    };
+    std::vector<int> few;
+    for (const auto &c : cases)
+        few.push_back(heightIn(c.window, false));
+    QList<Book> many;
+    for (int i = 0; i < 60; ++i)
+        many << bookOf(100 + i, QStringLiteral("Book %1").arg(i), 1, 1, 10 + i);
+    BookDao(database.get()).saveAll(many);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].window.width());
+        const int height = heightIn(cases[i].window, true);
+        EXPECT_EQ(height, few[i]) << "the sheet does not grow with its books";
+        EXPECT_LE(height, int(cases[i].window.height() * cases[i].share));
+    }
 }
 
 TEST_F(ChooseBookSheetTest, Screenshots)

@@ -7,6 +7,7 @@
 #include "gui/home/main_layouts.h"
 #include "gui/home/side_menus.h"
 #include "gui/navigation/navigator.h"
+#include "gui/settings/settings_page.h"
 #include "support/fake_api.h"
 #include "support/kit_fixture.h"
 
@@ -33,6 +34,13 @@ protected:
             homeTime,
             [this](const QString &name, const QVariantMap &) -> QWidget * {
                 made << name;
+                if (realSettings && name == QLatin1String("SettingsPage"))
+                    return new SettingsPage({ .makePane = [](const QString &key) -> QWidget * {
+                        auto *pane = new BasePage;
+                        pane->setObjectName(key);
+                        return pane;
+                    } },
+                        session);
                 auto *label = new QLabel(name);
                 label->setObjectName(name);
                 return label;
@@ -89,6 +97,7 @@ protected:
     FixedUserSession session;
     HomeTimeProvider homeTime { [] { return DateFilter::create(2024, 3); } };
     MainLayoutSwitch *layouts = nullptr;
+    bool realSettings = false; // "SettingsPage" makes the settings page, its panes named pages
     QStringList made;
     QMap<QString, int> opened;
     PageArgs lastArgs;
@@ -169,6 +178,78 @@ TEST_F(MainLayoutsTest, TheSectionShownCarriesOverBetweenThePhoneAndTheWideLayou
         EXPECT_EQ(leftSideIndexProvider().get().toStdString(), c.widened) << at;
         EXPECT_EQ(rightName().toStdString(), c.right) << at;
         EXPECT_TRUE(layouts->sideMenu()->item(QString::fromLatin1(c.widened))->isSelected()) << at;
+    }
+}
+
+// Narrowed from a page in the settings' pane (maybe under a page it opened), the phone keeps the
+// place: that page over the settings list over the home, so each Back goes one step up. Widened
+// again, what is still open goes back into the right-hand side and its pane; settings left on the
+// phone give the home.
+TEST_F(MainLayoutsTest, NarrowingFromTheSettingsPaneKeepsThePlaceAndBackGoesUpOneStep)
+{
+    realSettings = true;
+    const struct
+    {
+        bool openedAbove; // a page opened from the pane over the window before narrowing
+        int backs; // Back pressed on the phone
+        const char *widened; // the section after widening
+        const char *pane; // the settings' pane after widening; "" none
+    } cases[] = {
+        { false, 0, "settings", "export" },
+        { false, 1, "settings", "" },
+        { false, 2, "bills", "" },
+        { true, 1, "settings", "export" },
+        { true, 3, "bills", "" },
+    };
+    for (const auto &c : cases) {
+        const std::string at
+            = std::to_string(c.backs) + " backs" + (c.openedAbove ? ", a page above" : "");
+        resizeWindow(1200, 760);
+        const int depth = nav->depth();
+        leftSideIndexProvider().set(QString(side_menu::kSettings));
+        auto *desktop = qobject_cast<SettingsPage *>(layouts->rightContent()->page());
+        ASSERT_NE(desktop, nullptr) << at;
+        desktop->settingPageIndexProvider().set(QStringLiteral("export"));
+        QPointer<BasePage> above;
+        if (c.openedAbove) {
+            above = new BasePage;
+            nav->push(above);
+        }
+        resizeWindow(420, 800);
+
+        // Top down: the page opened above, the pane's page, the settings list, the home.
+        QStringList trail;
+        for (int i = nav->depth() - 1; i >= depth; --i)
+            trail << (qobject_cast<SettingsPage *>(nav->contentAt(i))
+                    ? QStringLiteral("list")
+                    : nav->contentAt(i)->objectName());
+        const QStringList expected = c.openedAbove ? QStringList { "", "export", "list" }
+                                                   : QStringList { "export", "list" };
+        EXPECT_EQ(trail, expected) << at;
+        EXPECT_EQ(nav->routeContentOf(layouts), nav->contentAt(depth - 1)) << at;
+        if (auto *phone = qobject_cast<SettingsPage *>(
+                nav->contentAt(nav->depth() - 1 - (c.openedAbove ? 2 : 1))))
+            EXPECT_EQ(phone->currentContent(), phone->phoneContent()) << at << " the phone's list";
+        for (int i = 0; i < c.backs; ++i) {
+            nav->pop();
+            flushDeletes();
+        }
+        EXPECT_TRUE(nav->top()->isVisible()) << at;
+
+        resizeWindow(1200, 760);
+        flushDeletes();
+        EXPECT_EQ(leftSideIndexProvider().get().toStdString(), c.widened) << at;
+        auto *wide = qobject_cast<SettingsPage *>(layouts->rightContent()->page());
+        EXPECT_EQ(wide != nullptr, std::string(c.widened) == "settings") << at;
+        if (wide)
+            EXPECT_EQ(
+                wide->settingPageIndexProvider().get().value_or(QString()).toStdString(), c.pane)
+                << at;
+        // Only a page the user opened himself outlives the widening.
+        EXPECT_EQ(nav->depth(), depth + (above ? 1 : 0)) << at;
+        if (above)
+            nav->pop();
+        flushDeletes();
     }
 }
 

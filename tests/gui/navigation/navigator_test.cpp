@@ -219,6 +219,40 @@ TEST_F(NavigatorTest, ReplaceAndCloseTouchOnlyTheirRoutes)
     EXPECT_TRUE(sheetResult.isReady());
 }
 
+// A page put under the routes above the home starts hidden there and shows once they leave;
+// on top it is pushed; under a route no navigator holds it is refused and deleted.
+TEST_F(NavigatorTest, InsertedPagesStandUnderTheRoutesAboveThem)
+{
+    auto *over = new ProbePage(QStringLiteral("over"));
+    nav->push(over);
+    auto *sheet = new QLabel(QStringLiteral("sheet"));
+    auto sheetResult = showSheet(over, sheet);
+    auto *under = new ProbePage(QStringLiteral("under"));
+    ASSERT_TRUE(nav->insertPage(home, under));
+    EXPECT_EQ(nav->contentAt(1), under);
+    EXPECT_EQ(nav->top(), sheet);
+    EXPECT_EQ(under->starts, 1);
+    EXPECT_FALSE(under->isVisible()) << "covered by the page above";
+    EXPECT_TRUE(over->isVisible());
+
+    nav->pop();
+    nav->pop();
+    flushDeletes();
+    EXPECT_EQ(nav->top(), under);
+    EXPECT_TRUE(under->isVisible());
+
+    auto *onTop = new ProbePage(QStringLiteral("on top"));
+    ASSERT_TRUE(nav->insertPage(under, onTop));
+    EXPECT_EQ(nav->top(), onTop);
+    EXPECT_TRUE(onTop->isVisible());
+
+    QPointer<ProbePage> stray = new ProbePage(QStringLiteral("stray"));
+    QLabel outside;
+    EXPECT_FALSE(nav->insertPage(&outside, stray));
+    EXPECT_TRUE(stray.isNull());
+    EXPECT_TRUE(sheetResult.isReady());
+}
+
 TEST_F(NavigatorTest, ASheetClosedWhileItsLoadIsRunningIsNeverTouchedAgain)
 {
     bool touched = false;

@@ -169,6 +169,48 @@ TEST(YearCardTiles, LongLabelsTakeTwoLinesBeforeTheyAreCut)
     EXPECT_TRUE(tooLong.lines.last().endsWith(QChar(0x2026))) << "cut only now";
 }
 
+// Each verdict of the year shows whole on the card of a 360 wide window and of a 400 wide one,
+// in both languages: a title too long for one line at 13 px takes two lines (the tile grows),
+// never an ellipsis.
+TEST(YearCardTiles, EveryVerdictShowsWholeOnAPhonesCard)
+{
+    ApplicationFontScope fonts;
+    for (const bool chinese : { false, true }) {
+        languageProvider().set(
+            chinese ? QLocale(QLocale::Chinese, QLocale::China) : QLocale(QLocale::English));
+        const S &s = S::current();
+        const std::pair<QString, QString> verdicts[] = {
+            { s.share_card_type_rich(), s.share_card_type_rich_hint() },
+            { s.share_card_type_zero(), s.share_card_type_zero_hint() },
+            { s.share_card_type_poor(), s.share_card_type_poor_hint() },
+        };
+        for (const int cardWidth : { 360 - 32, 400 - 32 }) {
+            const int width = YearCardWidget::tileTextWidth((cardWidth - 32 - 12) / 2);
+            for (const auto &[title, hint] : verdicts) {
+                SCOPED_TRACE(title.toStdString() + " at " + std::to_string(cardWidth));
+                const YearCardWidget::TileLabel value = YearCardWidget::tileValue(title, width);
+                const YearCardWidget::TileLabel label = YearCardWidget::tileLabel(hint, width);
+                for (const auto &[shown, text] :
+                    { std::pair { value, title }, std::pair { label, hint } }) {
+                    EXPECT_LE(shown.lines.size(), 2);
+                    EXPECT_EQ(shown.lines.join(QString()).remove(QLatin1Char(' ')),
+                        QString(text).remove(QLatin1Char(' ')))
+                        << "whole, no ellipsis";
+                    for (const QString &line : shown.lines)
+                        EXPECT_LE(QFontMetricsF(shown.font).horizontalAdvance(line), width)
+                            << line.toStdString();
+                }
+                EXPECT_GE(value.font.pixelSize(), 13);
+                EXPECT_TRUE(value.font.bold());
+            }
+        }
+    }
+    languageProvider().set(QLocale(QLocale::English));
+    const QString english = QStringLiteral("Struggling Year");
+    EXPECT_EQ(YearCardWidget::tileValue(english, 1000).lines, QStringList { english });
+    EXPECT_EQ(YearCardWidget::tileValue(english, 1000).font.pixelSize(), 16) << "one line, 16 px";
+}
+
 // The header's title keeps left of the avatar with its stars on a small phone's card: smaller
 // there, in both languages; on a wider card it keeps its 20 px.
 TEST(YearCardTiles, TheTitleAndItsStarsStayLeftOfTheAvatar)

@@ -85,6 +85,14 @@ QString BillGroupCredit::getDateRange() const
 QString BillGroupCredit::buildCollapseKey() const
 {
     const QDate date = localDate(time);
-    return QStringLiteral("cr") + fourDigits(date.year()) + twoDigits(date.month())
-        + twoDigits(date.day());
+    if (time == 0)
+        return QStringLiteral("cr") + fourDigits(date.year()) + twoDigits(date.month())
+            + twoDigits(date.day());
+    // The statement's month (January of the next year after a December cycle), as the list
+    // groups it: a bill added to the cycle or moved between cycles by the statement-day rule
+    // leaves the group's state as it was.
+    const int month
+        = RangeBillListCredit::getStartCreditMonth(time, std::max(statedate, 1), statein);
+    const int year = month < date.month() ? date.year() + 1 : date.year();
+    return QStringLiteral("cr") + fourDigits(year) + twoDigits(month);
 }

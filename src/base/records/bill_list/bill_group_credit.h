@@ -32,7 +32,7 @@ public:
     QString getDateRange() const;
 
 protected:
-    // "cr" + yyyymmdd of the first bill's day ("cr20240305").
+    // "cr" + yyyymm of the statement month ("cr202403"); a group without a time "cr19700101".
     QString buildCollapseKey() const override;
 
 private:

@@ -15,7 +15,7 @@ QString BillGroupMonth::getTitle() const
 
 QString BillGroupMonth::buildCollapseKey() const
 {
+    // The month alone: a bill added on a newer day of the month keeps the group's state.
     const QDate date = localDate(time);
-    return QLatin1Char('m') + fourDigits(date.year()) + twoDigits(date.month())
-        + twoDigits(date.day());
+    return QLatin1Char('m') + fourDigits(date.year()) + twoDigits(date.month());
 }

@@ -17,8 +17,8 @@ public:
     QString getTitle() const override;
 
 protected:
-    // "m" + yyyymmdd of the first bill's day ("m20240305"): zero-padded, so no two days share
-    // a key.
+    // "m" + yyyymm of the group's month ("m202403"): zero-padded, so no two months share a key;
+    // the same whichever bill of the month comes first.
     QString buildCollapseKey() const override;
 
 private:

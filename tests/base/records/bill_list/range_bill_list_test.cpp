@@ -1,3 +1,4 @@
+#include "base/asset/asset_detail_list.h"
 #include "base/intl/s.h"
 #include "base/records/bill_list/bill_group_credit.h"
 #include "base/records/bill_list/bill_group_day.h"
@@ -148,8 +149,8 @@ TEST_F(RangeBillListTest, DaysThatWouldShareAnUnpaddedKeyKeepTheirOwnRows)
         spend(3, 3, at(2024, 11, 1)) });
     EXPECT_EQ(rowsText(months), "G 2 3* G");
     EXPECT_NE(months.groupAt(0)->getCollapseKey(), months.groupAt(3)->getCollapseKey());
-    EXPECT_EQ(months.groupAt(0)->getCollapseKey(), QStringLiteral("m20241102"));
-    EXPECT_EQ(months.groupAt(3)->getCollapseKey(), QStringLiteral("m20240112"));
+    EXPECT_EQ(months.groupAt(0)->getCollapseKey(), QStringLiteral("m202411"));
+    EXPECT_EQ(months.groupAt(3)->getCollapseKey(), QStringLiteral("m202401"));
 }
 
 TEST_F(RangeBillListTest, GroupsFollowLocalDaysAndMonthsAcrossMonthEnds)
@@ -175,7 +176,7 @@ TEST_F(RangeBillListTest, GroupsFollowLocalDaysAndMonthsAcrossMonthEnds)
     RangeBillListMonth ny;
     ny.refresh({ spend(1, 1, 1704078000), spend(2, 2, 1704067200 + 86400) });
     EXPECT_EQ(rowsText(ny), "G 2* G 1*");
-    EXPECT_EQ(ny.groupAt(2)->getCollapseKey(), QStringLiteral("m20231231"));
+    EXPECT_EQ(ny.groupAt(2)->getCollapseKey(), QStringLiteral("m202312"));
 }
 
 TEST_F(RangeBillListTest, CollapsedGroupsDropTheirRowsButKeepTheirTotals)
@@ -210,6 +211,40 @@ TEST_F(RangeBillListTest, CollapsedGroupsDropTheirRowsButKeepTheirTotals)
     open.toggleGroupCollapse(*open.groupAt(0));
     EXPECT_EQ(rowsText(open), "G 1* G 2* G 4 3*");
     EXPECT_TRUE(open.collapseStates().isEmpty());
+}
+
+// A group keeps its fold state whichever of its bills comes first: a bill added on a newer day
+// of a month, or a statement-day bill moved into the cycle when the card's statement-day rule is
+// switched, leaves it open or folded as the user left it; only the first group opens by itself.
+TEST_F(RangeBillListTest, GroupsKeepTheirFoldStateWhenTheirFirstBillChanges)
+{
+    // Statement day 10: the bill of March 10 closes the March cycle with the rule on, else it
+    // opens the April one.
+    const QList<Bill> bills { spend(1, 1, at(2024, 3, 12)), spend(2, 2, at(2024, 3, 10)),
+        spend(3, 3, at(2024, 3, 5)), spend(4, 4, at(2024, 2, 5)) };
+    // The detail page keeps the states across lists made anew for the card as it is now.
+    OrderedMap<QString, bool> states;
+    const auto openOf = [&](const Asset &card) {
+        RangeBillListCredit list(card);
+        list.refresh(bills);
+        std::vector<QString> keys;
+        for (qsizetype row = 0; row < list.rowCount(); ++row)
+            if (const AbsBillGroup *group = list.groupAt(row))
+                keys.push_back(group->getCollapseKey());
+        return AssetDetailList::openGroups(keys, states);
+    };
+    EXPECT_EQ(openOf(creditCard(7, 10, 0)), (std::vector<bool> { true, false, false }));
+    EXPECT_EQ(openOf(creditCard(7, 10, 1)), (std::vector<bool> { true, false, false }))
+        << "the March cycle, now first with its March 10 bill, stays folded";
+    EXPECT_EQ(states.size(), 3);
+
+    // A month list: a bill of a newer day in the folded February group.
+    RangeBillListMonth months;
+    months.setCollapseParam();
+    months.refresh(bills);
+    EXPECT_EQ(rowsText(months), "G 1 2 3* G");
+    months.refresh(bills + QList<Bill> { spend(5, 5, at(2024, 2, 20)) });
+    EXPECT_EQ(rowsText(months), "G 1 2 3* G");
 }
 
 TEST_F(RangeBillListTest, ReimbursementRecordsOfOnePackAndAccountShowAsOnePackRow)
@@ -493,7 +528,7 @@ TEST_F(RangeBillListTest, CreditListGroupsByStatementCycle)
     const auto *group = static_cast<const BillGroupCredit *>(list.groupAt(2));
     EXPECT_EQ(group->getTitle(), QStringLiteral("03月"));
     EXPECT_EQ(group->getDateRange(), QStringLiteral("02/11 - 03/10"));
-    EXPECT_EQ(group->getCollapseKey(), QStringLiteral("cr20240310"));
+    EXPECT_EQ(group->getCollapseKey(), QStringLiteral("cr202403"));
     EXPECT_EQ(list.groupAt(7)->getTitle(), QStringLiteral("-01月")); // a bill without a time
     EXPECT_EQ(static_cast<const BillGroupCredit *>(list.groupAt(7))->getDateRange(), "");
 
