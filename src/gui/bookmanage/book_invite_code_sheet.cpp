@@ -46,13 +46,20 @@ BookInviteCodeSheet::BookInviteCodeSheet(qint64 bookId, UserSession &session, QW
     layout->setContentsMargins(0, 0, 0, 24);
     layout->setSpacing(16);
     layout->addWidget(new SimpleSheetHeaderWidget(QString()));
+    // Given more room than it asks for (a dialog as large as the book's settings below it), the
+    // code and its hint sit in the middle and the copy button at the foot.
+    layout->addStretch(1);
     layout->addLayout(codeRow);
     auto *texts = new QVBoxLayout;
     texts->setContentsMargins(24, 0, 24, 0);
     texts->setSpacing(16);
     texts->addWidget(hint_);
-    texts->addWidget(copy_);
     layout->addLayout(texts);
+    layout->addStretch(1);
+    auto *foot = new QVBoxLayout;
+    foot->setContentsMargins(24, 0, 24, 0);
+    foot->addWidget(copy_);
+    layout->addLayout(foot);
 }
 
 BookInviteCodeSheet::~BookInviteCodeSheet() = default;

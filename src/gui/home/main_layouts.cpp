@@ -14,6 +14,7 @@
 #include "gui/settings/settings_page.h"
 #include "gui/theme/app_theme.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -167,6 +168,11 @@ void MainRightContentDelegate::showKey(const QString &key)
 void MainRightContentDelegate::release()
 {
     if (page_) {
+        // The keys held inside the page that goes go nowhere: hidden with them, the page would
+        // pass them on to the window's next control as Tab does, which then shows the keyboard's
+        // outline although the section was chosen with the mouse.
+        if (QWidget *focus = QApplication::focusWidget(); focus && page_->isAncestorOf(focus))
+            focus->clearFocus();
         layout()->removeWidget(page_);
         releaseEmbedded(page_);
         page_ = nullptr;

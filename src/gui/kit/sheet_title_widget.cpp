@@ -155,6 +155,9 @@ SheetTitleWidget::SheetTitleWidget(const QString &title, const QString &subTitle
         row->addLayout(buttons);
     }
     setMinimumHeight(56);
+    // A header keeps its own height when its sheet is given more room than it asks for (a
+    // dialog covering a larger one below): the room goes to the sheet's content.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void SheetTitleWidget::paintEvent(QPaintEvent *)

@@ -28,6 +28,8 @@
 #include "gui/kit/process_button.h"
 #include "gui/kit/refresh_button.h"
 #include "gui/kit/simple_option_list_sheet.h"
+#include "gui/kit/tips_sheet.h"
+#include "gui/navigation/base_page.h"
 #include "gui/navigation/overlay_route_host.h"
 #include "support/fake_api.h"
 #include "support/fake_book_join_service.h"
@@ -253,6 +255,42 @@ TEST_F(BookPagesTest, ClickToCopyBeforeTheCodeCopiesNothing)
     ASSERT_TRUE(spinUntil([sheet] { return sheet->codeLabel()->text() == "87654321"; }));
     QTest::mouseClick(sheet->copyButton(), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "87654321");
+}
+
+// Over the book's settings in a dialog, the invitation sheet takes the lower dialog's size: its
+// header keeps its own height at the top (it was stretched, its close button drawn half-way
+// down), the code sits in the middle and the copy button at the foot.
+TEST_F(BookPagesTest, TheInvitationSheetOverALargerDialogKeepsItsHeaderAtTheTop)
+{
+    class TallPage : public BasePage
+    {
+    public:
+        QSize sizeHint() const override { return { 520, 700 }; }
+    };
+    store({ book(1, "Daily") });
+    api.service.on(QStringLiteral("book/invitecode"), [](const FakeService::Request &) {
+        return FakeService::Reply::ok(FakeService::Json { { "v", "87654321" } });
+    });
+    nav->resize(1380, 900);
+    auto *below = new TallPage;
+    showSheet(home, below, { .showAsDialog = true });
+    auto *sheet = new BookInviteCodeSheet(1, UserSession::app());
+    whenDone(showSheet(home, sheet, { .showAsDialog = true }), home, [](const QVariant &) {});
+    ASSERT_TRUE(spinUntil([sheet] { return sheet->codeLabel()->text() == "87654321"; }));
+    spinFor(350);
+    ASSERT_GE(sheet->height(), 600);
+    auto *header = sheet->findChild<SimpleSheetHeaderWidget *>();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->y(), 0);
+    EXPECT_LE(header->height(), std::max(header->sizeHint().height(), header->minimumHeight()));
+    const int codeMiddle
+        = sheet->codeLabel()->mapTo(sheet, sheet->codeLabel()->rect().center()).y();
+    EXPECT_GT(codeMiddle, sheet->height() / 4);
+    EXPECT_LT(codeMiddle, sheet->height() * 3 / 4);
+    const QRect copy(sheet->copyButton()->mapTo(sheet, QPoint()), sheet->copyButton()->size());
+    EXPECT_GT(copy.bottom(), sheet->height() - 60);
+    closeRoute(sheet);
+    closeRoute(below);
 }
 
 // The hidden books after a refused load: why, and "Retry" (book_list_failed_*).

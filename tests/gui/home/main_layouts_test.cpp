@@ -11,7 +11,9 @@
 #include "support/fake_api.h"
 #include "support/kit_fixture.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
@@ -48,6 +50,8 @@ protected:
             [](QWidget *parent) -> QWidget * {
                 auto *home = new QWidget(parent);
                 home->setObjectName(QStringLiteral("desktopHome"));
+                auto *field = new QLineEdit(home);
+                field->setObjectName(QStringLiteral("homeField"));
                 return home;
             },
             session);
@@ -368,6 +372,27 @@ TEST_F(MainLayoutsTest, MenuEntriesShowTheirPagesAndABookSwitchBringsTheHomeBack
     assetSwitchProvider().set(false);
     EXPECT_EQ(keysOf(layouts->sideMenu()), (QStringList { "bills", "budgets", "settings" }));
     assetSwitchProvider().set(true);
+}
+
+// A section chosen with the mouse while a control of the page it replaces holds the keys: the
+// keys go nowhere, instead of passing to the next control of the window as if by Tab (the side
+// menu's profile, drawn with the keyboard's outline after a mouse click).
+TEST_F(MainLayoutsTest, ASectionChosenByMouseLeavesNoKeyboardMarkBehind)
+{
+    resizeWindow(1200, 760);
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    auto *field = layouts->rightContent()->findChild<QLineEdit *>(QStringLiteral("homeField"));
+    ASSERT_NE(field, nullptr);
+    field->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(field->hasFocus());
+    LeftSideItemWidget *settings = layouts->sideMenu()->item(QStringLiteral("settings"));
+    QTest::mouseClick(settings, Qt::LeftButton, {}, settings->rect().center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rightName(), "SettingsPage");
+    EXPECT_FALSE(layouts->sideMenu()->header()->hasFocus());
+    EXPECT_EQ(QApplication::focusWidget(), nullptr)
+        << QApplication::focusWidget()->metaObject()->className();
 }
 
 TEST_F(MainLayoutsTest, ThePhoneDrawerOpensPagesOnTopWithTheHomePeriod)
