@@ -11,6 +11,7 @@
 #include "gui/kit/option_edit_item.h"
 #include "gui/kit/option_item.h"
 #include "gui/kit/process_button.h"
+#include "gui/kit/slidable_row.h"
 #include "gui/kit/sliding_segmented_control.h"
 #include "gui/kit/switch_button.h"
 #include "gui/kit/tag_widget.h"
@@ -328,6 +329,8 @@ TEST_F(OptionRowsTest, TappableWidgetsTakeTheSecondHalfOfADoubleClickOnlyAfterTh
         auto *label = new Tappable<QLabel>(tap("tappable"));
         label->setText(QStringLiteral("Open"));
         auto *bar = new NXAppBar(QStringLiteral("Bills"), { .onTap = tap("app bar") });
+        auto *slidable = new NXSlidableRow(new QLabel(QStringLiteral("Lunch")), {});
+        QObject::connect(slidable, &NXSlidableRow::tapped, tap("slidable row"));
         const QList<QPair<const char *, QWidget *>> targets {
             { "row", new OptionItem(QStringLiteral("Include"), nullptr, QString(), tap("row")) },
             { "switch", sw },
@@ -361,6 +364,7 @@ TEST_F(OptionRowsTest, TappableWidgetsTakeTheSecondHalfOfADoubleClickOnlyAfterTh
                 NXAppBar::buildSimpleBarAction(
                     tap("bar icon action"), { .icon = Icons::kClearFilled }) },
             { "app bar", bar },
+            { "slidable row", slidable },
             { "clickable app bar",
                 new ClickableAppBar(tap("clickable app bar"), new QLabel(QStringLiteral("Home"))) },
         };
