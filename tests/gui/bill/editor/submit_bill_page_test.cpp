@@ -16,10 +16,12 @@
 #include "gui/bill/editor/choose_category_page.h"
 #include "gui/bill/editor/submit_bill_page.h"
 #include "gui/bill/editor/submit_bill_tab_widget.h"
+#include "gui/bill/editor/transfer_asset_card.h"
 #include "gui/bill/editor/transfer_page.h"
 #include "gui/category/category_item_cell.h"
 #include "gui/category/category_manage_page.h"
 #include "gui/category/category_submit_page.h"
+#include "gui/currency/currency_choose_widget.h"
 #include "gui/image/image_panel_widget.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/button_keys.h"
@@ -59,6 +61,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -731,6 +734,37 @@ TEST_F(SubmitBillPageTest, TheKeypadTakesTheSecondHalfOfADoubleClickOnlyAfterIts
         now += 5000;
         spinFor(20);
         EXPECT_EQ(storedBills().size() - stored, c.taps ? 1 : 0);
+    }
+}
+
+// The editor's chips, transfer cards and currency button follow the same rule as its keys.
+TEST_F(SubmitBillPageTest, TheEditorsButtonsTakeTheSecondHalfOfADoubleClickOnlyAfterTheirOwnClick)
+{
+    ulong now = 10000;
+    for (const auto &c : kClickRunCases) {
+        SCOPED_TRACE(c.name);
+        QMap<QString, int> taps;
+        const auto tap = [&taps](const char *name) { return [&taps, name] { ++taps[name]; }; };
+        QWidget row;
+        auto *layout = new QVBoxLayout(&row);
+        auto *chip = new AddBillActionChip(tap("chip"));
+        chip->setLabel(QStringLiteral("Today"));
+        auto *card = new TransferAssetCard;
+        card->setAsset(std::nullopt, QStringLiteral("Transfer From Account"));
+        QObject::connect(card, &QAbstractButton::clicked, tap("transfer card"));
+        const QList<QPair<const char *, QWidget *>> targets {
+            { "chip", chip },
+            { "transfer card", card },
+            { "currency", new CurrencyChooseWidget(QStringLiteral("EUR"), tap("currency")) },
+        };
+        for (const auto &[name, widget] : targets)
+            layout->addWidget(widget);
+        row.show();
+        for (const auto &[name, widget] : targets) {
+            playClickRun(widget, widget->rect().center(), c.run, now);
+            now += 5000;
+            EXPECT_EQ(taps.value(name), c.taps) << name;
+        }
     }
 }
 
