@@ -38,7 +38,8 @@ private:
 // took itself; otherwise the double click and the release after it go no further, so the widget
 // neither presses nor taps on that release. Keyboard activation and `click()` from code do not
 // pass through mouse events and are untouched. Made by `guardOwnDoubleClicks`, owned by the
-// widget.
+// widget. Every widget that taps on a click sets it in its constructor, in the kit and outside
+// it (an item view on its viewport; a label its page taps through a filter after that filter).
 class OwnDoubleClickGuard : public QObject
 {
 public:
