@@ -4,6 +4,7 @@
 #include "base/links/page_registry.h"
 #include "base/user_info/user_info_page_args.h"
 #include "gui/kit/arrow_indicator_right_widget.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 
 #include <QEvent>
@@ -17,6 +18,7 @@ LoginTipsRow::LoginTipsRow(QWidget *parent)
     : QWidget(parent)
     , text_(new QLabel)
 {
+    guardOwnDoubleClicks(this);
     setObjectName(QStringLiteral("loginTipsRow"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus); // reached by Tab; a click opens the page at once

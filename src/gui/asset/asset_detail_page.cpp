@@ -25,6 +25,7 @@
 #include "gui/kit/divider_line.h"
 #include "gui/kit/header_item_widget.h"
 #include "gui/kit/network_image_cache.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/tappable.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
@@ -59,6 +60,7 @@ public:
         : QListView(parent)
         , onTap_(std::move(onTap))
     {
+        guardOwnDoubleClicks(viewport());
         setFrameShape(QFrame::NoFrame);
         setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -518,6 +520,7 @@ QWidget *AssetDetailPage::buildHeader()
         }
         first = false;
         auto *button = new QPushButton(Icons::icon(icon, theme.textSubtitle), text);
+        guardOwnDoubleClicks(button);
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
         button->setObjectName(QStringLiteral("assetDetailShortcut"));

@@ -12,6 +12,7 @@
 #include "gui/kit/icon_button.h"
 #include "gui/kit/linear_percent_view.h"
 #include "gui/kit/nx_check_box.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/themed_label.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
@@ -45,6 +46,7 @@ AssetItemWidget::AssetItemWidget(const Asset &asset, AssetRowActions actions, QW
     , asset_(asset)
     , actions_(std::move(actions))
 {
+    guardOwnDoubleClicks(this);
     setAttribute(Qt::WA_Hover);
     setCursor(actions_.onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
     // A row that opens its account is reached by Tab (an outline, not taken by a click); Return,

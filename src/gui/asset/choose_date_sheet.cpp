@@ -1,5 +1,6 @@
 #include "gui/asset/choose_date_sheet.h"
 
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/sheet_title_widget.h"
 #include "gui/theme/app_theme.h"
@@ -22,6 +23,7 @@ public:
     DateCell(int n, QWidget *parent)
         : QAbstractButton(parent)
     {
+        guardOwnDoubleClicks(this);
         setText(QString::number(n));
         setCursor(Qt::PointingHandCursor);
     }

@@ -16,6 +16,7 @@
 #include "gui/kit/buttons.h"
 #include "gui/kit/card_frame.h"
 #include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/process_button.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/navigation/navigator.h"
@@ -37,6 +38,7 @@ public:
     DebtHeaderItem(const DebtDetailItem &item, std::function<void()> onTap)
         : onTap_(std::move(onTap))
     {
+        guardOwnDoubleClicks(this);
         const ThemeData &theme = AppTheme::current();
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 4, 0, 4);

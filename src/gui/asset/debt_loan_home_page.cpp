@@ -17,6 +17,7 @@
 #include "gui/kit/card_frame.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/empty_list_hint_widget.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/refresh_button.h"
 #include "gui/kit/scroll_page_layout.h"
 #include "gui/navigation/navigator.h"
@@ -41,6 +42,7 @@ public:
     explicit DebtLoanRow(qint64 assetId)
         : assetId_(assetId)
     {
+        guardOwnDoubleClicks(this);
         setCursor(Qt::PointingHandCursor);
         setObjectName(QStringLiteral("debtLoanRow"));
     }

@@ -3,6 +3,7 @@
 #include "base/intl/s.h"
 #include "gui/asset_record/asset_record_init_page.h"
 #include "gui/kit/app_bar.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/page_view.h"
 #include "gui/kit/tappable.h"
 #include "gui/kit/themed_label.h"
@@ -33,6 +34,7 @@ public:
         : count_(count)
         , onTap_(std::move(onTap))
     {
+        guardOwnDoubleClicks(this);
         setFixedSize(count * kDotSize + (count - 1) * kDotGap + 8, 24);
         setCursor(Qt::PointingHandCursor);
     }
@@ -105,6 +107,7 @@ QLabel *guideText(
 QPushButton *textButton(const QString &text, ThemeColor color)
 {
     auto *button = new QPushButton(text);
+    guardOwnDoubleClicks(button);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     QFont font = AppTheme::current().bodyLarge.font();

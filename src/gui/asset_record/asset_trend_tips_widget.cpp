@@ -7,6 +7,7 @@
 #include "gui/kit/decoration.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/network_image_wrapper.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/tips_sheet.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
@@ -22,6 +23,7 @@ AssetTrendTipsWidget::AssetTrendTipsWidget(bool hasDebtWithoutEndDate, QWidget *
     : QWidget(parent)
     , flag_(hasDebtWithoutEndDate)
 {
+    guardOwnDoubleClicks(this);
     setObjectName(QStringLiteral("assetTrendTips"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

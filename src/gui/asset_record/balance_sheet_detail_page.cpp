@@ -19,6 +19,7 @@
 #include "gui/kit/arrow_indicator_right_widget.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/divider_line.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/scroll_page_layout.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
@@ -56,6 +57,7 @@ QString sheetDetailMoney(double value)
 BalanceSheetHeaderWidget::BalanceSheetHeaderWidget(const BalanceSheet &sheet, QWidget *parent)
     : QWidget(parent)
 {
+    guardOwnDoubleClicks(this);
     setObjectName(QStringLiteral("balanceSheetHeader"));
     setCursor(Qt::PointingHandCursor);
     const S &s = S::current();
@@ -165,6 +167,7 @@ BalanceSheetAssetWidget::BalanceSheetAssetWidget(SnapPtr snap,
     , isLast_(isLast)
     , loading_(loading)
 {
+    guardOwnDoubleClicks(this);
     setObjectName(QStringLiteral("balanceSheetAssetRow"));
     setCursor(Qt::PointingHandCursor);
     const ThemeData &theme = AppTheme::current();

@@ -8,6 +8,7 @@
 #include "gui/kit/decoration.h"
 #include "gui/kit/divider_line.h"
 #include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -131,6 +132,7 @@ void BalanceSheetChangeLabelWidget::paintEvent(QPaintEvent *)
 BalanceSheetRealTimeLabel::BalanceSheetRealTimeLabel(QWidget *parent)
     : QWidget(parent)
 {
+    guardOwnDoubleClicks(this);
     setObjectName(QStringLiteral("balanceSheetRealTime"));
     setCursor(Qt::PointingHandCursor);
     auto *row = new QHBoxLayout(this);
@@ -185,6 +187,7 @@ BalanceSheetWidgetContent::BalanceSheetWidgetContent(
     , sheet_(std::move(sheet))
     , session_(session)
 {
+    guardOwnDoubleClicks(this);
     setObjectName(QStringLiteral("balanceSheetCard"));
     setCursor(Qt::PointingHandCursor);
     const S &s = S::current();

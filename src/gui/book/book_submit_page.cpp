@@ -20,6 +20,7 @@
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/option_edit_item.h"
 #include "gui/kit/option_item.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/process_button.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/simple_option_list_sheet.h"
@@ -83,6 +84,8 @@ BookSubmitPage::BookSubmitPage(
     preview_->setCover(presenter_.cover());
     preview_->setCursor(Qt::PointingHandCursor);
     preview_->installEventFilter(this);
+    // After the tap filter, so that it runs first: a double click begun elsewhere is no tap.
+    guardOwnDoubleClicks(preview_);
     column->addWidget(preview_);
 
     auto *card = new CardFrame(buildCardBg({ .cornerSize = 12 }));

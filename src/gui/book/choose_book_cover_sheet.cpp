@@ -9,6 +9,7 @@
 #include "gui/image/upload_image_tips_sheet.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/network_image_wrapper.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 
@@ -39,6 +40,7 @@ BookCoverCell::BookCoverCell(Kind kind, QString url, std::function<void()> onTap
     , url_(std::move(url))
     , onTap_(std::move(onTap))
 {
+    guardOwnDoubleClicks(this);
     setCursor(Qt::PointingHandCursor);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);

@@ -8,6 +8,7 @@
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/buttons.h"
 #include "gui/kit/icon_button.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/tips_sheet.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
@@ -26,6 +27,7 @@ BookInviteCodeSheet::BookInviteCodeSheet(qint64 bookId, UserSession &session, QW
     , hint_(new QLabel)
     , copy_(new NXSecondaryButton(QString(), [this] { state_->copy(); }))
 {
+    guardOwnDoubleClicks(this);
     setObjectName(QStringLiteral("BookInviteCodeSheet"));
     code_->setObjectName(QStringLiteral("inviteCode"));
     code_->setTextInteractionFlags(Qt::NoTextInteraction);

@@ -9,6 +9,7 @@
 #include "gui/kit/icon_button.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/network_image_wrapper.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -40,6 +41,7 @@ BookItemWidget::BookItemWidget(
     , options_(std::move(options))
     , session_(session)
 {
+    guardOwnDoubleClicks(this);
     setObjectName(QStringLiteral("bookItem"));
     setCursor(Qt::PointingHandCursor);
     if (options_.onMore) {

@@ -17,6 +17,7 @@
 #include "gui/bookmanage/choose_book_sheet.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/empty_list_hint_widget.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/refresh_button.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/simple_dialog_option.h"
@@ -76,7 +77,9 @@ public:
                 return style;
             })
         , onTap_(std::move(onTap))
-    { }
+    {
+        guardOwnDoubleClicks(this);
+    }
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override

@@ -1,6 +1,7 @@
 #include "gui/bookmanage/book_member_for_choose.h"
 
 #include "gui/kit/circle_image.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -52,6 +53,7 @@ BookMemberForChoose::BookMemberForChoose(
     , avatar_(new CircleImage(kAvatarSize, kPlaceholder, member.avatar, QColor(), {}, {}, this))
     , mark_(new Mark(this))
 {
+    guardOwnDoubleClicks(this);
     setObjectName(QStringLiteral("bookMemberForChoose"));
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(member_.name.isEmpty() ? member_.id : member_.name);

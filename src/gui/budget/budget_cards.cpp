@@ -12,6 +12,7 @@
 #include "gui/kit/buttons.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/icon_button.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -51,6 +52,7 @@ BudgetEntryForMobile::BudgetEntryForMobile(
     , status_(budgetCardLabel(this))
     , total_(budgetCardLabel(this))
 {
+    guardOwnDoubleClicks(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 12, 14);
     layout->setSpacing(0);

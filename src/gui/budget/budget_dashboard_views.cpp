@@ -3,6 +3,7 @@
 #include "base/budget/budget_figures.h"
 #include "base/intl/s.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/stat_chart_views.h"
 #include "gui/navigation/navigator.h"
 #include "gui/statistics/stat_bill_sheets.h"
@@ -57,6 +58,7 @@ BudgetTableCell::BudgetTableCell(
     : QLabel(text, parent)
     , onTap_(std::move(onTap))
 {
+    guardOwnDoubleClicks(this);
     setAlignment(alignment | Qt::AlignVCenter);
     setContentsMargins(12, 6, 12, 6);
     setAttribute(Qt::WA_TranslucentBackground);

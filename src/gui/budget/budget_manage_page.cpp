@@ -18,6 +18,7 @@
 #include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/lazy_load_empty_page.h"
 #include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/page_guide.h"
 #include "gui/kit/process_button.h"
 #include "gui/kit/refresh_button.h"
@@ -56,6 +57,7 @@ public:
         : onTap_(std::move(onTap))
         , roundBottom_(roundBottom)
     {
+        guardOwnDoubleClicks(this);
         const S &s = S::current();
         auto *text = new QVBoxLayout;
         text->setSpacing(4);

@@ -6,6 +6,7 @@
 #include "base/records/book_config.h"
 #include "gui/category/category_icon_view.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/slidable_row.h"
 #include "gui/theme/app_theme.h"
 
@@ -251,6 +252,7 @@ FullBudgetWidget::FullBudgetWidget(const BudgetSetV2 &set, const DateFilter &per
     , date_(budgetLineLabel(this))
     , excluded_(budgetLineLabel(this))
 {
+    guardOwnDoubleClicks(this);
     const S &s = S::current();
     const UserBudget *full = set.getFullBudget();
     const double limit = full ? full->limit : 0;

@@ -5,6 +5,7 @@
 #include "base/intl/s.h"
 #include "base/utils/clock.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 
 #include <QKeyEvent>
@@ -32,6 +33,7 @@ CalendarMonthView::CalendarMonthView(QWidget *parent)
     , month_(std::make_shared<const CalendarMonth>())
     , focused_(Clock::now().date())
 {
+    guardOwnDoubleClicks(this);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setCursor(Qt::PointingHandCursor);

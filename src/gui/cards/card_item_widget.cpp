@@ -2,6 +2,7 @@
 
 #include "base/cards/card_manage_presenter.h"
 #include "base/texts/record_texts.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 
 #include <QEvent>
@@ -19,6 +20,7 @@ CardItemWidget::CardItemWidget(const Card &card, std::function<void()> onTap, QW
     , detail_(new QLabel(this))
     , number_(new QLabel(this))
 {
+    guardOwnDoubleClicks(this);
     setCursor(Qt::PointingHandCursor);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);

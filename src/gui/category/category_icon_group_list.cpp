@@ -1,6 +1,7 @@
 #include "gui/category/category_icon_group_list.h"
 
 #include "gui/kit/decoration.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 
 #include <QAbstractButton>
@@ -18,6 +19,7 @@ public:
     GroupItem(const QString &name, QWidget *parent)
         : QAbstractButton(parent)
     {
+        guardOwnDoubleClicks(this);
         setText(name);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);

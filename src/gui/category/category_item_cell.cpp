@@ -3,6 +3,7 @@
 #include "base/records/category.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/network_image_cache.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 
 #include <QGuiApplication>
@@ -23,6 +24,7 @@ CategoryItemCell::CategoryItemCell(CategoryCellArgs args, QWidget *parent)
     : QWidget(parent)
     , args_(std::move(args))
 {
+    guardOwnDoubleClicks(this);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);

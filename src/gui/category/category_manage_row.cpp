@@ -4,6 +4,7 @@
 #include "gui/category/category_sub_list_view.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/icon_button.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -35,6 +36,7 @@ CategoryManageRow::CategoryManageRow(
     , innerLayout_(new QVBoxLayout(inner_))
     , innerBox_(new QHBoxLayout)
 {
+    guardOwnDoubleClicks(this);
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
     setFocusPolicy(Qt::TabFocus);

@@ -20,6 +20,7 @@
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/nx_switch_widget.h"
 #include "gui/kit/option_item.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/refresh_button.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/navigation/navigator.h"
@@ -51,6 +52,7 @@ public:
         : CardFrame(std::move(background))
         , onTap_(std::move(onTap))
     {
+        guardOwnDoubleClicks(this);
         setMinimumHeight(52);
         if (onTap_)
             setCursor(Qt::PointingHandCursor);

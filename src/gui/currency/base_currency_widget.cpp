@@ -11,6 +11,7 @@
 #include "gui/kit/loading_dialog.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/nx_list_tile.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/themed_label.h"
 #include "gui/kit/tips_sheet.h"
 #include "gui/navigation/navigator.h"
@@ -65,6 +66,8 @@ BaseCurrencyWidget::BaseCurrencyWidget(bool inPage, UserSession &session,
     });
     guide_->setCursor(Qt::PointingHandCursor);
     guide_->installEventFilter(this);
+    // After the tap filter, so that it runs first: a double click begun elsewhere is no tap.
+    guardOwnDoubleClicks(guide_);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "base/intl/s.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/themed_label.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
@@ -21,6 +22,7 @@ CurrencyChooseWidget::CurrencyChooseWidget(
     , onTap_(std::move(onTap))
     , tappable_(enabled)
 {
+    guardOwnDoubleClicks(this);
     setText(code);
     setAccessibleName(S::current().a11_switch_currency());
     setCursor(tappable_ ? Qt::PointingHandCursor : Qt::ArrowCursor);

@@ -11,6 +11,7 @@
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/divider_line.h"
 #include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
@@ -41,6 +42,7 @@ public:
         : QAbstractButton(parent)
         , spin_(new QTimer(this))
     {
+        guardOwnDoubleClicks(this);
         setCursor(Qt::PointingHandCursor);
         setFixedSize(72, 40);
         spin_->setInterval(80);

@@ -4,6 +4,7 @@
 #include "gui/currency/currency_simple_item_widget.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/network_image_cache.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/themed_label.h"
 #include "gui/theme/app_theme.h"
 
@@ -100,6 +101,7 @@ CurrencyManageListView::CurrencyManageListView(std::function<void(int)> onToggle
     : QWidget(parent)
     , onToggle_(std::move(onToggle))
 {
+    guardOwnDoubleClicks(this);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

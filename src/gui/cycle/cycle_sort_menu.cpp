@@ -2,6 +2,7 @@
 
 #include "base/intl/s.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/themed_label.h"
 #include "gui/theme/app_theme.h"
 
@@ -40,6 +41,7 @@ public:
         : action_(action)
         , menu_(menu)
     {
+        guardOwnDoubleClicks(this);
         setObjectName(QStringLiteral("sortMenuEntry"));
         setAttribute(Qt::WA_Hover);
         setFocusPolicy(Qt::StrongFocus);

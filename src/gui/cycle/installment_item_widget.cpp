@@ -6,6 +6,7 @@
 #include "gui/kit/divider_line.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/nx_label_widget.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/tappable.h"
 #include "gui/kit/themed_label.h"
 #include "gui/theme/app_theme.h"
@@ -71,6 +72,7 @@ InstallmentItemWidget::InstallmentItemWidget(const Installment &plan, qint64 now
     : QWidget(parent)
     , onTap_(std::move(onTap))
 {
+    guardOwnDoubleClicks(this);
     setObjectName(QStringLiteral("InstallmentItemWidget"));
     setCursor(Qt::PointingHandCursor);
     const S &s = S::current();

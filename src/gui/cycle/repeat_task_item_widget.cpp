@@ -8,6 +8,7 @@
 #include "gui/kit/icon_button.h"
 #include "gui/kit/network_image_wrapper.h"
 #include "gui/kit/nx_label_widget.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/themed_label.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
@@ -71,6 +72,7 @@ RepeatTaskItemWidget::RepeatTaskItemWidget(const RepeatTask &task, std::function
     : QWidget(parent)
     , onTap_(std::move(onTap))
 {
+    guardOwnDoubleClicks(this);
     setObjectName(QStringLiteral("RepeatTaskItemWidget"));
     setCursor(Qt::PointingHandCursor);
     const S &s = S::current();

@@ -13,6 +13,7 @@
 #include "gui/image/image_file_dialogs.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/option_item.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/process_button.h"
 #include "gui/navigation/navigator.h"
 #include "gui/search/date_filter_panel.h"
@@ -207,6 +208,7 @@ ExportPage::ExportPage(UserSession &session, Database *db, QWidget *parent)
     texts->addWidget(resultPath_);
     resultLayout->addLayout(texts, 1);
     view_ = new QPushButton;
+    guardOwnDoubleClicks(view_);
     view_->setFlat(true);
     view_->setCursor(Qt::PointingHandCursor);
     connect(view_, &QPushButton::clicked, this, [this] { openFile(); });
@@ -218,6 +220,7 @@ ExportPage::ExportPage(UserSession &session, Database *db, QWidget *parent)
     hint_->setCursor(Qt::PointingHandCursor);
     hint_->installEventFilter(this);
     auto *hintButton = new QPushButton;
+    guardOwnDoubleClicks(hintButton);
     hintButton->setFlat(true);
     hintButton->setCursor(Qt::PointingHandCursor);
     connect(hintButton, &QPushButton::clicked, this, [] { GotoHandler::openGoto(kExportGuide); });

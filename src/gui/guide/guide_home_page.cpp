@@ -7,6 +7,7 @@
 #include "gui/kit/card_frame.h"
 #include "gui/kit/divider_line.h"
 #include "gui/kit/empty_list_hint_widget.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/search_widget_in_list.h"
 #include "gui/theme/app_theme.h"
 
@@ -52,7 +53,9 @@ class GuideQuestionCard : public CardFrame
 public:
     explicit GuideQuestionCard(std::function<void()> onTap)
         : onTap_(std::move(onTap))
-    { }
+    {
+        guardOwnDoubleClicks(this);
+    }
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override

@@ -3,6 +3,7 @@
 #include "base/home/home_layout_rules.h"
 #include "base/intl/s.h"
 #include "base/utils/clock.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/navigation/navigator.h"
 #include "gui/pickers/year_month_picker.h"
 #include "gui/theme/app_theme.h"
@@ -48,6 +49,7 @@ AppBarChoseMonthWidget::AppBarChoseMonthWidget(
     , title_(new QLabel)
     , arrow_(new ChoseMonthArrow)
 {
+    guardOwnDoubleClicks(this);
     setObjectName(QStringLiteral("appBarChoseMonth"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);

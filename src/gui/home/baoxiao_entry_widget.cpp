@@ -6,6 +6,7 @@
 #include "base/links/page_targets.h"
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_text.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -19,6 +20,7 @@ BaoXiaoEntryWidget::BaoXiaoEntryWidget(QWidget *parent)
     , title_(new QLabel)
     , value_(new QLabel)
 {
+    guardOwnDoubleClicks(this);
     setObjectName(QStringLiteral("baoxiaoEntry"));
     setCursor(Qt::PointingHandCursor);
     auto *layout = new QHBoxLayout(this);

@@ -13,6 +13,7 @@
 #include "gui/home/calendar_card_grid.h"
 #include "gui/home/dash_board_calendar_header_view.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/theme/app_theme.h"
 
@@ -76,6 +77,7 @@ public:
     explicit CalendarDailyGrid(CalendarDashBoardDaily *card)
         : card_(card)
     {
+        guardOwnDoubleClicks(this);
         setObjectName(QStringLiteral("calendarDailyGrid"));
         fitHintHeight();
     }

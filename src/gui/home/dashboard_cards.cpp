@@ -23,6 +23,7 @@
 #include "gui/budget/budget_dashboard_views.h"
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/stat_chart_views.h"
 #include "gui/kit/switch_button.h"
@@ -120,6 +121,7 @@ DashboardSummaryWidget::DashboardSummaryWidget(
     : QWidget(parent)
     , onTap_(std::move(onTap))
 {
+    guardOwnDoubleClicks(this);
     setCursor(Qt::PointingHandCursor);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);

@@ -23,6 +23,7 @@
 #include "gui/kit/focus_outline.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/refresh_button.h"
 #include "gui/kit/tab_order.h"
 #include "gui/theme/app_theme.h"
@@ -63,6 +64,7 @@ public:
     explicit DesktopSearchBox(QWidget *parent = nullptr)
         : QWidget(parent)
     {
+        guardOwnDoubleClicks(this);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         setCompact(false);
@@ -127,6 +129,7 @@ BookEntryForPC::BookEntryForPC(std::function<std::optional<Book>()> book, QWidge
     : QWidget(parent)
     , book_(std::move(book))
 {
+    guardOwnDoubleClicks(this);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     initState();

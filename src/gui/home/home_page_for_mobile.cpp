@@ -19,6 +19,7 @@
 #include "gui/kit/app_bar.h"
 #include "gui/kit/fab_button.h"
 #include "gui/kit/icon_button.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/refresh_button.h"
 #include "gui/kit/tab_order.h"
 #include "gui/theme/app_theme.h"
@@ -41,6 +42,8 @@ constexpr int kDrawerSlideMs = 250;
 class MobileDrawerScrim : public QWidget
 {
 public:
+    MobileDrawerScrim() { guardOwnDoubleClicks(this); }
+
     std::function<void()> onTap;
     double opacity = 0;
 

@@ -5,6 +5,7 @@
 #include "gui/home/home_actions.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/focus_outline.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -29,6 +30,7 @@ public:
     TabBarAddButton()
         : timer_(new QTimer(this))
     {
+        guardOwnDoubleClicks(this);
         setObjectName(QStringLiteral("tabBarAdd"));
         setCursor(Qt::PointingHandCursor);
         setFixedSize(48, 48);
@@ -101,6 +103,7 @@ HomePageTabItemWidget::HomePageTabItemWidget(const QString &glyph, std::function
     , text_(std::move(text))
     , onTap_(std::move(onTap))
 {
+    guardOwnDoubleClicks(this);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
 }

@@ -10,6 +10,7 @@
 #include "gui/home/home_actions.h"
 #include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/main_header_widget.h"
+#include "gui/kit/own_double_click.h"
 
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -19,6 +20,7 @@ MainBillListTopHeaderMobile::MainBillListTopHeaderMobile(UserSession &session, Q
     , header_(new MainHeaderWidget(session))
     , period_(DateFilter::newMonthFilter())
 {
+    guardOwnDoubleClicks(this);
     setObjectName(QStringLiteral("mainListTopHeader"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 12, 0, 0);

@@ -8,6 +8,7 @@
 #include "base/utils/when_done.h"
 #include "gui/kit/circle_image.h"
 #include "gui/kit/focus_outline.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/navigation/leave_guard.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
@@ -49,6 +50,7 @@ LeftSideItemWidget::LeftSideItemWidget(QString key, side_menu::MenuStyle style,
     , style_(style)
     , onTap_(std::move(onTap))
 {
+    guardOwnDoubleClicks(this);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
@@ -192,6 +194,7 @@ LeftSideHeader::LeftSideHeader(side_menu::MenuStyle style, UserSession &session,
     , name_(new QLabel(this))
     , day_(new QLabel(this))
 {
+    guardOwnDoubleClicks(this);
     setCursor(Qt::PointingHandCursor);
     layout_->setSpacing(6);
     for (QLabel *label : { name_, day_ })

@@ -5,6 +5,7 @@
 #include "base/utils/responsive.h"
 #include "gui/kit/buttons.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/themed_label.h"
 #include "gui/theme/app_theme.h"
@@ -31,6 +32,7 @@ class ScoreCloseButton : public QAbstractButton
 public:
     ScoreCloseButton()
     {
+        guardOwnDoubleClicks(this);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setFixedSize(20, 20);

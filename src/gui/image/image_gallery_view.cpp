@@ -7,6 +7,7 @@
 #include "base/utils/when_done.h"
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/network_image_wrapper.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
@@ -47,6 +48,7 @@ GalleryPage::GalleryPage(FileItemPtr item, QWidget *parent)
     , spinner_(new ActivityIndicator(14, this))
     , tapTimer_(new QTimer(this))
 {
+    guardOwnDoubleClicks(this);
     spinner_->setFixedSize(32, 32);
     spinner_->setColor(Qt::white);
     spinner_->hide();
@@ -379,6 +381,7 @@ ImageThumbnailStrip::ImageThumbnailStrip(const QList<FileItemPtr> &items, QWidge
     : QWidget(parent)
     , items_(items)
 {
+    guardOwnDoubleClicks(this);
     pictures_.resize(items_.size());
     setCursor(Qt::PointingHandCursor);
 }

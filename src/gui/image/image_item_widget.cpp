@@ -9,6 +9,7 @@
 #include "base/utils/when_done.h"
 #include "gui/image/file_upload_log_sheet.h"
 #include "gui/kit/network_image_wrapper.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
@@ -39,6 +40,7 @@ ImageItemWidget::ImageItemWidget(
     , spinner_(new QTimer(this))
     , longPress_(new QTimer(this))
 {
+    guardOwnDoubleClicks(this);
     setFixedSize(size_, size_);
     setCursor(Qt::PointingHandCursor);
     spinner_->setInterval(50);

@@ -11,6 +11,7 @@
 #include "gui/image/image_preview_page.h"
 #include "gui/kit/arrow_indicator_right_widget.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
@@ -41,6 +42,7 @@ public:
         , corner_(corner)
         , onTap_(std::move(onTap))
     {
+        guardOwnDoubleClicks(this);
         setFixedSize(size, size);
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(S::current().bill_image_by_gallery());

@@ -2,6 +2,7 @@
 
 #include "gui/kit/divider_line.h"
 #include "gui/kit/icon_button.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/themed_label.h"
 #include "gui/navigation/leave_guard.h"
 #include "gui/navigation/navigator.h"
@@ -36,6 +37,7 @@ public:
         : QAbstractButton(parent)
         , color_(std::move(color))
     {
+        guardOwnDoubleClicks(this);
         setText(text);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
@@ -104,6 +106,8 @@ NXAppBar::NXAppBar(const QString &title, const AppBarOptions &options, QWidget *
     , actionsBox_(new QWidget(this))
     , actionsLayout_(new QHBoxLayout(actionsBox_))
 {
+    // A tap on the bar scrolls its page: not the second half of a double click begun elsewhere.
+    guardOwnDoubleClicks(this);
     setAttribute(Qt::WA_StyledBackground, false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(Dimens::kAppBarHeight);
@@ -480,6 +484,7 @@ ClickableAppBar::ClickableAppBar(std::function<void()> onTap, QWidget *bar, QWid
     : QWidget(parent)
     , onTap_(std::move(onTap))
 {
+    guardOwnDoubleClicks(this);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(bar);

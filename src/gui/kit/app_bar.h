@@ -91,7 +91,8 @@ public:
     // Opens the "more" menu under its button; the menu (deleted when closed) is returned.
     QMenu *openOverflowMenu();
 
-    // One action of a bar: an icon button, or a text button when no icon is given.
+    // One action of a bar: an icon button, or a text button when no icon is given. Either takes
+    // the second half of a double click only after a click of its own (`OwnDoubleClickGuard`).
     static QWidget *buildSimpleBarAction(std::function<void()> onPressed,
         const BarActionOptions &options, QWidget *parent = nullptr);
 

@@ -1,6 +1,7 @@
 #include "gui/kit/loading_dialog.h"
 
 #include "gui/kit/activity_indicator.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 
@@ -20,6 +21,8 @@ LoadingDialog::LoadingDialog(
     , onCancel_(std::move(onCancel))
     , indicator_(new ActivityIndicator(10, this))
 {
+    // Shown by a click, it is not closed by that click's second half.
+    guardOwnDoubleClicks(this);
     setAttribute(Qt::WA_NoSystemBackground);
     setCursor(Qt::BusyCursor);
 }

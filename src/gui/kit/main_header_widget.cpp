@@ -11,6 +11,7 @@
 #include "base/utils/money/money_text.h"
 #include "gui/kit/focus_outline.h"
 #include "gui/kit/network_image_cache.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
@@ -47,6 +48,7 @@ class HeaderBookEntry : public QWidget
 public:
     explicit HeaderBookEntry(QLabel *name)
     {
+        guardOwnDoubleClicks(this);
         setObjectName(QStringLiteral("headerBookEntry"));
         setCursor(Qt::PointingHandCursor);
         auto *layout = new QHBoxLayout(this);

@@ -2,6 +2,7 @@
 
 #include "base/intl/s.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
@@ -50,6 +51,7 @@ DialogButton::DialogButton(const QString &text, const QColor &background, const 
     , textColor_(textColor)
     , onPressed_(std::move(onPressed))
 {
+    guardOwnDoubleClicks(this);
     setText(text);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);

@@ -15,7 +15,8 @@ class QLabel;
 // colour, its text centred in its text colour with 16 of space at the sides and 6 above and
 // below. Its minimum width holds the whole text, so a row of buttons widens the dialog rather
 // than cut a text. Invalid colours follow the theme: the background the accent colour, the text the
-// colour for text on the accent.
+// colour for text on the accent. The second half of a double click presses it only after a click
+// of its own (`OwnDoubleClickGuard`).
 class DialogButton : public QAbstractButton
 {
     Q_OBJECT

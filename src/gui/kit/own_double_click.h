@@ -32,12 +32,14 @@ private:
 };
 
 // The same rule for a widget that leaves its mouse handlers to its base class (the kit's
-// buttons, chips and segmented switches, `Tappable`, the list view of a list sheet): an event
+// buttons, chips and segmented switches, `Tappable`, the list view of a list sheet), or that
+// taps on a release of its own (a card, a row, the keys of a keypad): an event
 // filter on it lets a double click through as a press only when it follows a click the widget
 // took itself; otherwise the double click and the release after it go no further, so the widget
 // neither presses nor taps on that release. Keyboard activation and `click()` from code do not
 // pass through mouse events and are untouched. Made by `guardOwnDoubleClicks`, owned by the
-// widget.
+// widget. Every widget that taps on a click sets it in its constructor, in the kit and outside
+// it (an item view on its viewport; a label its page taps through a filter after that filter).
 class OwnDoubleClickGuard : public QObject
 {
 public:

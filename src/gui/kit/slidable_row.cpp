@@ -1,5 +1,6 @@
 #include "gui/kit/slidable_row.h"
 
+#include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 
 #include <QApplication>
@@ -29,8 +30,10 @@ NXSlidableRow::NXSlidableRow(
     , animation_(new QVariantAnimation(this))
     , wheelSettle_(new QTimer(this))
 {
+    guardOwnDoubleClicks(this);
     for (int i = 0; i < actions_.size(); ++i) {
         auto *button = new QPushButton(this);
+        guardOwnDoubleClicks(button);
         button->setFlat(true);
         button->setCursor(Qt::PointingHandCursor);
         button->setFocusPolicy(Qt::NoFocus); // reached by the row's context menu instead

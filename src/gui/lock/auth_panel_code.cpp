@@ -5,6 +5,7 @@
 #include "base/lock/local_auth_kit.h"
 #include "base/utils/responsive.h"
 #include "base/utils/toast.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/lock/code_marks.h"
 #include "gui/lock/glyph_view.h"
@@ -25,6 +26,7 @@ RoundKey::RoundKey(const QString &text, const QString &glyph, QWidget *parent)
     : QAbstractButton(parent)
     , glyph_(glyph)
 {
+    guardOwnDoubleClicks(this);
     setText(text);
     setFixedSize(kSize, kSize);
     setFocusPolicy(Qt::NoFocus);
@@ -83,6 +85,7 @@ TextLinkButton::TextLinkButton(bool underline, int pixelSize, QWidget *parent)
     , underline_(underline)
     , pixelSize_(pixelSize)
 {
+    guardOwnDoubleClicks(this);
     setCursor(Qt::PointingHandCursor);
 }
 

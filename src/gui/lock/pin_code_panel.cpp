@@ -1,5 +1,6 @@
 #include "gui/lock/pin_code_panel.h"
 
+#include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@ public:
     PinKey(const QString &digit, QWidget *parent)
         : QAbstractButton(parent)
     {
+        guardOwnDoubleClicks(this);
         setText(digit);
         setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::PointingHandCursor);

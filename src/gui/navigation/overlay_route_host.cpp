@@ -283,6 +283,15 @@ void OverlayRouteHost::mousePressEvent(QMouseEvent *event)
     event->accept();
 }
 
+void OverlayRouteHost::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second press of a double click closes nothing: when its first click was the
+    // barrier's, the route is closing already; when it was another widget's (a row whose tap
+    // opened this sheet), it is no tap on the barrier. Nor does the release after it.
+    pressOnBarrier_ = false;
+    event->accept();
+}
+
 void OverlayRouteHost::mouseReleaseEvent(QMouseEvent *event)
 {
     const bool onBarrier = !frame_->geometry().contains(event->position().toPoint());

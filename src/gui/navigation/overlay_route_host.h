@@ -10,8 +10,8 @@ class OverlayFrame;
 
 // The widget of a sheet or dialog route: it covers the navigator, dims what lies below (the
 // barrier) and holds the route's content in a rounded frame, at the bottom for a sheet and in the
-// middle for a dialog. A tap on the barrier, Escape, or dragging a sheet's handle down asks the
-// navigator to close the route.
+// middle for a dialog. A tap on the barrier (a whole click, never the second half of a double
+// click), Escape, or dragging a sheet's handle down asks the navigator to close the route.
 class OverlayRouteHost : public QWidget
 {
     Q_OBJECT
@@ -45,6 +45,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

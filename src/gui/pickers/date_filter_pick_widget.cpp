@@ -4,6 +4,7 @@
 #include "base/records/filter/book_filter.h"
 #include "base/statistics/stat_period_bar.h"
 #include "base/utils/when_done.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/navigation/navigator.h"
 #include "gui/pickers/year_month_picker.h"
 #include "gui/theme/app_theme.h"
@@ -19,6 +20,7 @@ namespace {
 QPushButton *arrowButton(const QString &glyph, QWidget *parent)
 {
     auto *button = new QPushButton(glyph, parent);
+    guardOwnDoubleClicks(button);
     button->setFont(Icons::font(24));
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
@@ -41,6 +43,7 @@ DateFilterPickWidget::DateFilterPickWidget(std::function<void(const DateFilter &
     , center_(new QPushButton(this))
     , range_(new QLabel(this))
 {
+    guardOwnDoubleClicks(center_);
     center_->setFlat(true);
     center_->setCursor(Qt::PointingHandCursor);
     applyTheme();

@@ -6,6 +6,7 @@
 #include "base/utils/clock.h"
 #include "gui/kit/choice_chip.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -83,6 +84,7 @@ MonthSwitchArrowButton::MonthSwitchArrowButton(
     , isLeft_(isLeft)
     , onTap_(std::move(onTap))
 {
+    guardOwnDoubleClicks(this);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
 }

@@ -4,12 +4,14 @@
 #include "base/intl/s.h"
 #include "base/utils/responsive.h"
 #include "gui/kit/choice_chip.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/pickers/compat_time_picker.h"
 #include "gui/pickers/number_wheel.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -26,6 +28,7 @@ namespace {
 QPushButton *headerButton(const QString &objectName)
 {
     auto *button = new QPushButton;
+    guardOwnDoubleClicks(button);
     button->setObjectName(objectName);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
@@ -84,6 +87,13 @@ DatePickerWidget::DatePickerWidget(Options options,
     calendar_->setMaximumDate(state_.maxDate());
     calendar_->setSelectedDate(state_.currentValue().date());
     calendar_->setMinimumHeight(260);
+    // Its month arrows, month and year buttons and its day grid take the second half of a double
+    // click only after a click of their own: a month menu or a sheet above that the first click
+    // closed neither turns the page nor picks the day under it.
+    for (QToolButton *button : calendar_->findChildren<QToolButton *>())
+        guardOwnDoubleClicks(button);
+    if (auto *days = calendar_->findChild<QAbstractItemView *>())
+        guardOwnDoubleClicks(days->viewport());
     connect(
         calendar_, &QCalendarWidget::clicked, this, [this](QDate day) { chooseCalendarDay(day); });
     connect(calendar_, &QCalendarWidget::activated, this,

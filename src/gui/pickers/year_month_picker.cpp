@@ -7,6 +7,7 @@
 #include "base/utils/clock.h"
 #include "base/utils/when_done.h"
 #include "gui/kit/divider_line.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
 #include "gui/pickers/nx_month_picker.h"
@@ -32,6 +33,7 @@ public:
     RangeRow(QLabel *title, QLabel *value, std::function<void()> onTap)
         : onTap_(std::move(onTap))
     {
+        guardOwnDoubleClicks(this);
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(48);
         auto *row = new QHBoxLayout(this);
@@ -177,6 +179,7 @@ void NXYearMonthPicker::rebuildBody()
         column->addWidget(tip);
         column->addSpacing(24);
         auto *confirm = new QPushButton(S::current().common_confirm());
+        guardOwnDoubleClicks(confirm);
         confirm->setObjectName(QStringLiteral("outlinedButton"));
         confirm->setMinimumHeight(40);
         connect(confirm, &QPushButton::clicked, this, [this] { report(state_.chooseAll()); });

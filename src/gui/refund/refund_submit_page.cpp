@@ -15,6 +15,7 @@
 #include "gui/kit/app_bar.h"
 #include "gui/kit/button_keys.h"
 #include "gui/kit/option_item.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/process_button.h"
 #include "gui/navigation/navigator.h"
 #include "gui/pickers/date_picker_widget.h"
@@ -44,6 +45,7 @@ public:
         : QWidget(parent)
         , onTap_(std::move(onTap))
     {
+        guardOwnDoubleClicks(this);
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(16, 10, 16, 10);
         auto *texts = new QVBoxLayout;

@@ -1,6 +1,7 @@
 #include "gui/reimburse/baoxiao_list_view.h"
 
 #include "gui/bill/list/bill_item_delegate.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/reimburse/baoxiao_list_delegate.h"
 #include "gui/reimburse/baoxiao_list_model.h"
 
@@ -12,6 +13,7 @@ BaoxiaoListView::BaoxiaoListView(BaoxiaoListModel *model, Handlers handlers, QWi
     , delegate_(new BaoxiaoListDelegate(*model, this))
     , handlers_(std::move(handlers))
 {
+    guardOwnDoubleClicks(viewport());
     setModel(model_);
     setItemDelegate(delegate_);
     setUniformItemSizes(false);

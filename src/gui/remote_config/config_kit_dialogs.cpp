@@ -3,6 +3,7 @@
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
 #include "base/remote_config/upgrade_version_info.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
@@ -24,6 +25,7 @@ QLabel *titleLabel(const QString &text)
 QPushButton *textButton(const QString &text, bool bold)
 {
     auto *button = new QPushButton(text);
+    guardOwnDoubleClicks(button);
     button->setCursor(Qt::PointingHandCursor);
     if (bold) {
         QFont f = button->font();

@@ -1,5 +1,6 @@
 #include "gui/search/search_filter_button.h"
 
+#include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -16,6 +17,7 @@ SearchFilterButton::SearchFilterButton(std::function<void()> onTap, QWidget *par
     : QAbstractButton(parent)
     , onTap_(std::move(onTap))
 {
+    guardOwnDoubleClicks(this);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -18,6 +18,7 @@
 #include "gui/kit/app_bar.h"
 #include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/icon_button.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/search_widget_in_list.h"
 #include "gui/navigation/navigator.h"
 #include "gui/search/date_filter_panel.h"
@@ -58,6 +59,7 @@ public:
         , onTap_(std::move(onTap))
         , fade_(new QVariantAnimation(this))
     {
+        guardOwnDoubleClicks(this);
         setObjectName(QStringLiteral("searchDimLayer"));
         fade_->setDuration(kSearchPanelMs);
         connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {

@@ -18,6 +18,7 @@
 #include "gui/kit/divider_line.h"
 #include "gui/kit/network_image_wrapper.h"
 #include "gui/kit/nx_list_tile.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/settings/settings_item_icons.h"
 #include "gui/theme/app_theme.h"
@@ -37,6 +38,7 @@ CrossPlatformWidget::CrossPlatformWidget(bool isPC, std::function<void()> onTap,
     , title_(new QLabel(this))
     , hint_(new QLabel(this))
 {
+    guardOwnDoubleClicks(this);
     setCursor(Qt::PointingHandCursor);
     const bool small = Responsive::isSmallPhone(windowSizeOf(this));
     const QSize pictureSize = small ? QSize(96, 64) : QSize(128, 84);

@@ -2,6 +2,7 @@
 
 #include "base/intl/s.h"
 #include "base/links/goto_handler.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/tips_sheet.h"
 #include "gui/navigation/navigator.h"
@@ -51,6 +52,7 @@ public:
         : QLabel(text, parent)
         , url_(std::move(url))
     {
+        guardOwnDoubleClicks(this);
         setCursor(Qt::PointingHandCursor);
     }
 

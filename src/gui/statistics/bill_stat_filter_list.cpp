@@ -12,6 +12,7 @@
 #include "gui/kit/choice_chip.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/first_paint.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/themed_label.h"
 #include "gui/statistics/stat_filter_time_panel.h"
@@ -35,6 +36,7 @@ public:
         QWidget *trailing = nullptr, std::function<void()> onHeader = {})
         : onHeader_(std::move(onHeader))
     {
+        guardOwnDoubleClicks(this);
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(12, 12, 12, 12);
         layout->setSpacing(8);

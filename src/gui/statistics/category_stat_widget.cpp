@@ -1,4 +1,5 @@
 #include "gui/statistics/category_stat_widget.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/themed_label.h"
 
 #include "base/statistics/stat_display.h"
@@ -151,6 +152,7 @@ CategoryStatWidget::CategoryStatWidget(CategoryStat entry, int kind, double valu
     , amount_(new QLabel(this))
     , bar_(new LinearPercentView(0, QColor(), this))
 {
+    guardOwnDoubleClicks(this);
     bindTextStyle(amount_, [] { return AppTheme::current().bodyMedium; });
 
     auto *line = new QHBoxLayout;

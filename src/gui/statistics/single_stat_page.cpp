@@ -12,6 +12,7 @@
 #include "gui/kit/app_bar.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/icon_button.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/pickers/month_slider.h"
 #include "gui/statistics/category_date_filter_panel.h"
@@ -77,6 +78,7 @@ public:
         , onTap_(std::move(onTap))
         , fade_(new QVariantAnimation(this))
     {
+        guardOwnDoubleClicks(this);
         fade_->setDuration(250);
         connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
             level_ = value.toDouble();

@@ -1,4 +1,5 @@
 #include "gui/statistics/stat_chart_card.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/themed_label.h"
 
 #include "base/intl/s.h"
@@ -18,6 +19,7 @@
 ChartModeButton::ChartModeButton(QWidget *parent)
     : QAbstractButton(parent)
 {
+    guardOwnDoubleClicks(this);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
     setFocusPolicy(Qt::TabFocus);

@@ -1,4 +1,5 @@
 #include "gui/statistics/stat_detail_table.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/themed_label.h"
 
 #include "base/intl/s.h"
@@ -55,6 +56,7 @@ public:
     explicit Lines(StatDetailTable *table)
         : table_(table)
     {
+        guardOwnDoubleClicks(this);
         setMouseTracking(true);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }

@@ -10,6 +10,7 @@
 #include "gui/bill/list/bill_list_stat_summary_widget.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
@@ -85,6 +86,7 @@ QFont shareYearFont(QFont font)
 ShareCardEntryWidget::ShareCardEntryWidget(QWidget *parent)
     : QWidget(parent)
 {
+    guardOwnDoubleClicks(this);
     setCursor(Qt::PointingHandCursor);
     hide();
 }
@@ -205,6 +207,8 @@ StatTopItemsWidget::StatTopItemsWidget(
     arrowRow->addWidget(arrow_, 0, Qt::AlignCenter);
     expander_->setCursor(Qt::PointingHandCursor);
     expander_->installEventFilter(this);
+    // After the tap filter, so that it runs first: a double click begun elsewhere is no tap.
+    guardOwnDoubleClicks(expander_);
     expander_->hide();
 
     // The overview card holds its padded column; the yearly report entry follows it as a card

@@ -9,6 +9,7 @@
 #include "base/utils/when_done.h"
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ SyncEntryWidget::SyncEntryWidget(DataSyncerV2 *syncer, QWidget *parent)
     , label_(new QLabel(this))
     , spinner_(new ActivityIndicator(8, this))
 {
+    guardOwnDoubleClicks(this);
     setObjectName(QStringLiteral("syncEntry"));
     setCursor(Qt::PointingHandCursor);
     auto *layout = new QHBoxLayout(this);

@@ -8,6 +8,7 @@
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/flow_layout.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/search_widget_in_list.h"
 #include "gui/kit/tag_widget.h"
 #include "gui/navigation/navigator.h"
@@ -33,6 +34,7 @@ public:
     explicit SelectorTextAction(QWidget *parent)
         : QAbstractButton(parent)
     {
+        guardOwnDoubleClicks(this);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
     }
@@ -64,6 +66,7 @@ public:
     explicit SelectorAddRow(QWidget *parent)
         : QAbstractButton(parent)
     {
+        guardOwnDoubleClicks(this);
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     }

@@ -4,6 +4,7 @@
 #include "gui/kit/buttons.h"
 #include "gui/kit/decorated_line_edit.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/themed_label.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
@@ -27,6 +28,7 @@ public:
         : QWidget(dialog)
         , dialog_(dialog)
     {
+        guardOwnDoubleClicks(this);
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }

@@ -3,6 +3,7 @@
 #include "base/intl/s.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/flow_layout.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/tag_widget.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
@@ -25,6 +26,7 @@ public:
         : QAbstractButton(parent)
         , withIcon_(withIcon)
     {
+        guardOwnDoubleClicks(this);
         setCursor(Qt::PointingHandCursor);
         setFixedSize(32, 28);
     }
@@ -54,6 +56,7 @@ public:
     explicit AddTagChip(QWidget *parent)
         : QAbstractButton(parent)
     {
+        guardOwnDoubleClicks(this);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
     }

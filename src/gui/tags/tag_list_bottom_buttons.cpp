@@ -3,6 +3,7 @@
 #include "base/intl/s.h"
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -20,6 +21,7 @@ public:
         : QAbstractButton(parent)
         , glyph_(std::move(glyph))
     {
+        guardOwnDoubleClicks(this);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         setMinimumHeight(48);

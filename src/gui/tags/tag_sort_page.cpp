@@ -6,6 +6,7 @@
 #include "gui/category/category_sort_list_view.h"
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/app_bar.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/tag_widget.h"
 #include "gui/theme/app_theme.h"
 
@@ -84,6 +85,7 @@ public:
         : QAbstractButton(parent)
         , hint_(hint)
     {
+        guardOwnDoubleClicks(this);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

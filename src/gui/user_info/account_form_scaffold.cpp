@@ -4,6 +4,7 @@
 #include "base/utils/when_done.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/decorated_line_edit.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/process_button.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/theme/app_theme.h"
@@ -44,6 +45,7 @@ QVBoxLayout *buildColumn(QWidget *page, NXAppBar *bar, const ColumnOptions &opti
 QPushButton *textButton()
 {
     auto *button = new QPushButton;
+    guardOwnDoubleClicks(button);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     return button;

@@ -15,6 +15,7 @@
 #include "gui/kit/circle_image.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
@@ -63,6 +64,7 @@ AvatarChangeWidget::AvatarChangeWidget(Options options, UserSession &session, QW
     , session_(session)
     , layout_(new QVBoxLayout(this))
 {
+    guardOwnDoubleClicks(this);
     setObjectName(QStringLiteral("avatarChange"));
     setCursor(Qt::PointingHandCursor);
     layout_->setContentsMargins(0, 0, 0, 0);

@@ -3,6 +3,7 @@
 #include "base/intl/s.h"
 #include "base/user_info/location_provider.h"
 #include "gui/kit/arrow_indicator_right_widget.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/simple_dialog_option.h"
 #include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
@@ -20,6 +21,7 @@ LocationWidget::LocationWidget(QWidget *parent)
     , title_(new QLabel)
     , value_(new QLabel)
 {
+    guardOwnDoubleClicks(this);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     auto *layout = new QHBoxLayout(this);

@@ -14,6 +14,7 @@
 #include "gui/kit/decorated_line_edit.h"
 #include "gui/kit/first_paint.h"
 #include "gui/kit/nx_dialog_react.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/process_button.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/navigation/navigator.h"
@@ -45,6 +46,7 @@ public:
         , glyph_(std::move(glyph))
         , indicator_(new ActivityIndicator(8, this))
     {
+        guardOwnDoubleClicks(this);
         setFixedSize(42, 42);
         setCursor(Qt::PointingHandCursor);
         indicator_->setColor(Qt::white);

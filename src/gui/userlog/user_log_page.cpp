@@ -10,6 +10,7 @@
 #include "gui/kit/choice_chip.h"
 #include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/flow_layout.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 
 #include <QLabel>
@@ -160,6 +161,7 @@ UserLogPage::UserLogPage(UserSession &session, Database *db, QWidget *parent)
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->viewport()->setAutoFillBackground(false);
     list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    guardOwnDoubleClicks(list_->viewport());
     connect(list_, &QListView::clicked, this,
         [this](const QModelIndex &index) { tapLine(index.row()); });
     layout->addWidget(list_, 1);

@@ -10,6 +10,7 @@
 #include "gui/image/image_file_dialogs.h"
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/app_bar.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 #include "gui/yearcard/year_card_widget.h"
@@ -105,6 +106,7 @@ ShareCardPage::ShareCardPage(
     };
     for (const auto &[glyph, action] : items) {
         auto *button = new QToolButton;
+        guardOwnDoubleClicks(button);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         button->setIconSize(QSize(24, 24));

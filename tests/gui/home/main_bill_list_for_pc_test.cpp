@@ -23,6 +23,7 @@
 #include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/responsive_view.h"
+#include "support/click_runs.h"
 #include "support/fake_clock.h"
 #include "support/fake_money_settings.h"
 #include "support/kit_fixture.h"
@@ -46,12 +47,15 @@ void clickCard(QWidget *card, QPoint point, bool twice)
     QWidget *target = card->childAt(point);
     ASSERT_NE(target, nullptr);
     const QPoint local = target->mapFrom(card, point);
-    QTest::mouseClick(target, Qt::LeftButton, {}, local);
-    if (twice) {
-        // The rest of a double click as the window system sends it.
-        QTest::mouseDClick(target, Qt::LeftButton, {}, local);
-        QTest::mouseRelease(target, Qt::LeftButton, {}, local);
+    if (!twice) {
+        QTest::mouseClick(target, Qt::LeftButton, {}, local);
+        return;
     }
+    // As the window system sends a double click: the second press comes as a double-click
+    // event within the double-click interval of the first release (QTest's own double click
+    // comes a whole interval later, which a widget takes for one begun elsewhere).
+    playClickRun(target, local, ClickRun::OwnDoubleClick, QTest::lastMouseTimestamp);
+    QTest::lastMouseTimestamp += 1000;
 }
 
 Bill pcBill(qint64 id, qint64 time, double money, int type = Bill::kTypeSpend)

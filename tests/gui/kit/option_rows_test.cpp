@@ -1,20 +1,24 @@
+#include "gui/kit/app_bar.h"
 #include "gui/kit/buttons.h"
 #include "gui/kit/choice_chip.h"
 #include "gui/kit/fab_button.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/nx_check_box.h"
+#include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/nx_label_widget.h"
 #include "gui/kit/nx_list_tile.h"
 #include "gui/kit/nx_switch_widget.h"
 #include "gui/kit/option_edit_item.h"
 #include "gui/kit/option_item.h"
 #include "gui/kit/process_button.h"
+#include "gui/kit/slidable_row.h"
 #include "gui/kit/sliding_segmented_control.h"
 #include "gui/kit/switch_button.h"
 #include "gui/kit/tag_widget.h"
 #include "gui/kit/tappable.h"
 #include "gui/theme/icons.h"
 
+#include "support/click_runs.h"
 #include "support/fake_money_settings.h"
 #include "support/kit_fixture.h"
 
@@ -301,26 +305,11 @@ TEST_F(OptionRowsTest, SwitchesAndButtonsReportTapsAsTheirRulesSay)
 
 // The second press of a double click comes as a double-click event to the widget under the
 // pointer, also when the first click was another widget's that went away in between (a sheet
-// that the click closed). A tappable row, a switch and an icon button take it as a tap only after
-// a click of their own; a double click that is wholly theirs stays two taps.
+// that the click closed). The kit's tappable widgets take it as a tap only after a click of their
+// own; a single click stays one tap and a double click that is wholly theirs two.
 TEST_F(OptionRowsTest, TappableWidgetsTakeTheSecondHalfOfADoubleClickOnlyAfterTheirOwnClick)
 {
-    const auto send = [](QWidget *widget, QPoint at, QEvent::Type type, ulong ms) {
-        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton,
-            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        event.setTimestamp(ms);
-        QApplication::sendEvent(widget, &event);
-    };
-    const struct
-    {
-        const char *name;
-        bool ownFirstClick;
-        int taps;
-    } cases[] = {
-        { "first click elsewhere", false, 0 },
-        { "both clicks its own", true, 2 },
-    };
-    for (const auto &c : cases) {
+    for (const auto &c : kClickRunCases) {
         SCOPED_TRACE(c.name);
         QMap<QString, int> taps;
         const auto tap = [&taps](const char *name) { return [&taps, name] { ++taps[name]; }; };
@@ -339,6 +328,9 @@ TEST_F(OptionRowsTest, TappableWidgetsTakeTheSecondHalfOfADoubleClickOnlyAfterTh
         namedTag.name = QStringLiteral("Trip");
         auto *label = new Tappable<QLabel>(tap("tappable"));
         label->setText(QStringLiteral("Open"));
+        auto *bar = new NXAppBar(QStringLiteral("Bills"), { .onTap = tap("app bar") });
+        auto *slidable = new NXSlidableRow(new QLabel(QStringLiteral("Lunch")), {});
+        QObject::connect(slidable, &NXSlidableRow::tapped, tap("slidable row"));
         const QList<QPair<const char *, QWidget *>> targets {
             { "row", new OptionItem(QStringLiteral("Include"), nullptr, QString(), tap("row")) },
             { "switch", sw },
@@ -361,21 +353,29 @@ TEST_F(OptionRowsTest, TappableWidgetsTakeTheSecondHalfOfADoubleClickOnlyAfterTh
             { "tappable", label },
             { "left-click tappable",
                 new LeftClickTappable<QLabel>(tap("left-click tappable"), QStringLiteral("Go")) },
+            { "dialog button",
+                new DialogButton(QStringLiteral("Confirm"), {}, {}, tap("dialog button")) },
+            { "dialog cancel button",
+                NXDialogReact::buildCancelButton(QString(), tap("dialog cancel button")) },
+            { "bar text action",
+                NXAppBar::buildSimpleBarAction(
+                    tap("bar text action"), { .title = QStringLiteral("Done") }) },
+            { "bar icon action",
+                NXAppBar::buildSimpleBarAction(
+                    tap("bar icon action"), { .icon = Icons::kClearFilled }) },
+            { "app bar", bar },
+            { "slidable row", slidable },
+            { "clickable app bar",
+                new ClickableAppBar(tap("clickable app bar"), new QLabel(QStringLiteral("Home"))) },
         };
         for (const auto &[name, widget] : targets)
             layout->addWidget(widget);
-        page.resize(400, 900);
+        page.resize(400, 1400);
         page.show();
         ulong now = 10000;
         for (const auto &[name, widget] : targets) {
             // Left of centre: inside the first segment of the segmented ones.
-            const QPoint at(widget->width() / 4, widget->height() / 2);
-            if (c.ownFirstClick) {
-                send(widget, at, QEvent::MouseButtonPress, now);
-                send(widget, at, QEvent::MouseButtonRelease, now + 40);
-            }
-            send(widget, at, QEvent::MouseButtonDblClick, now + 150);
-            send(widget, at, QEvent::MouseButtonRelease, now + 190);
+            playClickRun(widget, QPoint(widget->width() / 4, widget->height() / 2), c.run, now);
             now += 5000;
             EXPECT_EQ(taps.value(name), c.taps) << name;
         }

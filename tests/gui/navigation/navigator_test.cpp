@@ -5,6 +5,7 @@
 #include "base/eventbus/event_bus.h"
 #include "base/utils/when_done.h"
 
+#include "support/click_runs.h"
 #include "support/kit_fixture.h"
 
 #include <QApplication>
@@ -290,6 +291,28 @@ TEST_F(NavigatorTest, SheetsAreDialogsOnTheDesktopLayoutOrWhenAsked)
 
 // A sheet over a dialog closed by Escape gives the keys back to the dialog, whose own Escape then
 // closes it: the keys stayed with the sheet that had gone, so the dialog ignored them.
+// A click on the barrier closes the sheet; the second half of a double click whose first click
+// opened the sheet (a row tapped with a double click) lands on the barrier too and leaves it
+// open.
+TEST_F(NavigatorTest, TheBarrierClosesTheSheetOnAClickOfItsOwnOnly)
+{
+    for (const ClickRun run : { ClickRun::StraySecondHalf, ClickRun::SingleClick }) {
+        SCOPED_TRACE(run == ClickRun::SingleClick ? "a click" : "a second half");
+        auto *sheet = new QLabel(QStringLiteral("sheet"));
+        showSheet(home, sheet);
+        ASSERT_EQ(nav->top(), sheet);
+        QWidget *host = sheet->parentWidget()->parentWidget();
+        const QPoint barrier(host->width() / 2, 4);
+        ASSERT_FALSE(sheet->parentWidget()->geometry().contains(barrier));
+        playClickRun(host, barrier, run, 10000);
+        flushDeletes();
+        EXPECT_EQ(nav->top() == sheet, run == ClickRun::StraySecondHalf);
+        if (nav->top() == sheet)
+            nav->pop();
+        flushDeletes();
+    }
+}
+
 TEST_F(NavigatorTest, TheKeysGoBackToTheOverlayBelowOneThatCloses)
 {
     nav->resize(1100, 700);

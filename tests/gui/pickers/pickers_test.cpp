@@ -4,6 +4,7 @@
 #include "gui/pickers/compat_date_picker.h"
 #include "gui/pickers/compat_time_picker.h"
 #include "gui/pickers/date_filter_drawer.h"
+#include "gui/pickers/date_filter_pick_widget.h"
 #include "gui/pickers/date_picker_title_widget.h"
 #include "gui/pickers/date_picker_widget.h"
 #include "gui/pickers/month_slider.h"
@@ -23,6 +24,7 @@
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 
+#include "support/click_runs.h"
 #include "support/fake_clock.h"
 #include "support/qt_printers.h"
 #include "support/temp_settings.h"
@@ -36,6 +38,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -427,6 +430,66 @@ TEST_F(PickersTest, PeriodSwitches)
     ASSERT_TRUE(switched);
     EXPECT_EQ(*switched, DateFilter::newYearFilter(2024));
     EXPECT_TRUE(title->segmentButton(1)->isMarked());
+}
+
+// Qt gives the second press of a double click to the widget under the pointer also when the
+// first click closed what lay above it (a sheet, the calendar's month menu). The pickers' buttons,
+// month arrows and day grid take it only after a click of their own: such a second half on the
+// picked day no longer confirmed it and closed the picker. A single click and a double click of
+// their own still count.
+TEST_F(PickersTest, PickerButtonsTakeTheSecondHalfOfADoubleClickOnlyAfterTheirOwnClick)
+{
+    for (const auto &c : kClickRunCases) {
+        SCOPED_TRACE(c.name);
+        int taps = 0;
+        QWidget page;
+        auto *layout = new QVBoxLayout(&page);
+        auto *picker = new DatePickerWidget(
+            { .initial = local(2026, 7, 16), .quickRow = false, .latest = QDate(2030, 1, 1) },
+            [&](const QDateTime &) { ++taps; }, [&] { ++taps; });
+        QObject::connect(picker->calendar(), &QCalendarWidget::currentPageChanged, [&] { ++taps; });
+        auto *periods
+            = new DateFilterPickWidget([&](const DateFilter &) { ++taps; }, UserSession::app());
+        periods->setPeriod(DateFilter::create(2026, 7));
+        const QList<QPushButton *> periodButtons
+            = periods->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly);
+        ASSERT_GE(periodButtons.size(), 2);
+        layout->addWidget(picker);
+        layout->addWidget(periods);
+        auto *arrow = new MonthSwitchArrowButton(true, [&] { ++taps; });
+        layout->addWidget(arrow);
+        page.resize(500, 800);
+        page.show();
+        QCoreApplication::processEvents();
+        auto *days = picker->calendar()->findChild<QAbstractItemView *>(
+            QStringLiteral("qt_calendar_calendarview"));
+        ASSERT_NE(days, nullptr);
+        const auto button = [picker](const char *name) -> QWidget * {
+            return picker->findChild<QAbstractButton *>(QLatin1String(name));
+        };
+        const QList<QPair<const char *, QWidget *>> targets {
+            { "picker's Cancel", button("datePickerCancel") },
+            { "picker's Confirm", button("datePickerConfirm") },
+            { "previous month", button("qt_calendar_prevmonth") },
+            { "next month", button("qt_calendar_nextmonth") },
+            { "previous period", periodButtons[0] },
+            { "next period", periodButtons[1] },
+            { "period bar arrow", arrow },
+        };
+        ulong now = 10000;
+        for (const auto &[name, widget] : targets) {
+            ASSERT_NE(widget, nullptr) << name;
+            taps = 0;
+            playClickRun(widget, widget->rect().center(), c.run, now);
+            now += 5000;
+            EXPECT_EQ(taps, c.taps) << name;
+        }
+        // The picked day: a tap on it confirms it, as a double click does.
+        taps = 0;
+        const QPoint picked = days->visualRect(days->currentIndex()).center();
+        playClickRun(days->viewport(), picked, c.run, now);
+        EXPECT_EQ(taps, c.taps) << "picked day";
+    }
 }
 
 // Return and Enter confirm the day shown, wherever the keys are in the panel (its Cancel

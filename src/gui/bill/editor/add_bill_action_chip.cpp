@@ -2,6 +2,7 @@
 
 #include "gui/kit/decoration.h"
 #include "gui/kit/focus_outline.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -22,6 +23,7 @@ AddBillActionChip::AddBillActionChip(std::function<void()> onTap, QWidget *paren
     : QAbstractButton(parent)
     , onTap_(std::move(onTap))
 {
+    guardOwnDoubleClicks(this);
     setCursor(Qt::PointingHandCursor);
     // Reached by Tab (an outline), not taken by a click; Enter or Space press it.
     setFocusPolicy(Qt::TabFocus);

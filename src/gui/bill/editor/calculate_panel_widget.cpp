@@ -5,6 +5,7 @@
 #include "base/utils/money/nx_money_formatter.h"
 #include "base/utils/responsive.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
@@ -24,6 +25,7 @@ public:
     CalculateKeyButton(QWidget *parent)
         : QAbstractButton(parent)
     {
+        guardOwnDoubleClicks(this);
         setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::PointingHandCursor);
         setMinimumHeight(CalculatePanelWidget::kKeyHeight);

@@ -5,6 +5,7 @@
 #include "base/utils/money/money_text.h"
 #include "gui/asset/asset_icon_widget.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 
 #include <QHBoxLayout>
@@ -43,6 +44,7 @@ TransferAssetCard::TransferAssetCard(QWidget *parent)
     , name_(new QLabel(this))
     , money_(new QLabel(this))
 {
+    guardOwnDoubleClicks(this);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     layout_->setContentsMargins(16, 14, 16, 14);

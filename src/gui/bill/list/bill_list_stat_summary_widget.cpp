@@ -7,6 +7,7 @@
 #include "gui/kit/decoration.h"
 #include "gui/kit/divider_line.h"
 #include "gui/kit/icon_button.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/themed_label.h"
 #include "gui/theme/app_theme.h"
@@ -30,6 +31,7 @@ StatTopItemsCellWidget::StatTopItemsCellWidget(
     , tapIcon_(new QLabel)
     , onTap_(std::move(onTap))
 {
+    guardOwnDoubleClicks(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(2);

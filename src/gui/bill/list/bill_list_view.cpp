@@ -6,6 +6,7 @@
 #include "gui/bill/list/bill_preview_sheet.h"
 #include "gui/kit/focus_outline.h"
 #include "gui/kit/network_image_cache.h"
+#include "gui/kit/own_double_click.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -20,6 +21,7 @@ BillListView::BillListView(UserSession &session, BillListViewOptions options, QW
     , model_(new BillListModel(session, std::move(options), this))
     , delegate_(new BillItemDelegate(this))
 {
+    guardOwnDoubleClicks(viewport());
     setModel(model_);
     setItemDelegate(delegate_);
     setUniformItemSizes(false);

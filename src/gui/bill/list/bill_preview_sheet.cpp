@@ -29,6 +29,7 @@
 #include "gui/kit/flow_layout.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/nx_list_tile.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/sheet_title_widget.h"
 #include "gui/kit/simple_option_list_sheet.h"
@@ -343,6 +344,7 @@ QWidget *BillPreviewSheet::buildCard()
         line->addStretch(1);
         for (int i = 0; i < images.size(); ++i) {
             auto *thumb = new QPushButton;
+            guardOwnDoubleClicks(thumb);
             thumb->setFlat(true);
             thumb->setFixedSize(size, size);
             thumb->setIconSize(QSize(size, size));

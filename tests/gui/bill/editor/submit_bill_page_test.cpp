@@ -16,10 +16,12 @@
 #include "gui/bill/editor/choose_category_page.h"
 #include "gui/bill/editor/submit_bill_page.h"
 #include "gui/bill/editor/submit_bill_tab_widget.h"
+#include "gui/bill/editor/transfer_asset_card.h"
 #include "gui/bill/editor/transfer_page.h"
 #include "gui/category/category_item_cell.h"
 #include "gui/category/category_manage_page.h"
 #include "gui/category/category_submit_page.h"
+#include "gui/currency/currency_choose_widget.h"
 #include "gui/image/image_panel_widget.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/button_keys.h"
@@ -36,6 +38,7 @@
 #include "gui/shell/page_catalog.h"
 #include "gui/theme/app_theme.h"
 
+#include "support/click_runs.h"
 #include "support/fake_image_cloud.h"
 #include "support/image_files.h"
 #include "support/qt_printers.h"
@@ -58,6 +61,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -696,6 +700,72 @@ TEST_F(SubmitBillPageTest, TabReachesTheChipsWhereTheyShowAndReturnPressesThem)
     QTest::keyClick(chip, Qt::Key_Return);
     ASSERT_TRUE(spinUntil([this] { return top<DatePickerWidget>() != nullptr; }));
     EXPECT_TRUE(storedBills().isEmpty()) << "Return on a chip saved the bill";
+}
+
+// Qt gives the second press of a double click to the widget under the pointer also when the
+// first click closed a sheet above it (a day chosen with a double click in the date picker over
+// the keypad). The keys take it only after a click of their own: such a second half over Save
+// saved the bill. A single click presses a key once, a double click of its own twice (a digit
+// typed twice; Save saves once, as the editor closes).
+TEST_F(SubmitBillPageTest, TheKeypadTakesTheSecondHalfOfADoubleClickOnlyAfterItsOwnClick)
+{
+    int sevenKey = -1;
+    for (int index = 0; index < 16; ++index) {
+        if (CalculatePanelState::digitOf(index) == 7)
+            sevenKey = index;
+    }
+    ASSERT_GE(sevenKey, 0);
+    ulong now = 10000;
+    for (const auto &c : kClickRunCases) {
+        SCOPED_TRACE(c.name);
+        SubmitBillPage *page = openExpenseOnAccount1();
+        ASSERT_NE(page, nullptr);
+        const QString before = page->model().money.get();
+        QWidget *seven = page->keypad()->key(sevenKey);
+        playClickRun(seven, seven->rect().center(), c.run, now);
+        now += 5000;
+        EXPECT_EQ(page->model().money.get(), c.taps ? QString("7").repeated(c.taps) : before);
+        if (c.taps == 0)
+            QTest::mouseClick(seven, Qt::LeftButton); // an amount that could be saved
+
+        const qsizetype stored = storedBills().size();
+        QWidget *save = page->keypad()->key(CalculatePanelState::kIndexSave);
+        playClickRun(save, save->rect().center(), c.run, now);
+        now += 5000;
+        spinFor(20);
+        EXPECT_EQ(storedBills().size() - stored, c.taps ? 1 : 0);
+    }
+}
+
+// The editor's chips, transfer cards and currency button follow the same rule as its keys.
+TEST_F(SubmitBillPageTest, TheEditorsButtonsTakeTheSecondHalfOfADoubleClickOnlyAfterTheirOwnClick)
+{
+    ulong now = 10000;
+    for (const auto &c : kClickRunCases) {
+        SCOPED_TRACE(c.name);
+        QMap<QString, int> taps;
+        const auto tap = [&taps](const char *name) { return [&taps, name] { ++taps[name]; }; };
+        QWidget row;
+        auto *layout = new QVBoxLayout(&row);
+        auto *chip = new AddBillActionChip(tap("chip"));
+        chip->setLabel(QStringLiteral("Today"));
+        auto *card = new TransferAssetCard;
+        card->setAsset(std::nullopt, QStringLiteral("Transfer From Account"));
+        QObject::connect(card, &QAbstractButton::clicked, tap("transfer card"));
+        const QList<QPair<const char *, QWidget *>> targets {
+            { "chip", chip },
+            { "transfer card", card },
+            { "currency", new CurrencyChooseWidget(QStringLiteral("EUR"), tap("currency")) },
+        };
+        for (const auto &[name, widget] : targets)
+            layout->addWidget(widget);
+        row.show();
+        for (const auto &[name, widget] : targets) {
+            playClickRun(widget, widget->rect().center(), c.run, now);
+            now += 5000;
+            EXPECT_EQ(taps.value(name), c.taps) << name;
+        }
+    }
 }
 
 TEST_F(SubmitBillPageTest, EnterInTheRemarkSavesAsElsewhere)
