@@ -9,6 +9,7 @@
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
 #include "gui/asset/choose_asset_sheet_widget.h"
+#include "gui/bill/list/bill_list_view.h"
 #include "gui/currency/currency_convert_dialog.h"
 #include "gui/image/image_panel_widget.h"
 #include "gui/kit/activity_indicator.h"
@@ -19,7 +20,6 @@
 #include "gui/kit/process_button.h"
 #include "gui/navigation/navigator.h"
 #include "gui/pickers/date_picker_widget.h"
-#include "gui/refund/refund_source_row.h"
 #include "gui/tags/bill_tags_select_widget.h"
 #include "gui/theme/app_theme.h"
 
@@ -205,11 +205,25 @@ void RefundSubmitPage::onStart()
 void RefundSubmitPage::showSource()
 {
     delete sourceRow_;
+    sourceList_ = nullptr;
     const std::optional<Bill> &source = presenter_->sourceBill.get();
-    if (source)
-        sourceRow_ = new RefundSourceRow(*source, this);
-    else
+    if (source) {
+        // The row of the bill lists (amount net of its refunds and reimbursements, in its own
+        // currency, with its account and explanations), not tappable and without divider.
+        BillListViewOptions options;
+        options.canClick = false;
+        options.withDivider = false;
+        options.row.showDate = true;
+        options.row.fullDate = true;
+        sourceList_ = new BillListView(session_, options, this);
+        sourceList_->setShrinkWrap(true);
+        sourceList_->billModel()->setBills({ *source });
+        // Nothing to do on it: no stop of the page's Tab chain.
+        sourceList_->setFocusPolicy(Qt::NoFocus);
+        sourceRow_ = sourceList_;
+    } else {
         sourceRow_ = new ActivityIndicator(10, this);
+    }
     sourceBox_->addWidget(sourceRow_, 0, source ? Qt::Alignment() : Qt::AlignHCenter);
     amount_->setPlaceholderText(QString::number(presenter_->refundableMoney(), 'f', 2));
 }

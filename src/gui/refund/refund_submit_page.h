@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class BillListView;
 class Database;
 class ImagePanelWidget;
 class NXAppBar;
@@ -45,6 +46,8 @@ public:
     // The tag row and the names it shows (both none while tags are switched off).
     QWidget *tagsRow() const { return tagsRow_; }
     QLabel *tagsValue() const { return tagsValue_; }
+    // The refunded bill's row, as the bill lists draw it (none while the bill is not loaded).
+    BillListView *sourceList() const { return sourceList_; }
 
     void chooseAccount();
     void chooseTime();
@@ -73,6 +76,7 @@ private:
     NXAppBar *bar_;
     QVBoxLayout *sourceBox_;
     QWidget *sourceRow_ = nullptr;
+    BillListView *sourceList_ = nullptr;
     QLabel *sourceTitle_;
     QLabel *infoTitle_;
     QLabel *accountTitle_;

@@ -8,6 +8,8 @@
 #include "base/intl/s.h"
 #include "base/kv/refresh_stamp.h"
 #include "base/refund/refund_submit_presenter.h"
+#include "gui/bill/list/bill_list_model.h"
+#include "gui/bill/list/bill_list_view.h"
 #include "gui/currency/currency_choose_widget.h"
 #include "gui/currency/currency_convert_dialog.h"
 #include "gui/currency/selected_currency_list_sheet.h"
@@ -74,6 +76,48 @@ TEST_F(RefundPageTest, SavesWhatIsLeftAndCloses)
     EXPECT_EQ(api.service.lastRequest(QStringLiteral("bill/refund2"))->field(QStringLiteral("v")),
         QStringLiteral("{\"money\":100.0,\"time\":1700000000,\"assetid\":1,\"images\":null}"));
     EXPECT_DOUBLE_EQ(balanceOf(1), 200);
+}
+
+// The refunded bill is shown as the bill lists show it: what it still costs after its refunds
+// and reimbursements, in the colour of what that makes it, not the amount first entered.
+TEST_F(RefundPageTest, TheSourceRowShowsTheBillAsTheListsDo)
+{
+    struct Case
+    {
+        const char *what;
+        int type;
+        BillAmountList refunds;
+        BillAmountList reimbursements;
+        QString money;
+        int displayType;
+    };
+    const Case cases[] = {
+        { "expense of 100 refunded 30", Bill::kTypeSpend, { { 91, 30 } }, {}, "-70.00",
+            Bill::kTypeSpend },
+        { "reimbursable 100 refunded 20, reimbursed 50", Bill::kTypeBaoxiao, { { 92, 20 } },
+            { { 93, 50 } }, "30.00", Bill::kTypeBaoxiao },
+        { "reimbursable 100 reimbursed 60", Bill::kTypeBaoxiao, {}, { { 94, 60 } }, "-40.00",
+            Bill::kTypeSpend },
+    };
+    for (const Case &c : cases) {
+        Bill source = expense();
+        source.type = c.type;
+        source.extra = BillExtra();
+        if (!c.refunds.isEmpty())
+            source.extra->rfds = c.refunds;
+        if (!c.reimbursements.isEmpty())
+            source.extra->bxs = c.reimbursements;
+        BillDao(db.get()).insertOrReplace(source);
+        RefundSubmitPage *page = openRefund(source);
+        ASSERT_NE(page, nullptr) << c.what;
+        ASSERT_NE(page->sourceList(), nullptr) << c.what;
+        const BillListRowData *row = page->sourceList()->billModel()->rowAt(0);
+        ASSERT_NE(row, nullptr) << c.what;
+        EXPECT_EQ(row->content.moneyText, c.money) << c.what;
+        EXPECT_EQ(row->content.displayType, c.displayType) << c.what;
+        EXPECT_EQ(page->sourceList()->focusPolicy(), Qt::NoFocus) << c.what;
+        nav->pop();
+    }
 }
 
 // Enter in the amount or the remark presses Save: a valid refund is sent and the page closes, a
