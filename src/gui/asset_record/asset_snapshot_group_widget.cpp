@@ -5,6 +5,7 @@
 #include "gui/kit/decoration.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/tappable.h"
+#include "gui/kit/themed_glyph.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -23,12 +24,9 @@ QLabel *boldLabel(const QString &text)
     return label;
 }
 
-QLabel *iconLabel(const QString &glyph)
+ThemedGlyph *captionGlyph(const QString &glyph)
 {
-    auto *icon = new QLabel(glyph);
-    icon->setFont(Icons::font(16));
-    icon->setStyleSheet(QStringLiteral("color:%1").arg(AppTheme::current().textCaption.name()));
-    return icon;
+    return new ThemedGlyph(glyph, 16, [] { return AppTheme::current().textCaption; });
 }
 
 } // namespace
@@ -51,7 +49,7 @@ AssetSnapshotGroupWidget::AssetSnapshotGroupWidget(
     monthBox->setSpacing(2);
     monthBox->addWidget(boldLabel(s.month_full()));
     // Newest first: the arrow points down; oldest first: up.
-    sortIcon_ = iconLabel(
+    sortIcon_ = captionGlyph(
         descending_ ? QStringLiteral("arrow_downward") : QStringLiteral("arrow_upward"));
     monthBox->addWidget(sortIcon_);
     monthBox->addStretch();
@@ -64,7 +62,7 @@ AssetSnapshotGroupWidget::AssetSnapshotGroupWidget(
     diffBox->setSpacing(2);
     diffBox->addStretch();
     diffBox->addWidget(boldLabel(s.asset_line_diff()));
-    diffBox->addWidget(iconLabel(Icons::kInfo));
+    diffBox->addWidget(captionGlyph(Icons::kInfo));
     row->addWidget(diff, 3);
 
     auto *balance = boldLabel(s.asset_line_balance_of_month());

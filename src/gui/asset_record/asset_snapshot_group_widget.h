@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class QLabel;
+class ThemedGlyph;
 
 // The header above the month rows, on the card background with rounded top corners: "Month"
 // with the sort icon (a tap calls `onOrder` with the negated order flag), "Discrepancy" with an
@@ -18,7 +18,7 @@ public:
 
     void tapMonth();
     void tapDiff();
-    QLabel *sortIcon() const { return sortIcon_; }
+    ThemedGlyph *sortIcon() const { return sortIcon_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -26,5 +26,5 @@ protected:
 private:
     bool descending_;
     std::function<void(bool)> onOrder_;
-    QLabel *sortIcon_;
+    ThemedGlyph *sortIcon_;
 };

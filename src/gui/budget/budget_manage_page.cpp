@@ -24,6 +24,7 @@
 #include "gui/kit/refresh_button.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/text_field_alert_dialog.h"
+#include "gui/kit/themed_glyph.h"
 #include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
 #include "gui/pickers/date_filter_pick_widget.h"
@@ -71,13 +72,8 @@ public:
         hint.color = AppTheme::current().hintColor;
         styleText(line, hint);
         text->addWidget(line);
-        // A glyph of the icon font in the text colour: the text style would give it the text
-        // font back at every polish, and the plus would read "add".
-        auto *plus = new QLabel(Icons::kAdd, this);
-        plus->setFont(Icons::font(22));
-        QPalette palette = plus->palette();
-        palette.setColor(QPalette::WindowText, AppTheme::current().bodyMedium.color);
-        plus->setPalette(palette);
+        auto *plus = new ThemedGlyph(
+            Icons::kAdd, 22, [] { return AppTheme::current().bodyMedium.color; }, this);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(16, 14, 16, 14);
         row->addLayout(text, 1);

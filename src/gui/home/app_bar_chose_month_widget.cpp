@@ -4,6 +4,7 @@
 #include "base/intl/s.h"
 #include "base/utils/clock.h"
 #include "gui/kit/own_double_click.h"
+#include "gui/kit/themed_glyph.h"
 #include "gui/navigation/navigator.h"
 #include "gui/pickers/year_month_picker.h"
 #include "gui/theme/app_theme.h"
@@ -18,28 +19,6 @@
 #include <QPainter>
 #include <QPointer>
 
-namespace {
-
-// The down arrow after the title, painted in the title's colour.
-class ChoseMonthArrow : public QWidget
-{
-public:
-    ChoseMonthArrow()
-    {
-        setFixedSize(20, 20);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        Icons::paint(&painter, rect(), Icons::kChevronDown, AppTheme::current().appBarTitle.color);
-    }
-};
-
-} // namespace
-
 AppBarChoseMonthWidget::AppBarChoseMonthWidget(
     const DateFilter &period, OnChanged onChanged, UserSession &session, QWidget *parent)
     : QWidget(parent)
@@ -47,7 +26,9 @@ AppBarChoseMonthWidget::AppBarChoseMonthWidget(
     , period_(period)
     , onChanged_(std::move(onChanged))
     , title_(new QLabel)
-    , arrow_(new ChoseMonthArrow)
+    // The down arrow after the title, in the title's colour.
+    , arrow_(new ThemedGlyph(
+          Icons::kChevronDown, 20, [] { return AppTheme::current().appBarTitle.color; }))
 {
     guardOwnDoubleClicks(this);
     setObjectName(QStringLiteral("appBarChoseMonth"));

@@ -5,6 +5,7 @@
 #include "base/image/image_texts.h"
 #include "base/image/network_image_fetcher.h"
 #include "base/intl/s.h"
+#include "base/utils/clock.h"
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
 #include "gui/image/file_upload_log_sheet.h"
@@ -25,6 +26,9 @@ namespace {
 
 constexpr int kRemoveIcon = 24;
 constexpr int kRemovePadding = 2;
+// The progress arc turns a twentieth of a turn every step.
+constexpr int kSpinStepMs = 50;
+constexpr int kSpinSteps = 20;
 
 } // namespace
 
@@ -43,11 +47,8 @@ ImageItemWidget::ImageItemWidget(
     guardOwnDoubleClicks(this);
     setFixedSize(size_, size_);
     setCursor(Qt::PointingHandCursor);
-    spinner_->setInterval(50);
-    connect(spinner_, &QTimer::timeout, this, [this] {
-        phase_ = (phase_ + 1) % 20;
-        update();
-    });
+    spinner_->setInterval(kSpinStepMs);
+    connect(spinner_, &QTimer::timeout, this, [this] { update(); });
     longPress_->setSingleShot(true);
     longPress_->setInterval(kLongPressMs);
     connect(longPress_, &QTimer::timeout, this, [this] {
@@ -195,7 +196,11 @@ void ImageItemWidget::paintEvent(QPaintEvent *)
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(ring);
         p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(ring, -phase_ * 18 * 16, 100 * 16);
+        // The arc's angle is read from the clock, the timer only asks for the frames: the ring
+        // turns as before, and a clock that stands still draws it at one angle.
+        const qint64 step = Clock::monotonicNowMs() / kSpinStepMs;
+        const int phase = static_cast<int>(((step % kSpinSteps) + kSpinSteps) % kSpinSteps);
+        p.drawArc(ring, -phase * (360 / kSpinSteps) * 16, 100 * 16);
     }
     if (showsFailedMark()) {
         const QRectF mark(centre.x() - 14, centre.y() - 14, 28, 28);

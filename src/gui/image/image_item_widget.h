@@ -11,9 +11,10 @@ class QTimer;
 
 // The tile of one attached image: the picture (the local file while there is one, else the
 // network picture of its key, else "Error") under a light dark layer, the remove icon at the top
-// right, a small spinning circle while the image waits for its upload task, and a mark while its
-// upload failed. A click calls the tap action, a long press (or a right click) shows the upload
-// log; pictures are decoded on a worker thread at the tile's size.
+// right, a small spinning circle while the image waits for its upload task (its angle read from
+// `Clock`, so a fake clock holds it still), and a mark while its upload failed. A click calls the
+// tap action, a long press (or a right click) shows the upload log; pictures are decoded on a
+// worker thread at the tile's size.
 //
 // The tile redraws when `refreshState` brings a status other than the one it shows
 // (`ImageItemState.refreshState`); the item itself is shared with the panel and the queue.
@@ -72,7 +73,6 @@ private:
     QString loadedFrom_;
     QImage picture_;
     QTimer *spinner_;
-    int phase_ = 0;
     QTimer *longPress_;
     bool longPressed_ = false;
     bool pressedOnRemove_ = false;

@@ -2,12 +2,12 @@
 
 #include "base/utils/money/money_text.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/themed_glyph.h"
 #include "gui/kit/themed_label.h"
 #include "gui/theme/icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -18,23 +18,6 @@ TextStyle moneyBoldStyle()
     style.weight = QFont::Bold;
     return style;
 }
-
-class InfoIcon : public QWidget
-{
-public:
-    InfoIcon()
-    {
-        setFixedSize(16, 16);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        Icons::paint(&p, QRectF(rect()), Icons::kInfo, AppTheme::current().bodySmall.color);
-    }
-};
 
 } // namespace
 
@@ -71,7 +54,8 @@ HeaderItemWidget::HeaderItemWidget(const QString &title, const QString &value,
     row->setSpacing(2);
     row->addWidget(title_);
     if (!tip.isNull()) {
-        tipIcon_ = new InfoIcon;
+        tipIcon_
+            = new ThemedGlyph(Icons::kInfo, 16, [] { return AppTheme::current().bodySmall.color; });
         tipIcon_->setToolTip(tip);
         row->addWidget(tipIcon_);
     }

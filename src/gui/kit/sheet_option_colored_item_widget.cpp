@@ -3,6 +3,7 @@
 #include "gui/kit/decoration.h"
 #include "gui/kit/network_image_wrapper.h"
 #include "gui/kit/own_double_click.h"
+#include "gui/kit/themed_glyph.h"
 #include "gui/kit/themed_label.h"
 #include "gui/theme/icons.h"
 
@@ -41,30 +42,6 @@ private:
     QColor color_;
 };
 
-// An icon-font glyph in a fixed box.
-class GlyphView : public QWidget
-{
-public:
-    GlyphView(QString glyph, QColor color, int size)
-        : glyph_(std::move(glyph))
-        , color_(std::move(color))
-    {
-        setFixedSize(size, size);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        Icons::paint(&p, QRectF(rect()), glyph_, color_);
-    }
-
-private:
-    QString glyph_;
-    QColor color_;
-};
-
 } // namespace
 
 SheetOptionColoredItemWidget::SheetOptionColoredItemWidget(ColoredOptionArgs args, QWidget *parent)
@@ -84,7 +61,7 @@ SheetOptionColoredItemWidget::SheetOptionColoredItemWidget(ColoredOptionArgs arg
     if (!args_.iconUrl.isEmpty())
         row->addWidget(new NetworkImageWrapper(args_.iconUrl, 32, 32));
     else if (!args_.icon.isEmpty())
-        row->addWidget(new GlyphView(args_.icon, color, 32));
+        row->addWidget(new ThemedGlyph(args_.icon, 32, [color] { return color; }));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     title_ = new ThemedLabel(args_.title, [color] {
@@ -109,9 +86,9 @@ SheetOptionColoredItemWidget::SheetOptionColoredItemWidget(ColoredOptionArgs arg
     }
     row->addLayout(texts, 1);
     if (args_.marked)
-        row->addWidget(new GlyphView(Icons::kCheckCircle, color, 22));
+        row->addWidget(new ThemedGlyph(Icons::kCheckCircle, 22, [color] { return color; }));
     if (args_.arrow)
-        row->addWidget(new GlyphView(Icons::kChevronRight, color, 20));
+        row->addWidget(new ThemedGlyph(Icons::kChevronRight, 20, [color] { return color; }));
     connect(card, &QAbstractButton::clicked, this, [this] {
         if (args_.onTap)
             args_.onTap();

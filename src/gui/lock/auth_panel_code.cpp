@@ -7,8 +7,8 @@
 #include "base/utils/toast.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
+#include "gui/kit/themed_glyph.h"
 #include "gui/lock/code_marks.h"
-#include "gui/lock/glyph_view.h"
 #include "gui/lock/local_auth_error_sheet.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
@@ -120,7 +120,8 @@ AuthPanelCode::AuthPanelCode(
     , authCallback_(std::move(authCallback))
     , session_(session)
     , column_(new QVBoxLayout(this))
-    , picture_(new GlyphView(Icons::kSecurity, 56, this))
+    , picture_(new ThemedGlyph(
+          Icons::kSecurity, 56, [] { return AppTheme::current().colorScheme.secondary; }, this))
     , title_(new QLabel(this))
     , dots_(new CodeMarks(CodeMarks::Look::CheckCircles, kCodeLength, this))
     , keypad_(new QGridLayout)

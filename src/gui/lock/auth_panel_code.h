@@ -9,7 +9,7 @@ class QLabel;
 class QGridLayout;
 class QVBoxLayout;
 class CodeMarks;
-class GlyphView;
+class ThemedGlyph;
 class UserSession;
 
 // A round key of the lock's keypad: a circle with a thin edge, holding a digit or a glyph. Keys
@@ -100,7 +100,7 @@ private:
     bool shownOnce_ = false;
 
     QVBoxLayout *column_;
-    GlyphView *picture_;
+    ThemedGlyph *picture_;
     QLabel *title_;
     CodeMarks *dots_;
     QGridLayout *keypad_;

@@ -3,7 +3,7 @@
 #include "base/intl/s.h"
 #include "base/lock/local_auth_kit.h"
 #include "gui/kit/buttons.h"
-#include "gui/lock/glyph_view.h"
+#include "gui/kit/themed_glyph.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -13,7 +13,8 @@
 LocalAuthErrorSheet::LocalAuthErrorSheet(UserSession &session, QWidget *parent)
     : BasePage(parent)
     , session_(session)
-    , picture_(new GlyphView(Icons::kError, 120, this))
+    , picture_(new ThemedGlyph(
+          Icons::kError, 120, [] { return AppTheme::current().hintColor; }, this))
     , guide_(new QLabel(this))
     , logout_(new NXButtonCommon(QString(), [this] { clearAndLogOut(); }))
     , close_(new NXSecondaryButton(QString(), [this] { closePage(); }))
@@ -52,7 +53,6 @@ void LocalAuthErrorSheet::retranslate()
 void LocalAuthErrorSheet::applyTheme()
 {
     styleText(guide_, AppTheme::current().bodyMedium);
-    picture_->setColor(AppTheme::current().hintColor);
 }
 
 void LocalAuthErrorSheet::clearAndLogOut()

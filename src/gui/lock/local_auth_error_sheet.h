@@ -3,7 +3,7 @@
 #include "base/book/user_session.h"
 #include "gui/navigation/base_page.h"
 
-class GlyphView;
+class ThemedGlyph;
 class NXButtonCommon;
 class NXSecondaryButton;
 class QAbstractButton;
@@ -29,7 +29,7 @@ private:
     void clearAndLogOut();
 
     UserSession &session_;
-    GlyphView *picture_;
+    ThemedGlyph *picture_;
     QLabel *guide_;
     NXButtonCommon *logout_;
     NXSecondaryButton *close_;

@@ -12,6 +12,7 @@
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
+#include "gui/kit/themed_glyph.h"
 #include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
 #include "gui/statistics/stat_bill_sheets.h"
@@ -38,23 +39,6 @@ TextStyle boldTitleStyle()
     style.weight = QFont::Bold;
     return style;
 }
-
-// A label of one icon glyph in the theme's hint colour, read when it paints (a palette of its
-// own would be put back by the style sheet's polish at a theme switch).
-class GlyphLabel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setFont(font());
-        painter.setPen(AppTheme::current().hintColor);
-        painter.drawText(contentsRect(), int(alignment()), text());
-    }
-};
 
 bool topItemsTapInside(const QWidget *widget, const QMouseEvent *event)
 {
@@ -194,7 +178,8 @@ StatTopItemsWidget::StatTopItemsWidget(
     , gridBox_(new QWidget)
     , grid_(new QGridLayout(gridBox_))
     , expander_(new QWidget)
-    , arrow_(new GlyphLabel(expander_))
+    , arrow_(new ThemedGlyph(
+          Icons::kChevronUp, 22, [] { return AppTheme::current().hintColor; }, expander_))
     , share_(new ShareCardEntryWidget)
 {
     bindTextStyle(title_, boldTitleStyle);
@@ -286,8 +271,7 @@ void StatTopItemsWidget::rebuild()
     }
     const bool expander = stat_top_items::hasExpander(cells_.size());
     expander_->setVisible(expander);
-    arrow_->setFont(Icons::font(22));
-    arrow_->setText(collapsed_ ? Icons::kChevronDown : Icons::kChevronUp);
+    arrow_->setGlyph(collapsed_ ? Icons::kChevronDown : Icons::kChevronUp);
     placeCells();
     updateShareYear();
 }

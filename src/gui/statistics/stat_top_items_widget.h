@@ -15,6 +15,7 @@ class QGridLayout;
 class QLabel;
 class StatFilterHolders;
 class StatTopItemsCellWidget;
+class ThemedGlyph;
 
 // The yearly report entry: nothing while no year is offered, else a rounded card with
 // "🎉 <year>" and "Yearly Report" in the accent colour; a tap opens the yearly report page.
@@ -101,6 +102,6 @@ private:
     QWidget *gridBox_;
     QGridLayout *grid_;
     QWidget *expander_;
-    QLabel *arrow_; // a glyph of the icon font in the hint colour, drawn at paint
+    ThemedGlyph *arrow_; // in the hint colour
     ShareCardEntryWidget *share_;
 };

@@ -185,7 +185,7 @@ TEST_F(AssetLinePageTest, GuideClosesOrStartsTheInitialisation)
     flushDeletes();
     ASSERT_TRUE(spinUntil([&] {
         auto *init = top<AssetRecordInitPage>();
-        return init && !init->retryButton()->isHidden();
+        return init && init->retryButton()->isVisible();
     }));
     EXPECT_EQ(nav->depth(), 2);
     EXPECT_EQ(ready, 0);
@@ -226,7 +226,7 @@ TEST_F(AssetLinePageTest, InitFailureCanGoBack)
     auto *init = new AssetRecordInitPage(
         balance::kUser, [] {}, UserSession::app());
     nav->push(init);
-    ASSERT_TRUE(spinUntil([&] { return !init->backButton()->isHidden(); }));
+    ASSERT_TRUE(spinUntil([&] { return init->backButton()->isVisible(); }));
     init->backButton()->click();
     flushDeletes();
     EXPECT_EQ(nav->depth(), 1);
@@ -271,7 +271,9 @@ TEST_F(AssetLinePageTest, ScreenshotsInAdjustModeOfTheGuideAndOfAFailedInitialis
         auto *init = new AssetRecordInitPage(
             balance::kUser, [] {}, UserSession::app());
         nav->replace(init);
-        ASSERT_TRUE(spinUntil([&] { return !init->retryButton()->isHidden(); }));
+        // Retry and Back stand in a row that is hidden while the request runs: the buttons
+        // themselves are never hidden, so only their being visible tells the refusal is shown.
+        ASSERT_TRUE(spinUntil([&] { return init->retryButton()->isVisible(); }));
         ASSERT_TRUE(settleAnimations(nav));
         EXPECT_TRUE(saveWidgetScreenshot(
             nav, shots + QStringLiteral("/asset_record_init_failed_%1.png").arg(look.suffix())));

@@ -25,6 +25,7 @@
 #include "gui/kit/process_button.h"
 #include "gui/kit/refresh_button.h"
 #include "gui/kit/text_field_alert_dialog.h"
+#include "gui/kit/themed_glyph.h"
 #include "gui/pickers/date_filter_pick_widget.h"
 #include "gui/pickers/date_picker_title_widget.h"
 #include "gui/theme/app_theme.h"
@@ -37,7 +38,6 @@
 #include "support/widget_screenshot.h"
 
 #include <QApplication>
-#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -187,8 +187,8 @@ TEST_F(BudgetManagePageTest, ShowsTheTotalAndTheCategoryRowsAndTheSaveBarOnlyWhi
     EXPECT_EQ(page->categoryRows().size(), 2);
 }
 
-// The category header's plus is the icon font's glyph once shown, in both themes: given the
-// text style, the polish put the text font back and it read "add".
+// The category header's plus is the icon font's glyph, in the theme's text colour in both themes
+// (as a label given the text style, the polish put the text font back and it read "add").
 TEST_F(BudgetManagePageTest, TheCategoryHeadersPlusIsAGlyph)
 {
     BudgetManagePage *page = openEditor();
@@ -196,14 +196,16 @@ TEST_F(BudgetManagePageTest, TheCategoryHeadersPlusIsAGlyph)
         SCOPED_TRACE(dark ? "dark" : "light");
         AppTheme::instance().apply(AppTheme::build(dark));
         QCoreApplication::processEvents();
-        QLabel *plus = nullptr;
-        for (QLabel *label : page->findChildren<QLabel *>())
-            if (label->text() == Icons::kAdd && label->isVisibleTo(page))
-                plus = label; // the header of before the rebuild waits for deletion, hidden
+        ThemedGlyph *plus = nullptr;
+        for (ThemedGlyph *glyph : page->findChildren<ThemedGlyph *>())
+            if (glyph->glyph() == Icons::kAdd && glyph->isVisibleTo(page))
+                plus = glyph; // the header of before the rebuild waits for deletion, hidden
         ASSERT_TRUE(plus);
-        EXPECT_EQ(QFontInfo(plus->font()).family(), QFontInfo(Icons::font(22)).family());
-        EXPECT_EQ(
-            plus->palette().color(QPalette::WindowText), AppTheme::current().bodyMedium.color);
+        EXPECT_EQ(plus->color(), AppTheme::current().bodyMedium.color);
+        const QList<QLabel *> labels = page->findChildren<QLabel *>();
+        EXPECT_TRUE(std::none_of(labels.begin(), labels.end(), [](QLabel *label) {
+            return label->text() == Icons::kAdd;
+        })) << "no label reads the glyph's name";
     }
     AppTheme::instance().apply(AppTheme::build(false));
 }

@@ -5,30 +5,48 @@
 #include "gui/image/image_file_dialogs.h"
 
 #include "support/kit_fixture.h"
+#include "support/local_seconds.h"
 #include "support/widget_screenshot.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QUrl>
+
+#include <chrono>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// A folder as a user's might look: a sub-folder and files of a few kinds and sizes.
-void fillFolder(const QString &path)
+// A folder as a user's might look: a sub-folder and files of a few kinds and sizes, all last
+// changed at one fixed moment. It is the same folder on every run (its path shows in the dialog),
+// written only where it is not as it should be, as another run may read it at the same time.
+QString fillFolder()
 {
-    QDir(path).mkdir(QStringLiteral("Pictures"));
+    const QDir dir(fixedScreenshotFolder() + QStringLiteral("/Documents"));
+    dir.mkpath(QStringLiteral("Pictures"));
     const QList<QPair<QString, int>> files { { QStringLiteral("Nelvox-Export-2024.csv"), 48000 },
         { QStringLiteral("receipt-march.png"), 1300000 }, { QStringLiteral("notes.txt"), 900 } };
     for (const auto &[name, size] : files) {
-        QFile file(QDir(path).filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(size, 'x'));
+        if (QFileInfo(dir.filePath(name)).size() != size)
+            EXPECT_TRUE(writeWhole(dir.filePath(name), QByteArray(size, 'x')));
     }
+    const auto changed = std::chrono::file_clock::from_sys(
+        std::chrono::sys_seconds(std::chrono::seconds(localSeconds(2024, 3, 15, 14, 25, 0))));
+    for (const QString &name : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        std::error_code error;
+        const std::filesystem::path path = dir.filePath(name).toStdString();
+        if (std::filesystem::last_write_time(path, error) != changed)
+            std::filesystem::last_write_time(path, changed, error);
+        EXPECT_FALSE(error) << name.toStdString() << ": " << error.message();
+    }
+    return dir.path();
 }
 
 TEST(QtFileDialogLook, FollowsTheThemeAndShowsEveryColumnWhole)
@@ -36,10 +54,12 @@ TEST(QtFileDialogLook, FollowsTheThemeAndShowsEveryColumnWhole)
     ApplicationFontScope fonts;
     QTemporaryDir temp;
     const QString shots = screenshotDir(temp.path());
-    QTemporaryDir folder;
-    fillFolder(folder.path());
+    const QString folder = fillFolder();
     forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
-        QFileDialog dialog(nullptr, QString(), folder.path());
+        QFileDialog dialog(nullptr, QString(), folder);
+        // The places beside the list: the computer and the folder, standing for the home, whose
+        // name in the tests changes each run (and with it the places' scroll bar).
+        dialog.setSidebarUrls({ QUrl(QStringLiteral("file:")), QUrl::fromLocalFile(folder) });
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.selectFile(QStringLiteral("Nelvox-ShareCard-2024.png"));
         ASSERT_TRUE(ImageFileDialogs::styleQtDialog(&dialog)) << "no platform dialog here";

@@ -14,6 +14,7 @@
 #include "base/intl/s.h"
 
 #include "image_views_fixture.h"
+#include "support/fake_clock.h"
 #include "support/qt_printers.h"
 
 #include <QContextMenuEvent>
@@ -191,6 +192,27 @@ TEST_F(ImagePanelTest, AFailedTileShowsItsMarkAndKeepsTheFormFromSaving)
     clickAt(tile, tile->removeRect().center());
     EXPECT_TRUE(panel->isImagePrepared());
     EXPECT_EQ(panel->getImageKeys(), std::nullopt);
+}
+
+// The small circle of an uploading tile turns with the clock, a twentieth of a turn every 50 ms;
+// on a clock that stands still it stays at one angle however often the tile repaints.
+TEST_F(ImagePanelTest, TheUploadingCircleTurnsWithTheClock)
+{
+    FakeClock clock;
+    FileItemPtr item = FileItem::forFile(png(QStringLiteral("turning.png")));
+    item->status = FileItem::Status::Uploading;
+    ImageItemWidget tile(item, 100, 8, {}, {});
+    tile.show();
+    ASSERT_TRUE(spinUntil([&] { return tile.hasPicture(); }));
+    ASSERT_TRUE(tile.showsProgress());
+    const auto shot = [&] { return tile.grab().toImage(); };
+    const QImage start = shot();
+    spinFor(120); // the timer asks for frames
+    EXPECT_EQ(shot(), start);
+    clock.advance(50);
+    EXPECT_NE(shot(), start);
+    clock.advance(950); // a whole turn
+    EXPECT_EQ(shot(), start);
 }
 
 TEST_F(ImagePanelTest, ALongPressShowsTheUploadLogOrSaysThereIsNone)

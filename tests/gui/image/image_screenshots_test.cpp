@@ -112,6 +112,9 @@ protected:
 
     QTemporaryDir temp;
     ApplicationFontScope fonts;
+    // A clock that stands still: an uploading tile's ring is drawn at the same angle on every
+    // run, and the upload log's steps carry the same moments.
+    FakeClock clock { localSeconds(2024, 3, 15, 14, 25, 10) * 1000 };
 };
 
 TEST_F(ImageScreenshots, PanelAndPreviewInBothThemesAndLanguages)
@@ -175,9 +178,8 @@ TEST_F(ImageScreenshots, SheetsAndCropPage)
         shoot(QStringLiteral("image_upload_tips_") + suffix, shot.dark);
         nav->pop();
 
-        // The log's steps carry the moment they were noted: a fixed one, so the times read the
-        // same on every run.
-        FakeClock clock { localSeconds(2024, 3, 15, 14, 25, 10) * 1000 };
+        // The log's steps carry the moment they were noted: the fixed clock's.
+        clock.setWall(localSeconds(2024, 3, 15, 14, 25, 10) * 1000);
         auto log = std::make_shared<FileUploadLog>();
         log->addStep(
             QStringLiteral("预处理图片 source-size: 2483220 /home/me/Pictures/receipt.jpg"));

@@ -10,11 +10,13 @@
 #include "gui/kit/network_image_wrapper.h"
 #include "gui/kit/search_widget_in_list.h"
 #include "gui/kit/simple_option_list_sheet.h"
+#include "gui/kit/themed_glyph.h"
 #include "gui/kit/tips_sheet.h"
 
 #include "base/image/network_image_fetcher.h"
 #include "base/utils/when_done.h"
 #include "gui/kit/app_bar.h"
+#include "gui/theme/icons.h"
 #include "support/fake_money_settings.h"
 #include "support/fake_service.h"
 #include "support/fake_timers.h"
@@ -28,6 +30,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -251,6 +254,56 @@ TEST_F(ListPiecesTest, HeaderFiguresWriteAmountsWithTheMoneyRules)
         QStringLiteral("The card's limit"));
     EXPECT_NE(tipped.tipIcon(), nullptr);
     EXPECT_EQ(HeaderItemWidget(QStringLiteral("Limit"), QStringLiteral("1")).tipIcon(), nullptr);
+}
+
+namespace {
+
+// The colours of a glyph's fully covered pixels, drawn on nothing: antialiased edges left out.
+QSet<QRgb> glyphSolidColours(QWidget *widget)
+{
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    QSet<QRgb> out;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) == 255)
+                out.insert(image.pixel(x, y));
+    return out;
+}
+
+} // namespace
+
+TEST_F(ListPiecesTest, AGlyphTakesItsColourAtEachPaintAndLeavesThePointerToItsRow)
+{
+    QWidget row;
+    row.resize(100, 40);
+    auto *glyph = new ThemedGlyph(
+        Icons::kChevronDown, 24, [] { return AppTheme::current().hintColor; }, &row);
+    glyph->move(60, 8);
+    EXPECT_EQ(glyph->size(), QSize(24, 24));
+    const QColor light = AppTheme::current().hintColor;
+    EXPECT_EQ(glyphSolidColours(glyph), QSet<QRgb> { light.rgb() });
+
+    // A theme switch, nothing told to the glyph: it paints in the new theme's colour.
+    AppTheme::instance().apply(AppTheme::build(true));
+    const QColor dark = AppTheme::current().hintColor;
+    ASSERT_NE(dark.rgb(), light.rgb());
+    EXPECT_EQ(glyphSolidColours(glyph), QSet<QRgb> { dark.rgb() });
+    AppTheme::instance().apply(AppTheme::build(false));
+
+    QImage down(glyph->size(), QImage::Format_ARGB32_Premultiplied);
+    down.fill(Qt::transparent);
+    glyph->render(&down, QPoint(), QRegion(), QWidget::DrawChildren);
+    glyph->setGlyph(Icons::kChevronUp);
+    QImage up(glyph->size(), QImage::Format_ARGB32_Premultiplied);
+    up.fill(Qt::transparent);
+    glyph->render(&up, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_NE(up, down);
+    EXPECT_FALSE(glyphSolidColours(glyph).isEmpty());
+
+    // The pointer over the glyph finds the row, which takes the tap.
+    EXPECT_EQ(row.childAt(glyph->geometry().center()), nullptr);
 }
 
 TEST_F(ListPiecesTest, LineThroughStrikesOneOrTwoLines)
