@@ -1,6 +1,7 @@
 #include "support/fake_booking.h"
 
 #include "base/utils/clock.h"
+#include "base/utils/decimal.h"
 #include "base/utils/functions.h"
 
 #include "support/fake_sync_service.h"
@@ -28,6 +29,30 @@ void FakeBooking::fillCategory(Bill &bill) const
         return;
     if (std::optional<Category> category = categoryOf(*bill.cateid))
         bill.category = std::move(*category);
+}
+
+std::optional<CurrencyExtra> FakeBooking::conversionOf(
+    const QString &userId, qint64 assetId, double money) const
+{
+    const QString &base = baseCurrency;
+    if (!currencyOf || !priceOf || assetId < 0)
+        return std::nullopt;
+    const QString code = currencyOf(userId, assetId);
+    if (code.isEmpty() || code == base)
+        return std::nullopt;
+    const double price = priceOf(code);
+    const double basePrice = priceOf(base);
+    if (!(price > 0) || !(basePrice > 0))
+        return std::nullopt;
+    CurrencyExtra record;
+    record.srcSymbol = code;
+    record.srcValue = money;
+    // The account's own currency converts to the base, as the conversion dialog has it.
+    record.targetSymbol = base;
+    record.targetValue = Decimal::multiple(money, price / basePrice);
+    record.baseSymbol = base;
+    record.baseValue = record.targetValue;
+    return record;
 }
 
 FakeBooking::Json FakeBooking::put(Bill bill) const

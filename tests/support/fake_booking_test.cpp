@@ -184,4 +184,63 @@ TEST_F(FakeBookingTest, RunsARepeatTaskOnItsDaysSkippingThoseItWasSuspended)
     EXPECT_EQ(tasks.find(id).value("count", 0), 3);
 }
 
+// A run paid from an account in another currency than the base carries its conversion at the
+// service's price of the day, as a bill recorded by hand in that currency does; one from an
+// account in the base currency carries none.
+TEST_F(FakeBookingTest, ConvertsARunFromAnAccountInAnotherCurrencyAtTheDaysPrice)
+{
+    FakeBooking booking { &sync, {}, {},
+        [](const QString &, qint64 id) {
+            return id == 9 ? QStringLiteral("USD") : id == 10 ? QStringLiteral("JPY") : QString();
+        },
+        [](const QString &code) {
+            return code == QLatin1String("USD") ? 7.2
+                : code == QLatin1String("JPY")  ? 0.0475
+                : code == QLatin1String("CNY")  ? 1.0
+                                                : 0.0;
+        } };
+    tasks.bookWith(booking);
+    dayPasses(at(2024, 3, 25, 8));
+    struct Case
+    {
+        qint64 account;
+        double money;
+        const char *code; // none: no conversion
+        double base;
+    };
+    const QList<Case> cases { { 9, 15.55, "USD", 111.96 }, { 10, 1234, "JPY", 58.62 },
+        { 7, 20, nullptr, 0 } };
+    for (const Case &c : cases) {
+        RepeatTask task;
+        task.type = Bill::kTypeSpend;
+        RepeatTaskData data;
+        data.start = QStringLiteral("2024-03-25");
+        data.repeat.type = QStringLiteral("day");
+        data.end = RepeatEnd { QString(), 1 };
+        data.fromid = c.account;
+        data.money = c.money;
+        task.data = data;
+        const ApiResult<RepeatTaskSubmitBean> saved
+            = FakeApi::await(RepeatTaskAPI::submit(kUser, task.toJson()));
+        ASSERT_TRUE(saved.isSuccess()) << saved.em.toStdString();
+        ASSERT_TRUE(saved.data->bills);
+        ASSERT_EQ(saved.data->bills->size(), 1) << c.account;
+        const Bill &bill = saved.data->bills->first();
+        EXPECT_EQ(bill.assetid, c.account);
+        EXPECT_DOUBLE_EQ(bill.money, c.money);
+        const CurrencyExtra *record = bill.getCurrencyExtra();
+        if (!c.code) {
+            EXPECT_EQ(record, nullptr) << c.account;
+            continue;
+        }
+        ASSERT_NE(record, nullptr) << c.account;
+        EXPECT_EQ(record->srcSymbol, QLatin1String(c.code));
+        EXPECT_DOUBLE_EQ(record->srcValue, c.money);
+        EXPECT_EQ(record->targetSymbol, QStringLiteral("CNY"));
+        EXPECT_DOUBLE_EQ(record->targetValue, c.base);
+        EXPECT_EQ(record->baseSymbol, QStringLiteral("CNY"));
+        EXPECT_DOUBLE_EQ(record->baseValue, c.base);
+    }
+}
+
 } // namespace

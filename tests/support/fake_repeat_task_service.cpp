@@ -187,6 +187,8 @@ QList<Json> FakeRepeatTaskService::bookDueOf(Json &task)
                 bill.category = *data.category;
             bill.cateid = data.cateid;
             booking_.fillCategory(bill);
+            // An account in another currency than the base: converted at the day's price.
+            bill.setCurrencyExtra(booking_.conversionOf(read->userId, bill.assetid, data.money));
         }
         if (data.fee != 0)
             bill.setFeeOrCoupon(data.fee);
