@@ -51,6 +51,12 @@ struct FakeBooking
     // lookups, or without a price.
     std::optional<CurrencyExtra> conversionOf(
         const QString &userId, qint64 assetId, double money) const;
+    // The same for a transfer (or card repayment) of `money` from the account `fromId` into
+    // `targetId`: the amount in the source account's currency, what the target account receives
+    // in its own and the value in the base currency, each to the cent at the day's prices. None
+    // when both accounts are in the base currency, without the lookups, or without a price.
+    std::optional<CurrencyExtra> transferConversionOf(
+        const QString &userId, qint64 fromId, qint64 targetId, double money) const;
     // Stores `bill` (synchronised, status 1) and gives its server form.
     Json put(Bill bill) const;
 };
