@@ -184,4 +184,118 @@ TEST_F(FakeBookingTest, RunsARepeatTaskOnItsDaysSkippingThoseItWasSuspended)
     EXPECT_EQ(tasks.find(id).value("count", 0), 3);
 }
 
+// Accounts 9 in USD and 10 in JPY, the others in the base currency CNY.
+FakeBooking bookingInCurrencies(FakeSyncService *sync)
+{
+    return FakeBooking { sync, {}, {},
+        [](const QString &, qint64 id) {
+            return id == 9 ? QStringLiteral("USD") : id == 10 ? QStringLiteral("JPY") : QString();
+        },
+        [](const QString &code) {
+            return code == QLatin1String("USD") ? 7.2
+                : code == QLatin1String("JPY")  ? 0.0475
+                : code == QLatin1String("CNY")  ? 1.0
+                                                : 0.0;
+        } };
+}
+
+// A run paid from an account in another currency than the base carries its conversion at the
+// service's price of the day, as a bill recorded by hand in that currency does; one from an
+// account in the base currency carries none.
+TEST_F(FakeBookingTest, ConvertsARunFromAnAccountInAnotherCurrencyAtTheDaysPrice)
+{
+    tasks.bookWith(bookingInCurrencies(&sync));
+    dayPasses(at(2024, 3, 25, 8));
+    struct Case
+    {
+        qint64 account;
+        double money;
+        const char *code; // none: no conversion
+        double base;
+    };
+    const QList<Case> cases { { 9, 15.55, "USD", 111.96 }, { 10, 1234, "JPY", 58.62 },
+        { 7, 20, nullptr, 0 } };
+    for (const Case &c : cases) {
+        RepeatTask task;
+        task.type = Bill::kTypeSpend;
+        RepeatTaskData data;
+        data.start = QStringLiteral("2024-03-25");
+        data.repeat.type = QStringLiteral("day");
+        data.end = RepeatEnd { QString(), 1 };
+        data.fromid = c.account;
+        data.money = c.money;
+        task.data = data;
+        const ApiResult<RepeatTaskSubmitBean> saved
+            = FakeApi::await(RepeatTaskAPI::submit(kUser, task.toJson()));
+        ASSERT_TRUE(saved.isSuccess()) << saved.em.toStdString();
+        ASSERT_TRUE(saved.data->bills);
+        ASSERT_EQ(saved.data->bills->size(), 1) << c.account;
+        const Bill &bill = saved.data->bills->first();
+        EXPECT_EQ(bill.assetid, c.account);
+        EXPECT_DOUBLE_EQ(bill.money, c.money);
+        const CurrencyExtra *record = bill.getCurrencyExtra();
+        if (!c.code) {
+            EXPECT_EQ(record, nullptr) << c.account;
+            continue;
+        }
+        ASSERT_NE(record, nullptr) << c.account;
+        EXPECT_EQ(record->srcSymbol, QLatin1String(c.code));
+        EXPECT_DOUBLE_EQ(record->srcValue, c.money);
+        EXPECT_EQ(record->targetSymbol, QStringLiteral("CNY"));
+        EXPECT_DOUBLE_EQ(record->targetValue, c.base);
+        EXPECT_EQ(record->baseSymbol, QStringLiteral("CNY"));
+        EXPECT_DOUBLE_EQ(record->baseValue, c.base);
+    }
+}
+
+// A transfer run between accounts of different currencies: what the target receives in its own
+// currency and the value in the base, at the day's prices.
+TEST_F(FakeBookingTest, ConvertsATransferRunBetweenCurrenciesAtTheDaysPrices)
+{
+    tasks.bookWith(bookingInCurrencies(&sync));
+    dayPasses(at(2024, 3, 25, 8));
+    struct Case
+    {
+        qint64 from;
+        qint64 target;
+        double money;
+        const char *src; // none: no conversion
+        const char *dst;
+        double received;
+        double base;
+    };
+    const QList<Case> cases { { 7, 9, 720, "CNY", "USD", 100, 720 },
+        { 9, 7, 100, "USD", "CNY", 720, 720 }, { 10, 9, 10000, "JPY", "USD", 65.97, 475 },
+        { 7, 8, 50, nullptr, nullptr, 0, 0 } };
+    for (const Case &c : cases) {
+        RepeatTask task;
+        task.type = Bill::kTypeTransfer;
+        RepeatTaskData data;
+        data.start = QStringLiteral("2024-03-25");
+        data.repeat.type = QStringLiteral("day");
+        data.end = RepeatEnd { QString(), 1 };
+        data.fromid = c.from;
+        data.targetid = c.target;
+        data.money = c.money;
+        task.data = data;
+        const ApiResult<RepeatTaskSubmitBean> saved
+            = FakeApi::await(RepeatTaskAPI::submit(kUser, task.toJson()));
+        ASSERT_TRUE(saved.isSuccess()) << saved.em.toStdString();
+        ASSERT_TRUE(saved.data->bills);
+        ASSERT_EQ(saved.data->bills->size(), 1) << c.from;
+        const CurrencyExtra *record = saved.data->bills->first().getCurrencyExtra();
+        if (!c.src) {
+            EXPECT_EQ(record, nullptr) << c.from;
+            continue;
+        }
+        ASSERT_NE(record, nullptr) << c.from;
+        EXPECT_EQ(record->srcSymbol, QLatin1String(c.src));
+        EXPECT_DOUBLE_EQ(record->srcValue, c.money);
+        EXPECT_EQ(record->targetSymbol, QLatin1String(c.dst));
+        EXPECT_DOUBLE_EQ(record->targetValue, c.received) << c.from;
+        EXPECT_EQ(record->baseSymbol, QStringLiteral("CNY"));
+        EXPECT_DOUBLE_EQ(record->baseValue, c.base) << c.from;
+    }
+}
+
 } // namespace

@@ -180,6 +180,9 @@ QList<Json> FakeRepeatTaskService::bookDueOf(Json &task)
             bill.targetid = data.targetid.value_or(-1);
             bill.descinfo = booking_.nameOf(read->userId, bill.fromid) + QStringLiteral("->")
                 + booking_.nameOf(read->userId, bill.targetid);
+            // Between accounts of other currencies than the base: converted at the day's prices.
+            bill.setCurrencyExtra(booking_.transferConversionOf(
+                read->userId, bill.fromid, bill.targetid, data.money));
         } else {
             bill.assetid = data.fromid.value_or(-1);
             bill.descinfo = booking_.nameOf(read->userId, bill.assetid);
@@ -187,6 +190,8 @@ QList<Json> FakeRepeatTaskService::bookDueOf(Json &task)
                 bill.category = *data.category;
             bill.cateid = data.cateid;
             booking_.fillCategory(bill);
+            // An account in another currency than the base: converted at the day's price.
+            bill.setCurrencyExtra(booking_.conversionOf(read->userId, bill.assetid, data.money));
         }
         if (data.fee != 0)
             bill.setFeeOrCoupon(data.fee);

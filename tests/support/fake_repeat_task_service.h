@@ -25,7 +25,10 @@
 // answered by the submit or toggle that made it. A bill of a run is the task's bill on that day
 // at the task's time of day: its type, book, amount with its fee or coupon, accounts ("fromid"
 // the paying or receiving account, for a transfer or repayment "fromid" to "targetid"),
-// category, remark, images, tags and flag, under the task's pack id and platform 120. Each run
+// category, remark, images, tags and flag, under the task's pack id and platform 120; paid from
+// or into an account in another currency than the base, it carries its conversion at the day's
+// prices (`FakeBooking::conversionOf`, `transferConversionOf`), as the service fetches the rate
+// when it makes it. Each run
 // moves "count" on; a task whose end has come is completed (status -1). Days while a task is
 // suspended are skipped: a resumed task runs from today on. The area notes the last day it
 // looked at in the stored task ("checkedto", never answered).

@@ -156,7 +156,19 @@ bool LocalService::start()
         [this](const QString &userId, qint64 assetId) -> std::optional<QString> {
             const AccountEntry *entry = findAccount(userId, assetId);
             return entry ? std::optional<QString>(entry->asset.name) : std::nullopt;
-        } };
+        },
+        [this](const QString &userId, qint64 assetId) {
+            const AccountEntry *entry = findAccount(userId, assetId);
+            return entry ? entry->asset.currency : QString();
+        },
+        [this](const QString &code) {
+            for (const Currency &currency : currencies_) {
+                if (currency.symbol == code)
+                    return currency.baseprice;
+            }
+            return 0.0;
+        },
+        QLatin1String(kBaseCurrency) };
     installments_->bookWith(booking);
     repeatTasks_->bookWith(booking);
     registerAreas();

@@ -267,6 +267,9 @@ void CurrencyConvertDialog::onStart()
         srcChip_->setCode(code);
         if (feeChip_)
             feeChip_->setCode(code);
+        // Whether the target is the base currency or the account's deduction turns on the
+        // source too: the target's code may stay while its title and hint change.
+        retranslate();
     });
     p->targetSymbol.watch(this, [this](const QString &code) {
         targetChip_->setCode(code);

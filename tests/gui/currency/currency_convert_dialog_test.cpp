@@ -117,6 +117,34 @@ TEST_F(CurrencyConvertDialogTest, TheUserSeesTheRateAndTheTargetFollowWhatHeType
     EXPECT_TRUE(converted.isEmpty());
 }
 
+// The target row's title and hint follow the source currency, also when the target's code stays:
+// an amount in the account's own currency is converted to the base, one in another currency is
+// what the account pays.
+TEST_F(CurrencyConvertDialogTest, TheTargetTitleFollowsAChosenSourceCurrency)
+{
+    CurrencyConvertDialog *dialog = open(0, account("CNY"), values("CNY", 12.35));
+    EXPECT_EQ(dialog->targetTitleLabel()->text(), "Base currency");
+    EXPECT_FALSE(dialog->targetHintLabel()->isVisibleTo(dialog));
+
+    QTest::mouseClick(dialog->srcChip(), Qt::LeftButton);
+    auto *sheet = top<SelectedCurrencyListSheet>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(spinUntil([sheet] { return !sheet->isLoading(); }));
+    const int usd = int(symbolsOf(sheet->items()).indexOf(QStringLiteral("USD")));
+    ASSERT_GE(usd, 0);
+    QTest::mouseClick(sheet->listView()->viewport(), Qt::LeftButton, {},
+        sheet->listView()->visualRect(sheet->model()->index(usd)).center());
+    ASSERT_EQ(top<CurrencyConvertDialog>(), dialog);
+    EXPECT_EQ(dialog->srcChip()->code(), "USD");
+    ASSERT_TRUE(spinUntil(
+        [dialog] { return dialog->rateInput()->text() == QStringLiteral("7.10000000"); }));
+    EXPECT_EQ(dialog->targetChip()->code(), "CNY");
+    EXPECT_EQ(dialog->targetTitleLabel()->text(), "Deduction");
+    EXPECT_EQ(dialog->targetHintLabel()->toolTip(), "consistent with deduction account");
+    EXPECT_TRUE(dialog->targetHintLabel()->isVisibleTo(dialog));
+    dialog->cancelButton()->click();
+}
+
 TEST_F(CurrencyConvertDialogTest, ConfirmationHandsBackTheValuesOnlyWhenTheChecksPass)
 {
     CurrencyConvertDialog *dialog = open(2, account("CNY"), [] {
