@@ -1,9 +1,10 @@
-// The averages of the statistics engine and the shares its category rows and pies show, against
-// ratio_reference.py, which works them out from the typed amounts with Python's decimal and
-// fractions: months of 28, 29 and 31 days, years with bills in a few months, shares at exact
-// halves of the last shown decimal.
+// The averages of the statistics engine (and the overview cell that shows them) and the shares
+// its category rows and pies show, against ratio_reference.py, which works them out from the
+// typed amounts with Python's decimal and fractions: months of 28, 29 and 31 days, years with
+// bills in a few months, shares at exact halves of the last shown decimal.
 
 #include "base/statistics/stat_display.h"
+#include "base/statistics/stat_top_items.h"
 #include "base/utils/money/money_text.h"
 
 #include "stat_fixture.h"
@@ -76,6 +77,13 @@ TEST_F(StatTest, ReferenceAveragesAndSharesFollowTheTypedAmounts)
             EXPECT_EQ(average->periodCount, f[2].toLongLong());
             EXPECT_EQ(plainMoney(average->statSet.totalSpend()).toStdString(), f[3].toStdString());
             EXPECT_EQ(plainMoney(average->statSet.totalIncome()).toStdString(), f[4].toStdString());
+            // The overview's average cell shows that figure (after the currency sign).
+            QString shown = QStringLiteral("<no average cell>");
+            for (const stat_top_items::Cell &cell : stat_top_items::cells(result, QString())) {
+                if (cell.label == stat_top_items::averageTitle(*average))
+                    shown = cell.value;
+            }
+            EXPECT_TRUE(shown.remove(u',').endsWith(f[3])) << shown.toStdString();
             ++checked;
         } else if (f[0] == u"share") {
             compute();
