@@ -1,7 +1,7 @@
 // The CSV export against csv_reference.py: bills with commas, quotes, line breaks, leading
 // formula characters, Chinese text and amounts from a cent to 1e20, taken from the script,
 // are exported, and the script reads the file back with Python's csv module and checks every
-// cell (header, times in the zone, amounts, quoting, framing) from the rules alone.
+// cell (header, times in the zone, amounts, quoting, framing) on its own, from the bills.
 
 #include "base/book/user_session.h"
 #include "base/exporting/csv_exporter.h"
