@@ -1,5 +1,5 @@
 // The CSV export against csv_reference.py: bills with commas, quotes, line breaks, leading
-// formula characters, Chinese text and amounts from a cent to 1e20, taken from the script,
+// formula characters, Chinese text and amounts from 0.000001 to 1e20, taken from the script,
 // are exported, and the script reads the file back with Python's csv module and checks every
 // cell (header, times in the zone, amounts, quoting, framing) on its own, from the bills.
 
