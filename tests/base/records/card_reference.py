@@ -30,6 +30,7 @@ after" counts calendar days. One line per case:
                             "statement date + N days" not before TODAY of all statements; for
                             a fixed day N, day N of this month, or of the next when N is
                             before today's day
+    count TODAY S PAY N     the days from TODAY to that next repayment date
     payday TODAY S PAY D    the repayment day of month the grace-period list writes after
                             "Repayment": N, or for "Nd" the day of this month's statement date
                             plus N days
@@ -142,8 +143,9 @@ def lines(zone):
                 for i in (0, 1):
                     yield "grace %s %d %s %d %d %d" % (
                         (today.isoformat(), s, text, i) + grace(today, s, text, i))
-                yield "next %s %d %s %s" % (
-                    today.isoformat(), s, text, next_pay(today, s, text).isoformat())
+                due = next_pay(today, s, text)
+                yield "next %s %d %s %s" % (today.isoformat(), s, text, due.isoformat())
+                yield "count %s %d %s %d" % (today.isoformat(), s, text, (due - today).days)
                 n, later = pay_form(text)
                 payday = (carried(today.year, today.month, s) + timedelta(days=n)).day \
                     if later else n

@@ -1,7 +1,8 @@
-// A credit card's statement months and cycles, interest-free periods, next repayment dates and
-// the repayment day of the grace-period list, against card_reference.py, which works them out
-// with Python's datetime, calendar and zoneinfo at test time: statement days at month ends, in
-// February of leap and common years, the statement-day rule on and off, across year ends.
+// A credit card's statement months and cycles, interest-free periods, next repayment dates (and
+// the days until them) and the repayment day of the grace-period list, against
+// card_reference.py, which works them out with Python's datetime, calendar and zoneinfo at test
+// time: statement days at month ends, in February of leap and common years, the statement-day
+// rule on and off, across year ends.
 
 #include "base/asset/grace_period_presenter.h"
 #include "base/records/bill_list/bill_group_credit.h"
@@ -74,6 +75,11 @@ TEST(CardReference, StatementsAndRepaymentsFollowTheCalendar)
                 FakeClock clock(noonMs(isoDay(f[1])));
                 const std::optional<QDate> next = card(f[2], f[3]).getNextPayDate();
                 got = next ? next->toString(Qt::ISODate) : QStringLiteral("none");
+            } else if (kind == u"count") {
+                FakeClock clock(noonMs(isoDay(f[1])));
+                const std::optional<QDate> next = card(f[2], f[3]).getNextPayDate();
+                got = next ? QString::number(CreditInfo::getNextPayDayCount(*next))
+                           : QStringLiteral("none");
             } else if (kind == u"payday") {
                 FakeClock clock(noonMs(isoDay(f[1])));
                 got = GracePeriodPresenter::statementText(card(f[2], f[3])).right(2);
@@ -87,7 +93,7 @@ TEST(CardReference, StatementsAndRepaymentsFollowTheCalendar)
             EXPECT_EQ(got.toStdString(), expected.toStdString())
                 << zone.constData() << ": " << line.toStdString();
         }
-        for (const char *kind : { "month", "cycle", "grace", "next", "payday" })
+        for (const char *kind : { "month", "cycle", "grace", "next", "count", "payday" })
             EXPECT_GT(checked[kind], 3000) << zone.constData() << " " << kind;
     }
 }
