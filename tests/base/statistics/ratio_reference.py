@@ -27,6 +27,7 @@ two-decimal amounts. One line per fact:
 """
 
 import calendar
+import math
 from decimal import ROUND_HALF_UP, Decimal
 from fractions import Fraction
 
@@ -64,12 +65,11 @@ CASES = [
 
 
 def half_up(value, places):
-    """`value` (a Decimal or Fraction) rounded half away from zero to `places` decimals."""
-    if isinstance(value, Fraction):
-        value = Decimal(value.numerator) / Decimal(value.denominator)
-        # Exact enough: 28 significant digits, far beyond the two decimals of a tie check;
-        # ties come out exact because the denominators here divide a power of ten.
-    return value.quantize(Decimal(1).scaleb(-places), rounding=ROUND_HALF_UP)
+    """`value` (a Decimal, Fraction or float, taken exactly) rounded half away from zero to
+    `places` decimals, as a Decimal with that many decimals."""
+    scaled = abs(Fraction(value)) * 10 ** places
+    units = math.floor(scaled + Fraction(1, 2))
+    return Decimal(-units if value < 0 else units).scaleb(-places)
 
 
 def few_decimals(value):
