@@ -4,6 +4,7 @@
 #include "support/fake_sync_service.h"
 
 #include "base/intl/message_catalog.h"
+#include "base/utils/local_zone.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -115,15 +116,35 @@ QString cellText(const QStringList &row, int column, bool trim = true)
     return text;
 }
 
+// A date "yyyy-MM-dd" (or with "/") with an optional " HH:mm[:ss]", in local time: a wall time
+// that a daylight-saving change repeats is its earlier instant, one that the change skips moves
+// on by the skip (02:30 where the clocks jump from 02:00 to 03:00 is 03:30), as the application
+// reads local times; such a row is not refused.
 std::optional<qint64> readTime(const QString &text)
 {
-    for (const char *format : { "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd",
-             "yyyy/MM/dd HH:mm:ss", "yyyy/MM/dd HH:mm", "yyyy/MM/dd" }) {
-        const QDateTime at = QDateTime::fromString(text.trimmed(), QString::fromLatin1(format));
-        if (at.isValid())
-            return at.toSecsSinceEpoch();
+    const QString trimmed = text.trimmed();
+    const qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
+    const QString dayText = blank < 0 ? trimmed : trimmed.left(blank);
+    QDate day;
+    for (const char *format : { "yyyy-MM-dd", "yyyy/MM/dd" }) {
+        day = QDate::fromString(dayText, QString::fromLatin1(format));
+        if (day.isValid())
+            break;
     }
-    return std::nullopt;
+    if (!day.isValid())
+        return std::nullopt;
+    QTime clock(0, 0);
+    if (blank >= 0) {
+        const QString clockText = trimmed.mid(blank + 1);
+        for (const char *format : { "HH:mm:ss", "HH:mm" }) {
+            clock = QTime::fromString(clockText, QString::fromLatin1(format));
+            if (clock.isValid())
+                break;
+        }
+        if (!clock.isValid())
+            return std::nullopt;
+    }
+    return LocalZone::secondsOfWall(day, clock.msecsSinceStartOfDay() / 1000);
 }
 
 // An amount as a file writes it, with the sign it carries (so that "-0" is an expense of 0).

@@ -24,11 +24,12 @@ class FakeSyncService;
 // a type, an amount with a minus sign ("-12", "−12", "(12)", "-0" too) is an expense of its
 // value, any other an income. Amounts may group thousands ("1,234.50") and carry a currency
 // sign or code ("¥12", "12 元"); dates are "yyyy-MM-dd" (or with "/") with an optional
-// " HH:mm[:ss]", in local time. The apostrophe the export puts before a text a spreadsheet
-// would run as a formula is dropped. Lines of separators only are skipped; a file with a row
-// whose date, amount or type cannot be read is refused with a message that names how many rows
-// and which (nothing is left out without a word), and so is a file with no bills or one that is
-// not a CSV. The same records submitted again by the same user while their pack is kept (what
+// " HH:mm[:ss]", in local time (a time a daylight-saving change skips moves on by the skip,
+// a repeated one is its earlier instant). The apostrophe the export puts before a text a
+// spreadsheet would run as a formula is dropped. Lines of separators only are skipped; a file with
+// a row whose date, amount or type cannot be read is refused with a message that names how many
+// rows and which (nothing is left out without a word), and so is a file with no bills or one that
+// is not a CSV. The same records submitted again by the same user while their pack is kept (what
 // the file's fields hold, whatever line ends, byte-order mark or quoting wrote them) are
 // answered as the service answers a repeated file (8888 with inner 8001).
 // A confirmed pack's bills (carrying the pack id) go to `sync` (when given), so the next pull

@@ -114,6 +114,10 @@ std::optional<QDate> CreditInfo::getNextPayDate() const
 int CreditInfo::getNextPayDayCount(const QDate &date)
 {
     const QDate today = Clock::now().date();
+    // A date ahead counts its calendar days: by day of month alone, a repayment on 3 March
+    // seen on 1 February (fixed day 31 of February running on) read as due in 2 days.
+    if (date >= today)
+        return static_cast<int>(today.daysTo(date));
     const int a = today.day();
     const int b = date.day();
     if (b >= a)

@@ -41,6 +41,7 @@ public:
     // The next local date on which the card is to be repaid, not before today; none without a
     // repayment day (or, for "Nd", without a statement day).
     std::optional<QDate> getNextPayDate() const;
-    // Days from today to `date`, counted by day of month only (never negative).
+    // Days from today to `date`: its calendar days when it is today or later; for an earlier
+    // date counted by day of month only (never negative).
     static int getNextPayDayCount(const QDate &date);
 };

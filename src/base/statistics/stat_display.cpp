@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -15,9 +16,32 @@ constexpr std::array<QRgb, 13> kIncomePalette { 0x00C853, 0x0091EA, 0x00BFA5, 0x
     0x00B0FF, 0x00BFA5, 0x42A5F5, 0x5C6BC0, 0x7E57C2, 0xFF80AB, 0x8C9EFF, 0x607D8B };
 constexpr QRgb kEmptyRing = 0xE0E0E0;
 
+// The share of `value` in `total` in hundredths of a percent, rounded half away from zero,
+// worked out from whole cents: the figures are two-decimal sums, so a share at an exact half of
+// its last shown decimal (9.95 of 200.00 is 4.975 %) rounds up as its amounts say instead of
+// down as the binary quotient 0.0497499... would. None when the figures are not whole cents
+// (or too large for the exact path).
+std::optional<qint64> hundredthsOfPercent(double value, double total)
+{
+    constexpr double kLimit = 1e12; // 10^14 cents: times 2 x 10^4 still fits in 64 bits
+    if (!(total > 0) || !std::isfinite(value) || std::abs(value) >= kLimit || total >= kLimit)
+        return std::nullopt;
+    const double valueCents = std::round(value * 100);
+    const double totalCents = std::round(total * 100);
+    if (std::abs(value * 100 - valueCents) > 1e-6 || std::abs(total * 100 - totalCents) > 1e-6
+        || totalCents <= 0)
+        return std::nullopt;
+    const auto c = static_cast<qint64>(std::abs(valueCents));
+    const auto t = static_cast<qint64>(totalCents);
+    const qint64 rounded = (2 * c * 10000 + t) / (2 * t);
+    return valueCents < 0 ? -rounded : rounded;
+}
+
 // Two decimals, as a share of a pie label.
 QString percentOf(double value, double total)
 {
+    if (const std::optional<qint64> hundredths = hundredthsOfPercent(value, total))
+        return QString::number(double(*hundredths) / 100, 'f', 2) + u'%';
     const double share = total > 0 ? value * 100 / total : 0;
     return QString::number(share, 'f', 2) + u'%';
 }
@@ -51,8 +75,9 @@ RowShare rowShare(double value, double total)
     RowShare row;
     row.share = total > 0 ? value / total : 0;
     row.barRatio = row.share < 0.005 ? 0.01 : row.share;
-    row.text = row.share >= 0.02 ? u' ' + shortDecimal(formatDouble(row.share * 100)) + u'%'
-                                 : QStringLiteral(" <2%");
+    const std::optional<qint64> hundredths = hundredthsOfPercent(value, total);
+    const double percent = hundredths ? double(*hundredths) / 100 : formatDouble(row.share * 100);
+    row.text = row.share >= 0.02 ? u' ' + shortDecimal(percent) + u'%' : QStringLiteral(" <2%");
     return row;
 }
 

@@ -227,7 +227,7 @@ TEST(CreditInfoRecord, NextPayDateOnMonthEndsAndYearEnds)
     }
 }
 
-TEST(CreditInfoRecord, DaysUntilRepaymentCountByDayOfMonth)
+TEST(CreditInfoRecord, DaysUntilRepaymentCountCalendarDays)
 {
     struct Case
     {
@@ -236,12 +236,17 @@ TEST(CreditInfoRecord, DaysUntilRepaymentCountByDayOfMonth)
         int days;
     };
     const std::vector<Case> cases = {
-        { QDate(2025, 4, 30), QDate(2025, 5, 1), 1 }, { QDate(2025, 2, 28), QDate(2025, 3, 3), 3 },
+        { QDate(2025, 4, 30), QDate(2025, 5, 1), 1 },
+        { QDate(2025, 2, 28), QDate(2025, 3, 3), 3 },
         { QDate(2024, 2, 28), QDate(2024, 3, 3), 4 }, // a 29-day February
         { QDate(2025, 1, 31), QDate(2025, 2, 4), 4 },
         { QDate(2024, 12, 31), QDate(2025, 1, 14), 14 },
         { QDate(2025, 1, 10), QDate(2025, 1, 10), 0 },
-        { QDate(2025, 1, 10), QDate(2030, 6, 25), 15 }, // month and year are not compared
+        // Fixed day 31 seen on 1 February runs on to 3 March: a month ahead, not 2 days.
+        { QDate(2025, 2, 1), QDate(2025, 3, 3), 30 },
+        { QDate(2025, 1, 10), QDate(2025, 2, 25), 46 },
+        // A date already past counts by day of month (never negative).
+        { QDate(2025, 1, 10), QDate(2024, 6, 25), 15 },
     };
     FakeClock clock;
     for (const Case &c : cases) {

@@ -678,9 +678,8 @@ TEST_F(SubmitBillPageTest, TabReachesTheChipsWhereTheyShowAndReturnPressesThem)
     const QList<TabStop> stops = walkTabStops();
     QStringList names;
     for (const TabStop &stop : stops) {
-        names << tabStopName(stop.widget);
-        EXPECT_TRUE(stop.seen) << "reached but not seen: "
-                               << tabStopName(stop.widget).toStdString();
+        names << stop.name;
+        EXPECT_TRUE(stop.seen) << "reached but not seen: " << stop.name.toStdString();
         EXPECT_NE(stop.widget, page->body()) << "the body is a stop that shows nothing";
     }
     EXPECT_TRUE(std::any_of(stops.begin(), stops.end(),
