@@ -3,6 +3,8 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QList>
+#include <QPointer>
+#include <QString>
 #include <QTest>
 #include <QWidget>
 
@@ -28,13 +30,28 @@ inline bool isSeenOnScreen(const QWidget *w)
     return !seen.isEmpty();
 }
 
+// A stop's name in a failure message: its object name, else its class, with its accessible
+// name when it has one.
+inline QString tabStopName(const QWidget *w)
+{
+    QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                             : w->objectName();
+    if (!w->accessibleName().isEmpty())
+        name += QStringLiteral(" \"") + w->accessibleName() + QLatin1Char('"');
+    else if (!w->toolTip().isEmpty())
+        name += QStringLiteral(" [") + w->toolTip() + QLatin1Char(']');
+    return name;
+}
+
 // Presses Tab (or Shift+Tab) at the widget holding the keys until a widget comes round again or
 // `max` presses are made; the widgets that held the keys after each press, in order, without
-// the repeat. Each is checked to be seen when it gets the keys (after the press scrolled to it).
+// the repeat. Each is checked to be seen when it gets the keys (after the press scrolled to it)
+// and named then: a view rebuilt during the walk (a grid whose data came) takes its stops with it.
 struct TabStop
 {
-    QWidget *widget = nullptr;
+    QPointer<QWidget> widget;
     bool seen = false;
+    QString name;
 };
 
 inline QList<TabStop> walkTabStops(int max = 60, bool backwards = false)
@@ -51,20 +68,7 @@ inline QList<TabStop> walkTabStops(int max = 60, bool backwards = false)
             stops.cbegin(), stops.cend(), [now](const TabStop &s) { return s.widget == now; });
         if (!now || repeat)
             break;
-        stops << TabStop { now, isSeenOnScreen(now) };
+        stops << TabStop { now, isSeenOnScreen(now), tabStopName(now) };
     }
     return stops;
-}
-
-// A stop's name in a failure message: its object name, else its class, with its accessible
-// name when it has one.
-inline QString tabStopName(const QWidget *w)
-{
-    QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
-                                             : w->objectName();
-    if (!w->accessibleName().isEmpty())
-        name += QStringLiteral(" \"") + w->accessibleName() + QLatin1Char('"');
-    else if (!w->toolTip().isEmpty())
-        name += QStringLiteral(" [") + w->toolTip() + QLatin1Char(']');
-    return name;
 }

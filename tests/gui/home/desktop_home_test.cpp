@@ -515,9 +515,8 @@ TEST_F(DesktopHomeTest, TabReachesEveryControlWhereItIsSeenAndTheBarsChipsOpenBy
     QStringList names;
     for (const TabStop &stop : stops) {
         reached << stop.widget;
-        names << tabStopName(stop.widget);
-        EXPECT_TRUE(stop.seen) << "reached but not seen: "
-                               << tabStopName(stop.widget).toStdString();
+        names << stop.name;
+        EXPECT_TRUE(stop.seen) << "reached but not seen: " << stop.name.toStdString();
     }
     const QList<QWidget *> shownOrder { home->bookEntry(), home->searchBox(), home->refreshButton(),
         home->statisticsAction(), home->newBillButton() };

@@ -65,8 +65,18 @@ bool isTransferKind(int type)
     return type == Bill::kTypeTransfer || type == Bill::kTypeCreditRepay;
 }
 
-// A surface whose free area runs an action when clicked (the chip row, the fee panel).
-using SubmitTapSurface = Tappable<QWidget>;
+// A surface whose free area runs an action when clicked (the chip row, the fee panel). It is no
+// Tab stop: its action only puts the remark's typing or the image panel away, and the controls
+// on it are stops of their own.
+class SubmitTapSurface : public Tappable<QWidget>
+{
+public:
+    explicit SubmitTapSurface(std::function<void()> onTap, QWidget *parent = nullptr)
+        : Tappable(std::move(onTap), parent)
+    {
+        setFocusPolicy(Qt::NoFocus);
+    }
+};
 
 // Press-and-drag scrolls the chip row sideways, from the chips as from the row between them.
 // A press that moves less than the platform's drag distance stays a tap; once the pointer has
@@ -363,6 +373,7 @@ QWidget *SubmitBillPage::buildMoneyRow()
     amount_->setCursor(Qt::PointingHandCursor);
     amount_->setTextFormat(Qt::PlainText);
     amount_->setContentsMargins(8, 2, 8, 2);
+    amount_->setFocusPolicy(Qt::NoFocus); // as the surfaces: a click's gesture, no Tab stop
     row->addWidget(amount_);
     currencyChip_ = new CurrencyChooseWidget(
         model_->currencySymbol(),

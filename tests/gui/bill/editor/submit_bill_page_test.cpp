@@ -231,6 +231,75 @@ TEST_F(SubmitBillPageTest, ChipsFollowTheTypeAndTheSignIn)
     EXPECT_FALSE(shown(out->baoxiaoChip()));
 }
 
+// By the keyboard the kinds' tab bar is the Tab stop after the close button: the keys arrive on
+// the chosen tab, outlined; Left, Right, Home and End move the outline only (no wrapping), Return,
+// Enter and Space choose the outlined tab and the page follows, while no key of the bar reaches
+// the keypad's save.
+TEST_F(SubmitBillPageTest, TheKindsTabBarIsReachedByTabItsArrowsMoveAndItsKeysChoose)
+{
+    SubmitBillPage *page = openExpenseOnAccount1();
+    ASSERT_NE(page, nullptr);
+    SubmitBillTabWidget *tabs = page->tabBar();
+    ASSERT_NE(tabs, nullptr);
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    page->body()->setFocus();
+    ASSERT_TRUE(spinUntil([page] { return page->body()->hasFocus(); }, 2000));
+    QTest::keyClicks(page->body(), "7");
+
+    QWidget *close = page->appBar()->leadingButton();
+    ASSERT_NE(close, nullptr);
+    close->setFocus(Qt::TabFocusReason);
+    const QList<TabStop> stops = walkTabStops(2);
+    ASSERT_FALSE(stops.isEmpty());
+    EXPECT_EQ(stops.first().widget, tabs) << stops.first().name.toStdString();
+    EXPECT_TRUE(stops.first().seen);
+    page->body()->setFocus();
+    ASSERT_TRUE(spinUntil([page] { return page->body()->hasFocus(); }, 2000));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    EXPECT_FALSE(tabs->hasFocus()) << "a click took the keys";
+    const QImage unmarked = tabs->grab().toImage();
+    tabs->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(tabs->hasFocus());
+    const QImage onExpense = tabs->grab().toImage();
+    EXPECT_NE(onExpense, unmarked) << "no outline while the bar has the keys";
+
+    const struct
+    {
+        const char *what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int marked;
+        int current;
+    } steps[] = {
+        { "Right", Qt::Key_Right, Qt::NoModifier, 1, 0 },
+        { "Return", Qt::Key_Return, Qt::NoModifier, 1, 1 },
+        { "Right", Qt::Key_Right, Qt::NoModifier, 2, 1 },
+        { "Right at the end", Qt::Key_Right, Qt::NoModifier, 2, 1 },
+        { "Space", Qt::Key_Space, Qt::NoModifier, 2, 2 },
+        { "Home", Qt::Key_Home, Qt::NoModifier, 0, 2 },
+        { "Left at the start", Qt::Key_Left, Qt::NoModifier, 0, 2 },
+        { "keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, 0, 0 },
+        { "End", Qt::Key_End, Qt::NoModifier, 2, 0 },
+        { "Left", Qt::Key_Left, Qt::NoModifier, 1, 0 },
+    };
+    const QList<int> types { Bill::kTypeSpend, Bill::kTypeIncome, Bill::kTypeTransfer };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        QTest::keyClick(tabs, step.key, step.modifiers);
+        EXPECT_TRUE(tabs->hasFocus());
+        EXPECT_EQ(tabs->keyIndex(), step.marked);
+        EXPECT_EQ(tabs->currentIndex(), step.current);
+        EXPECT_EQ(page->model().billType.value(), types.at(step.current));
+        EXPECT_EQ(page->currentTabPage(),
+            step.current == 2 ? static_cast<QWidget *>(page->transferPage())
+                              : page->categoryPage(step.current));
+    }
+    EXPECT_NE(tabs->grab().toImage(), onExpense) << "the outline stayed on the first tab";
+    EXPECT_EQ(page->model().money.get(), "7");
+    EXPECT_TRUE(storedBills().isEmpty()) << "a key of the tab bar saved the bill";
+}
+
 // The selected category cell and the selected sub-category take the tab's colour: blue while
 // the reimbursement chip makes the expense a reimbursable one, in both themes, and the expense
 // colour again once the chip is released.
@@ -674,9 +743,8 @@ TEST_F(SubmitBillPageTest, TabReachesTheChipsWhereTheyShowAndReturnPressesThem)
     const QList<TabStop> stops = walkTabStops();
     QStringList names;
     for (const TabStop &stop : stops) {
-        names << tabStopName(stop.widget);
-        EXPECT_TRUE(stop.seen) << "reached but not seen: "
-                               << tabStopName(stop.widget).toStdString();
+        names << stop.name;
+        EXPECT_TRUE(stop.seen) << "reached but not seen: " << stop.name.toStdString();
         EXPECT_NE(stop.widget, page->body()) << "the body is a stop that shows nothing";
     }
     EXPECT_TRUE(std::any_of(stops.begin(), stops.end(),
@@ -731,6 +799,7 @@ TEST_F(SubmitBillPageTest, EscapeLeavesTheEditorAsItsCloseButtonDoes)
         { "the body", [](SubmitBillPage *p) { return p->body(); } },
         { "the remark", [](SubmitBillPage *p) -> QWidget * { return p->remarkField(); } },
         { "a chip", [](SubmitBillPage *p) -> QWidget * { return p->dateChip(); } },
+        { "the kinds' tab bar", [](SubmitBillPage *p) -> QWidget * { return p->tabBar(); } },
         { "the category grid", [](SubmitBillPage *p) { return p->currentTabPage(); } },
     };
     for (const auto &place : places) {
