@@ -766,6 +766,46 @@ TEST_F(SubmitBillPageTest, TabReachesTheChipsWhereTheyShowAndReturnPressesThem)
     EXPECT_TRUE(storedBills().isEmpty()) << "Return on a chip saved the bill";
 }
 
+// On the transfer tab Tab reaches both account cards, top one first, and the currency chip when
+// it shows; each is outlined while it has the keys, and Space on a card opens its picker.
+TEST_F(SubmitBillPageTest, TabReachesTheTransferCardsAndTheCurrencyChipWithOutlines)
+{
+    nav->resize(400, 800);
+    SubmitBillPage *page = open();
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    page->selectTab(2);
+    ASSERT_NE(page->transferPage(), nullptr);
+    page->tabBar()->setFocus(Qt::TabFocusReason);
+    const QList<TabStop> stops = walkTabStops();
+    QList<QWidget *> reached;
+    QStringList names;
+    for (const TabStop &stop : stops) {
+        reached << stop.widget;
+        names << stop.name;
+        EXPECT_TRUE(stop.seen) << "reached but not seen: " << stop.name.toStdString();
+    }
+    QList<QWidget *> marked { page->transferPage()->outCard(), page->transferPage()->inCard() };
+    if (page->currencyChip() && page->currencyChip()->isVisible())
+        marked << page->currencyChip();
+    for (qsizetype i = 0; i < marked.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(reached.contains(marked[i])) << names.join(", ").toStdString();
+        if (i > 0)
+            EXPECT_LT(reached.indexOf(marked[i - 1]), reached.indexOf(marked[i]));
+        page->body()->setFocus();
+        ASSERT_TRUE(spinUntil([page] { return page->body()->hasFocus(); }, 2000));
+        const QImage unmarked = marked[i]->grab().toImage();
+        marked[i]->setFocus(Qt::TabFocusReason);
+        EXPECT_NE(marked[i]->grab().toImage(), unmarked) << "no outline while it has the keys";
+    }
+
+    page->transferPage()->outCard()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(page->transferPage()->outCard(), Qt::Key_Space);
+    EXPECT_TRUE(spinUntil([this, page] { return nav->top() != page; })) << "no picker opened";
+    EXPECT_TRUE(storedBills().isEmpty());
+}
+
 TEST_F(SubmitBillPageTest, EnterInTheRemarkSavesAsElsewhere)
 {
     SubmitBillPage *page = openExpenseOnAccount1();
