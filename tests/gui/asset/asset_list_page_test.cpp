@@ -179,7 +179,7 @@ TEST_F(AssetListPageTest, TabGoesDownTheCardsAsShownAndTheirKeysPressThem)
     const QString row = QStringLiteral("AssetItemWidget");
     const QStringList shown { "IconButton \"Close\"", "NXRefreshAppBarButton [Refresh]",
         "IconButton [Hidden Assets]", "IconButton [Add Asset]", "assetTotalAmount",
-        "assetTotalDebt", "balanceSheetMore [More]", "balanceSheetCard", "assetTotalBorrowed",
+        "assetTotalDebt", "balanceSheetCard", "balanceSheetMore [More]", "assetTotalBorrowed",
         "assetTotalLent", "assetGroupHeader", "gracePeriodEntry", row, row, row, "assetGroupHeader",
         row, row, "assetGroupHeader", row };
     EXPECT_EQ(names.join(", ").toStdString(), shown.join(", ").toStdString());
