@@ -30,6 +30,7 @@
 #include "gui/kit/focus_outline.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/responsive_view.h"
+#include "gui/kit/tab_order.h"
 #include "gui/kit/tappable.h"
 #include "gui/kit/tips_sheet.h"
 #include "gui/navigation/leave_guard.h"
@@ -572,6 +573,14 @@ void SubmitBillPage::keyPressEvent(QKeyEvent *event)
         return;
     }
     BasePage::keyPressEvent(event);
+}
+
+bool SubmitBillPage::focusNextPrevChild(bool next)
+{
+    // The pages under the tabs are made when first shown (the transfer tab's accounts after the
+    // chips and the remark): Tab follows what is shown, top to bottom.
+    orderTabStopsAsShown({ bar_, body_ });
+    return BasePage::focusNextPrevChild(next);
 }
 
 void SubmitBillPage::onFocusChanged(QWidget *old, QWidget *now)

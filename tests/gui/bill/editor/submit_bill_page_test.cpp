@@ -766,8 +766,9 @@ TEST_F(SubmitBillPageTest, TabReachesTheChipsWhereTheyShowAndReturnPressesThem)
     EXPECT_TRUE(storedBills().isEmpty()) << "Return on a chip saved the bill";
 }
 
-// On the transfer tab Tab reaches both account cards, top one first, and the currency chip when
-// it shows; each is outlined while it has the keys, and Space on a card opens its picker.
+// On the transfer tab Tab reaches both account cards, top one first and both before the remark
+// under them, and the currency chip when it shows; each is outlined while it has the keys, and
+// Space on a card opens its picker.
 TEST_F(SubmitBillPageTest, TabReachesTheTransferCardsAndTheCurrencyChipWithOutlines)
 {
     nav->resize(400, 800);
@@ -788,9 +789,14 @@ TEST_F(SubmitBillPageTest, TabReachesTheTransferCardsAndTheCurrencyChipWithOutli
     QList<QWidget *> marked { page->transferPage()->outCard(), page->transferPage()->inCard() };
     if (page->currencyChip() && page->currencyChip()->isVisible())
         marked << page->currencyChip();
+    // The accounts, shown above the remark, are reached before it (the tab was made after it).
+    const qsizetype remark = reached.indexOf(page->remarkField());
+    ASSERT_GE(remark, 0) << names.join(", ").toStdString();
     for (qsizetype i = 0; i < marked.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(reached.contains(marked[i])) << names.join(", ").toStdString();
+        if (i < 2)
+            EXPECT_LT(reached.indexOf(marked[i]), remark) << names.join(", ").toStdString();
         if (i > 0)
             EXPECT_LT(reached.indexOf(marked[i - 1]), reached.indexOf(marked[i]));
         page->body()->setFocus();
