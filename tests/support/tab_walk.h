@@ -3,6 +3,8 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QList>
+#include <QPointer>
+#include <QString>
 #include <QTest>
 #include <QWidget>
 
@@ -43,14 +45,13 @@ inline QString tabStopName(const QWidget *w)
 
 // Presses Tab (or Shift+Tab) at the widget holding the keys until a widget comes round again or
 // `max` presses are made; the widgets that held the keys after each press, in order, without
-// the repeat. Each is checked to be seen when it gets the keys (after the press scrolled to it).
+// the repeat. Each is checked to be seen when it gets the keys (after the press scrolled to it)
+// and named then: a view rebuilt during the walk (a grid whose data came) takes its stops with it.
 struct TabStop
 {
-    QWidget *widget = nullptr;
+    QPointer<QWidget> widget;
     bool seen = false;
-    // `tabStopName` of the widget when it got the keys: a page may rebuild its rows after the
-    // walk (a late answer), deleting the widget.
-    QString name {};
+    QString name;
 };
 
 inline QList<TabStop> walkTabStops(int max = 60, bool backwards = false)

@@ -34,12 +34,14 @@
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/refresh_button.h"
 #include "gui/kit/simple_dialog_option.h"
+#include "gui/kit/tab_order.h"
 #include "gui/kit/tappable.h"
 #include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -82,9 +84,11 @@ TextStyle money(int size)
 }
 
 // A title over a value, the halves of the totals card.
-QWidget *headerItem(const QString &title, const QString &value, std::function<void()> onTap)
+QWidget *headerItem(
+    const char *name, const QString &title, const QString &value, std::function<void()> onTap)
 {
     auto *item = new TapCard(std::move(onTap), buildCardBg({ .bgColor = Qt::transparent }));
+    item->setObjectName(QLatin1String(name));
     auto *column = new QVBoxLayout(item);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
@@ -196,11 +200,42 @@ void AssetListPage::keyPressEvent(QKeyEvent *event)
     BasePage::keyPressEvent(event);
 }
 
+bool AssetListPage::focusNextPrevChild(bool next)
+{
+    // The cards are made anew at every change: Tab follows them as they are shown.
+    orderTabStopsAsShown({ bar_, scroll_ });
+    return BasePage::focusNextPrevChild(next);
+}
+
+namespace {
+
+// The Tab stops inside `content`, in the order they were made (the order a rebuild makes them
+// again).
+QList<QWidget *> madeStops(QWidget *content)
+{
+    QList<QWidget *> stops;
+    if (!content)
+        return stops;
+    for (QWidget *w : content->findChildren<QWidget *>()) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            stops << w;
+    }
+    return stops;
+}
+
+} // namespace
+
 void AssetListPage::rebuild()
 {
     if (!isStarted())
         return;
     const int scrollY = scroll_->verticalScrollBar() ? scroll_->verticalScrollBar()->value() : 0;
+    // A card that held the keys (a group folded by Return, figures come in) is made anew: the keys
+    // go to the stop in its place, not out of the page.
+    QWidget *focus = QApplication::focusWidget();
+    const qsizetype keysAt = content_ && focus && content_->isAncestorOf(focus)
+        ? madeStops(content_).indexOf(focus)
+        : -1;
     content_ = new QWidget;
     auto *list = new QVBoxLayout(content_);
     list->setContentsMargins(Dimens::getContentPaddingH(), 12, Dimens::getContentPaddingH(), 24);
@@ -262,6 +297,8 @@ void AssetListPage::rebuild()
     delete scroll_->takeWidget();
     scroll_->setWidget(content_);
     scroll_->verticalScrollBar()->setValue(scrollY);
+    if (const QList<QWidget *> stops = madeStops(content_); keysAt >= 0 && !stops.isEmpty())
+        stops.at(std::min(keysAt, stops.size() - 1))->setFocus(Qt::TabFocusReason);
 }
 
 QWidget *AssetListPage::buildTopHeader()
@@ -278,7 +315,7 @@ QWidget *AssetListPage::buildTopHeader()
     column->addWidget(label(formatMoney(stat.getLeft(), -1, sign), [] { return money(26); }));
     auto *halves = new QHBoxLayout;
     halves->addWidget(
-        headerItem(s.asset_total_amount(),
+        headerItem("assetTotalAmount", s.asset_total_amount(),
             converting ? s.currency_converting() : formatMoney(stat.getTotalMoney(), -1, sign),
             [this] {
                 const AssetStat &st = presenter_->stat();
@@ -288,7 +325,7 @@ QWidget *AssetListPage::buildTopHeader()
             }),
         1);
     halves->addWidget(
-        headerItem(s.asset_total_debt(),
+        headerItem("assetTotalDebt", s.asset_total_debt(),
             converting ? s.currency_converting() : formatMoney(stat.getTotalLiability(), -1, sign),
             [this, converting, sign] {
                 if (converting)
@@ -317,6 +354,8 @@ QWidget *AssetListPage::buildBalanceSheetCard()
     const double ratio = sheet.getDebtRatio();
     auto *card
         = new TapCard([] { openPage(AssetTrendPageArgs {}); }, buildCardBg({ .cornerSize = 12 }));
+    card->setObjectName(QStringLiteral("balanceSheetCard"));
+    card->setFocusOutlineRadius(12);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(20, 14, 20, 14);
     column->setSpacing(8);
@@ -353,7 +392,8 @@ QWidget *AssetListPage::buildDebtLoanCard()
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(20, 12, 20, 12);
     const auto half = [this](const QString &title, double amount, int stype) {
-        return headerItem(title, formatMoney(std::abs(amount)), [session = &session_, stype] {
+        const char *name = stype == Asset::kSubTypeDebt ? "assetTotalBorrowed" : "assetTotalLent";
+        return headerItem(name, title, formatMoney(std::abs(amount)), [session = &session_, stype] {
             if (!session->checkLogin())
                 return;
             openPage(DebtLoanHomeArgs { .stype = stype, .status = 0 });
@@ -384,6 +424,7 @@ QWidget *AssetListPage::buildGroupHeader(int index)
     const bool roundAll = folded;
     auto *header = new TapCard([this, index] { presenter_->toggleGroup(index); },
         roundAll ? buildCardBg() : buildCardBgRoundTop());
+    header->setObjectName(QStringLiteral("assetGroupHeader"));
     auto *line = new QHBoxLayout(header);
     line->setContentsMargins(16, 12, 12, 12);
     line->addWidget(label(RecordTexts::assetTypeName(item.type), [] { return money(15); }), 1);
@@ -425,6 +466,7 @@ QWidget *AssetListPage::buildGroupHeader(int index)
         if (stat.installMoney() > 0) {
             auto *row = new TapCard([] { openPage(RepeatTaskTabPageArgs { .index = 0 }); },
                 buildCardBg({ .cornerSize = 0 }));
+            row->setObjectName(QStringLiteral("installmentEntry"));
             auto *l = new QHBoxLayout(row);
             l->setContentsMargins(16, 8, 12, 8);
             l->addWidget(label(S::current().installment_list_title(), caption));

@@ -45,6 +45,7 @@ protected:
     void retranslate() override;
     void applyTheme() override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void rebuild();

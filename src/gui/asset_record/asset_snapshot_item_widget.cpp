@@ -67,6 +67,8 @@ AssetSnapshotItemWidget::AssetSnapshotItemWidget(
 
     // Difference.
     auto *diffColumn = new Tappable<QWidget>([this] { tapDiff(); });
+    if (!row_.asset && !options_.onDiff)
+        diffColumn->setFocusPolicy(Qt::NoFocus); // its tap opens nothing: no Tab stop
     diffColumn->setCursor(Qt::PointingHandCursor);
     auto *diffBox = new QVBoxLayout(diffColumn);
     const int inset = options_.hint ? 8 : 16;
@@ -94,6 +96,8 @@ AssetSnapshotItemWidget::AssetSnapshotItemWidget(
 
     // Balance.
     auto *valueColumn = new Tappable<QWidget>([this] { tapValue(); });
+    if (!row_.isRealtimeValue && !(options_.editable && options_.onValue))
+        valueColumn->setFocusPolicy(Qt::NoFocus); // its tap opens nothing: no Tab stop
     auto *valueBox = new QHBoxLayout(valueColumn);
     valueBox->setContentsMargins(0, 16, options_.editable ? 8 : 16, 16);
     valueBox->setSpacing(2);

@@ -11,6 +11,7 @@
 #include "gui/budget/budget_views.h"
 #include "gui/kit/buttons.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
@@ -18,6 +19,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -53,6 +55,9 @@ BudgetEntryForMobile::BudgetEntryForMobile(
     , total_(budgetCardLabel(this))
 {
     guardOwnDoubleClicks(this);
+    // Reached by Tab (not taken by a click), outlined while it holds the keys; Return, Enter or
+    // Space open the editor as a tap does.
+    setFocusPolicy(Qt::TabFocus);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 12, 14);
     layout->setSpacing(0);
@@ -205,12 +210,24 @@ void BudgetEntryForMobile::paintEvent(QPaintEvent *)
         p.drawRoundedRect(
             QRectF(bar.left(), bar.top(), bar.width() * filled, bar.height()), radius, radius);
     }
+    if (hasFocus())
+        paintFocusOutline(p, QRectF(rect()).adjusted(1, 1, -1, -1), 12);
 }
 
 void BudgetEntryForMobile::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         openEditor();
+}
+
+void BudgetEntryForMobile::keyPressEvent(QKeyEvent *event)
+{
+    if (!isPressKey(event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    openEditor();
 }
 
 void BudgetEntryForMobile::changeEvent(QEvent *event)

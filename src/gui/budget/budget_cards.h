@@ -19,7 +19,8 @@ class QLabel;
 // button (hide this module), a bar of what is left of the whole-book budget, and below it what
 // is left or exceeded with the remaining daily average, and the total. It shows the set of the
 // card state and takes no room while the state has none; a tap opens the budget editor for the
-// set's period.
+// set's period, as Return, Enter or Space do once Tab reached the card (outlined while it holds
+// the keys).
 class BudgetEntryForMobile : public QWidget
 {
     Q_OBJECT
@@ -43,6 +44,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

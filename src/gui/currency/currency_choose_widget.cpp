@@ -2,6 +2,7 @@
 
 #include "base/intl/s.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/kit/themed_label.h"
 #include "gui/theme/app_theme.h"
@@ -74,6 +75,9 @@ void CurrencyChooseWidget::paintEvent(QPaintEvent *)
     p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, text());
     Icons::paint(&p, QRectF(textRect.right() + 2, (height() - kArrow) / 2.0, kArrow, kArrow),
         Icons::kChevronRight, theme.hintColor);
+    // Reached by Tab it shows that it holds the keys (Space or Enter open the choice).
+    if (tappable_ && hasFocus())
+        paintFocusOutline(p, QRectF(rect()), 8);
 }
 
 void CurrencyChooseWidget::changeEvent(QEvent *event)

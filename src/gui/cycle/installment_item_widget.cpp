@@ -133,6 +133,7 @@ InstallmentItemWidget::InstallmentItemWidget(const Installment &plan, qint64 now
         connect(&AppTheme::instance(), &AppTheme::changed, icon,
             [icon] { icon->setIconColor(AppTheme::current().hintColor); });
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        icon->setFocusPolicy(Qt::NoFocus); // a glyph of the note, which is the Tab stop
         row->addWidget(icon);
         row->addWidget(new ThemedLabel(*card.note, planHintSmall), 1);
         note_ = note;

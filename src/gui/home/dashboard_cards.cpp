@@ -23,6 +23,7 @@
 #include "gui/budget/budget_dashboard_views.h"
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/stat_chart_views.h"
@@ -35,6 +36,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -123,6 +125,8 @@ DashboardSummaryWidget::DashboardSummaryWidget(
 {
     guardOwnDoubleClicks(this);
     setCursor(Qt::PointingHandCursor);
+    // Reached by Tab (not taken by a click) while it has a tap, outlined while it holds the keys.
+    setFocusPolicy(onTap_ ? Qt::TabFocus : Qt::NoFocus);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -271,12 +275,25 @@ void DashboardSummaryWidget::paintEvent(QPaintEvent *)
         p.drawText(textArea, Qt::AlignBottom | Qt::AlignLeft,
             p.fontMetrics().elidedText(values.at(i), Qt::ElideRight, int(textArea.width())));
     }
+    if (hasFocus())
+        paintFocusOutline(p, QRectF(rect()).adjusted(1, 1, -1, -1), 12);
 }
 
 void DashboardSummaryWidget::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_)
         onTap_();
+}
+
+void DashboardSummaryWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (!onTap_ || !isPressKey(event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const auto tap = onTap_;
+    tap();
 }
 
 // ---- bar chart card ----

@@ -37,7 +37,8 @@ class UserBudget;
 // something of its own (the category statistics of the data's bills, in memory).
 
 // The expense, income and balance tiles of the home period (`DashboardSummaryWidget`), in one
-// row of equal widths; a tap on any opens the statistics at the home period. Their figures are
+// row of equal widths; a tap on any opens the statistics at the home period (by the keyboard: one
+// Tab stop, outlined, opened by Return, Enter or Space). Their figures are
 // never cut: where a row is too narrow for them the figures are drawn a little smaller (16 down
 // to 13 pixels), then the tiles leave out their icons, then they stand one under the other.
 class DashboardSummaryWidget : public QWidget
@@ -70,6 +71,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 

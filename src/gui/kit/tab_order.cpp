@@ -24,7 +24,15 @@ QList<QWidget *> tabStopsAsShown(QWidget *block)
         const QPoint pb = place(b);
         return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
     });
-    return inBlock;
+    // A stop that holds others (a card with its menu button) comes before them: its middle lies
+    // below a button of its top row, which was reached first.
+    QList<QWidget *> ordered;
+    for (QWidget *w : std::as_const(inBlock)) {
+        const auto inside = std::find_if(
+            ordered.begin(), ordered.end(), [w](const QWidget *o) { return w->isAncestorOf(o); });
+        ordered.insert(inside, w);
+    }
+    return ordered;
 }
 
 void orderTabStopsAsShown(const QList<QWidget *> &blocks)

@@ -5,9 +5,10 @@
 class QWidget;
 
 // Orders the Tab stops inside `blocks` as they are shown: block after block, and within a block
-// by their middles top to bottom, then left to right. Widgets join the Tab chain when they are made
-// or moved into the window, so parts made later (an app bar rebuilt, cards made once their data
-// came) were reached after those below them. Pages call it as Tab is pressed in them
+// by their middles top to bottom, then left to right, a stop before the stops inside it. Widgets
+// join the Tab chain when they are made or moved into the window, so parts made later (an app bar
+// rebuilt, cards made once their data came) were reached after those below them. Pages call it as
+// Tab is pressed in them
 // (`focusNextPrevChild`), so parts made since are ordered too.
 void orderTabStopsAsShown(const QList<QWidget *> &blocks);
 

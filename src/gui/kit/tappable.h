@@ -1,17 +1,57 @@
 #pragma once
 
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/own_double_click.h"
 
+#include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
+
+// What both tappables share for the keyboard: a widget with a tap is a Tab stop (reached by Tab,
+// not focused by a click), drawn with the kit's focus outline while it holds the keys, and tapped
+// by Return, Enter or Space; one without a tap is no stop.
+namespace tappable_keys {
+
+inline void applyFocusPolicy(QWidget *widget, bool hasTap)
+{
+    widget->setFocusPolicy(hasTap ? Qt::TabFocus : Qt::NoFocus);
+}
+
+// Over what `Base` painted, as the paint event ends (so a derived class's own painting is
+// under it too). The corners never round past half the widget's height.
+inline void paintOutlineIfFocused(QWidget *widget, bool hasTap, double radius)
+{
+    if (!hasTap || !widget->hasFocus())
+        return;
+    QPainter painter(widget);
+    const QRectF box = QRectF(widget->rect()).adjusted(1, 1, -1, -1);
+    paintFocusOutline(painter, box, std::min(radius, box.height() / 2));
+}
+
+// Runs `onTap` for a press key; false (the key left to `Base`) for any other key or without a tap.
+inline bool tapByKey(QKeyEvent *event, const std::function<void()> &onTap)
+{
+    if (!onTap || !isPressKey(event))
+        return false;
+    event->accept();
+    const auto tap = onTap; // the tap may delete the widget and its function with it
+    tap();
+    return true;
+}
+
+} // namespace tappable_keys
 
 // A widget of class `Base` (a QWidget or one derived from it) that runs `onTap` when a press is
 // released over it; a release dragged off the widget does nothing. The press itself and the
 // release go no further. The second half of a double click taps only after a click of the
-// widget's own (`OwnDoubleClickGuard`).
+// widget's own (`OwnDoubleClickGuard`). With an `onTap` it is a Tab stop: outlined while it holds
+// the keys (corners of `setFocusOutlineRadius`, 8 unless set), tapped by Return, Enter or Space.
 template<typename Base> class Tappable : public Base
 {
 public:
@@ -20,6 +60,13 @@ public:
         , onTap_(std::move(onTap))
     {
         guardOwnDoubleClicks(this);
+        tappable_keys::applyFocusPolicy(this, bool(onTap_));
+    }
+
+    void setFocusOutlineRadius(double radius)
+    {
+        outlineRadius_ = radius;
+        this->update();
     }
 
 protected:
@@ -29,15 +76,31 @@ protected:
             onTap_();
     }
 
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!tappable_keys::tapByKey(event, onTap_))
+            Base::keyPressEvent(event);
+    }
+
+    bool event(QEvent *event) override
+    {
+        const bool done = Base::event(event);
+        if (event->type() == QEvent::Paint)
+            tappable_keys::paintOutlineIfFocused(this, bool(onTap_), outlineRadius_);
+        return done;
+    }
+
 private:
     std::function<void()> onTap_;
+    double outlineRadius_ = 8;
 };
 
 // A widget of class `Base` that runs `onTap` when a left-button press is released over it; a
 // release of another button, or one dragged off the widget, does nothing. It shows the
-// pointing-hand cursor while it has an `onTap` (none: an inert widget). The arguments after
-// `onTap` go to `Base`'s constructor. The second half of a double click taps only after a click
-// of the widget's own (`OwnDoubleClickGuard`).
+// pointing-hand cursor while it has an `onTap` (none: an inert widget, and no Tab stop). The
+// arguments after `onTap` go to `Base`'s constructor. The second half of a double click taps only
+// after a click of the widget's own (`OwnDoubleClickGuard`). With an `onTap` it is a Tab stop as
+// `Tappable` is: outlined while it holds the keys, tapped by Return, Enter or Space.
 template<typename Base> class LeftClickTappable : public Base
 {
 public:
@@ -49,9 +112,16 @@ public:
         guardOwnDoubleClicks(this);
         if (onTap_)
             this->setCursor(Qt::PointingHandCursor);
+        tappable_keys::applyFocusPolicy(this, bool(onTap_));
     }
 
     bool hasTap() const { return bool(onTap_); }
+
+    void setFocusOutlineRadius(double radius)
+    {
+        outlineRadius_ = radius;
+        this->update();
+    }
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -61,6 +131,21 @@ protected:
             onTap_();
     }
 
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!tappable_keys::tapByKey(event, onTap_))
+            Base::keyPressEvent(event);
+    }
+
+    bool event(QEvent *event) override
+    {
+        const bool done = Base::event(event);
+        if (event->type() == QEvent::Paint)
+            tappable_keys::paintOutlineIfFocused(this, bool(onTap_), outlineRadius_);
+        return done;
+    }
+
 private:
     std::function<void()> onTap_;
+    double outlineRadius_ = 8;
 };

@@ -29,9 +29,11 @@
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
 #include "support/kit_fixture.h"
+#include "support/tab_walk.h"
 #include "support/widget_screenshot.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QLabel>
@@ -153,6 +155,53 @@ TEST_F(AssetListPageTest, ShowsTheStoredAccountsFoldsGroupsAndOffersTheRowMenu)
     for (Qt::Key key : { Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space })
         QTest::keyClick(&tappable, key);
     EXPECT_EQ(opens, 3);
+}
+
+// By the keyboard: from the bar, Tab goes down the tab's cards in the order shown, each seen as it
+// gets the keys, and Return on a group header folds the group with the keys kept on the header.
+TEST_F(AssetListPageTest, TabGoesDownTheCardsAsShownAndTheirKeysPressThem)
+{
+    FakeClock clock(QDateTime(QDate(2024, 3, 10), QTime(9, 0)).toMSecsSinceEpoch());
+    UserApiConfigs::updateUserSwitch(QStringLiteral("assetrecord"), 1); // the analysis card too
+    storeSample(false);
+    nav->resize(400, 800);
+    AssetListPage *page = open();
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    page->setFocus(Qt::OtherFocusReason);
+
+    const QList<TabStop> stops = walkTabStops();
+    QStringList names;
+    for (const TabStop &stop : stops) {
+        names << stop.name;
+        EXPECT_TRUE(stop.seen) << "reached but not seen: " << stop.name.toStdString();
+    }
+    const QString row = QStringLiteral("AssetItemWidget");
+    const QStringList shown { "IconButton \"Close\"", "NXRefreshAppBarButton [Refresh]",
+        "IconButton [Hidden Assets]", "IconButton [Add Asset]", "assetTotalAmount",
+        "assetTotalDebt", "balanceSheetCard", "balanceSheetMore [More]", "assetTotalBorrowed",
+        "assetTotalLent", "assetGroupHeader", "gracePeriodEntry", row, row, row, "assetGroupHeader",
+        row, row, "assetGroupHeader", row };
+    EXPECT_EQ(names.join(", ").toStdString(), shown.join(", ").toStdString());
+
+    QWidget *header = nullptr;
+    for (const TabStop &stop : stops) {
+        if (stop.widget->objectName() == "assetGroupHeader") {
+            header = stop.widget;
+            break;
+        }
+    }
+    ASSERT_NE(header, nullptr);
+    const qsizetype shownRows = rows(page).size();
+    header->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(header, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return rows(page).size() < shownRows; }));
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->objectName(), "assetGroupHeader") << tabStopName(focus).toStdString();
+    EXPECT_TRUE(page->listContent()->isAncestorOf(focus));
+    QTest::keyClick(focus, Qt::Key_Space);
+    EXPECT_TRUE(spinUntil([&] { return rows(page).size() == shownRows; })) << "unfolded again";
 }
 
 // The liabilities and the borrowed money are told apart: the header's "Total debt" (cards and
@@ -285,6 +334,15 @@ TEST_F(AssetListPageTest, Screenshots)
         EXPECT_FALSE(image.isNull());
         const QString name = QStringLiteral("assets_tab_%1.png").arg(look.suffix());
         EXPECT_TRUE(saveWidgetScreenshot(page, QDir(outDir).filePath(name)));
+        // The analysis card reached by Tab, with its outline.
+        nav->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+        auto *card = page->listContent()->findChild<QWidget *>(QStringLiteral("balanceSheetCard"));
+        ASSERT_NE(card, nullptr);
+        card->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(card->hasFocus());
+        EXPECT_TRUE(saveWidgetScreenshot(page,
+            QDir(outDir).filePath(QStringLiteral("assets_tab_keys_%1.png").arg(look.suffix()))));
         nav->pop();
         flushDeletes();
     });

@@ -5,6 +5,8 @@
 #include "base/home/check_month.h"
 #include "base/intl/display_language.h"
 #include "base/intl/s.h"
+#include "base/links/page_registry.h"
+#include "base/links/page_targets.h"
 #include "gui/budget/budget_cards.h"
 #include "gui/budget/budget_views.h"
 #include "gui/kit/buttons.h"
@@ -17,7 +19,9 @@
 #include "support/widget_screenshot.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -97,6 +101,47 @@ TEST_F(BudgetCardsTest, ThePhoneCardShowsWhatIsLeftWithTheDailyAverage)
     homeTime.set(DateFilter::create(2024, 2));
     card.showSet(wholeBookSet(DateFilter::create(2024, 2), 3000, 1200));
     EXPECT_EQ(card.statusText(), s.budget_money_left() + colon + "1800.00");
+}
+
+// The phone card by the keyboard: a Tab stop that a click does not focus, outlined while it holds
+// the keys, and Return, Enter or Space open the editor for the set's period as a tap does.
+TEST_F(BudgetCardsTest, ThePhoneCardIsReachedByTabAndOpenedByItsKeys)
+{
+    QList<PageArgs> opened;
+    PageRegistry::instance().add(
+        pageName<BudgetManageArgs>(), [&opened](const PageArgs &args) { opened << args; });
+    auto *page = new QWidget; // a field above the card holds the keys as the page opens
+    auto *field = new QLineEdit(page);
+    auto *card = new BudgetEntryForMobile(state, homeTime, UserSession::app());
+    auto *column = new QVBoxLayout(page);
+    column->addWidget(field);
+    column->addWidget(card);
+    column->addStretch(1);
+    card->showSet(wholeBookSet(march, 3000, 1200));
+    nav->push(page);
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    field->setFocus();
+    EXPECT_EQ(card->focusPolicy(), Qt::TabFocus);
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, card->height() - 8));
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_FALSE(card->hasFocus()) << "a click took the keys";
+    const QImage unmarked = card->grab().toImage();
+    card->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(card->hasFocus());
+    EXPECT_NE(card->grab().toImage(), unmarked) << "no outline while it holds the keys";
+    QTest::keyClick(card, Qt::Key_Return);
+    QTest::keyClick(card, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(card, Qt::Key_Space);
+    QTest::keyClick(card, Qt::Key_A);
+    ASSERT_EQ(opened.size(), 4);
+    for (const PageArgs &args : opened) {
+        const std::optional<BudgetManageArgs> read = BudgetManageArgs::fromArgs(args);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->year, 2024);
+        EXPECT_EQ(read->month, 3);
+    }
+    PageRegistry::instance().remove(pageName<BudgetManageArgs>());
 }
 
 // A large overrun on a narrow window: the card keeps to the window, the total is shown whole a

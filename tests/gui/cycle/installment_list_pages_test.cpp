@@ -287,12 +287,22 @@ TEST_F(InstallmentListPagesTest, ListShowsCardsSortsAndExplainsItsNotes)
     ASSERT_TRUE(laptop->nextLabel());
     EXPECT_EQ(laptop->nextLabel()->text(), "Next Execution Date 2024-05-31");
 
-    QTest::mouseClick(laptop->noteRow(), Qt::LeftButton);
-    auto *dialog = top<NXDialogReact>();
-    ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog->titleLabel()->text(), "Not Included in Credit Card Debt");
-    EXPECT_FALSE(dialog->cancelButton());
-    nav->pop();
+    // The note is one Tab stop, its glyph no second one; Return explains it as a tap does.
+    EXPECT_EQ(laptop->noteRow()->focusPolicy(), Qt::TabFocus);
+    for (QWidget *inside : laptop->noteRow()->findChildren<QWidget *>())
+        EXPECT_FALSE(inside->focusPolicy() & Qt::TabFocus) << inside->metaObject()->className();
+    for (const bool byKey : { false, true }) {
+        SCOPED_TRACE(byKey ? "Return" : "click");
+        if (byKey)
+            QTest::keyClick(laptop->noteRow(), Qt::Key_Return);
+        else
+            QTest::mouseClick(laptop->noteRow(), Qt::LeftButton);
+        auto *dialog = top<NXDialogReact>();
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->titleLabel()->text(), "Not Included in Credit Card Debt");
+        EXPECT_FALSE(dialog->cancelButton());
+        nav->pop();
+    }
 
     QPointer<QMenu> menu = page->showSortMenu();
     ASSERT_TRUE(spinUntil([&] { return menu->isVisible(); }));

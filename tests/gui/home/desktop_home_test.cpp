@@ -515,9 +515,8 @@ TEST_F(DesktopHomeTest, TabReachesEveryControlWhereItIsSeenAndTheBarsChipsOpenBy
     QStringList names;
     for (const TabStop &stop : stops) {
         reached << stop.widget;
-        names << tabStopName(stop.widget);
-        EXPECT_TRUE(stop.seen) << "reached but not seen: "
-                               << tabStopName(stop.widget).toStdString();
+        names << stop.name;
+        EXPECT_TRUE(stop.seen) << "reached but not seen: " << stop.name.toStdString();
     }
     const QList<QWidget *> shownOrder { home->bookEntry(), home->searchBox(), home->refreshButton(),
         home->statisticsAction(), home->newBillButton() };
@@ -540,6 +539,19 @@ TEST_F(DesktopHomeTest, TabReachesEveryControlWhereItIsSeenAndTheBarsChipsOpenBy
     EXPECT_EQ(bookLists, 3);
     EXPECT_EQ(opened.count(QStringLiteral("SearchPage")), 3);
     PageRegistry::instance().remove(pageName<BookListPageArgs>());
+
+    // The dashboard's summary tiles are one stop, outlined, opened by the keys as by a tap.
+    const auto summary = std::find_if(reached.begin(), reached.end(),
+        [](QWidget *w) { return w->inherits("DashboardSummaryWidget"); });
+    ASSERT_NE(summary, reached.end()) << "stops: " << names.join(", ").toStdString();
+    QWidget *tiles = *summary;
+    home->searchBox()->setFocus(Qt::TabFocusReason);
+    const QImage unmarked = tiles->grab().toImage();
+    tiles->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(tiles->grab().toImage(), unmarked) << "no outline while it holds the keys";
+    const qsizetype stats = opened.count(QStringLiteral("BillStatPage"));
+    QTest::keyClick(tiles, Qt::Key_Space);
+    EXPECT_EQ(opened.count(QStringLiteral("BillStatPage")), stats + 1);
 }
 
 TEST_F(DesktopHomeTest, TheNewBillButtonOpensTheEditorWithTheTipOverItOnce)

@@ -437,12 +437,11 @@ TEST_F(HomeLayoutsTest, TabReachesEveryControlOfThePhoneHomeAndOnlyWhereItIsSeen
     ASSERT_FALSE(stops.isEmpty());
     QStringList names;
     for (const TabStop &stop : stops) {
-        names << tabStopName(stop.widget);
-        EXPECT_TRUE(stop.seen) << "reached but not seen: "
-                               << tabStopName(stop.widget).toStdString();
+        names << stop.name;
+        EXPECT_TRUE(stop.seen) << "reached but not seen: " << stop.name.toStdString();
         EXPECT_FALSE(qobject_cast<QAbstractScrollArea *>(stop.widget)
             && !qobject_cast<BillListView *>(stop.widget))
-            << "a scroll area in the chain: " << tabStopName(stop.widget).toStdString();
+            << "a scroll area in the chain: " << stop.name.toStdString();
         EXPECT_NE(stop.widget, page);
     }
     EXPECT_EQ(stops.first().widget->objectName(), "drawerButton") << names.join(", ").toStdString();

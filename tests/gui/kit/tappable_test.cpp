@@ -1,11 +1,20 @@
 #include "gui/kit/tappable.h"
 
 #include "gui/kit/card_frame.h"
+#include "gui/theme/app_theme.h"
 
+#include "support/pixels_near.h"
+
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -18,7 +27,128 @@ struct TapGesture
     int taps;
 };
 
+// One kind of tappable, made with a tap that counts into `taps` (or none when `taps` is null).
+struct TappableKind
+{
+    const char *what;
+    std::function<std::unique_ptr<QWidget>(int *taps)> make;
+};
+
+const TappableKind kKinds[] = {
+    { "Tappable<QWidget>",
+        [](int *taps) {
+            return std::make_unique<Tappable<QWidget>>(
+                taps ? std::function<void()>([taps] { ++*taps; }) : std::function<void()>());
+        } },
+    { "LeftClickTappable<QLabel>",
+        [](int *taps) {
+            return std::make_unique<LeftClickTappable<QLabel>>(
+                taps ? std::function<void()>([taps] { ++*taps; }) : std::function<void()>(),
+                QStringLiteral("Details"));
+        } },
+    { "LeftClickTappable<CardFrame>",
+        [](int *taps) {
+            return std::make_unique<LeftClickTappable<CardFrame>>(
+                taps ? std::function<void()>([taps] { ++*taps; }) : std::function<void()>(),
+                buildCardBg({ .cornerSize = 12 }));
+        } },
+};
+
+// A key sent to a focused tappable, and how many taps it makes.
+struct KeyPress
+{
+    const char *what;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool autoRepeat;
+    int taps;
+};
+
+// A tappable that paints itself over: the outline must still show on top.
+template<typename Base> class FilledTap : public Base
+{
+public:
+    using Base::Base;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(this->rect(), QColor(40, 40, 40));
+    }
+};
+
+int outlinePixels(QWidget *view)
+{
+    return pixelsNear(view->grab().toImage(), AppTheme::current().colorScheme.secondary, 40);
+}
+
 } // namespace
+
+// With a tap, every kind is a Tab stop that Return, Enter or Space presses once per press (a held
+// key's repeats and keys with modifiers do not); without one it is no stop and no key taps it.
+TEST(Tappables, WithATapTheyAreTabStopsPressedByReturnEnterOrSpace)
+{
+    const KeyPress presses[] = {
+        { "Return", Qt::Key_Return, Qt::NoModifier, false, 1 },
+        { "keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, false, 1 },
+        { "Space", Qt::Key_Space, Qt::NoModifier, false, 1 },
+        { "Space held down", Qt::Key_Space, Qt::NoModifier, true, 0 },
+        { "Ctrl+Return", Qt::Key_Return, Qt::ControlModifier, false, 0 },
+        { "a letter", Qt::Key_A, Qt::NoModifier, false, 0 },
+    };
+    for (const TappableKind &kind : kKinds) {
+        SCOPED_TRACE(kind.what);
+        int taps = 0;
+        const std::unique_ptr<QWidget> view = kind.make(&taps);
+        EXPECT_EQ(view->focusPolicy(), Qt::TabFocus) << "a click must not take the keys";
+        for (const KeyPress &press : presses) {
+            SCOPED_TRACE(press.what);
+            taps = 0;
+            QKeyEvent event(QEvent::KeyPress, press.key, press.modifiers,
+                press.key == Qt::Key_Space ? QStringLiteral(" ") : QString(), press.autoRepeat);
+            QApplication::sendEvent(view.get(), &event);
+            EXPECT_EQ(taps, press.taps);
+        }
+
+        const std::unique_ptr<QWidget> inert = kind.make(nullptr);
+        EXPECT_EQ(inert->focusPolicy(), Qt::NoFocus) << "nothing to press: no stop";
+        QTest::keyClick(inert.get(), Qt::Key_Return); // nothing to run
+    }
+}
+
+// Reached by Tab the tappable draws the kit's outline, over what a derived view paints itself;
+// a click taps without taking the keys, and the outline goes with the keys.
+TEST(Tappables, TheOutlineShowsWhileTheKeysAreHeldOverTheViewsOwnPainting)
+{
+    int taps = 0;
+    QWidget window; // a field first takes the keys as the window opens
+    auto *field = new QLineEdit(&window);
+    auto *leftClick = new FilledTap<LeftClickTappable<QWidget>>([&taps] { ++taps; }, &window);
+    auto *anyClick = new FilledTap<Tappable<QWidget>>([&taps] { ++taps; }, &window);
+    leftClick->setGeometry(0, 40, 160, 48);
+    anyClick->setGeometry(0, 100, 160, 48);
+    window.resize(200, 160);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (QWidget *view : { static_cast<QWidget *>(leftClick), static_cast<QWidget *>(anyClick) }) {
+        SCOPED_TRACE(view == leftClick ? "LeftClickTappable" : "Tappable");
+        field->setFocus();
+        EXPECT_EQ(outlinePixels(view), 0);
+
+        taps = 0;
+        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(80, 24));
+        EXPECT_EQ(taps, 1);
+        EXPECT_FALSE(view->hasFocus());
+        EXPECT_EQ(outlinePixels(view), 0) << "a click drew the outline";
+
+        view->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(view->hasFocus());
+        EXPECT_GT(outlinePixels(view), 100) << "no outline while it holds the keys";
+        field->setFocus();
+        EXPECT_EQ(outlinePixels(view), 0);
+    }
+}
 
 TEST(LeftClickTappable, OnlyALeftReleaseOverTheViewTaps)
 {

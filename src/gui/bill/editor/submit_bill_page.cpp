@@ -30,6 +30,7 @@
 #include "gui/kit/focus_outline.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/responsive_view.h"
+#include "gui/kit/tab_order.h"
 #include "gui/kit/tappable.h"
 #include "gui/kit/tips_sheet.h"
 #include "gui/navigation/leave_guard.h"
@@ -65,8 +66,18 @@ bool isTransferKind(int type)
     return type == Bill::kTypeTransfer || type == Bill::kTypeCreditRepay;
 }
 
-// A surface whose free area runs an action when clicked (the chip row, the fee panel).
-using SubmitTapSurface = Tappable<QWidget>;
+// A surface whose free area runs an action when clicked (the chip row, the fee panel). It is no
+// Tab stop: its action only puts the remark's typing or the image panel away, and the controls
+// on it are stops of their own.
+class SubmitTapSurface : public Tappable<QWidget>
+{
+public:
+    explicit SubmitTapSurface(std::function<void()> onTap, QWidget *parent = nullptr)
+        : Tappable(std::move(onTap), parent)
+    {
+        setFocusPolicy(Qt::NoFocus);
+    }
+};
 
 // Press-and-drag scrolls the chip row sideways, from the chips as from the row between them.
 // A press that moves less than the platform's drag distance stays a tap; once the pointer has
@@ -363,6 +374,7 @@ QWidget *SubmitBillPage::buildMoneyRow()
     amount_->setCursor(Qt::PointingHandCursor);
     amount_->setTextFormat(Qt::PlainText);
     amount_->setContentsMargins(8, 2, 8, 2);
+    amount_->setFocusPolicy(Qt::NoFocus); // as the surfaces: a click's gesture, no Tab stop
     row->addWidget(amount_);
     currencyChip_ = new CurrencyChooseWidget(
         model_->currencySymbol(),
@@ -561,6 +573,14 @@ void SubmitBillPage::keyPressEvent(QKeyEvent *event)
         return;
     }
     BasePage::keyPressEvent(event);
+}
+
+bool SubmitBillPage::focusNextPrevChild(bool next)
+{
+    // The pages under the tabs are made when first shown (the transfer tab's accounts after the
+    // chips and the remark): Tab follows what is shown, top to bottom.
+    orderTabStopsAsShown({ bar_, body_ });
+    return BasePage::focusNextPrevChild(next);
 }
 
 void SubmitBillPage::onFocusChanged(QWidget *old, QWidget *now)

@@ -1,5 +1,11 @@
 #include "gui/bill/editor/submit_bill_tab_widget.h"
 
+#include "gui/kit/focus_outline.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionTab>
+
 namespace {
 
 constexpr int kSubmitTabFontPx = 16;
@@ -19,15 +25,81 @@ SubmitBillTabWidget::SubmitBillTabWidget(
     tabFont.setPixelSize(kSubmitTabFontPx);
     tabFont.setBold(true);
     setFont(tabFont);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     for (const QString &title : titles)
         addTab(title);
     setCurrentIndex(current);
+    keyIndex_ = currentIndex();
     // Connected after: adding the first tab and starting on `current` are no taps.
     connect(this, &QTabBar::currentChanged, this, [this](int index) {
+        markTab(index);
         if (index >= 0 && onTap_)
             onTap_(index);
     });
+}
+
+void SubmitBillTabWidget::initStyleOption(QStyleOptionTab *option, int tabIndex) const
+{
+    QTabBar::initStyleOption(option, tabIndex);
+    // The style's own focus frame would mark the current tab; the outline marks the keys' one.
+    option->state &= ~QStyle::State_HasFocus;
+}
+
+void SubmitBillTabWidget::paintEvent(QPaintEvent *event)
+{
+    QTabBar::paintEvent(event);
+    if (!hasFocus() || keyIndex_ < 0 || keyIndex_ >= count())
+        return;
+    QPainter painter(this);
+    paintFocusOutline(painter, QRectF(tabRect(keyIndex_)).adjusted(1, 2, -1, -2), 8);
+}
+
+void SubmitBillTabWidget::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const int forward = layoutDirection() == Qt::RightToLeft ? -1 : 1;
+    int to = -1;
+    switch (plain ? event->key() : 0) {
+    case Qt::Key_Left:
+        to = keyIndex_ - forward;
+        break;
+    case Qt::Key_Right:
+        to = keyIndex_ + forward;
+        break;
+    case Qt::Key_Home:
+        to = 0;
+        break;
+    case Qt::Key_End:
+        to = count() - 1;
+        break;
+    default:
+        if (isPressKey(event)) {
+            event->accept();
+            if (keyIndex_ >= 0 && keyIndex_ < count())
+                setCurrentIndex(keyIndex_); // the page follows through currentChanged
+            return;
+        }
+        event->ignore(); // Escape and the rest go on to the page
+        return;
+    }
+    event->accept();
+    if (to >= 0 && to < count()) // no wrapping past either end, as a desktop tab bar
+        markTab(to);
+}
+
+void SubmitBillTabWidget::focusInEvent(QFocusEvent *event)
+{
+    // The keys arrive on the chosen tab, wherever the mark was left last time.
+    keyIndex_ = currentIndex();
+    QTabBar::focusInEvent(event);
+}
+
+void SubmitBillTabWidget::markTab(int index)
+{
+    if (index == keyIndex_)
+        return;
+    keyIndex_ = index;
+    update();
 }
 
 QStringList SubmitBillTabWidget::titles() const

@@ -5,6 +5,7 @@
 #include "base/utils/money/money_text.h"
 #include "gui/asset/asset_icon_widget.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 
@@ -46,7 +47,9 @@ TransferAssetCard::TransferAssetCard(QWidget *parent)
 {
     guardOwnDoubleClicks(this);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // A Tab stop (not taken by a click), outlined while it holds the keys; Space or Enter open the
+    // account picker as a tap does.
+    setFocusPolicy(Qt::TabFocus);
     layout_->setContentsMargins(16, 14, 16, 14);
     layout_->setSpacing(12);
     icon_ = new TransferEmptyIcon(this);
@@ -112,4 +115,6 @@ void TransferAssetCard::paintEvent(QPaintEvent *)
     if (isDown())
         bg.bgColor = AppTheme::current().selectionBackground;
     buildCardBg(bg).paint(&p, QRectF(rect()));
+    if (hasFocus())
+        paintFocusOutline(p, QRectF(rect()).adjusted(1, 1, -1, -1), 8);
 }

@@ -12,7 +12,7 @@ class QLabel;
 // name on one line and its balance less the card's remaining installments in bold with the
 // account's currency sign. Without account the name is the side's hint ("Transfer From Account",
 // "Transfer To Account") and name and balance (0) are in the hint colour. A tap runs the
-// button's `clicked`.
+// button's `clicked`; it is a Tab stop (not taken by a click), outlined while it holds the keys.
 class TransferAssetCard : public QAbstractButton
 {
     Q_OBJECT

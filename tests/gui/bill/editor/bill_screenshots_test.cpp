@@ -9,6 +9,7 @@
 #include "base/kv/kv.h"
 #include "gui/bill/editor/choose_category_page.h"
 #include "gui/bill/editor/submit_bill_page.h"
+#include "gui/bill/editor/submit_bill_tab_widget.h"
 #include "gui/bill/editor/transfer_page.h"
 #include "gui/category/category_item_cell.h"
 #include "gui/kit/empty_list_hint_widget.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -87,6 +89,14 @@ TEST_F(BillScreenshots, ExpenseTransferAndRefund)
         }
         page->remarkField()->setText(QStringLiteral("Dinner with friends"));
         shoot("bill_editor_expense");
+
+        // The kinds' tab bar by the keyboard: reached by Tab, its outline moved to "Income".
+        nav->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+        page->tabBar()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(page->tabBar(), Qt::Key_Right);
+        shoot("bill_editor_tabs_keys");
+        page->body()->setFocus(Qt::OtherFocusReason);
 
         page->selectTab(2);
         page->transferPage()->state().onSetOutAsset(AssetDao(db.get()).findById(1));

@@ -235,6 +235,75 @@ TEST_F(SubmitBillPageTest, ChipsFollowTheTypeAndTheSignIn)
     EXPECT_FALSE(shown(out->baoxiaoChip()));
 }
 
+// By the keyboard the kinds' tab bar is the Tab stop after the close button: the keys arrive on
+// the chosen tab, outlined; Left, Right, Home and End move the outline only (no wrapping), Return,
+// Enter and Space choose the outlined tab and the page follows, while no key of the bar reaches
+// the keypad's save.
+TEST_F(SubmitBillPageTest, TheKindsTabBarIsReachedByTabItsArrowsMoveAndItsKeysChoose)
+{
+    SubmitBillPage *page = openExpenseOnAccount1();
+    ASSERT_NE(page, nullptr);
+    SubmitBillTabWidget *tabs = page->tabBar();
+    ASSERT_NE(tabs, nullptr);
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    page->body()->setFocus();
+    ASSERT_TRUE(spinUntil([page] { return page->body()->hasFocus(); }, 2000));
+    QTest::keyClicks(page->body(), "7");
+
+    QWidget *close = page->appBar()->leadingButton();
+    ASSERT_NE(close, nullptr);
+    close->setFocus(Qt::TabFocusReason);
+    const QList<TabStop> stops = walkTabStops(2);
+    ASSERT_FALSE(stops.isEmpty());
+    EXPECT_EQ(stops.first().widget, tabs) << stops.first().name.toStdString();
+    EXPECT_TRUE(stops.first().seen);
+    page->body()->setFocus();
+    ASSERT_TRUE(spinUntil([page] { return page->body()->hasFocus(); }, 2000));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    EXPECT_FALSE(tabs->hasFocus()) << "a click took the keys";
+    const QImage unmarked = tabs->grab().toImage();
+    tabs->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(tabs->hasFocus());
+    const QImage onExpense = tabs->grab().toImage();
+    EXPECT_NE(onExpense, unmarked) << "no outline while the bar has the keys";
+
+    const struct
+    {
+        const char *what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int marked;
+        int current;
+    } steps[] = {
+        { "Right", Qt::Key_Right, Qt::NoModifier, 1, 0 },
+        { "Return", Qt::Key_Return, Qt::NoModifier, 1, 1 },
+        { "Right", Qt::Key_Right, Qt::NoModifier, 2, 1 },
+        { "Right at the end", Qt::Key_Right, Qt::NoModifier, 2, 1 },
+        { "Space", Qt::Key_Space, Qt::NoModifier, 2, 2 },
+        { "Home", Qt::Key_Home, Qt::NoModifier, 0, 2 },
+        { "Left at the start", Qt::Key_Left, Qt::NoModifier, 0, 2 },
+        { "keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, 0, 0 },
+        { "End", Qt::Key_End, Qt::NoModifier, 2, 0 },
+        { "Left", Qt::Key_Left, Qt::NoModifier, 1, 0 },
+    };
+    const QList<int> types { Bill::kTypeSpend, Bill::kTypeIncome, Bill::kTypeTransfer };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        QTest::keyClick(tabs, step.key, step.modifiers);
+        EXPECT_TRUE(tabs->hasFocus());
+        EXPECT_EQ(tabs->keyIndex(), step.marked);
+        EXPECT_EQ(tabs->currentIndex(), step.current);
+        EXPECT_EQ(page->model().billType.value(), types.at(step.current));
+        EXPECT_EQ(page->currentTabPage(),
+            step.current == 2 ? static_cast<QWidget *>(page->transferPage())
+                              : page->categoryPage(step.current));
+    }
+    EXPECT_NE(tabs->grab().toImage(), onExpense) << "the outline stayed on the first tab";
+    EXPECT_EQ(page->model().money.get(), "7");
+    EXPECT_TRUE(storedBills().isEmpty()) << "a key of the tab bar saved the bill";
+}
+
 // The selected category cell and the selected sub-category take the tab's colour: blue while
 // the reimbursement chip makes the expense a reimbursable one, in both themes, and the expense
 // colour again once the chip is released.
@@ -767,6 +836,52 @@ TEST_F(SubmitBillPageTest, TheEditorsButtonsTakeTheSecondHalfOfADoubleClickOnlyA
     }
 }
 
+// On the transfer tab Tab reaches both account cards, top one first and both before the remark
+// under them, and the currency chip when it shows; each is outlined while it has the keys, and
+// Space on a card opens its picker.
+TEST_F(SubmitBillPageTest, TabReachesTheTransferCardsAndTheCurrencyChipWithOutlines)
+{
+    nav->resize(400, 800);
+    SubmitBillPage *page = open();
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    page->selectTab(2);
+    ASSERT_NE(page->transferPage(), nullptr);
+    page->tabBar()->setFocus(Qt::TabFocusReason);
+    const QList<TabStop> stops = walkTabStops();
+    QList<QWidget *> reached;
+    QStringList names;
+    for (const TabStop &stop : stops) {
+        reached << stop.widget;
+        names << stop.name;
+        EXPECT_TRUE(stop.seen) << "reached but not seen: " << stop.name.toStdString();
+    }
+    QList<QWidget *> marked { page->transferPage()->outCard(), page->transferPage()->inCard() };
+    if (page->currencyChip() && page->currencyChip()->isVisible())
+        marked << page->currencyChip();
+    // The accounts, shown above the remark, are reached before it (the tab was made after it).
+    const qsizetype remark = reached.indexOf(page->remarkField());
+    ASSERT_GE(remark, 0) << names.join(", ").toStdString();
+    for (qsizetype i = 0; i < marked.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(reached.contains(marked[i])) << names.join(", ").toStdString();
+        if (i < 2)
+            EXPECT_LT(reached.indexOf(marked[i]), remark) << names.join(", ").toStdString();
+        if (i > 0)
+            EXPECT_LT(reached.indexOf(marked[i - 1]), reached.indexOf(marked[i]));
+        page->body()->setFocus();
+        ASSERT_TRUE(spinUntil([page] { return page->body()->hasFocus(); }, 2000));
+        const QImage unmarked = marked[i]->grab().toImage();
+        marked[i]->setFocus(Qt::TabFocusReason);
+        EXPECT_NE(marked[i]->grab().toImage(), unmarked) << "no outline while it has the keys";
+    }
+
+    page->transferPage()->outCard()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(page->transferPage()->outCard(), Qt::Key_Space);
+    EXPECT_TRUE(spinUntil([this, page] { return nav->top() != page; })) << "no picker opened";
+    EXPECT_TRUE(storedBills().isEmpty());
+}
+
 TEST_F(SubmitBillPageTest, EnterInTheRemarkSavesAsElsewhere)
 {
     SubmitBillPage *page = openExpenseOnAccount1();
@@ -800,6 +915,7 @@ TEST_F(SubmitBillPageTest, EscapeLeavesTheEditorAsItsCloseButtonDoes)
         { "the body", [](SubmitBillPage *p) { return p->body(); } },
         { "the remark", [](SubmitBillPage *p) -> QWidget * { return p->remarkField(); } },
         { "a chip", [](SubmitBillPage *p) -> QWidget * { return p->dateChip(); } },
+        { "the kinds' tab bar", [](SubmitBillPage *p) -> QWidget * { return p->tabBar(); } },
         { "the category grid", [](SubmitBillPage *p) { return p->currentTabPage(); } },
     };
     for (const auto &place : places) {
