@@ -36,6 +36,7 @@
 #include "gui/tags/tag_manage_page.h"
 #include "gui/theme/app_theme.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -241,6 +242,18 @@ void SettingsPageContent::rebuild()
     if (!loaded_)
         return;
     const int scrollValue = scroll_->verticalScrollBar()->value();
+    // The row that holds the keys is made anew: its successor gets them. Hidden with them, the old
+    // row would have passed them on down the Tab chain (to the page's back button), and a second
+    // Return would not have turned the switch back.
+    std::optional<SettingsRow> keysOn;
+    if (QWidget *holder = QApplication::focusWidget()) {
+        for (auto it = views_.cbegin(); it != views_.cend(); ++it) {
+            if (it.value() == holder || it.value()->isAncestorOf(holder))
+                keysOn = it.key();
+        }
+    }
+    if (keysOn)
+        setFocus(Qt::OtherFocusReason);
     for (QWidget *view : std::as_const(built_)) {
         rowsLayout_->removeWidget(view);
         view->hide();
@@ -279,6 +292,10 @@ void SettingsPageContent::rebuild()
         view->show();
     body_->adjustSize();
     scroll_->verticalScrollBar()->setValue(scrollValue);
+    // A row gone with the change (another user's rows) leaves the keys with the page.
+    if (QWidget *view = keysOn ? views_.value(*keysOn) : nullptr;
+        view && (view->focusPolicy() & Qt::TabFocus))
+        view->setFocus(Qt::TabFocusReason);
 }
 
 QString SettingsPageContent::titleOf(SettingsRow row) const
