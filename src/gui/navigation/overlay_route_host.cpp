@@ -131,7 +131,9 @@ OverlayRouteHost::OverlayRouteHost(
     , options_(options)
     , frame_(new OverlayFrame(this, kind, options))
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // Given the keys by the navigator when nothing inside takes them (so that Escape reaches it),
+    // never by Tab: the barrier draws no mark, and a stop on it landed on nothing seen.
+    setFocusPolicy(Qt::ClickFocus);
     content->setParent(frame_);
     static_cast<QVBoxLayout *>(frame_->layout())->addWidget(content);
     content->show();

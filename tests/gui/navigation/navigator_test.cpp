@@ -6,6 +6,7 @@
 #include "base/utils/when_done.h"
 
 #include "support/kit_fixture.h"
+#include "support/tab_walk.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -326,6 +327,44 @@ TEST_F(NavigatorTest, AnOpenedSheetGivesTheKeysToAFieldOrAListNeverToAButton)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     flushDeletes();
     EXPECT_EQ(nav->top(), home);
+}
+
+// Tab and Shift+Tab over an open sheet or dialog stop only on its controls: the host around it
+// (the dimmed barrier, which draws no mark) was a stop of its own, where a press landed on
+// nothing seen. The host still holds the keys when nothing inside takes them, so Escape closes.
+TEST_F(NavigatorTest, TabOverASheetNeverStopsOnItsHost)
+{
+    nav->resize(1100, 700);
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    for (const bool dialog : { false, true }) {
+        for (const bool backwards : { false, true }) {
+            SCOPED_TRACE(testing::Message() << "dialog " << dialog << ", backwards " << backwards);
+            auto *content = new QWidget;
+            auto *layout = new QVBoxLayout(content);
+            auto *first = new QPushButton(QStringLiteral("first"));
+            auto *second = new QPushButton(QStringLiteral("second"));
+            layout->addWidget(first);
+            layout->addWidget(second);
+            showSheet(home, content, { .showAsDialog = dialog });
+            ASSERT_EQ(nav->top(), content);
+            QWidget *host = QApplication::focusWidget();
+            ASSERT_NE(host, nullptr);
+            ASSERT_NE(qobject_cast<OverlayRouteHost *>(host), nullptr) << "the host holds the keys";
+            EXPECT_FALSE(host->focusPolicy() & Qt::TabFocus);
+
+            const QList<TabStop> stops = walkTabStops(12, backwards);
+            ASSERT_FALSE(stops.isEmpty());
+            EXPECT_EQ(stops.first().widget, backwards ? second : first);
+            for (const TabStop &stop : stops) {
+                EXPECT_EQ(qobject_cast<OverlayRouteHost *>(stop.widget), nullptr)
+                    << "a stop on the host";
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            flushDeletes();
+            ASSERT_EQ(nav->top(), home);
+        }
+    }
 }
 
 // A dialog fades in through an opacity effect on its frame and, once fully shown, keeps none: a
