@@ -28,6 +28,7 @@
 #include "gui/kit/nx_switch_widget.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/simple_dialog_option.h"
+#include "gui/kit/tab_order.h"
 #include "gui/lock/security_protect_option_sheet.h"
 #include "gui/navigation/navigator.h"
 #include "gui/settings/cross_platform_page.h"
@@ -36,7 +37,6 @@
 #include "gui/tags/tag_manage_page.h"
 #include "gui/theme/app_theme.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -242,18 +242,8 @@ void SettingsPageContent::rebuild()
     if (!loaded_)
         return;
     const int scrollValue = scroll_->verticalScrollBar()->value();
-    // The row that holds the keys is made anew: its successor gets them. Hidden with them, the old
-    // row would have passed them on down the Tab chain (to the page's back button), and a second
-    // Return would not have turned the switch back.
-    std::optional<SettingsRow> keysOn;
-    if (QWidget *holder = QApplication::focusWidget()) {
-        for (auto it = views_.cbegin(); it != views_.cend(); ++it) {
-            if (it.value() == holder || it.value()->isAncestorOf(holder))
-                keysOn = it.key();
-        }
-    }
-    if (keysOn)
-        setFocus(Qt::OtherFocusReason);
+    // The row that holds the keys is made anew: the new one takes them.
+    const KeysOnRebuiltRow<SettingsRow> keys(this, views_);
     for (QWidget *view : std::as_const(built_)) {
         rowsLayout_->removeWidget(view);
         view->hide();
@@ -292,10 +282,7 @@ void SettingsPageContent::rebuild()
         view->show();
     body_->adjustSize();
     scroll_->verticalScrollBar()->setValue(scrollValue);
-    // A row gone with the change (another user's rows) leaves the keys with the page.
-    if (QWidget *view = keysOn ? views_.value(*keysOn) : nullptr;
-        view && (view->focusPolicy() & Qt::TabFocus))
-        view->setFocus(Qt::TabFocusReason);
+    keys.restore(views_);
 }
 
 QString SettingsPageContent::titleOf(SettingsRow row) const
