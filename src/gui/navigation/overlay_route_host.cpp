@@ -1,6 +1,7 @@
 #include "gui/navigation/overlay_route_host.h"
 
 #include "base/utils/responsive.h"
+#include "gui/navigation/scroll_keys.h"
 #include "gui/theme/app_theme.h"
 
 #include <QGraphicsOpacityEffect>
@@ -299,6 +300,12 @@ void OverlayRouteHost::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape) {
         if (options_.barrierDismissible)
             Q_EMIT dismissRequested();
+        event->accept();
+        return;
+    }
+    // Held by the host (nothing inside took the keys), the scrolling keys scroll the content: a
+    // long text of a sheet has no control to hold them.
+    if (scrollByKey(content_, event)) {
         event->accept();
         return;
     }

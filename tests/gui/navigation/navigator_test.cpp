@@ -12,11 +12,14 @@
 #include <QCoreApplication>
 #include <QCoro/QCoroTimer>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -365,6 +368,129 @@ TEST_F(NavigatorTest, TabOverASheetNeverStopsOnItsHost)
             ASSERT_EQ(nav->top(), home);
         }
     }
+}
+
+namespace {
+
+// A page of a long text in a scroll area (which takes no focus), a button above it, a button
+// and a field inside it.
+class LongTextPage : public BasePage
+{
+public:
+    LongTextPage()
+        : above(new QPushButton(QStringLiteral("above"), this))
+        , scroll(new QScrollArea(this))
+        , inside(new QPushButton(QStringLiteral("inside")))
+        , field(new QLineEdit)
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(above);
+        layout->addWidget(scroll, 1);
+        auto *body = new QWidget;
+        auto *column = new QVBoxLayout(body);
+        column->addWidget(inside);
+        column->addWidget(field);
+        auto *text = new QLabel(QStringLiteral("line\n").repeated(200));
+        column->addWidget(text);
+        scroll->setWidget(body);
+        scroll->setWidgetResizable(true);
+        scroll->setFocusPolicy(Qt::NoFocus);
+    }
+    int value() const { return scroll->verticalScrollBar()->value(); }
+    int maximum() const { return scroll->verticalScrollBar()->maximum(); }
+
+    QPushButton *above;
+    QScrollArea *scroll;
+    QPushButton *inside;
+    QLineEdit *field;
+};
+
+} // namespace
+
+// The keys that scroll reach a page's scroll area when no control takes them: from the page
+// itself, a button above the list, or a button inside it (Home and End, which the area alone
+// never took). A field keeps Home and End for its text; a page with nothing to scroll passes
+// the keys on.
+TEST_F(NavigatorTest, ThePagesKeysScrollItWhenNoControlTakesThem)
+{
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    auto *page = new LongTextPage;
+    nav->push(page);
+    ASSERT_GT(page->maximum(), 0);
+    const int step = page->scroll->verticalScrollBar()->singleStep();
+    const int pageStep = page->scroll->verticalScrollBar()->pageStep();
+    for (QWidget *holder : { static_cast<QWidget *>(page), static_cast<QWidget *>(page->above),
+             static_cast<QWidget *>(page->inside) }) {
+        SCOPED_TRACE(holder->metaObject()->className());
+        page->scroll->verticalScrollBar()->setValue(0);
+        holder->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(holder->hasFocus());
+        const struct
+        {
+            Qt::Key key;
+            int expected;
+        } presses[] = {
+            { Qt::Key_End, page->maximum() },
+            { Qt::Key_Home, 0 },
+            { Qt::Key_PageDown, pageStep },
+            { Qt::Key_PageUp, 0 },
+        };
+        for (const auto &press : presses) {
+            QTest::keyClick(holder, press.key);
+            EXPECT_EQ(page->value(), press.expected) << press.key;
+        }
+        if (holder == page) {
+            // The arrows as well (a button takes them to move the keys on).
+            QTest::keyClick(holder, Qt::Key_Down);
+            EXPECT_EQ(page->value(), step);
+            QTest::keyClick(holder, Qt::Key_Up);
+            EXPECT_EQ(page->value(), 0);
+        }
+        EXPECT_EQ(QApplication::focusWidget(), holder) << "the keys stay where they were";
+    }
+
+    page->field->setText(QStringLiteral("some text"));
+    page->field->setFocus(Qt::TabFocusReason);
+    page->scroll->verticalScrollBar()->setValue(0);
+    QTest::keyClick(page->field, Qt::Key_End);
+    EXPECT_EQ(page->value(), 0) << "the field's End moves its cursor";
+    EXPECT_EQ(page->field->cursorPosition(), page->field->text().size());
+
+    // Nothing to scroll: the key goes on to the navigator and is left alone.
+    page->scroll->hide();
+    page->setFocus(Qt::OtherFocusReason);
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QApplication::sendEvent(page, &end);
+    EXPECT_FALSE(end.isAccepted());
+}
+
+// A sheet with nothing to hold the keys (a long text: the change log) scrolls by them from its
+// host.
+TEST_F(NavigatorTest, ASheetWithoutControlsScrollsByTheKeysFromItsHost)
+{
+    nav->resize(1100, 700);
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    auto *content = new QScrollArea;
+    content->setFocusPolicy(Qt::NoFocus);
+    content->setWidget(new QLabel(QStringLiteral("line\n").repeated(200)));
+    content->setMinimumHeight(300);
+    showSheet(home, content);
+    ASSERT_EQ(nav->top(), content);
+    QWidget *host = QApplication::focusWidget();
+    ASSERT_NE(qobject_cast<OverlayRouteHost *>(host), nullptr);
+    QScrollBar *bar = content->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    QTest::keyClick(host, Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    QTest::keyClick(host, Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0);
+    QTest::keyClick(host, Qt::Key_PageDown);
+    EXPECT_EQ(bar->value(), bar->pageStep());
+    QTest::keyClick(host, Qt::Key_Escape);
+    flushDeletes();
+    EXPECT_EQ(nav->top(), home);
 }
 
 // A dialog fades in through an opacity effect on its frame and, once fully shown, keeps none: a
