@@ -208,6 +208,9 @@ TEST_F(LabsPageTest, TheFrameRateSwitchDrivesTheOverlayAtOnce)
         EXPECT_EQ(page->fpsSwitch()->value(), on);
         EXPECT_EQ(QApplication::focusWidget(), page->row(LabsPage::Row::Fps));
     }
+    // The next Tab goes to the next row, not to the switch that turns with this one.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), page->row(LabsPage::Row::UnSyncBills));
 }
 
 TEST_F(LabsPageTest, ChoosingARouteStoresItAndTheRowNamesIt)
