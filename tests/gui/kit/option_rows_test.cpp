@@ -193,12 +193,16 @@ TEST_F(OptionRowsTest, ATappableRowIsReachedByTabAndTappedByItsKeys)
     EXPECT_EQ(alone->focusPolicy(), Qt::TabFocus) << "a click must not take the keys";
     inertWithSwitch.resize(300, 56);
     inertWithSwitch.show();
+    inertWithSwitch.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&inertWithSwitch));
+    alone->clearFocus(); // the window's first stop took the keys as it became active
     const QImage plain = alone->grab().toImage();
     alone->setFocus(Qt::TabFocusReason);
-    if (alone->hasFocus()) {
-        EXPECT_NE(alone->grab().toImage(), plain) << "no outline while it has the keys";
+    ASSERT_TRUE(alone->hasFocus());
+    EXPECT_NE(alone->grab().toImage(), plain) << "no outline while it has the keys";
+    for (const bool on : { true, false }) {
         QTest::keyClick(alone, Qt::Key_Space);
-        EXPECT_TRUE(alone->value());
+        EXPECT_EQ(alone->value(), on);
     }
     auto *inTile = new NXSwitchWidget(false, [](bool) {});
     NXListTile tile({ .onTap = [] {}, .title = QStringLiteral("FPS"), .trailing = inTile });
