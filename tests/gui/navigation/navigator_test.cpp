@@ -332,6 +332,32 @@ TEST_F(NavigatorTest, AnOpenedSheetGivesTheKeysToAFieldOrAListNeverToAButton)
     EXPECT_EQ(nav->top(), home);
 }
 
+// A page pushed over one whose control holds the keys takes them itself: hidden with them, the
+// page below passed them down the Tab chain to the new page's first stop (its back button, drawn
+// as reached by the keyboard). Popped, the page below has them where it had them.
+TEST_F(NavigatorTest, APushedPageTakesTheKeysItselfNotItsFirstStop)
+{
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    auto *below = new BasePage;
+    auto *held = new QPushButton(QStringLiteral("held"), below);
+    nav->push(below);
+    held->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(held->hasFocus());
+
+    auto *above = new BasePage;
+    auto *back = new QPushButton(QStringLiteral("back"), above);
+    (new QVBoxLayout(above))->addWidget(back);
+    nav->push(above);
+    ASSERT_EQ(nav->top(), above);
+    EXPECT_FALSE(back->hasFocus());
+    EXPECT_EQ(QApplication::focusWidget(), above);
+
+    nav->pop();
+    flushDeletes();
+    EXPECT_EQ(QApplication::focusWidget(), held);
+}
+
 // Tab and Shift+Tab over an open sheet or dialog stop only on its controls: the host around it
 // (the dimmed barrier, which draws no mark) was a stop of its own, where a press landed on
 // nothing seen. The host still holds the keys when nothing inside takes them, so Escape closes.
