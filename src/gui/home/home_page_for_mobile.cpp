@@ -435,5 +435,10 @@ void HomePageForMobile::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // Over the open drawer the scrolling keys would move the list dimmed behind it, out of sight.
+    if (isDrawerOpen()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
     BasePage::keyPressEvent(event);
 }

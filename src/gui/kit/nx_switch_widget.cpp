@@ -3,6 +3,7 @@
 #include "gui/kit/own_double_click.h"
 
 #include "gui/kit/decoration.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/theme/app_theme.h"
 
 #include <QPainter>
@@ -14,6 +15,8 @@ NXSwitchWidget::NXSwitchWidget(bool value, std::function<void(bool)> onChanged, 
 {
     setCheckable(false);
     setCursor(Qt::PointingHandCursor);
+    // Reached by Tab with an outline, never taken by a click (the outline shows for the keys only).
+    setFocusPolicy(Qt::TabFocus);
     setEnabled(static_cast<bool>(onChanged_));
     setFixedSize(sizeHint());
     // The second half of a double click whose first click was not the switch's toggles nothing.
@@ -47,7 +50,12 @@ void NXSwitchWidget::paintEvent(QPaintEvent *)
     QColor track = value_ ? theme.colorScheme.secondary : withOpacity(theme.hintColor, 0.35);
     if (!isEnabled())
         track = withOpacity(track, 0.5);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    // Holding the keys, the switch draws smaller inside the outline.
+    const bool marked = hasFocus();
+    const double inset = marked ? 3.0 : 0.5;
+    const QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    if (marked)
+        paintFocusOutline(p, QRectF(rect()), height() / 2.0);
     p.setPen(Qt::NoPen);
     p.setBrush(track);
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);

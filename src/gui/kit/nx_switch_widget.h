@@ -7,6 +7,8 @@
 // An iOS-style switch at 0.8 of its size, active in the theme's secondary colour. A toggle
 // shows the new value and calls `onChanged` with it; without `onChanged` the switch is disabled.
 // The second half of a double click toggles it only after a click of its own (`OwnDoubleClick`).
+// Reached by Tab with an outline (Space or Return turns it), not taken by a click; in a tappable
+// row the row is the stop instead (`RowSurface::setOnTap`).
 class NXSwitchWidget : public QAbstractButton
 {
     Q_OBJECT

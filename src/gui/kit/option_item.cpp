@@ -3,6 +3,7 @@
 #include "gui/kit/card_frame.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/focus_outline.h"
+#include "gui/kit/nx_switch_widget.h"
 #include "gui/kit/themed_label.h"
 
 #include <QHBoxLayout>
@@ -53,6 +54,12 @@ void RowSurface::setOnTap(std::function<void()> onTap)
     // A tappable row is reached by Tab (an outline, not taken by a click); Return, Enter or Space
     // tap it. An inert row is no stop.
     setFocusPolicy(onTap_ ? Qt::TabFocus : Qt::NoFocus);
+    // Its switch turns with the row and draws no mark of the keys: no stop of its own, where a
+    // Tab after the row seemed to go nowhere.
+    if (onTap_) {
+        for (NXSwitchWidget *toggle : findChildren<NXSwitchWidget *>())
+            toggle->setFocusPolicy(Qt::NoFocus);
+    }
 }
 
 void RowSurface::keyPressEvent(QKeyEvent *event)

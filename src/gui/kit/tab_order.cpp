@@ -1,5 +1,6 @@
 #include "gui/kit/tab_order.h"
 
+#include <QApplication>
 #include <QWidget>
 
 #include <algorithm>
@@ -51,4 +52,23 @@ void takeKeysIfNobodyHas(QWidget *page)
     QWidget *holder = page->window()->focusWidget();
     if (!holder || !holder->isVisible() || holder->isAncestorOf(page))
         page->setFocus(Qt::OtherFocusReason);
+}
+
+bool holdsKeys(const QWidget *view)
+{
+    const QWidget *holder = QApplication::focusWidget();
+    return holder && view && (holder == view || view->isAncestorOf(holder));
+}
+
+void parkKeys(QWidget *page)
+{
+    if (page)
+        page->setFocus(Qt::OtherFocusReason);
+}
+
+void giveKeysTo(QWidget *row)
+{
+    // The keys came by the keyboard: the new row draws its outline as the old one did.
+    if (row && (row->focusPolicy() & Qt::TabFocus) && row->isVisible() && row->isEnabled())
+        row->setFocus(Qt::TabFocusReason);
 }

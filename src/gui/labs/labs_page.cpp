@@ -18,6 +18,7 @@
 #include "gui/kit/option_item.h"
 #include "gui/kit/scroll_page_layout.h"
 #include "gui/kit/simple_dialog_option.h"
+#include "gui/kit/tab_order.h"
 #include "gui/kit/themed_label.h"
 #include "gui/labs/proxy_settings_page.h"
 #include "gui/labs/un_sync_bill_list_page.h"
@@ -118,6 +119,9 @@ void LabsPage::redraw()
 void LabsPage::build()
 {
     const S &s = S::current();
+    // A row that holds the keys (the frame-rate switch turned by Return) gives them to its new
+    // self.
+    const KeysOnRebuiltRow<Row> keys(this, rows_);
     rows_.clear();
     fpsSwitch_ = nullptr;
     shownSyncing_ = syncStateProvider().get().syncing;
@@ -190,6 +194,14 @@ void LabsPage::build()
     column_->addWidget(rows_[Row::UnSyncBills]);
     column_->addWidget(rows_[Row::UserLog]);
     column_->addStretch(1);
+    // Shown now rather than on the layout's next turn, so that a row can take the keys.
+    if (isVisible()) {
+        for (int i = 0; i < column_->count(); ++i) {
+            if (QWidget *w = column_->itemAt(i)->widget())
+                w->show();
+        }
+    }
+    keys.restore(rows_);
 }
 
 void LabsPage::showNetworkHost()

@@ -6,11 +6,13 @@
 #include "gui/kit/decoration.h"
 #include "gui/kit/nx_list_tile.h"
 #include "gui/kit/nx_switch_widget.h"
+#include "gui/kit/tab_order.h"
 #include "gui/lock/local_auth_code_set_widget.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -102,6 +104,11 @@ void SecurityProtectOptionSheet::applyTheme()
 
 void SecurityProtectOptionSheet::rebuild()
 {
+    // The row turned by Return or Space keeps the keys as it is made anew.
+    const auto rows = [this] {
+        return QHash<int, QWidget *> { { 0, codeRow_ }, { 1, notSetRow_ } };
+    };
+    const KeysOnRebuiltRow<int> keys(this, rows());
     while (QLayoutItem *item = rows_->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
             // Hidden at once: a row still waiting for deletion must not be painted under the
@@ -138,6 +145,7 @@ void SecurityProtectOptionSheet::rebuild()
     // Rows added to a shown sheet would otherwise appear only at the next turn of the event loop.
     code->setVisible(isVisible());
     notSet->setVisible(isVisible());
+    keys.restore(rows());
 }
 
 void SecurityProtectOptionSheet::tapCode()

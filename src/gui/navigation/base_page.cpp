@@ -1,9 +1,11 @@
 #include "gui/navigation/base_page.h"
 
 #include "gui/navigation/navigator.h"
+#include "gui/navigation/scroll_keys.h"
 #include "gui/theme/app_theme.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QList>
 #include <QPainter>
 
@@ -95,6 +97,15 @@ bool BasePage::focusNextPrevChild(bool next)
         }
     }
     return QWidget::focusNextPrevChild(next);
+}
+
+void BasePage::keyPressEvent(QKeyEvent *event)
+{
+    if (scrollByKey(this, event)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void BasePage::paintEvent(QPaintEvent *)

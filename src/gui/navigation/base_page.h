@@ -52,6 +52,9 @@ protected:
     // made or rebuilt after the body (for another language, a back button added once the page
     // knew its route) had joined the Tab chain after it.
     bool focusNextPrevChild(bool next) override;
+    // Page Up, Page Down, Up, Down, Home and End that no control inside took scroll the page
+    // (`scrollByKey`); other keys go on to the views around it.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void routeStarted() override { start(); }

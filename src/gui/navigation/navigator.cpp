@@ -52,6 +52,13 @@ QWidget *firstFocus(QWidget *content)
     return nullptr;
 }
 
+// Whether `w` or a widget inside it holds the keys.
+bool holdsKeysIn(const QWidget *w)
+{
+    const QWidget *holder = QApplication::focusWidget();
+    return holder && (holder == w || w->isAncestorOf(holder));
+}
+
 QPointer<Navigator> gRoot;
 bool gAnimations = true;
 
@@ -366,6 +373,12 @@ void Navigator::restack()
             continue;
         // Covered: only the first route, the home window that the lock page lies over.
         if (covered_ ? i > 0 : i < firstVisible) {
+            // Hidden with the keys, a route would pass them down the Tab chain, as if by Tab (to
+            // the back button of the page that covers it, drawn as reached by the keyboard): the
+            // navigator holds them until the route on top takes them. The route keeps the child
+            // it had focused, for when it comes back on top.
+            if (host->isVisible() && holdsKeysIn(host))
+                setFocus(Qt::OtherFocusReason);
             host->hide();
         } else {
             host->show();

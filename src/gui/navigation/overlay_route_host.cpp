@@ -1,6 +1,7 @@
 #include "gui/navigation/overlay_route_host.h"
 
 #include "base/utils/responsive.h"
+#include "gui/navigation/scroll_keys.h"
 #include "gui/theme/app_theme.h"
 
 #include <QGraphicsOpacityEffect>
@@ -131,7 +132,9 @@ OverlayRouteHost::OverlayRouteHost(
     , options_(options)
     , frame_(new OverlayFrame(this, kind, options))
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // Given the keys by the navigator when nothing inside takes them (so that Escape reaches it),
+    // never by Tab: the barrier draws no mark, and a stop on it landed on nothing seen.
+    setFocusPolicy(Qt::ClickFocus);
     content->setParent(frame_);
     static_cast<QVBoxLayout *>(frame_->layout())->addWidget(content);
     content->show();
@@ -306,6 +309,12 @@ void OverlayRouteHost::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape) {
         if (options_.barrierDismissible)
             Q_EMIT dismissRequested();
+        event->accept();
+        return;
+    }
+    // Held by the host (nothing inside took the keys), the scrolling keys scroll the content: a
+    // long text of a sheet has no control to hold them.
+    if (scrollByKey(content_, event)) {
         event->accept();
         return;
     }

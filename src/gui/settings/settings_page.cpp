@@ -28,6 +28,7 @@
 #include "gui/kit/nx_switch_widget.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/simple_dialog_option.h"
+#include "gui/kit/tab_order.h"
 #include "gui/lock/security_protect_option_sheet.h"
 #include "gui/navigation/navigator.h"
 #include "gui/settings/cross_platform_page.h"
@@ -241,6 +242,8 @@ void SettingsPageContent::rebuild()
     if (!loaded_)
         return;
     const int scrollValue = scroll_->verticalScrollBar()->value();
+    // The row that holds the keys is made anew: the new one takes them.
+    const KeysOnRebuiltRow<SettingsRow> keys(this, views_);
     for (QWidget *view : std::as_const(built_)) {
         rowsLayout_->removeWidget(view);
         view->hide();
@@ -279,6 +282,7 @@ void SettingsPageContent::rebuild()
         view->show();
     body_->adjustSize();
     scroll_->verticalScrollBar()->setValue(scrollValue);
+    keys.restore(views_);
 }
 
 QString SettingsPageContent::titleOf(SettingsRow row) const

@@ -605,6 +605,8 @@ TEST_F(HomeLayoutsTest, PullToRefreshAndF5ReloadAndForceASynchronisation)
 
 TEST_F(HomeLayoutsTest, TheDrawerSlidesInWithItsContentAndATapBesideOrEscapeClosesIt)
 {
+    for (int day = 1; day <= 14; ++day)
+        store({ homeBill(100 + day, localSeconds(2024, 3, day, 10), day) });
     HomePageForMobile *page = openMobile();
     int made = 0;
     page->setDrawerContent([&made](QWidget *parent) {
@@ -645,6 +647,15 @@ TEST_F(HomeLayoutsTest, TheDrawerSlidesInWithItsContentAndATapBesideOrEscapeClos
         reached << QApplication::focusWidget()->objectName();
     }
     EXPECT_EQ(reached, QStringList({ "entryA", "entryB", "entryA" }));
+    // The scrolling keys leave the list under the shade where it is; closed, End scrolls it.
+    QScrollBar *bar = page->billList()->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(0);
+    page->setFocus(Qt::OtherFocusReason);
+    for (const Qt::Key key : { Qt::Key_End, Qt::Key_PageDown, Qt::Key_Down })
+        QTest::keyClick(page, key);
+    EXPECT_EQ(bar->value(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     const QPointer<HomePageForMobile> kept(page);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     flushDeletes();
@@ -653,6 +664,8 @@ TEST_F(HomeLayoutsTest, TheDrawerSlidesInWithItsContentAndATapBesideOrEscapeClos
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_EQ(QApplication::focusWidget()->objectName(), "drawerButton")
         << "the keys stayed in the closed drawer";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 TEST_F(HomeLayoutsTest, Screenshots)

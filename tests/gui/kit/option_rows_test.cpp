@@ -188,6 +188,35 @@ TEST_F(OptionRowsTest, ATappableRowIsReachedByTabAndTappedByItsKeys)
     for (Qt::Key key : { Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space })
         QTest::keyClick(&row, key);
     EXPECT_EQ(taps, 3);
+
+    // The switch of a tappable row turns with the row: no stop of its own (it draws no mark), in
+    // a row of either kind and inside a trailing box; a switch of an inert row keeps its own.
+    const auto isStop = [](const QWidget *w) { return bool(w->focusPolicy() & Qt::TabFocus); };
+    auto *alone = new NXSwitchWidget(false, [](bool) {});
+    OptionItem inertWithSwitch(QStringLiteral("Count"), alone, QString());
+    EXPECT_EQ(alone->focusPolicy(), Qt::TabFocus) << "a click must not take the keys";
+    inertWithSwitch.resize(300, 56);
+    inertWithSwitch.show();
+    inertWithSwitch.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&inertWithSwitch));
+    alone->clearFocus(); // the window's first stop took the keys as it became active
+    const QImage plain = alone->grab().toImage();
+    alone->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(alone->hasFocus());
+    EXPECT_NE(alone->grab().toImage(), plain) << "no outline while it has the keys";
+    for (const bool on : { true, false }) {
+        QTest::keyClick(alone, Qt::Key_Space);
+        EXPECT_EQ(alone->value(), on);
+    }
+    auto *inTile = new NXSwitchWidget(false, [](bool) {});
+    NXListTile tile({ .onTap = [] {}, .title = QStringLiteral("FPS"), .trailing = inTile });
+    auto *box = new QWidget;
+    auto *inBox = new NXSwitchWidget(false, [](bool) {});
+    (new QVBoxLayout(box))->addWidget(inBox);
+    OptionItem boxed(QStringLiteral("Statement day"), box, QString(), [] {});
+    EXPECT_TRUE(isStop(&tile));
+    EXPECT_FALSE(isStop(inTile));
+    EXPECT_FALSE(isStop(inBox));
 }
 
 TEST_F(OptionRowsTest, EveryKindOfRowTitlesAndValuesAlike)

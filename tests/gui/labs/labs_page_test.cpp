@@ -48,6 +48,7 @@
 #include "support/kit_fixture.h"
 #include "support/widget_screenshot.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -196,6 +197,20 @@ TEST_F(LabsPageTest, TheFrameRateSwitchDrivesTheOverlayAtOnce)
     EXPECT_FALSE(root.fpsOverlay()->isRunning());
     EXPECT_FALSE(root.fpsOverlay()->isVisibleTo(&root));
     EXPECT_FALSE(page->fpsSwitch()->value());
+
+    // By the keys: the row made anew after the turn keeps them, so a second press turns it back.
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    page->row(LabsPage::Row::Fps)->setFocus(Qt::TabFocusReason);
+    for (const bool on : { true, false }) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+        EXPECT_EQ(page->fpsSwitch()->value(), on);
+        EXPECT_EQ(QApplication::focusWidget(), page->row(LabsPage::Row::Fps));
+    }
+    // The next Tab goes to the next row, not to the switch that turns with this one.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), page->row(LabsPage::Row::UnSyncBills));
 }
 
 TEST_F(LabsPageTest, ChoosingARouteStoresItAndTheRowNamesIt)

@@ -16,6 +16,7 @@
 #include "support/widget_screenshot.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -124,6 +125,34 @@ TEST_F(SecurityProtectOptionSheetTest, CancellingTheEntryAndNotSetWithoutALockCh
     EXPECT_EQ(SecurityModeIcons::glyphsFor(-1), QStringList());
     EXPECT_EQ(
         SecurityModeIcons::glyphsFor(3), (QStringList { Icons::kFingerprint, Icons::kPassword }));
+}
+
+// The code row by the keys: Return asks for the code and, once it is set, the row made anew
+// holds the keys; Space then turns the lock off and the keys stay on the row again (they had gone
+// to the next stop as the row was rebuilt under them).
+TEST_F(SecurityProtectOptionSheetTest, TheCodeRowKeepsTheKeysAcrossItsTurns)
+{
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    SecurityProtectOptionSheet *sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    sheet->codeRow()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(sheet->codeRow()->hasFocus());
+
+    QTest::keyClick(sheet->codeRow(), Qt::Key_Return);
+    ASSERT_NE(sheet->codeEntry(), nullptr);
+    typeCode(sheet->codeEntry(), QStringLiteral("1234"));
+    typeCode(sheet->codeEntry(), QStringLiteral("1234"));
+    flushDeletes();
+    ASSERT_EQ(nav->top(), sheet);
+    EXPECT_TRUE(sheet->codeSwitch()->value());
+    EXPECT_EQ(QApplication::focusWidget(), sheet->codeRow());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    flushDeletes();
+    EXPECT_FALSE(sheet->codeSwitch()->value());
+    EXPECT_EQ(LocalAuthKit::securityType(), -1);
+    EXPECT_EQ(QApplication::focusWidget(), sheet->codeRow());
 }
 
 TEST_F(SecurityProtectOptionSheetTest, Screenshots)

@@ -7,16 +7,20 @@
 
 #include "support/click_runs.h"
 #include "support/kit_fixture.h"
+#include "support/tab_walk.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCoro/QCoroTimer>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -381,6 +385,193 @@ TEST_F(NavigatorTest, AnOpenedSheetGivesTheKeysToAFieldOrAListNeverToAButton)
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_FALSE(form->isAncestorOf(QApplication::focusWidget()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    flushDeletes();
+    EXPECT_EQ(nav->top(), home);
+}
+
+// A page pushed over one whose control holds the keys takes them itself: hidden with them, the
+// page below passed them down the Tab chain to the new page's first stop (its back button, drawn
+// as reached by the keyboard). Popped, the page below has them where it had them.
+TEST_F(NavigatorTest, APushedPageTakesTheKeysItselfNotItsFirstStop)
+{
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    auto *below = new BasePage;
+    auto *held = new QPushButton(QStringLiteral("held"), below);
+    nav->push(below);
+    held->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(held->hasFocus());
+
+    auto *above = new BasePage;
+    auto *back = new QPushButton(QStringLiteral("back"), above);
+    (new QVBoxLayout(above))->addWidget(back);
+    nav->push(above);
+    ASSERT_EQ(nav->top(), above);
+    EXPECT_FALSE(back->hasFocus());
+    EXPECT_EQ(QApplication::focusWidget(), above);
+
+    nav->pop();
+    flushDeletes();
+    EXPECT_EQ(QApplication::focusWidget(), held);
+}
+
+// Tab and Shift+Tab over an open sheet or dialog stop only on its controls: the host around it
+// (the dimmed barrier, which draws no mark) was a stop of its own, where a press landed on
+// nothing seen. The host still holds the keys when nothing inside takes them, so Escape closes.
+TEST_F(NavigatorTest, TabOverASheetNeverStopsOnItsHost)
+{
+    nav->resize(1100, 700);
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    for (const bool dialog : { false, true }) {
+        for (const bool backwards : { false, true }) {
+            SCOPED_TRACE(testing::Message() << "dialog " << dialog << ", backwards " << backwards);
+            auto *content = new QWidget;
+            auto *layout = new QVBoxLayout(content);
+            auto *first = new QPushButton(QStringLiteral("first"));
+            auto *second = new QPushButton(QStringLiteral("second"));
+            layout->addWidget(first);
+            layout->addWidget(second);
+            showSheet(home, content, { .showAsDialog = dialog });
+            ASSERT_EQ(nav->top(), content);
+            QWidget *host = QApplication::focusWidget();
+            ASSERT_NE(host, nullptr);
+            ASSERT_NE(qobject_cast<OverlayRouteHost *>(host), nullptr) << "the host holds the keys";
+            EXPECT_FALSE(host->focusPolicy() & Qt::TabFocus);
+
+            const QList<TabStop> stops = walkTabStops(12, backwards);
+            ASSERT_FALSE(stops.isEmpty());
+            EXPECT_EQ(stops.first().widget, backwards ? second : first);
+            for (const TabStop &stop : stops) {
+                EXPECT_EQ(qobject_cast<OverlayRouteHost *>(stop.widget), nullptr)
+                    << "a stop on the host";
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            flushDeletes();
+            ASSERT_EQ(nav->top(), home);
+        }
+    }
+}
+
+namespace {
+
+// A page of a long text in a scroll area (which takes no focus), a button above it, a button
+// and a field inside it.
+class LongTextPage : public BasePage
+{
+public:
+    LongTextPage()
+        : above(new QPushButton(QStringLiteral("above"), this))
+        , scroll(new QScrollArea(this))
+        , inside(new QPushButton(QStringLiteral("inside")))
+        , field(new QLineEdit)
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(above);
+        layout->addWidget(scroll, 1);
+        auto *body = new QWidget;
+        auto *column = new QVBoxLayout(body);
+        column->addWidget(inside);
+        column->addWidget(field);
+        auto *text = new QLabel(QStringLiteral("line\n").repeated(200));
+        column->addWidget(text);
+        scroll->setWidget(body);
+        scroll->setWidgetResizable(true);
+        scroll->setFocusPolicy(Qt::NoFocus);
+    }
+    int value() const { return scroll->verticalScrollBar()->value(); }
+    int maximum() const { return scroll->verticalScrollBar()->maximum(); }
+
+    QPushButton *above;
+    QScrollArea *scroll;
+    QPushButton *inside;
+    QLineEdit *field;
+};
+
+} // namespace
+
+// The keys that scroll reach a page's scroll area when no control takes them: from the page
+// itself, a button above the list, or a button inside it (Home and End, which the area alone
+// never took). A field keeps Home and End for its text; a page with nothing to scroll passes
+// the keys on.
+TEST_F(NavigatorTest, ThePagesKeysScrollItWhenNoControlTakesThem)
+{
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    auto *page = new LongTextPage;
+    nav->push(page);
+    ASSERT_GT(page->maximum(), 0);
+    const int step = page->scroll->verticalScrollBar()->singleStep();
+    const int pageStep = page->scroll->verticalScrollBar()->pageStep();
+    for (QWidget *holder : { static_cast<QWidget *>(page), static_cast<QWidget *>(page->above),
+             static_cast<QWidget *>(page->inside) }) {
+        SCOPED_TRACE(holder->metaObject()->className());
+        page->scroll->verticalScrollBar()->setValue(0);
+        holder->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(holder->hasFocus());
+        const struct
+        {
+            Qt::Key key;
+            int expected;
+        } presses[] = {
+            { Qt::Key_End, page->maximum() },
+            { Qt::Key_Home, 0 },
+            { Qt::Key_PageDown, pageStep },
+            { Qt::Key_PageUp, 0 },
+        };
+        for (const auto &press : presses) {
+            QTest::keyClick(holder, press.key);
+            EXPECT_EQ(page->value(), press.expected) << press.key;
+        }
+        if (holder == page) {
+            // The arrows as well (a button takes them to move the keys on).
+            QTest::keyClick(holder, Qt::Key_Down);
+            EXPECT_EQ(page->value(), step);
+            QTest::keyClick(holder, Qt::Key_Up);
+            EXPECT_EQ(page->value(), 0);
+        }
+        EXPECT_EQ(QApplication::focusWidget(), holder) << "the keys stay where they were";
+    }
+
+    page->field->setText(QStringLiteral("some text"));
+    page->field->setFocus(Qt::TabFocusReason);
+    page->scroll->verticalScrollBar()->setValue(0);
+    QTest::keyClick(page->field, Qt::Key_End);
+    EXPECT_EQ(page->value(), 0) << "the field's End moves its cursor";
+    EXPECT_EQ(page->field->cursorPosition(), page->field->text().size());
+
+    // Nothing to scroll: the key goes on to the navigator and is left alone.
+    page->scroll->hide();
+    page->setFocus(Qt::OtherFocusReason);
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QApplication::sendEvent(page, &end);
+    EXPECT_FALSE(end.isAccepted());
+}
+
+// A sheet with nothing to hold the keys (a long text: the change log) scrolls by them from its
+// host.
+TEST_F(NavigatorTest, ASheetWithoutControlsScrollsByTheKeysFromItsHost)
+{
+    nav->resize(1100, 700);
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    auto *content = new QScrollArea;
+    content->setFocusPolicy(Qt::NoFocus);
+    content->setWidget(new QLabel(QStringLiteral("line\n").repeated(200)));
+    content->setMinimumHeight(300);
+    showSheet(home, content);
+    ASSERT_EQ(nav->top(), content);
+    QWidget *host = QApplication::focusWidget();
+    ASSERT_NE(qobject_cast<OverlayRouteHost *>(host), nullptr);
+    QScrollBar *bar = content->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    QTest::keyClick(host, Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    QTest::keyClick(host, Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0);
+    QTest::keyClick(host, Qt::Key_PageDown);
+    EXPECT_EQ(bar->value(), bar->pageStep());
+    QTest::keyClick(host, Qt::Key_Escape);
     flushDeletes();
     EXPECT_EQ(nav->top(), home);
 }

@@ -45,8 +45,10 @@
 #include "support/kit_fixture.h"
 #include "support/recording_url_opener.h"
 #include "support/shown_texts.h"
+#include "support/tab_walk.h"
 #include "support/widget_screenshot.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -520,6 +522,47 @@ TEST_F(SettingsPageTest, SwitchRowsShowTheStoredChoicesOfWhoeverIsSignedIn)
     EXPECT_EQ(shown(SettingsRow::Coupon), std::optional<bool>(true));
     EXPECT_EQ(shown(SettingsRow::BillTime), std::optional<bool>(false));
     EXPECT_EQ(shown(SettingsRow::Thousands), std::optional<bool>(false));
+}
+
+// A switch row turned over by its keys keeps them, on the row made anew after the change, so
+// that a second press turns it back: the row rebuilt under the keys had passed them on to the
+// page's back button. Rows of both kinds of turn (a switch that reshapes the list and one that
+// does not) on the desktop and phone lists.
+TEST_F(SettingsPageTest, ASwitchRowTurnedByItsKeysKeepsThem)
+{
+    api.signIn(QStringLiteral("u1"), QStringLiteral("t1"));
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    for (const int width : { 1200, 400 }) {
+        nav->resize(width, 760);
+        SettingsPage *page = open();
+        SettingsPageContent *list = page->currentContent();
+        for (const SettingsRow row : { SettingsRow::Thousands, SettingsRow::Tag }) {
+            SCOPED_TRACE(testing::Message() << width << " px, row " << int(row));
+            const auto shown = [&]() -> std::optional<bool> {
+                QWidget *view = list->rowView(row);
+                auto *sw
+                    = view ? view->findChild<NXSwitchWidget *>(QStringLiteral("switch")) : nullptr;
+                return sw ? std::optional<bool>(sw->value()) : std::nullopt;
+            };
+            ASSERT_TRUE(shown().has_value());
+            const bool before = *shown();
+            list->rowView(row)->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(list->rowView(row)->hasFocus());
+            for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Space }) {
+                const bool from = *shown();
+                QTest::keyClick(QApplication::focusWidget(), key);
+                ASSERT_TRUE(spinUntil([&] { return shown() == !from; }));
+                flushDeletes();
+                QWidget *holder = QApplication::focusWidget();
+                ASSERT_NE(holder, nullptr);
+                EXPECT_EQ(holder, list->rowView(row)) << tabStopName(holder).toStdString();
+            }
+            EXPECT_EQ(shown(), before) << "the second press turned it back";
+        }
+        nav->pop();
+        flushDeletes();
+    }
 }
 
 TEST_F(SettingsPageTest, AboutRowsShowTheVersionLaterAndTheDeviceLineCopies)
