@@ -1,9 +1,11 @@
 #include "gui/kit/buttons.h"
 
 #include "gui/kit/decoration.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/theme/icons.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -53,6 +55,22 @@ void AbsNXButton::setOnPressed(std::function<void()> onPressed)
 {
     onPressed_ = std::move(onPressed);
     setEnabled(static_cast<bool>(onPressed_));
+    update();
+}
+
+void AbsNXButton::focusInEvent(QFocusEvent *event)
+{
+    const Qt::FocusReason reason = event->reason();
+    keyboardFocus_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+        || reason == Qt::ShortcutFocusReason;
+    QAbstractButton::focusInEvent(event);
+    update();
+}
+
+void AbsNXButton::focusOutEvent(QFocusEvent *event)
+{
+    keyboardFocus_ = false;
+    QAbstractButton::focusOutEvent(event);
     update();
 }
 
@@ -106,13 +124,10 @@ void NXButtonCommon::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(stateColor(this, bg));
     p.drawRoundedRect(QRectF(rect()), 8, 8);
-    if (hasFocus()) {
-        QColor ring = theme.colorScheme.secondary;
-        ring.setAlphaF(0.4);
-        p.setPen(QPen(ring, 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
-    }
+    // In the text's colour, 2 px inside the edge: the brand colour of other marks would not show
+    // on the brand-coloured fill.
+    if (showsKeyboardFocus())
+        paintFocusOutline(p, QRectF(rect()).adjusted(2, 2, -2, -2), 6, fg);
     QFont f = theme.bodyLarge.font();
     f.setWeight(QFont::Medium);
     const QFontMetrics fm(f);
@@ -164,6 +179,8 @@ void AbsNXColoredButton::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(bg);
     p.drawRoundedRect(QRectF(rect()), isSmall() ? 6 : 8, isSmall() ? 6 : 8);
+    if (showsKeyboardFocus())
+        paintFocusOutline(p, QRectF(rect()), isSmall() ? 6 : 8, tint);
     p.setFont(isSmall() ? theme.bodySmall.font() : theme.bodyMedium.font());
     p.setPen(tint);
     p.drawText(rect(), Qt::AlignCenter, text());

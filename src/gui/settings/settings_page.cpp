@@ -26,6 +26,7 @@
 #include "gui/kit/divider_line.h"
 #include "gui/kit/nx_list_tile.h"
 #include "gui/kit/nx_switch_widget.h"
+#include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/simple_dialog_option.h"
 #include "gui/kit/tab_order.h"
@@ -124,6 +125,9 @@ SettingsPageContent::SettingsPageContent(bool isPC, SettingPageIndex &paneKey,
     device_->setTextFormat(Qt::PlainText);
     device_->setCursor(Qt::PointingHandCursor);
     device_->installEventFilter(this);
+    // After the page's filter, so that it sees the clicks first: the second half of a double
+    // click that began elsewhere (a sheet the first click closed) copies nothing.
+    guardOwnDoubleClicks(device_);
     column->addWidget(device_);
     debug_->setAlignment(Qt::AlignCenter);
     debug_->setTextFormat(Qt::PlainText);

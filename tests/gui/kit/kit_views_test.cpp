@@ -110,6 +110,40 @@ TEST(KitButtons, AnIconButtonMarksTheKeysOnlyWhenTheKeyboardBroughtThem)
     EXPECT_EQ(edge(), untouched);
 }
 
+// The filled and the tinted buttons: a mark that shows on their own colours when the keyboard
+// brought the keys (Tab), none when a click or a page opening moved them there.
+TEST(KitButtons, TextButtonsMarkTheKeysOnlyWhenTheKeyboardBroughtThem)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *field = new QLineEdit;
+    layout->addWidget(field);
+    QList<AbsNXButton *> buttons { new NXButtonCommon(QStringLiteral("Add a new bill"), [] {}),
+        new NXSecondaryButton(QStringLiteral("More"), [] {}),
+        NXAlertButton::small(QStringLiteral("Delete"), [] {}) };
+    for (AbsNXButton *button : buttons)
+        layout->addWidget(button);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    for (AbsNXButton *button : buttons) {
+        SCOPED_TRACE(button->text().toStdString());
+        field->setFocus(Qt::OtherFocusReason);
+        const QImage untouched = button->grab().toImage();
+        for (const Qt::FocusReason reason : { Qt::MouseFocusReason, Qt::OtherFocusReason }) {
+            button->setFocus(reason);
+            ASSERT_TRUE(button->hasFocus());
+            EXPECT_EQ(button->grab().toImage(), untouched) << "reason " << int(reason);
+            field->setFocus(Qt::OtherFocusReason);
+        }
+        for (const Qt::FocusReason reason : { Qt::TabFocusReason, Qt::BacktabFocusReason }) {
+            button->setFocus(reason);
+            EXPECT_NE(button->grab().toImage(), untouched) << "reason " << int(reason);
+            field->setFocus(Qt::TabFocusReason);
+            EXPECT_EQ(button->grab().toImage(), untouched) << "the mark leaves with the keys";
+        }
+    }
+}
+
 TEST(ResponsiveView, ShowsTheChildOfTheWindowsBreakpoint)
 {
     QWidget window;

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 
 namespace {
 
@@ -723,5 +724,67 @@ TEST_F(NavigatorTest, APageInADialogOverAPageInADialogCoversIt)
         closeRoute(below);
         flushDeletes();
         nav->resize(1380, 900);
+    }
+}
+
+namespace {
+// A control that notes why it last got the keys.
+class ReasonProbe : public QWidget
+{
+public:
+    explicit ReasonProbe(QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+        setFocusPolicy(Qt::TabFocus);
+        setMinimumSize(20, 20);
+    }
+    std::optional<Qt::FocusReason> reason;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        reason = event->reason();
+        QWidget::focusInEvent(event);
+    }
+};
+} // namespace
+
+// A page pushed while a control of the page below holds the keys by a click: hiding the page
+// below does not pass them on as Tab does (the new page's first control would draw the
+// keyboard's outline after a mouse click); the page closed, the opener has them back.
+TEST_F(NavigatorTest, APagePushedUnderTheMouseGetsTheKeysAsNoTabAndGivesThemBack)
+{
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    auto *opener = new QPushButton(QStringLiteral("open"), home);
+    opener->show();
+    for (const bool sheetOnTop : { false, true }) {
+        SCOPED_TRACE(sheetOnTop ? "a page over a sheet" : "a page over a page");
+        opener->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(opener->hasFocus());
+        QWidget *below = home;
+        if (sheetOnTop) {
+            auto *sheet = new QWidget;
+            auto *sheetButton = new QPushButton(QStringLiteral("in sheet"), sheet);
+            (new QVBoxLayout(sheet))->addWidget(sheetButton);
+            showSheet(home, sheet, {});
+            ASSERT_EQ(nav->top(), sheet);
+            sheetButton->setFocus(Qt::MouseFocusReason);
+            below = sheet;
+        }
+        QWidget *holder = QApplication::focusWidget();
+        auto *page = new ProbePage(QStringLiteral("second"));
+        auto *probe = new ReasonProbe(page);
+        nav->push(page);
+        ASSERT_EQ(nav->top(), page);
+        EXPECT_FALSE(probe->reason == Qt::TabFocusReason || probe->reason == Qt::BacktabFocusReason)
+            << "the first control got the keys as by Tab";
+        nav->close(page);
+        flushDeletes();
+        EXPECT_EQ(QApplication::focusWidget(), holder) << "the keys are back where they were";
+        if (sheetOnTop) {
+            nav->close(below);
+            flushDeletes();
+        }
     }
 }

@@ -54,6 +54,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -579,6 +580,16 @@ TEST_F(SettingsPageTest, AboutRowsShowTheVersionLaterAndTheDeviceLineCopies)
 
     EXPECT_EQ(list->deviceLine()->text(), QStringLiteral("DeviceInfo ") + list->deviceInfo());
     EXPECT_TRUE(list->deviceInfo().startsWith(QStringLiteral("logic=1200x760 pixel=")));
+    // The second half of a double click whose first click was elsewhere copies nothing; a click
+    // of the line's own copies.
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    for (const QEvent::Type type : { QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease }) {
+        QMouseEvent event(type, QPointF(5, 5), list->deviceLine()->mapToGlobal(QPointF(5, 5)),
+            Qt::LeftButton, type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+            Qt::NoModifier);
+        QApplication::sendEvent(list->deviceLine(), &event);
+    }
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
     QTest::mouseClick(list->deviceLine(), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), list->deviceInfo());
 
