@@ -367,20 +367,6 @@ void Navigator::restack()
             break;
         }
     }
-    // The keys held in a route about to be hidden go to the top route first: hidden with them,
-    // its host would pass them on to the window's next control as Tab does, which then draws the
-    // keyboard's outline although the route above was opened with the mouse. The route below
-    // keeps its own focused child, which has the keys back when the routes above it close.
-    if (!covered_ && !routes_.isEmpty() && routes_.last().host) {
-        QWidget *focus = QApplication::focusWidget();
-        for (int i = 0; focus && i < firstVisible; ++i) {
-            QWidget *host = routes_.at(i).host;
-            if (host && host->isAncestorOf(focus)) {
-                routes_.last().host->setFocus(Qt::OtherFocusReason);
-                break;
-            }
-        }
-    }
     for (int i = 0; i < routes_.size(); ++i) {
         QWidget *host = routes_.at(i).host;
         if (!host)
