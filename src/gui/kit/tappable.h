@@ -47,72 +47,25 @@ inline bool tapByKey(QKeyEvent *event, const std::function<void()> &onTap)
 
 } // namespace tappable_keys
 
-// A widget of class `Base` (a QWidget or one derived from it) that runs `onTap` when a press is
-// released over it; a release dragged off the widget does nothing. The press itself and the
-// release go no further. The second half of a double click taps only after a click of the
-// widget's own (`OwnDoubleClickGuard`). With an `onTap` it is a Tab stop: outlined while it holds
-// the keys (corners of `setFocusOutlineRadius`, 8 unless set), tapped by Return, Enter or Space.
-template<typename Base> class Tappable : public Base
-{
-public:
-    explicit Tappable(std::function<void()> onTap, QWidget *parent = nullptr)
-        : Base(parent)
-        , onTap_(std::move(onTap))
-    {
-        guardOwnDoubleClicks(this);
-        tappable_keys::applyFocusPolicy(this, bool(onTap_));
-    }
+namespace tappable_keys {
 
-    void setFocusOutlineRadius(double radius)
-    {
-        outlineRadius_ = radius;
-        this->update();
-    }
+// Which releases tap: any button's, or the left button's only.
+enum class Releases { AnyButton, LeftButton };
 
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (this->rect().contains(event->position().toPoint()) && onTap_)
-            onTap_();
-    }
-
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (!tappable_keys::tapByKey(event, onTap_))
-            Base::keyPressEvent(event);
-    }
-
-    bool event(QEvent *event) override
-    {
-        const bool done = Base::event(event);
-        if (event->type() == QEvent::Paint)
-            tappable_keys::paintOutlineIfFocused(this, bool(onTap_), outlineRadius_);
-        return done;
-    }
-
-private:
-    std::function<void()> onTap_;
-    double outlineRadius_ = 8;
-};
-
-// A widget of class `Base` that runs `onTap` when a left-button press is released over it; a
-// release of another button, or one dragged off the widget, does nothing. It shows the
-// pointing-hand cursor while it has an `onTap` (none: an inert widget, and no Tab stop). The
-// arguments after `onTap` go to `Base`'s constructor. The second half of a double click taps only
-// after a click of the widget's own (`OwnDoubleClickGuard`). With an `onTap` it is a Tab stop as
-// `Tappable` is: outlined while it holds the keys, tapped by Return, Enter or Space.
-template<typename Base> class LeftClickTappable : public Base
+// The one implementation of both tappables below, told apart by the releases that tap and by
+// the cursor (`LeftClickTappable` shows the pointing hand while it has a tap).
+template<typename Base, Releases kReleases> class TappableOf : public Base
 {
 public:
     template<typename... BaseArgs>
-    explicit LeftClickTappable(std::function<void()> onTap, BaseArgs &&...baseArgs)
+    explicit TappableOf(std::function<void()> onTap, BaseArgs &&...baseArgs)
         : Base(std::forward<BaseArgs>(baseArgs)...)
         , onTap_(std::move(onTap))
     {
         guardOwnDoubleClicks(this);
-        if (onTap_)
+        if (kReleases == Releases::LeftButton && onTap_)
             this->setCursor(Qt::PointingHandCursor);
-        tappable_keys::applyFocusPolicy(this, bool(onTap_));
+        applyFocusPolicy(this, bool(onTap_));
     }
 
     bool hasTap() const { return bool(onTap_); }
@@ -126,14 +79,15 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        if (onTap_ && event->button() == Qt::LeftButton
-            && this->rect().contains(event->position().toPoint()))
+        if (kReleases == Releases::LeftButton && event->button() != Qt::LeftButton)
+            return;
+        if (onTap_ && this->rect().contains(event->position().toPoint()))
             onTap_();
     }
 
     void keyPressEvent(QKeyEvent *event) override
     {
-        if (!tappable_keys::tapByKey(event, onTap_))
+        if (!tapByKey(event, onTap_))
             Base::keyPressEvent(event);
     }
 
@@ -141,11 +95,40 @@ protected:
     {
         const bool done = Base::event(event);
         if (event->type() == QEvent::Paint)
-            tappable_keys::paintOutlineIfFocused(this, bool(onTap_), outlineRadius_);
+            paintOutlineIfFocused(this, bool(onTap_), outlineRadius_);
         return done;
     }
 
 private:
     std::function<void()> onTap_;
     double outlineRadius_ = 8;
+};
+
+} // namespace tappable_keys
+
+// A widget of class `Base` (a QWidget or one derived from it) that runs `onTap` when a press is
+// released over it; a release dragged off the widget does nothing. The press itself and the
+// release go no further. The second half of a double click taps only after a click of the
+// widget's own (`OwnDoubleClickGuard`). With an `onTap` it is a Tab stop: outlined while it holds
+// the keys (corners of `setFocusOutlineRadius`, 8 unless set), tapped by Return, Enter or Space.
+// The arguments after `onTap` go to `Base`'s constructor (its parent, none by default).
+template<typename Base>
+class Tappable : public tappable_keys::TappableOf<Base, tappable_keys::Releases::AnyButton>
+{
+public:
+    using tappable_keys::TappableOf<Base, tappable_keys::Releases::AnyButton>::TappableOf;
+};
+
+// A widget of class `Base` that runs `onTap` when a left-button press is released over it; a
+// release of another button, or one dragged off the widget, does nothing. It shows the
+// pointing-hand cursor while it has an `onTap` (none: an inert widget, and no Tab stop). The
+// arguments after `onTap` go to `Base`'s constructor. The second half of a double click taps only
+// after a click of the widget's own (`OwnDoubleClickGuard`). With an `onTap` it is a Tab stop as
+// `Tappable` is: outlined while it holds the keys, tapped by Return, Enter or Space.
+template<typename Base>
+class LeftClickTappable
+    : public tappable_keys::TappableOf<Base, tappable_keys::Releases::LeftButton>
+{
+public:
+    using tappable_keys::TappableOf<Base, tappable_keys::Releases::LeftButton>::TappableOf;
 };
