@@ -26,6 +26,7 @@
 #include "gui/kit/header_item_widget.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/own_double_click.h"
+#include "gui/kit/row_list_view.h"
 #include "gui/kit/tappable.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
@@ -60,16 +61,9 @@ public:
         : QListView(parent)
         , onTap_(std::move(onTap))
     {
-        guardOwnDoubleClicks(viewport());
-        setFrameShape(QFrame::NoFrame);
-        setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setSelectionMode(QAbstractItemView::NoSelection);
-        setUniformItemSizes(false);
-        setMouseTracking(true); // the hover of the bill rows
+        setUpRowList(this);
         connect(&NetworkImageCache::instance(), &NetworkImageCache::imageReady, viewport(),
             qOverload<>(&QWidget::update));
-        viewport()->setAutoFillBackground(false);
         setAutoFillBackground(false);
     }
 

@@ -2,7 +2,7 @@
 
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/empty_list_hint_widget.h"
-#include "gui/kit/own_double_click.h"
+#include "gui/kit/row_list_view.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -118,21 +118,14 @@ QWidget *AbsListSheetBase::buildListWidget()
     listView_ = new QListView;
     listView_->setModel(model_);
     listView_->setItemDelegate(new ListSheetDelegate(listView_));
-    listView_->setFrameShape(QFrame::NoFrame);
-    listView_->setMouseTracking(true);
-    listView_->setSelectionMode(QAbstractItemView::NoSelection);
-    listView_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    listView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setUpRowList(listView_);
     listView_->setLayoutMode(QListView::Batched);
     listView_->setBatchSize(200);
-    listView_->viewport()->setAutoFillBackground(false);
     listView_->setAttribute(Qt::WA_MacShowFocusRect, false);
     // Lays the rows out again when the width changes: a wrapped subtitle's row height follows it.
     listView_->setWordWrap(true);
     if (options_.shrinkWrap)
         listView_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    // The second half of a double click whose first click closed a sheet above picks no row.
-    guardOwnDoubleClicks(listView_->viewport());
     connect(listView_, &QListView::clicked, this, [this](const QModelIndex &index) {
         if (index.isValid() && !model_->isSpacer(index.row()))
             onRowTapped(index.row());

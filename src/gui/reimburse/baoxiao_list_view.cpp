@@ -1,7 +1,7 @@
 #include "gui/reimburse/baoxiao_list_view.h"
 
 #include "gui/bill/list/bill_item_delegate.h"
-#include "gui/kit/own_double_click.h"
+#include "gui/kit/row_list_view.h"
 #include "gui/reimburse/baoxiao_list_delegate.h"
 #include "gui/reimburse/baoxiao_list_model.h"
 
@@ -13,16 +13,9 @@ BaoxiaoListView::BaoxiaoListView(BaoxiaoListModel *model, Handlers handlers, QWi
     , delegate_(new BaoxiaoListDelegate(*model, this))
     , handlers_(std::move(handlers))
 {
-    guardOwnDoubleClicks(viewport());
+    setUpRowList(this);
     setModel(model_);
     setItemDelegate(delegate_);
-    setUniformItemSizes(false);
-    setMouseTracking(true);
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     connect(this, &QListView::clicked, this,
         [this](const QModelIndex &index) { tapRow(index.row(), pressedAt_); });

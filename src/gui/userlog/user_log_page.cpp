@@ -10,7 +10,7 @@
 #include "gui/kit/choice_chip.h"
 #include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/flow_layout.h"
-#include "gui/kit/own_double_click.h"
+#include "gui/kit/row_list_view.h"
 #include "gui/theme/app_theme.h"
 
 #include <QLabel>
@@ -154,14 +154,9 @@ UserLogPage::UserLogPage(UserSession &session, Database *db, QWidget *parent)
     layout->addWidget(chips_);
     list_->setModel(model_);
     list_->setItemDelegate(new UserLogItemDelegate(list_));
-    list_->setFrameShape(QFrame::NoFrame);
-    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list_->setUniformItemSizes(false);
+    setUpRowList(list_);
     list_->setResizeMode(QListView::Adjust);
-    list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->viewport()->setAutoFillBackground(false);
     list_->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    guardOwnDoubleClicks(list_->viewport());
     connect(list_, &QListView::clicked, this,
         [this](const QModelIndex &index) { tapLine(index.row()); });
     layout->addWidget(list_, 1);

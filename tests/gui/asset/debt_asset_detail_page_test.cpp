@@ -235,7 +235,16 @@ TEST_F(DebtAssetDetailPageTest, Screenshots)
             }
             DebtAssetDetailPage *page = open(debt);
             nav->resize(520, 900);
-            spinFor(50);
+            // The header is laid out again for the new width, and placed by the list's delayed
+            // layout: shot once both are done, never after a fixed time a busy machine overruns.
+            const int columns = DebtAssetDetailPage::headerColumns(
+                QSizeF(nav->window()->size()), headerValues(page).size());
+            EXPECT_TRUE(spinUntil([&] {
+                return headerColumns(page) == columns
+                    && page->headerWidget()->geometry().right()
+                    < page->headerWidget()->parentWidget()->width();
+            })) << look.suffix().toStdString();
+            settleAnimations(nav);
             const QString name = finished ? QStringLiteral("debt_detail_finished_%1.png")
                                           : QStringLiteral("debt_detail_%1.png");
             EXPECT_TRUE(saveWidgetScreenshot(page, QDir(outDir).filePath(name.arg(look.suffix()))));

@@ -214,8 +214,13 @@ TEST_F(CardPagesTest, Screenshots)
         auto *editor = new CardSubmitPage(Card::fromJson(cards.cards.first()), session, db.get());
         nav->push(editor);
         editor->nameField()->clear();
-        editor->onSave(); // the name's error shows
-        spinFor(50);
+        editor->onSave(); // the name's error shows, and the field takes the keys
+        // The caret and the focused underline show only in the active window, which the
+        // offscreen platform makes active in its own time.
+        nav->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(nav));
+        EXPECT_TRUE(spinUntil([editor] { return editor->nameField()->hasFocus(); }));
+        settleAnimations(nav);
         EXPECT_TRUE(saveWidgetScreenshot(editor,
             QDir(outDir).filePath(QStringLiteral("card_editor_%1.png").arg(look.suffix()))));
         nav->pop();

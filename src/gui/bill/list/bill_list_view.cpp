@@ -6,7 +6,7 @@
 #include "gui/bill/list/bill_preview_sheet.h"
 #include "gui/kit/focus_outline.h"
 #include "gui/kit/network_image_cache.h"
-#include "gui/kit/own_double_click.h"
+#include "gui/kit/row_list_view.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -21,16 +21,9 @@ BillListView::BillListView(UserSession &session, BillListViewOptions options, QW
     , model_(new BillListModel(session, std::move(options), this))
     , delegate_(new BillItemDelegate(this))
 {
-    guardOwnDoubleClicks(viewport());
+    setUpRowList(this);
     setModel(model_);
     setItemDelegate(delegate_);
-    setUniformItemSizes(false);
-    setMouseTracking(true);
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     // Reached by Tab while it has rows, not taken by a click: the current row's outline shows for
     // the keyboard only, and an empty list is no stop where nothing shows.
