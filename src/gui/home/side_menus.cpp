@@ -15,6 +15,7 @@
 #include "gui/theme/icons.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -52,7 +53,7 @@ LeftSideItemWidget::LeftSideItemWidget(QString key, side_menu::MenuStyle style,
 {
     guardOwnDoubleClicks(this);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     setFixedHeight(
         style_ == side_menu::MenuStyle::Desktop ? kDesktopItemHeight : kDrawerItemHeight);
@@ -148,7 +149,7 @@ void LeftSideItemWidget::paintEvent(QPaintEvent *)
             icon.right() + 8, box.top(), box.right() - icon.right() - 16, box.height());
         p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
             p.fontMetrics().elidedText(title(), Qt::ElideRight, int(textRect.width())));
-        if (hasFocus())
+        if (showsKeyboardFocus())
             paintFocusOutline(p, box, 8);
         return;
     }
@@ -164,8 +165,22 @@ void LeftSideItemWidget::paintEvent(QPaintEvent *)
     const QRectF textRect(icon.right() + 24, 0, width() - icon.right() - 40, height());
     p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
         p.fontMetrics().elidedText(title(), Qt::ElideRight, int(textRect.width())));
-    if (hasFocus())
+    if (showsKeyboardFocus())
         paintFocusOutline(p, QRectF(rect()).adjusted(8, 2, -8, -2), 8);
+}
+
+void LeftSideItemWidget::focusInEvent(QFocusEvent *event)
+{
+    keyboardFocus_ = isKeyboardFocusReason(event->reason());
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void LeftSideItemWidget::focusOutEvent(QFocusEvent *event)
+{
+    keyboardFocus_ = false;
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void LeftSideItemWidget::mouseReleaseEvent(QMouseEvent *event)
@@ -224,7 +239,7 @@ void LeftSideHeader::refresh()
     setMinimumHeight(0);
     setMaximumHeight(QWIDGETSIZE_MAX);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
+    setFocusPolicy(Qt::StrongFocus);
     layout_->setContentsMargins(24, desktop ? 64 : 48, 24, 24);
     avatar_ = buildMenuAvatar(session_, desktop ? 24 : 32, this);
     layout_->insertWidget(0, avatar_, 0, Qt::AlignLeft);
@@ -281,10 +296,24 @@ void LeftSideHeader::keyPressEvent(QKeyEvent *event)
 void LeftSideHeader::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
-    if (!hasFocus())
+    if (!keyboardFocus_ || !hasFocus())
         return;
     QPainter p(this);
     paintFocusOutline(p, QRectF(rect()).adjusted(8, 8, -8, -8), 8);
+}
+
+void LeftSideHeader::focusInEvent(QFocusEvent *event)
+{
+    keyboardFocus_ = isKeyboardFocusReason(event->reason());
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void LeftSideHeader::focusOutEvent(QFocusEvent *event)
+{
+    keyboardFocus_ = false;
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void LeftSideHeader::mouseReleaseEvent(QMouseEvent *event)

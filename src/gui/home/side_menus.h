@@ -16,8 +16,8 @@ class HomeTimeProvider;
 // with corners of radius 8, 16 from the menu's sides, its icon 14 wide and 8 before the title;
 // the selected entry takes the secondary colour (its box at 10 %), the others the hint colour
 // for the icon and the card colour for the box. The drawer style is a list row with an icon 18
-// wide in the hint colour. A tap calls `onTap` with the key. Reached by Tab (an outline, not taken
-// by a click); Return, Enter or Space tap it.
+// wide in the hint colour. A tap calls `onTap` with the key. Takes the keys by Tab or a click, its
+// outline drawn only when the keyboard brought them; Return, Enter or Space tap it.
 class LeftSideItemWidget : public QWidget
 {
     Q_OBJECT
@@ -36,12 +36,17 @@ public:
 
     QSize sizeHint() const override;
 
+    // Whether it holds the keys and draws their outline: they came by Tab or a shortcut.
+    bool showsKeyboardFocus() const { return keyboardFocus_ && hasFocus(); }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QString key_;
@@ -49,6 +54,7 @@ private:
     std::function<void(const QString &)> onTap_;
     bool selected_ = false;
     bool hovered_ = false;
+    bool keyboardFocus_ = false; // the keys came by Tab or a shortcut
 };
 
 // The header of a menu: in the desktop style (`LeftSideHeaderPC`) an empty area 120 high while
@@ -56,7 +62,8 @@ private:
 // opening the account page; in the drawer (`LeftSideHeaderMobile`) the avatar (radius 32, empty
 // grey while signed out), the name or "Not Logged In" and the day line, a tap opening the login
 // page while signed out, else the account page. The user is `session`'s. While it opens a page it
-// is reached by Tab (an outline) and Return, Enter or Space open it as a tap does.
+// takes the keys by Tab or a click (its outline only for the keyboard's) and Return, Enter or Space
+// open it as a tap does.
 class LeftSideHeader : public QWidget
 {
     Q_OBJECT
@@ -74,10 +81,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     side_menu::MenuStyle style_;
     UserSession &session_;
+    bool keyboardFocus_ = false; // the keys came by Tab or a shortcut
     QVBoxLayout *layout_;
     QWidget *avatar_ = nullptr;
     QLabel *name_;

@@ -60,9 +60,7 @@ void AbsNXButton::setOnPressed(std::function<void()> onPressed)
 
 void AbsNXButton::focusInEvent(QFocusEvent *event)
 {
-    const Qt::FocusReason reason = event->reason();
-    keyboardFocus_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-        || reason == Qt::ShortcutFocusReason;
+    keyboardFocus_ = isKeyboardFocusReason(event->reason());
     QAbstractButton::focusInEvent(event);
     update();
 }

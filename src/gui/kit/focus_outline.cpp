@@ -15,6 +15,12 @@ void paintFocusOutline(QPainter &painter, const QRectF &rect, double radius, QCo
     painter.restore();
 }
 
+bool isKeyboardFocusReason(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+        || reason == Qt::ShortcutFocusReason;
+}
+
 bool isPressKey(const QKeyEvent *event)
 {
     const int key = event->key();

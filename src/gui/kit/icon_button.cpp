@@ -1,7 +1,7 @@
 #include "gui/kit/icon_button.h"
 
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/own_double_click.h"
-
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -86,9 +86,7 @@ void IconButton::leaveEvent(QEvent *event)
 
 void IconButton::focusInEvent(QFocusEvent *event)
 {
-    const Qt::FocusReason reason = event->reason();
-    keyboardFocus_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-        || reason == Qt::ShortcutFocusReason;
+    keyboardFocus_ = isKeyboardFocusReason(event->reason());
     update();
     QAbstractButton::focusInEvent(event);
 }

@@ -391,8 +391,35 @@ TEST_F(MainLayoutsTest, ASectionChosenByMouseLeavesNoKeyboardMarkBehind)
     QCoreApplication::processEvents();
     EXPECT_EQ(rightName(), "SettingsPage");
     EXPECT_FALSE(layouts->sideMenu()->header()->hasFocus());
-    EXPECT_EQ(QApplication::focusWidget(), nullptr)
-        << QApplication::focusWidget()->metaObject()->className();
+    // The keys are nowhere, or on the entry clicked, without the keyboard's outline.
+    settings = layouts->sideMenu()->item(QStringLiteral("settings"));
+    QWidget *focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == nullptr || focus == settings)
+        << (focus ? focus->metaObject()->className() : "");
+    EXPECT_FALSE(settings->showsKeyboardFocus());
+
+    // An entry reached by Tab keeps its outline only until a click chooses another: the keys
+    // go with the click (a menu that kept them on the first entry showed "Home" outlined beside
+    // the selected "Settings").
+    LeftSideItemWidget *home = layouts->sideMenu()->item(QStringLiteral("bills"));
+    ASSERT_NE(home, nullptr);
+    home->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(home->showsKeyboardFocus());
+    LeftSideItemWidget *assets = layouts->sideMenu()->item(QStringLiteral("assets"));
+    ASSERT_NE(assets, nullptr);
+    QTest::mouseClick(assets, Qt::LeftButton, {}, assets->rect().center());
+    QCoreApplication::processEvents();
+    home = layouts->sideMenu()->item(QStringLiteral("bills"));
+    assets = layouts->sideMenu()->item(QStringLiteral("assets"));
+    EXPECT_FALSE(home->hasFocus());
+    ASSERT_TRUE(assets->hasFocus());
+    EXPECT_FALSE(assets->showsKeyboardFocus());
+    // Tab goes on from the entry clicked, with the outline.
+    QTest::keyClick(assets, Qt::Key_Tab);
+    auto *next = qobject_cast<LeftSideItemWidget *>(QApplication::focusWidget());
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, assets);
+    EXPECT_TRUE(next->showsKeyboardFocus()) << next->key().toStdString();
 }
 
 TEST_F(MainLayoutsTest, ThePhoneDrawerOpensPagesOnTopWithTheHomePeriod)
