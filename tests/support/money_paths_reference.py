@@ -13,6 +13,12 @@ One line per conversion the test types into a bill as the conversion dialog woul
 
     rate NAME AMOUNT FROM TO CONVERTED
 
+One line per period of the installment plan of the paths, each booked on U:
+
+    period INDEX MONEY BASE
+
+MONEY is the period's principal plus interest in USD, BASE its value in CNY.
+
 One line per step of a path:
 
     step PATH STEP ACCOUNT:DELTA,... OUT IN
@@ -74,6 +80,9 @@ ZERO = Decimal(0)
 principal = split_first("1000.01", 3)
 interest = split_first("30.02", 3)
 period = principal + interest
+rest = (Decimal("1000.01") - principal) / 2 + (Decimal("30.02") - interest) / 2
+for index, money in enumerate((period, rest, rest)):
+    lines.append(f"period {index} {text(money)} {text(convert(money, 'USD', 'CNY'))}")
 step("installment", "create", {"U": -period}, convert(period, "USD", "CNY"), ZERO)
 step("installment", "delete", {}, ZERO, ZERO)
 
