@@ -1374,9 +1374,12 @@ TEST_F(LocalServiceTest, MovesMoneyBetweenCurrenciesToTheCentAndGivesItBackOnDel
         const Figures now = figures();
         const auto moved
             = [](double to, double from) { return Decimal::toFixed(Decimal::sub(to, from), 2); };
-        EXPECT_EQ(moved(now.card, before.card), deltas.value(QStringLiteral("U"))) << key.toStdString();
-        EXPECT_EQ(moved(now.bank, before.bank), deltas.value(QStringLiteral("B"))) << key.toStdString();
-        EXPECT_EQ(moved(now.loan, before.loan), deltas.value(QStringLiteral("L"))) << key.toStdString();
+        EXPECT_EQ(moved(now.card, before.card), deltas.value(QStringLiteral("U")))
+            << key.toStdString();
+        EXPECT_EQ(moved(now.bank, before.bank), deltas.value(QStringLiteral("B")))
+            << key.toStdString();
+        EXPECT_EQ(moved(now.loan, before.loan), deltas.value(QStringLiteral("L")))
+            << key.toStdString();
         EXPECT_EQ(moved(now.out, before.out), line[4]) << key.toStdString() << " (out)";
         EXPECT_EQ(moved(now.in, before.in), line[5]) << key.toStdString() << " (in)";
     };
