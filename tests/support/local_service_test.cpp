@@ -1294,7 +1294,7 @@ TEST_F(LocalServiceTest, MovesMoneyBetweenCurrenciesToTheCentAndGivesItBackOnDel
         else if (f.value(0) == u"step" && f.size() == 6)
             expected.insert(f[1] + u' ' + f[2], f);
     }
-    ASSERT_EQ(expected.size(), 16);
+    ASSERT_EQ(expected.size(), 20);
     ASSERT_EQ(converted.size(), 7);
 
     const qint64 bank = 402;
@@ -1313,6 +1313,7 @@ TEST_F(LocalServiceTest, MovesMoneyBetweenCurrenciesToTheCentAndGivesItBackOnDel
     storeShownAccounts(*db);
     BillDao bills(db.get());
     qint64 loan = -1;
+    qint64 debt = -1;
     qint64 nextId = 4848484800;
 
     // The service's balances of the three accounts, and the base totals of the device's bills
@@ -1320,7 +1321,7 @@ TEST_F(LocalServiceTest, MovesMoneyBetweenCurrenciesToTheCentAndGivesItBackOnDel
     // reimbursements, in the incomes, each bill by its value in the base currency.
     struct Figures
     {
-        double card = 0, bank = 0, loan = 0, out = 0, in = 0;
+        double card = 0, bank = 0, loan = 0, debt = 0, out = 0, in = 0;
     };
     const auto figures = [&]() {
         Figures f;
@@ -1335,6 +1336,8 @@ TEST_F(LocalServiceTest, MovesMoneyBetweenCurrenciesToTheCentAndGivesItBackOnDel
                 f.bank = asset.money;
             else if (asset.assetId == loan)
                 f.loan = asset.money;
+            else if (asset.assetId == debt)
+                f.debt = asset.money;
         }
         for (const Bill &bill : bills.listAll()) {
             if (bill.status == Bill::kStatusDeleted || bill.userid != kDemoUser)
@@ -1379,6 +1382,8 @@ TEST_F(LocalServiceTest, MovesMoneyBetweenCurrenciesToTheCentAndGivesItBackOnDel
         EXPECT_EQ(moved(now.bank, before.bank), deltas.value(QStringLiteral("B")))
             << key.toStdString();
         EXPECT_EQ(moved(now.loan, before.loan), deltas.value(QStringLiteral("L")))
+            << key.toStdString();
+        EXPECT_EQ(moved(now.debt, before.debt), deltas.value(QStringLiteral("D")))
             << key.toStdString();
         EXPECT_EQ(moved(now.out, before.out), line[4]) << key.toStdString() << " (out)";
         EXPECT_EQ(moved(now.in, before.in), line[5]) << key.toStdString() << " (in)";
@@ -1489,8 +1494,52 @@ TEST_F(LocalServiceTest, MovesMoneyBetweenCurrenciesToTheCentAndGivesItBackOnDel
         lending->money = 250;
         push(*lending);
         expectStep(before, QStringLiteral("loan"), QStringLiteral("edit"));
+        Bill collected = Bill::newInstance(
+            kDemoUser, Bill::kTypeDebtReceive, QString(), 100.5, Clock::nowSeconds(), std::nullopt);
+        collected.id = ++nextId;
+        collected.assetid = loan;
+        collected.targetid = card;
+        push(collected);
+        expectStep(before, QStringLiteral("loan"), QStringLiteral("collect"));
+        deleted(collected.id);
         deleted(lending->id);
         expectStep(before, QStringLiteral("loan"), QStringLiteral("delete"));
+    }
+    {
+        SCOPED_TRACE("debt");
+        const Figures before = figures();
+        SubmitLoanForm form;
+        form.assetSType = Asset::kSubTypeDebt;
+        form.userId = kDemoUser;
+        form.name = QStringLiteral("Dan");
+        form.amount = QStringLiteral("500");
+        form.loanDate = QDate::currentDate();
+        form.moneyAccountId = card;
+        const SubmitLoanRequest request = SubmitLoanPresenterImpl::buildRequest(form);
+        ASSERT_TRUE(request.asset.has_value()) << request.error.toStdString();
+        const std::optional<Asset> owed = FakeApi::await(SubmitLoanPresenterImpl::submitOnServer(
+            db.get(), UserSession::app().askerFor(kDemoUser), Book(), *request.asset, request.extra,
+            card));
+        ASSERT_TRUE(owed.has_value());
+        debt = owed->assetId;
+        expectStep(before, QStringLiteral("debt"), QStringLiteral("create"));
+        std::optional<Bill> borrowing;
+        for (const Bill &bill : bills.listAll()) {
+            if (bill.type == Bill::kTypeDebtBorrow && bill.assetid == debt)
+                borrowing = bill;
+        }
+        ASSERT_TRUE(borrowing.has_value());
+        EXPECT_EQ(borrowing->targetid, card);
+        Bill repaid = Bill::newInstance(
+            kDemoUser, Bill::kTypeDebtRepay, QString(), 120.25, Clock::nowSeconds(), std::nullopt);
+        repaid.id = ++nextId;
+        repaid.assetid = debt;
+        repaid.fromid = card;
+        push(repaid);
+        expectStep(before, QStringLiteral("debt"), QStringLiteral("repay"));
+        deleted(repaid.id);
+        deleted(borrowing->id);
+        expectStep(before, QStringLiteral("debt"), QStringLiteral("delete"));
     }
     {
         SCOPED_TRACE("refund");

@@ -5,9 +5,9 @@ decimal: the reference of the currency paths of local_service_test.cpp.
     money_paths_reference.py
 
 The day's prices are those of the service's currency list: USD 7.2, CNY 1. U is a USD credit
-card, B a CNY bank card, L a loan (its record in the base currency). A converted amount is the
-amount times the price of its currency over the price of the target's, rounded to the cent, an
-exact half away from zero.
+card, B a CNY bank card, L a loan and D a debt (their records in the base currency). A converted
+amount is the amount times the price of its currency over the price of the target's, rounded to the
+cent, an exact half away from zero.
 
 One line per conversion the test types into a bill as the conversion dialog would show it:
 
@@ -23,10 +23,11 @@ One line per step of a path:
 
     step PATH STEP ACCOUNT:DELTA,... OUT IN
 
-STEP is create, edit or delete; the deltas are the balances the service answers less those before
-the path began, each account in its own currency; OUT is what the base totals count out (expenses
-and reimbursable expenses less their refunds and reimbursements) and IN what they count in
-(incomes and interest received), both in CNY, as differences from before the path.
+STEP is create, edit, delete or a further movement (collect, repay); the deltas are the balances
+the service answers less those before the path began, each account in its own currency; OUT is
+what the base totals count out (expenses and reimbursable expenses less their refunds and
+reimbursements) and IN what they count in (incomes and interest received), both in CNY, as
+differences from before the path.
 """
 
 from decimal import ROUND_DOWN, ROUND_HALF_UP, Decimal
@@ -68,7 +69,7 @@ def rate(name, amount, source, target):
 
 
 def step(path, name, deltas, out, into):
-    shown = ",".join(f"{account}:{text(deltas.get(account, Decimal(0)))}" for account in "UBL")
+    shown = ",".join(f"{account}:{text(deltas.get(account, Decimal(0)))}" for account in "UBLD")
     lines.append(f"step {path} {name} {shown} {text(out)} {text(into)}")
 
 
@@ -92,11 +93,21 @@ for name, amount in (("create", "720.50"), ("edit", "360.25")):
     step("repay", name, {"B": -Decimal(amount), "U": into}, ZERO, ZERO)
 step("repay", "delete", {}, ZERO, ZERO)
 
-# A loan of 300 out of U (the loan's bills are not converted: the amount moves both sides as it
-# is), its lending bill edited to 250, then deleted.
+# A loan of 300 out of U (the bills of debts and loans are not converted: the amount moves both
+# sides as it is), its lending bill edited to 250, 100.50 of it collected into U, then both bills
+# deleted.
 for name, amount in (("create", "300"), ("edit", "250")):
     step("loan", name, {"U": -Decimal(amount), "L": Decimal(amount)}, ZERO, ZERO)
+collected = Decimal("100.50")
+step("loan", "collect", {"U": -Decimal(250) + collected, "L": Decimal(250) - collected}, ZERO, ZERO)
 step("loan", "delete", {}, ZERO, ZERO)
+
+# A debt of 500 borrowed into U, 120.25 of it repaid from U, then both bills deleted.
+borrowed = Decimal("500")
+step("debt", "create", {"U": borrowed, "D": -borrowed}, ZERO, ZERO)
+repaid = Decimal("120.25")
+step("debt", "repay", {"U": borrowed - repaid, "D": -borrowed + repaid}, ZERO, ZERO)
+step("debt", "delete", {}, ZERO, ZERO)
 
 # An expense of 15.55 on U refunded with 10 into B (edited to 12.50); deleting the refund leaves
 # the expense.
