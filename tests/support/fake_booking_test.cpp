@@ -6,10 +6,12 @@
 #include "support/fake_installment_service.h"
 #include "support/fake_repeat_task_service.h"
 #include "support/fake_sync_service.h"
+#include "support/reference_script.h"
 
 #include "base/network/api/installment_api.h"
 #include "base/network/api/repeat_task_api.h"
 #include "base/records/filter/sort_filter.h"
+#include "base/utils/decimal.h"
 
 #include <QDateTime>
 
@@ -104,6 +106,54 @@ TEST_F(FakeBookingTest, BooksEachInstallmentPeriodOnItsDayUntilThePlanIsDone)
     EXPECT_EQ(listed.data->first().count, 3);
     EXPECT_DOUBLE_EQ(listed.data->first().money, 0);
     EXPECT_DOUBLE_EQ(listed.data->first().fee, 0);
+}
+
+// Each period of a plan on a card in another currency than the base is booked in the card's
+// currency, principal and interest, with its value in the base at the day's price; the figures
+// are money_paths_reference.py's (Python's decimal).
+TEST_F(FakeBookingTest, BooksThePeriodsOfAPlanOnACardInAnotherCurrencyWithTheirBaseValue)
+{
+    const std::optional<QStringList> reference
+        = runReferenceScript(QStringLiteral("tests/support/money_paths_reference.py"));
+    ASSERT_TRUE(reference.has_value());
+    QList<QStringList> periods;
+    for (const QString &line : *reference) {
+        if (line.startsWith(u"period "))
+            periods << line.split(u' ');
+    }
+    ASSERT_EQ(periods.size(), 3);
+    plans.bookWith(FakeBooking { &sync, {}, {},
+        [](const QString &, qint64 id) { return id == 9 ? QStringLiteral("USD") : QString(); },
+        [](const QString &code) {
+            return code == QLatin1String("USD") ? 7.2 : code == QLatin1String("CNY") ? 1.0 : 0.0;
+        } });
+    Installment plan = Installment::newInstance();
+    plan.assetid = 9;
+    plan.totalMoney = 1000.01;
+    plan.totalFee = 30.02;
+    plan.totalCount = 3;
+    plan.startInSec = at(2024, 1, 31, 10);
+    plan.count = 0;
+    ASSERT_TRUE(FakeApi::await(InstallmentAPI::submit(kUser, plan.toJson())).isSuccess());
+    dayPasses(at(2024, 4, 1, 9));
+    EXPECT_EQ(plans.bookDue(kUser).size(), 2);
+
+    const QList<Bill> bills = heldBills();
+    ASSERT_EQ(bills.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QStringList &f = periods[i];
+        ASSERT_EQ(f.size(), 4) << f.join(u' ').toStdString();
+        EXPECT_EQ(Decimal::toFixed(bills[i].money, 2), f[2]) << i;
+        const CurrencyExtra *record = bills[i].getCurrencyExtra();
+        ASSERT_NE(record, nullptr) << i;
+        EXPECT_EQ(record->srcSymbol, QStringLiteral("USD")) << i;
+        EXPECT_EQ(Decimal::toFixed(record->srcValue, 2), f[2]) << i;
+        EXPECT_EQ(record->targetSymbol, QStringLiteral("CNY")) << i;
+        EXPECT_EQ(record->baseSymbol, QStringLiteral("CNY")) << i;
+        EXPECT_EQ(Decimal::toFixed(record->targetValue, 2), f[3]) << i;
+        EXPECT_EQ(Decimal::toFixed(record->baseValue, 2), f[3]) << i;
+        EXPECT_DOUBLE_EQ(bills[i].getMoneyInBase(), f[3].toDouble()) << "what the totals count";
+    }
 }
 
 TEST_F(FakeBookingTest, RefusesAPrepaymentFromAnAccountThatIsNotAnother)

@@ -183,6 +183,10 @@ QList<Json> FakeInstallmentService::bookDueOf(Json &plan)
         bill.createtime = now;
         bill.updatetime = now;
         markAsPlanned(bill, data);
+        // The period's principal and interest are in the card's currency; a card in another
+        // currency than the base carries their value in the base at the day's price, which the
+        // totals count.
+        bill.setCurrencyExtra(booking_.conversionOf(bill.userid, bill.assetid, bill.money));
         made.append(booking_.put(bill));
         money = std::max(0.0, roundCents(money - amounts.first));
         fee = std::max(0.0, roundCents(fee - amounts.second));

@@ -30,7 +30,9 @@
 //   has come (`bookDue`);
 // - a period's bill is an expense of its principal and interest (`installmentPeriodAmounts`) on
 //   the plan's card at the period's time (`installmentPeriodTime`), in the plan's category, with
-//   its remark, images, tags and bill flag, under the plan's pack id and platform 121; each
+//   its remark, images, tags and bill flag, under the plan's pack id and platform 121; on a
+//   card in another currency than the base it carries its value in the base at the day's price
+//   (`FakeBooking::conversionOf`), as a repeat task's run does; each
 //   moves "count" on and the remaining amounts down, and the last one completes the plan
 //   (status -1, nothing remaining);
 // - a pre-payment also needs "fromid", one of the user's accounts other than the card, and

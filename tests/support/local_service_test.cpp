@@ -4,6 +4,7 @@
 #include "support/fake_api.h"
 #include "support/qt_printers.h"
 #include "support/quick_syncer.h"
+#include "support/reference_script.h"
 #include "support/texts_language_scope.h"
 
 #include "base/account/account_manager.h"
@@ -53,11 +54,13 @@
 #include "base/records/built_in_categories.h"
 #include "base/records/card.h"
 #include "base/records/currency.h"
+#include "base/records/currency_extra.h"
 #include "base/records/filter/book_filter.h"
 #include "base/records/filter/date_filter.h"
 #include "base/records/filter/sort_filter.h"
 #include "base/records/login_record.h"
 #include "base/records/repeat_task.h"
+#include "base/records/submit_asset_wrapper.h"
 #include "base/refund/refund_submit_presenter.h"
 #include "base/reimburse/bx_presenter.h"
 #include "base/sync/data_syncer_v2.h"
@@ -67,6 +70,7 @@
 #include "base/user_info/password_sign_in.h"
 #include "base/user_info/verify_code_state.h"
 #include "base/utils/clock.h"
+#include "base/utils/decimal.h"
 #include "base/utils/functions.h"
 #include "base/utils/local_zone.h"
 
@@ -1269,6 +1273,332 @@ TEST_F(LocalServiceTest, FollowsADeletedRefundAndADeletedReimbursedBill)
     EXPECT_FALSE(secondBills.findById(refundId).has_value());
     EXPECT_FALSE(secondBills.findById(reimbursable).has_value());
     EXPECT_FALSE(secondBills.findById(recordId).has_value());
+    EXPECT_TRUE(signOutAndStop(service));
+}
+
+// Money between a USD card and a CNY book on every path the service moves it, step by step:
+// the balances the service answers and what the base totals count, against
+// money_paths_reference.py, which works them out with Python's decimal. A deletion gives back,
+// to the cent, what its bill moved.
+TEST_F(LocalServiceTest, MovesMoneyBetweenCurrenciesToTheCentAndGivesItBackOnDeletion)
+{
+    const std::optional<QStringList> reference
+        = runReferenceScript(QStringLiteral("tests/support/money_paths_reference.py"));
+    ASSERT_TRUE(reference.has_value());
+    QMap<QString, double> converted; // the conversions typed as the dialog shows them, by name
+    QMap<QString, QStringList> expected; // "path step" -> the fields of its line
+    for (const QString &line : *reference) {
+        const QStringList f = line.split(u' ');
+        if (f.value(0) == u"rate" && f.size() == 6)
+            converted.insert(f[1], f[5].toDouble());
+        else if (f.value(0) == u"step" && f.size() == 6)
+            expected.insert(f[1] + u' ' + f[2], f);
+    }
+    ASSERT_EQ(expected.size(), 20);
+    ASSERT_EQ(converted.size(), 7);
+
+    const qint64 bank = 402;
+    ServiceProcess service(serviceFolder());
+    auto db = startWithDevice(service, QStringLiteral("first.db"), Device::Synced);
+    ASSERT_TRUE(db);
+    Asset newCard;
+    newCard.userid = kDemoUser;
+    newCard.name = QStringLiteral("Travel card");
+    newCard.type = Asset::kTypeCredit;
+    newCard.stype = Asset::kSubTypeBank2;
+    newCard.currency = QStringLiteral("USD");
+    const ApiResult<SubmitAssetWrapper> made = FakeApi::await(AssetAPI::submit(kDemoUser, newCard));
+    ASSERT_TRUE(made.isSuccess() && made.data && made.data->asset) << made.em.toStdString();
+    const qint64 card = made.data->asset->assetId;
+    storeShownAccounts(*db);
+    BillDao bills(db.get());
+    qint64 loan = -1;
+    qint64 debt = -1;
+    qint64 nextId = 4848484800;
+
+    // The service's balances of the three accounts, and the base totals of the device's bills
+    // after a sync: out the expenses and reimbursable expenses less their refunds and
+    // reimbursements, in the incomes, each bill by its value in the base currency.
+    struct Figures
+    {
+        double card = 0, bank = 0, loan = 0, debt = 0, out = 0, in = 0;
+    };
+    const auto figures = [&]() {
+        Figures f;
+        EXPECT_TRUE(FakeApi::await(newSyncer(db.get())->startSync()));
+        const ApiResult<QList<Asset>> listed
+            = FakeApi::await(AssetAPI::list(kDemoUser, Asset::kStatusShown));
+        EXPECT_TRUE(listed.isSuccess());
+        for (const Asset &asset : listed.data.value_or(QList<Asset>())) {
+            if (asset.assetId == card)
+                f.card = asset.money;
+            else if (asset.assetId == bank)
+                f.bank = asset.money;
+            else if (asset.assetId == loan)
+                f.loan = asset.money;
+            else if (asset.assetId == debt)
+                f.debt = asset.money;
+        }
+        for (const Bill &bill : bills.listAll()) {
+            if (bill.status == Bill::kStatusDeleted || bill.userid != kDemoUser)
+                continue;
+            const double base = bill.getMoneyInBase();
+            switch (bill.type) {
+            case Bill::kTypeSpend:
+            case Bill::kTypeBaoxiao:
+            case Bill::kTypeInterestSpend:
+                f.out = Decimal::add(f.out, base);
+                break;
+            case Bill::kTypeRefund:
+            case Bill::kTypeBaoxiaoRecord:
+                f.out = Decimal::sub(f.out, base);
+                break;
+            case Bill::kTypeIncome:
+            case Bill::kTypeInterestIncome:
+                f.in = Decimal::add(f.in, base);
+                break;
+            default:
+                break;
+            }
+        }
+        return f;
+    };
+    // The figures now against the reference's line of the step, as differences from `before`.
+    const auto expectStep = [&](const Figures &before, const QString &path, const QString &step) {
+        const QString key = path + u' ' + step;
+        const QStringList line = expected.value(key);
+        if (line.size() != 6) {
+            ADD_FAILURE() << "no reference for " << key.toStdString();
+            return;
+        }
+        QMap<QString, QString> deltas;
+        for (const QString &entry : line[3].split(u','))
+            deltas.insert(entry.section(u':', 0, 0), entry.section(u':', 1));
+        const Figures now = figures();
+        const auto moved
+            = [](double to, double from) { return Decimal::toFixed(Decimal::sub(to, from), 2); };
+        EXPECT_EQ(moved(now.card, before.card), deltas.value(QStringLiteral("U")))
+            << key.toStdString();
+        EXPECT_EQ(moved(now.bank, before.bank), deltas.value(QStringLiteral("B")))
+            << key.toStdString();
+        EXPECT_EQ(moved(now.loan, before.loan), deltas.value(QStringLiteral("L")))
+            << key.toStdString();
+        EXPECT_EQ(moved(now.debt, before.debt), deltas.value(QStringLiteral("D")))
+            << key.toStdString();
+        EXPECT_EQ(moved(now.out, before.out), line[4]) << key.toStdString() << " (out)";
+        EXPECT_EQ(moved(now.in, before.in), line[5]) << key.toStdString() << " (in)";
+    };
+    // A bill added, changed or deleted on the device (`status`), then pushed.
+    const auto push = [&](Bill bill, int status = Bill::kStatusChanged) {
+        bill.status = status;
+        bill.updatetime = Clock::nowSeconds();
+        bills.insertOrReplace(bill);
+        EXPECT_TRUE(FakeApi::await(newSyncer(db.get())->startPush()));
+    };
+    // A conversion of `money` in `from` into CNY as the dialog gives it: `converted` of `name`.
+    const auto intoBase = [&](const QString &from, double money, const QString &name) {
+        CurrencyExtra record;
+        record.srcSymbol = from;
+        record.srcValue = money;
+        record.targetSymbol = record.baseSymbol = QStringLiteral("CNY");
+        record.targetValue = record.baseValue = converted.value(name);
+        return record;
+    };
+    const auto expenseOnCard = [&](int type, double money, const QString &rate) {
+        Bill bill = Bill::newInstance(
+            kDemoUser, type, QString(), money, Clock::nowSeconds() - 60, std::nullopt);
+        bill.id = ++nextId;
+        bill.assetid = card;
+        bill.setCurrencyExtra(intoBase(QStringLiteral("USD"), money, rate));
+        return bill;
+    };
+    const auto deleted = [&](qint64 id) {
+        const std::optional<Bill> bill = bills.findById(id);
+        EXPECT_TRUE(bill.has_value()) << id;
+        if (bill)
+            push(*bill, Bill::kStatusDeleted);
+    };
+
+    {
+        SCOPED_TRACE("installment");
+        const Figures before = figures();
+        Installment plan = Installment::newInstance();
+        plan.name = QStringLiteral("Flight");
+        plan.userid = kDemoUser;
+        plan.assetid = card;
+        plan.totalMoney = 1000.01;
+        plan.totalFee = 30.02;
+        plan.totalCount = 3;
+        plan.startInSec = QDateTime::currentSecsSinceEpoch();
+        plan.count = getInstallmentExecutedCount(plan.startInSec, plan.totalCount);
+        const std::optional<Installment> saved = FakeApi::await(
+            InstallmentService::submit(UserSession::app(), db.get(), kDemoUser, plan));
+        ASSERT_TRUE(saved.has_value() && saved->packId);
+        expectStep(before, QStringLiteral("installment"), QStringLiteral("create"));
+        const QList<Bill> periods = bills.listByPackId(kDemoUser, *saved->packId);
+        ASSERT_EQ(periods.size(), 1);
+        deleted(periods[0].id);
+        expectStep(before, QStringLiteral("installment"), QStringLiteral("delete"));
+    }
+    {
+        SCOPED_TRACE("repayment");
+        const Figures before = figures();
+        Bill repay = Bill::newInstance(kDemoUser, Bill::kTypeCreditRepay, QString(), 720.5,
+            Clock::nowSeconds() - 60, std::nullopt);
+        repay.id = ++nextId;
+        repay.fromid = bank;
+        repay.targetid = card;
+        const auto conversion = [&](double money, const QString &name) {
+            CurrencyExtra record;
+            record.srcSymbol = record.baseSymbol = QStringLiteral("CNY");
+            record.srcValue = record.baseValue = money;
+            record.targetSymbol = QStringLiteral("USD");
+            record.targetValue = converted.value(name);
+            return record;
+        };
+        repay.setCurrencyExtra(conversion(720.5, QStringLiteral("repay_create")));
+        push(repay);
+        expectStep(before, QStringLiteral("repay"), QStringLiteral("create"));
+        repay.money = 360.25;
+        repay.setCurrencyExtra(conversion(360.25, QStringLiteral("repay_edit")));
+        push(repay);
+        expectStep(before, QStringLiteral("repay"), QStringLiteral("edit"));
+        deleted(repay.id);
+        expectStep(before, QStringLiteral("repay"), QStringLiteral("delete"));
+    }
+    {
+        SCOPED_TRACE("loan");
+        const Figures before = figures();
+        SubmitLoanForm form;
+        form.assetSType = Asset::kSubTypeLoan;
+        form.userId = kDemoUser;
+        form.name = QStringLiteral("Carol");
+        form.amount = QStringLiteral("300");
+        form.loanDate = QDate::currentDate();
+        form.moneyAccountId = card;
+        const SubmitLoanRequest request = SubmitLoanPresenterImpl::buildRequest(form);
+        ASSERT_TRUE(request.asset.has_value()) << request.error.toStdString();
+        const std::optional<Asset> lent = FakeApi::await(SubmitLoanPresenterImpl::submitOnServer(
+            db.get(), UserSession::app().askerFor(kDemoUser), Book(), *request.asset, request.extra,
+            card));
+        ASSERT_TRUE(lent.has_value());
+        loan = lent->assetId;
+        expectStep(before, QStringLiteral("loan"), QStringLiteral("create"));
+        std::optional<Bill> lending;
+        for (const Bill &bill : bills.listAll()) {
+            if (bill.type == Bill::kTypeDebtLend && bill.assetid == loan)
+                lending = bill;
+        }
+        ASSERT_TRUE(lending.has_value());
+        EXPECT_EQ(lending->fromid, card);
+        lending->money = 250;
+        push(*lending);
+        expectStep(before, QStringLiteral("loan"), QStringLiteral("edit"));
+        Bill collected = Bill::newInstance(
+            kDemoUser, Bill::kTypeDebtReceive, QString(), 100.5, Clock::nowSeconds(), std::nullopt);
+        collected.id = ++nextId;
+        collected.assetid = loan;
+        collected.targetid = card;
+        push(collected);
+        expectStep(before, QStringLiteral("loan"), QStringLiteral("collect"));
+        deleted(collected.id);
+        deleted(lending->id);
+        expectStep(before, QStringLiteral("loan"), QStringLiteral("delete"));
+    }
+    {
+        SCOPED_TRACE("debt");
+        const Figures before = figures();
+        SubmitLoanForm form;
+        form.assetSType = Asset::kSubTypeDebt;
+        form.userId = kDemoUser;
+        form.name = QStringLiteral("Dan");
+        form.amount = QStringLiteral("500");
+        form.loanDate = QDate::currentDate();
+        form.moneyAccountId = card;
+        const SubmitLoanRequest request = SubmitLoanPresenterImpl::buildRequest(form);
+        ASSERT_TRUE(request.asset.has_value()) << request.error.toStdString();
+        const std::optional<Asset> owed = FakeApi::await(SubmitLoanPresenterImpl::submitOnServer(
+            db.get(), UserSession::app().askerFor(kDemoUser), Book(), *request.asset, request.extra,
+            card));
+        ASSERT_TRUE(owed.has_value());
+        debt = owed->assetId;
+        expectStep(before, QStringLiteral("debt"), QStringLiteral("create"));
+        std::optional<Bill> borrowing;
+        for (const Bill &bill : bills.listAll()) {
+            if (bill.type == Bill::kTypeDebtBorrow && bill.assetid == debt)
+                borrowing = bill;
+        }
+        ASSERT_TRUE(borrowing.has_value());
+        EXPECT_EQ(borrowing->targetid, card);
+        Bill repaid = Bill::newInstance(
+            kDemoUser, Bill::kTypeDebtRepay, QString(), 120.25, Clock::nowSeconds(), std::nullopt);
+        repaid.id = ++nextId;
+        repaid.assetid = debt;
+        repaid.fromid = card;
+        push(repaid);
+        expectStep(before, QStringLiteral("debt"), QStringLiteral("repay"));
+        deleted(repaid.id);
+        deleted(borrowing->id);
+        expectStep(before, QStringLiteral("debt"), QStringLiteral("delete"));
+    }
+    {
+        SCOPED_TRACE("refund");
+        const Figures before = figures();
+        const Bill expense = expenseOnCard(Bill::kTypeSpend, 15.55, QStringLiteral("expense"));
+        push(expense);
+        const auto refund = [&](double money, const QString &rate, std::optional<qint64> edited) {
+            Json v { { "money", money }, { "time", Clock::nowSeconds() }, { "assetid", bank },
+                { "currency", intoBase(QStringLiteral("USD"), money, rate).toJson() } };
+            if (edited)
+                v["billid"] = *edited;
+            const ApiResult<QList<Bill>> answer
+                = FakeApi::await(BillAPI::refund(kDemoUser, expense.id, v));
+            EXPECT_TRUE(answer.isSuccess()) << answer.em.toStdString();
+        };
+        refund(10, QStringLiteral("refund_create"), std::nullopt);
+        expectStep(before, QStringLiteral("refund"), QStringLiteral("create"));
+        const std::optional<Bill> source = bills.findById(expense.id);
+        ASSERT_TRUE(source && source->extra && source->extra->rfds);
+        ASSERT_EQ(source->extra->rfds->size(), 1);
+        const qint64 refundId = source->extra->rfds->first().first;
+        EXPECT_DOUBLE_EQ(source->extra->rfds->first().second, 10) << "in the source's currency";
+        refund(12.5, QStringLiteral("refund_edit"), refundId);
+        expectStep(before, QStringLiteral("refund"), QStringLiteral("edit"));
+        deleted(refundId);
+        expectStep(before, QStringLiteral("refund"), QStringLiteral("delete"));
+    }
+    {
+        SCOPED_TRACE("reimbursement");
+        const Figures before = figures();
+        const Bill spent = expenseOnCard(Bill::kTypeBaoxiao, 20, QStringLiteral("reimbursable"));
+        push(spent);
+        const ApiResult<BaoxiaoResult> answer
+            = FakeApi::await(BaoxiaoAPI::baoxiao(kDemoUser, bank, Clock::nowSeconds(),
+                Json { { std::to_string(spent.id),
+                    Json { { "curr",
+                        intoBase(QStringLiteral("USD"), 20, QStringLiteral("reimbursed"))
+                            .toJson() } } } }));
+        ASSERT_TRUE(answer.isSuccess()) << answer.em.toStdString();
+        expectStep(before, QStringLiteral("reimburse"), QStringLiteral("create"));
+        const std::optional<Bill> source = bills.findById(spent.id);
+        ASSERT_TRUE(source && source->hasBaoxiaoEdV2());
+        deleted(source->extra->bxs->first().first);
+        expectStep(before, QStringLiteral("reimburse"), QStringLiteral("delete"));
+    }
+    {
+        SCOPED_TRACE("moved to the CNY account");
+        const Figures before = figures();
+        Bill expense = expenseOnCard(Bill::kTypeSpend, 15.55, QStringLiteral("expense"));
+        push(expense);
+        expectStep(before, QStringLiteral("move"), QStringLiteral("create"));
+        expense.assetid = bank;
+        expense.money = converted.value(QStringLiteral("expense"));
+        expense.setCurrencyExtra(std::nullopt);
+        push(expense);
+        expectStep(before, QStringLiteral("move"), QStringLiteral("edit"));
+        deleted(expense.id);
+        expectStep(before, QStringLiteral("move"), QStringLiteral("delete"));
+    }
     EXPECT_TRUE(signOutAndStop(service));
 }
 
