@@ -24,8 +24,11 @@
 // (every bill of the book, read page by page, 200 screens); each gives its frame times p50/p99
 // (the single statistics list a year by month, a screen or two). For each page the
 // program prints the time to its first frame, the time until its data is on screen (its last
-// frame before the window fell quiet; for the home, its first frame after the home's data were
-// published), the longest busy span of the event loop in between, and its resident memory.
+// frame before the window fell quiet, the frames of a toast fading over it left out: the runs
+// have no server, so the home's first synchronisation fails and its offline notice fades out
+// over whichever page is open two seconds later; for the home, its first frame after the home's
+// data were published), the longest busy span of the event loop in between, and its resident
+// memory.
 //
 // `BM_PagesLargeBesideSmall`: both books in turn in every iteration; each counter is the median
 // over the iterations: `<page>_<book>_first_ms`, `_data_ms`, `_frame_ms`, `_rss_mb`, and for the

@@ -178,8 +178,10 @@ void ToastOverlay::updateBubble()
         now.adjust(-1, -1, 1, 1);
     const QRect dirty = drawn_.united(now);
     drawn_ = now;
-    if (!dirty.isEmpty())
+    if (!dirty.isEmpty()) {
+        pending_ |= dirty;
         update(dirty);
+    }
 }
 
 QFont ToastOverlay::font() const
@@ -213,6 +215,7 @@ QRect ToastOverlay::bubbleRect() const
 
 void ToastOverlay::paintEvent(QPaintEvent *)
 {
+    pending_ = {};
     if (!showing_ || opacity_ <= 0.0)
         return;
     QPainter p(this);

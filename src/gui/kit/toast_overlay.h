@@ -50,6 +50,10 @@ public:
     double opacity() const { return opacity_; }
     // Where the bubble of the current toast lies, in this widget's coordinates.
     QRect bubbleRect() const;
+    // The area the bubble has asked to repaint (where it was and where it is) since the overlay
+    // last painted; empty when none. A paint within it, of the overlay or of a view beneath it,
+    // is a frame of the toast's alone.
+    QRect pendingRepaint() const { return pending_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -74,6 +78,7 @@ private:
     double opacity_ = 0.0;
     // The area the bubble was last asked to paint (empty when none).
     QRect drawn_;
+    QRect pending_;
     QTimer *hideTimer_;
     QVariantAnimation *fade_;
 };

@@ -6,6 +6,7 @@
 #include "base/home/startup_tasks.h"
 #include "base/links/page_registry.h"
 #include "base/startup/startup_probe.h"
+#include "gui/kit/toast_overlay.h"
 #include "gui/navigation/navigator.h"
 
 #include <QAbstractEventDispatcher>
@@ -16,6 +17,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -201,9 +203,48 @@ void PageProbeRunner::watchAccountData()
 
 bool PageProbeRunner::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Paint && watched->isWidgetType())
-        meter_.painted();
+    if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        auto *paint = static_cast<QPaintEvent *>(event);
+        const bool toast = toastFrame(widget, paint);
+        if (!toast)
+            meter_.painted();
+        if (printSpans_ && meter_.measuring())
+            notePaint(widget, paint, toast);
+    }
     return QObject::eventFilter(watched, event);
+}
+
+// Whether `event` paints only what the window's toast asked to repaint: the toast layer lies over
+// every page and its fades (a toast of the start, the offline notice, shown for two seconds) are
+// not the page's frames, though the views beneath its bubble are painted with it.
+bool PageProbeRunner::toastFrame(QWidget *widget, QPaintEvent *event)
+{
+    auto *overlay = dynamic_cast<ToastOverlay *>(ToastPresenter::current());
+    if (!overlay || overlay->window() != widget->window())
+        return false;
+    const QRect pending = overlay->pendingRepaint();
+    if (pending.isEmpty())
+        return false;
+    const QPoint inWindow = widget->mapTo(widget->window(), QPoint());
+    return pending.translated(overlay->mapTo(overlay->window(), QPoint()))
+        .contains(event->rect().translated(inWindow));
+}
+
+// A widget's paint in the span under way, for the printed spans: its class and the rect painted
+// in the window's coordinates, a paint of the toast's marked (the first few of the span, and its
+// last one: the top widget).
+void PageProbeRunner::notePaint(QWidget *widget, QPaintEvent *event, bool toast)
+{
+    constexpr qsizetype kMaxNoted = 8;
+    const QRect r = event->rect().translated(widget->mapTo(widget->window(), QPoint()));
+    const QByteArray noted = QByteArray(toast ? "toast:" : "") + widget->metaObject()->className()
+        + '@' + QByteArray::number(r.x()) + ',' + QByteArray::number(r.y()) + ','
+        + QByteArray::number(r.width()) + 'x' + QByteArray::number(r.height());
+    if (spanPaints_.size() >= kMaxNoted)
+        spanPaints_.last() = "..." + noted;
+    else
+        spanPaints_ << noted;
 }
 
 void PageProbeRunner::awake()
@@ -223,13 +264,15 @@ void PageProbeRunner::aboutToBlock()
     if (pageStep_)
         watchAccountData();
     if (printSpans_ && meter_.measuring() && spanStartMs_ >= 0 && end - spanStartMs_ >= 1) {
-        print(QStringLiteral("%1-span step=%2 at_ms=%3 ms=%4 painted=%5\n")
+        print(QStringLiteral("%1-span step=%2 at_ms=%3 ms=%4 painted=%5")
                   .arg(QLatin1String(PageProbe::kLinePrefix), meter_.timing().label)
                   .arg(spanStartMs_ - stepStartMs_, 0, 'f', 1)
                   .arg(end - spanStartMs_, 0, 'f', 1)
                   .arg(meter_.paintedInSpan() ? 1 : 0)
-                  .toUtf8());
+                  .toUtf8()
+            + (spanPaints_.isEmpty() ? QByteArray() : " widgets=" + spanPaints_.join(' ')) + '\n');
     }
+    spanPaints_.clear();
     spanStartMs_ = -1;
     if (meter_.aboutToBlock(end))
         quiet_.start();

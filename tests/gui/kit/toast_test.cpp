@@ -49,37 +49,74 @@ TEST(ToastOverlay, ToastsWaitTheirTurnAndAreShownInOrder)
 }
 
 // The overlay spans the window without a background: each step of a fade repaints the bubble's
-// area alone (what lies beneath it is repainted with it), and its end clears where it was.
+// area alone (what lies beneath it is repainted with it), and its end clears where it was. Each
+// of those paints, of the overlay and of a view beneath, lies within the area the overlay says it
+// asked to repaint, which is how a toast's frames are told from a page's; a view beneath that
+// repaints itself meanwhile is not.
 TEST(ToastOverlay, AFadeRepaintsOnlyTheBubblesArea)
 {
     QWidget window;
     window.resize(800, 600);
+    auto *beneath = new QWidget(&window);
+    beneath->setGeometry(window.rect());
     auto *overlay = new ToastOverlay(&window);
     overlay->setGeometry(window.rect());
     window.show();
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
+    EXPECT_TRUE(overlay->pendingRepaint().isEmpty());
     struct Painted : QObject
     {
-        QList<QRect> rects;
-        bool eventFilter(QObject *, QEvent *event) override
+        ToastOverlay *overlay = nullptr;
+        QList<QRect> rects; // the overlay's
+        int toastPaints = 0; // the overlay's within its pending area
+        int beneathToast = 0; // the view's within it
+        int beneathOther = 0;
+        bool eventFilter(QObject *watched, QEvent *event) override
         {
-            if (event->type() == QEvent::Paint)
-                rects.append(static_cast<QPaintEvent *>(event)->rect());
+            if (event->type() != QEvent::Paint)
+                return false;
+            const QRect rect = static_cast<QPaintEvent *>(event)->rect();
+            const bool toast = overlay->pendingRepaint().contains(rect);
+            if (watched == overlay) {
+                rects.append(rect);
+                toastPaints += toast ? 1 : 0;
+            } else {
+                ++(toast ? beneathToast : beneathOther);
+            }
             return false;
         }
     } painted;
+    painted.overlay = overlay;
     overlay->installEventFilter(&painted);
+    beneath->installEventFilter(&painted);
 
     toast(QStringLiteral("saved"), 80);
     const QRect bubble = overlay->bubbleRect().adjusted(-1, -1, 1, 1);
+    ASSERT_TRUE(spinUntil([&] { return overlay->opacity() > 0.0; }));
+    const QRect pageChange(0, 0, 100, 100);
+    beneath->update(pageChange); // the page beneath changes while the toast fades in
+    ASSERT_TRUE(spinUntil([&] { return painted.beneathOther > 0; }));
     ASSERT_TRUE(spinUntil([&] { return !overlay->isShowingToast(); }));
     QCoreApplication::processEvents();
     ASSERT_GE(painted.rects.size(), 3); // the fade in, the fade out and the clearing
-    for (const QRect &rect : std::as_const(painted.rects))
+    // The overlay is painted over the page's change too (with the bubble's step when they fall
+    // in one frame); every other paint is the bubble's.
+    int overPage = 0;
+    for (const QRect &rect : std::as_const(painted.rects)) {
+        if (rect.contains(pageChange)) {
+            ++overPage;
+            continue;
+        }
         EXPECT_TRUE(bubble.contains(rect))
             << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+    }
+    EXPECT_EQ(overPage, 1);
     EXPECT_EQ(painted.rects.last(), bubble);
+    EXPECT_EQ(painted.toastPaints, painted.rects.size() - 1);
+    EXPECT_EQ(painted.beneathOther, 1); // the page's own repaint only
+    EXPECT_EQ(painted.beneathToast, painted.rects.size() - 1);
+    EXPECT_TRUE(overlay->pendingRepaint().isEmpty());
 }
 
 // A toast of background work never lies over a dialog: it waits while one is open (one shown
