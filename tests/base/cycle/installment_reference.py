@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""A generated table of installment plans worked out with Python's decimal, datetime and calendar:
+the reference of installment_reference_test.cpp. Where cycle_reference.py holds a few chosen
+plans, this one sweeps every count from 2 to 36 under every pair of rules, with awkward amounts:
+one cent, three cents in two parts, the largest amount the form takes, interests whose share of a
+period runs to many decimals.
+
+    installment_reference.py
+
+One line per plan:
+
+    plan TOTAL FEE N LEFTTYPE FEETYPE P1:I1 ... PN:IN
+
+Pk:Ik is the principal and the interest of period k in cents. The split of an amount over N
+periods: the average is the amount / N to 8 decimals (halves away from zero). When it has no more
+than two decimals every period gets it. Otherwise "first"/"last" give every period the average
+cut to cents and the rest to the first/last period; "rndf"/"rnd" the average rounded to cents
+(halves away from zero) and the rest to the first/last period, as "first"/"last" when that rest
+would be below 0; "intf"/"intl" the whole-number part of the average and the rest to the
+first/last period. The interest "ave" is the interest split under LEFTTYPE and placed like the
+principal; "first"/"last" put the whole interest in the first/last period.
+
+One line per schedule:
+
+    dates START N D1 ... DN
+
+START is the first period's day (at 09:30); Dk is the day of period k: the start, then each
+following month on the start's day, or the month's last day when the month is shorter.
+"""
+
+import calendar
+from datetime import date
+from decimal import ROUND_DOWN, ROUND_FLOOR, ROUND_HALF_UP, Decimal
+
+CENT = Decimal("0.01")
+LEFT_TYPES = ["first", "last", "rndf", "rnd", "intf", "intl"]
+FEE_TYPES = ["ave", "first", "last"]
+
+# Amounts of the principal field (two decimals, at most 12 characters).
+TOTALS = ["0.01", "0.03", "0.10", "0.99", "1", "7.77", "100.01", "1000", "3333.34",
+          "65432.1", "12345678.91", "99999999.99"]
+# Interests: none, a cent, amounts whose share of a period has many decimals.
+FEES = ["0", "0.01", "0.02", "0.07", "1.11", "13.57", "333.33", "4567.89", "1234567.89",
+        "99999999.99"]
+
+
+def split(total, n, rule):
+    """(a, b): the first period and every other one for the first-period family, every period
+    but the last and the last one for the last-period family."""
+    average = (total / n).quantize(Decimal("0.00000001"), rounding=ROUND_HALF_UP)
+    cut = average.quantize(CENT, rounding=ROUND_DOWN)
+    if average == cut:
+        return average, average
+    rest_cut = total - cut * (n - 1)
+    if rule == "first":
+        return rest_cut, cut
+    if rule == "last":
+        return cut, rest_cut
+    if rule in ("rndf", "rnd"):
+        rounded = average.quantize(CENT, rounding=ROUND_HALF_UP)
+        rest = total - rounded * (n - 1)
+        if rest < 0:
+            return (rest_cut, cut) if rule == "rndf" else (cut, rest_cut)
+        return (rest, rounded) if rule == "rndf" else (rounded, rest)
+    whole = average.quantize(Decimal(1), rounding=ROUND_FLOOR)
+    rest = total - whole * (n - 1)
+    return (rest, whole) if rule == "intf" else (whole, rest)
+
+
+def cents(value):
+    exact = value * 100
+    assert exact == exact.to_integral_value(), value
+    return int(exact)
+
+
+def plan_cases():
+    cases = []
+    # Every count and every pair of rules, the amounts taken in turn.
+    index = 0
+    for n in range(2, 37):
+        for left in LEFT_TYPES:
+            for fee_rule in FEE_TYPES:
+                cases.append((TOTALS[index % len(TOTALS)], FEES[(index * 7) % len(FEES)], n, left,
+                              fee_rule))
+                index += 1
+    # The smallest amounts and the largest over every count under every remainder rule.
+    for total in ("0.01", "0.03", "99999999.99"):
+        for n in range(2, 37):
+            for left in LEFT_TYPES:
+                cases.append((total, "0.03", n, left, "ave"))
+    return cases
+
+
+def plan_lines():
+    for total_text, fee_text, n, left, fee_rule in plan_cases():
+        total, fee = Decimal(total_text), Decimal(fee_text)
+        money = split(total, n, left)
+        interest = split(fee, n, left)
+        first_family = left in ("first", "rndf", "intf")
+        periods = []
+        for i in range(n):
+            if first_family:
+                principal = money[0] if i == 0 else money[1]
+                share = interest[0] if i == 0 else interest[1]
+            else:
+                principal = money[1] if i == n - 1 else money[0]
+                share = interest[1] if i == n - 1 else interest[0]
+            if fee_rule == "first":
+                share = fee if i == 0 else Decimal(0)
+            elif fee_rule == "last":
+                share = fee if i == n - 1 else Decimal(0)
+            periods.append(f"{cents(principal)}:{cents(share)}")
+        yield " ".join(["plan", total_text, fee_text, str(n), left, fee_rule] + periods)
+
+
+def period_day(start, index):
+    month = start.month - 1 + index
+    year, month = start.year + month // 12, month % 12 + 1
+    return date(year, month, min(start.day, calendar.monthrange(year, month)[1]))
+
+
+def schedule_lines():
+    # Month ends, leap days and the days that only some months have, across leap years, the
+    # century years 2000 (leap) and 2100 (not) and year ends.
+    starts = []
+    for year, month in [(2023, 1), (2023, 12), (2024, 1), (2024, 2), (2024, 8), (2027, 11),
+                        (2099, 3), (2099, 12), (1999, 12), (2000, 1)]:
+        for day in (28, 29, 30, 31):
+            if day <= calendar.monthrange(year, month)[1]:
+                starts.append(date(year, month, day))
+    starts += [date(2024, 2, 29), date(2096, 2, 29), date(2025, 3, 1), date(2025, 6, 15)]
+    for k, start in enumerate(starts):
+        n = 2 + (k * 5) % 35
+        if start.day >= 29:
+            n = 36  # three years: every month end comes round
+        days = [period_day(start, i).isoformat() for i in range(n)]
+        yield " ".join(["dates", start.isoformat(), str(n)] + days)
+
+
+def main():
+    for line in schedule_lines():
+        print(line)
+    for line in plan_lines():
+        print(line)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,123 @@
+// Installment plans against a generated table worked out independently: installment_reference.py
+// splits every count from 2 to 36 under every pair of rules, with awkward amounts, in decimal
+// arithmetic, and gives the day of each period of plans started on month ends, at test time.
+
+#include "base/cycle/installment_utils.h"
+
+#include "support/reference_script.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+QStringList installmentReferenceLines(const QString &kind)
+{
+    // One run of the script serves every test of the program.
+    static const QStringList all
+        = runReferenceScript(QStringLiteral("tests/base/cycle/installment_reference.py"))
+              .value_or(QStringList());
+    QStringList out;
+    for (const QString &line : all) {
+        if (line.startsWith(kind + u' '))
+            out << line;
+    }
+    return out;
+}
+
+// Whole cents of an amount that must be a whole number of cents; -1 (with a failure) otherwise.
+qint64 wholeCents(double amount, const std::string &what)
+{
+    const double cents = amount * 100.0;
+    const double whole = std::round(cents);
+    if (std::abs(cents - whole) > 1e-4) {
+        ADD_FAILURE() << what << ": " << amount << " is no whole number of cents";
+        return -1;
+    }
+    return qint64(whole);
+}
+
+} // namespace
+
+// "plan TOTAL FEE N LEFTTYPE FEETYPE P1:I1 ... PN:IN" in cents: every period's principal and
+// interest, the preview bills carrying their sum, and the periods adding up to the plan's totals.
+TEST(InstallmentReference, EveryCountAndRuleSplitsAwkwardAmountsToTheCent)
+{
+    const QStringList lines = installmentReferenceLines(QStringLiteral("plan"));
+    ASSERT_GE(lines.size(), 1000);
+    for (const QString &line : lines) {
+        const QStringList f = line.split(u' ');
+        ASSERT_GE(f.size(), 6) << line.toStdString();
+        const int n = f[3].toInt();
+        ASSERT_EQ(f.size(), 6 + n) << line.toStdString();
+        const std::string name = line.section(u' ', 1, 5).toStdString();
+        Installment plan;
+        plan.totalMoney = f[1].toDouble();
+        plan.totalFee = f[2].toDouble();
+        plan.totalCount = n;
+        plan.startInSec = QDateTime(QDate(2024, 1, 31), QTime(9, 30)).toSecsSinceEpoch();
+        InstallmentData data;
+        data.lefttype = f[4];
+        data.feetype = f[5];
+        plan.data = data;
+
+        const QList<Bill> bills = generatePlanBills(plan);
+        ASSERT_EQ(bills.size(), n) << name;
+        qint64 principalSum = 0;
+        qint64 interestSum = 0;
+        for (int i = 0; i < n; ++i) {
+            const std::string at = name + ", period " + std::to_string(i + 1);
+            const InstallmentSplit period = installmentPeriodAmounts(plan, i);
+            const qint64 principal = wholeCents(period.first, at);
+            const qint64 interest = wholeCents(period.second, at);
+            EXPECT_EQ(QString::number(principal) + u':' + QString::number(interest), f[6 + i])
+                << at;
+            EXPECT_EQ(wholeCents(bills[i].money, at), principal + interest) << at;
+            principalSum += principal;
+            interestSum += interest;
+        }
+        EXPECT_EQ(principalSum, qRound64(plan.totalMoney * 100)) << name;
+        EXPECT_EQ(interestSum, qRound64(plan.totalFee * 100)) << name;
+
+        // The split the tips explain is the one the periods carry.
+        const std::optional<InstallmentSplit> split
+            = getInstallmentLeftValue(plan.totalMoney, n, data.lefttype);
+        ASSERT_TRUE(split) << name;
+        const bool firstFamily = installment::isFirstFamily(data.lefttype);
+        EXPECT_EQ(split->first, installmentPeriodAmounts(plan, 0).first) << name;
+        EXPECT_EQ(split->second, installmentPeriodAmounts(plan, firstFamily ? 1 : n - 1).first)
+            << name;
+    }
+}
+
+// "dates START N D1 ... DN": a plan started at 09:30 on START; the first period keeps the time of
+// day, the later ones fall at 00:00 of their day, in the preview bills too.
+TEST(InstallmentReference, PeriodsOfMonthEndStartsFallOnTheCalendarsDays)
+{
+    const QStringList lines = installmentReferenceLines(QStringLiteral("dates"));
+    ASSERT_GE(lines.size(), 40);
+    for (const QString &line : lines) {
+        const QStringList f = line.split(u' ');
+        ASSERT_GE(f.size(), 3) << line.toStdString();
+        const int n = f[2].toInt();
+        ASSERT_EQ(f.size(), 3 + n) << line.toStdString();
+        const QDateTime start(QDate::fromString(f[1], Qt::ISODate), QTime(9, 30));
+        Installment plan;
+        plan.totalMoney = 100;
+        plan.totalCount = n;
+        plan.startInSec = start.toSecsSinceEpoch();
+        plan.data = InstallmentData();
+        const QList<Bill> bills = generatePlanBills(plan);
+        ASSERT_EQ(bills.size(), n) << f[1].toStdString();
+        for (int i = 0; i < n; ++i) {
+            const std::string at = f[1].toStdString() + ", period " + std::to_string(i + 1);
+            const QDateTime expected(
+                QDate::fromString(f[3 + i], Qt::ISODate), i == 0 ? QTime(9, 30) : QTime(0, 0));
+            EXPECT_EQ(installmentPeriodTime(plan.startInSec.value(), i), expected) << at;
+            EXPECT_EQ(bills[i].time, expected.toSecsSinceEpoch()) << at;
+        }
+    }
+}
