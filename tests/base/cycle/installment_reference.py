@@ -3,7 +3,8 @@
 the reference of installment_reference_test.cpp. Where cycle_reference.py holds a few chosen
 plans, this one sweeps every count from 2 to 36 under every pair of rules, with awkward amounts:
 one cent, three cents in two parts, the largest amount the form takes, interests whose share of a
-period runs to many decimals.
+period runs to many decimals and interests that have more than two decimals themselves (worked
+out from a rate).
 
     installment_reference.py
 
@@ -11,13 +12,15 @@ One line per plan:
 
     plan TOTAL FEE N LEFTTYPE FEETYPE P1:I1 ... PN:IN
 
-Pk:Ik is the principal and the interest of period k in cents. The split of an amount over N
-periods: the average is the amount / N to 8 decimals (halves away from zero). When it has no more
+Pk:Ik is the principal and the interest of period k in units of 10^-8. The split of an amount
+over N periods: the amount is taken to 8 decimals, the average is the amount / N to 8 decimals
+(halves away from zero). When it has no more
 than two decimals every period gets it. Otherwise "first"/"last" give every period the average
 cut to cents and the rest to the first/last period; "rndf"/"rnd" the average rounded to cents
 (halves away from zero) and the rest to the first/last period, as "first"/"last" when that rest
 would be below 0; "intf"/"intl" the whole-number part of the average and the rest to the
-first/last period. The interest "ave" is the interest split under LEFTTYPE and placed like the
+first/last period; that rest is the amount less the other periods, to the last decimal. The
+interest "ave" is the interest split under LEFTTYPE and placed like the
 principal; "first"/"last" put the whole interest in the first/last period.
 
 One line per schedule:
@@ -41,7 +44,8 @@ TOTALS = ["0.01", "0.03", "0.10", "0.99", "1", "7.77", "100.01", "1000", "3333.3
           "65432.1", "12345678.91", "99999999.99"]
 # Interests: none, a cent, amounts whose share of a period has many decimals.
 FEES = ["0", "0.01", "0.02", "0.07", "1.11", "13.57", "333.33", "4567.89", "1234567.89",
-        "99999999.99"]
+        "99999999.99", "12.3456", "0.00999999", "1234.56789012", "7.00000001", "0.005",
+        "2.999999999", "83.3333333333"]
 
 
 def split(total, n, rule):
@@ -67,8 +71,11 @@ def split(total, n, rule):
     return (rest, whole) if rule == "intf" else (whole, rest)
 
 
-def cents(value):
-    exact = value * 100
+EIGHT = Decimal("0.00000001")
+
+
+def units(value):
+    exact = value * 100000000
     assert exact == exact.to_integral_value(), value
     return int(exact)
 
@@ -88,12 +95,18 @@ def plan_cases():
         for n in range(2, 37):
             for left in LEFT_TYPES:
                 cases.append((total, "0.03", n, left, "ave"))
+    # Interests with more than two decimals over every count under every remainder rule.
+    for fee in ("12.3456", "1234.56789012", "0.005"):
+        for n in range(2, 37):
+            for left in LEFT_TYPES:
+                cases.append(("1000", fee, n, left, "ave"))
     return cases
 
 
 def plan_lines():
     for total_text, fee_text, n, left, fee_rule in plan_cases():
-        total, fee = Decimal(total_text), Decimal(fee_text)
+        total = Decimal(total_text).quantize(EIGHT, rounding=ROUND_HALF_UP)
+        fee = Decimal(fee_text).quantize(EIGHT, rounding=ROUND_HALF_UP)
         money = split(total, n, left)
         interest = split(fee, n, left)
         first_family = left in ("first", "rndf", "intf")
@@ -109,7 +122,7 @@ def plan_lines():
                 share = fee if i == 0 else Decimal(0)
             elif fee_rule == "last":
                 share = fee if i == n - 1 else Decimal(0)
-            periods.append(f"{cents(principal)}:{cents(share)}")
+            periods.append(f"{units(principal)}:{units(share)}")
         yield " ".join(["plan", total_text, fee_text, str(n), left, fee_rule] + periods)
 
 

@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 namespace {
 
 QStringList installmentReferenceLines(const QString &kind)
@@ -28,26 +26,27 @@ QStringList installmentReferenceLines(const QString &kind)
     return out;
 }
 
-// Whole cents of an amount that must be a whole number of cents; -1 (with a failure) otherwise.
-qint64 wholeCents(double amount, const std::string &what)
+// An amount in units of 10^-8 by its shortest decimal form rounded to 8 decimals, so 99999999.99
+// is 9999999999000000 and a double sum's 4567.910000000001 is 456791000000.
+qint64 unitsOf(double amount)
 {
-    const double cents = amount * 100.0;
-    const double whole = std::round(cents);
-    if (std::abs(cents - whole) > 1e-4) {
-        ADD_FAILURE() << what << ": " << amount << " is no whole number of cents";
-        return -1;
-    }
-    return qint64(whole);
+    const QString text = QString::number(amount, 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = text.indexOf(u'.');
+    const QString decimals = point < 0 ? QString() : text.mid(point + 1);
+    const qint64 units = (point < 0 ? text : text.left(point)).toLongLong() * 100'000'000
+        + decimals.leftJustified(8, u'0').left(8).toLongLong();
+    return decimals.size() > 8 && decimals[8] >= u'5' ? units + 1 : units;
 }
 
 } // namespace
 
-// "plan TOTAL FEE N LEFTTYPE FEETYPE P1:I1 ... PN:IN" in cents: every period's principal and
-// interest, the preview bills carrying their sum, and the periods adding up to the plan's totals.
-TEST(InstallmentReference, EveryCountAndRuleSplitsAwkwardAmountsToTheCent)
+// "plan TOTAL FEE N LEFTTYPE FEETYPE P1:I1 ... PN:IN" in units of 10^-8: every period's principal
+// and interest, the preview bills carrying their sum, and the periods adding up to the plan's
+// totals to the last decimal.
+TEST(InstallmentReference, EveryCountAndRuleSplitsAwkwardAmountsToTheLastDecimal)
 {
     const QStringList lines = installmentReferenceLines(QStringLiteral("plan"));
-    ASSERT_GE(lines.size(), 1000);
+    ASSERT_GE(lines.size(), 1500);
     for (const QString &line : lines) {
         const QStringList f = line.split(u' ');
         ASSERT_GE(f.size(), 6) << line.toStdString();
@@ -71,16 +70,19 @@ TEST(InstallmentReference, EveryCountAndRuleSplitsAwkwardAmountsToTheCent)
         for (int i = 0; i < n; ++i) {
             const std::string at = name + ", period " + std::to_string(i + 1);
             const InstallmentSplit period = installmentPeriodAmounts(plan, i);
-            const qint64 principal = wholeCents(period.first, at);
-            const qint64 interest = wholeCents(period.second, at);
+            const qint64 principal = unitsOf(period.first);
+            const qint64 interest = unitsOf(period.second);
             EXPECT_EQ(QString::number(principal) + u':' + QString::number(interest), f[6 + i])
                 << at;
-            EXPECT_EQ(wholeCents(bills[i].money, at), principal + interest) << at;
+            // A double sum: a unit off at most where the digits run past the cents.
+            EXPECT_NEAR(double(unitsOf(bills[i].money)), double(principal + interest), 2) << at;
             principalSum += principal;
             interestSum += interest;
         }
-        EXPECT_EQ(principalSum, qRound64(plan.totalMoney * 100)) << name;
-        EXPECT_EQ(interestSum, qRound64(plan.totalFee * 100)) << name;
+        // To the last decimal, but for what the average's rounding to 8 decimals drops when it
+        // lands on whole cents (7.00000001 over 4 is 1.75 a period).
+        EXPECT_EQ(principalSum, unitsOf(plan.totalMoney)) << name;
+        EXPECT_NEAR(double(interestSum), double(unitsOf(plan.totalFee)), n / 2.0) << name;
 
         // The split the tips explain is the one the periods carry.
         const std::optional<InstallmentSplit> split
