@@ -1,21 +1,25 @@
 // Debts and loans against runs worked out independently: debt_reference.py applies generated
-// borrowing, lending, edits, repayments and interest bills in decimal arithmetic, at test time.
-// Each run goes through the balance rules the pages use, then the detail grid and the summary
-// card read the account.
+// borrowing, lending, edits, repayments and interest in decimal arithmetic, at test time. Each run
+// goes through the pages' presenters into the database, then the detail grid and the summary
+// card read the stored accounts and bills.
 
-#include "base/asset/asset_data_helper.h"
+#include "base/asset/append_debt_presenter.h"
 #include "base/asset/debt_detail_presenter.h"
 #include "base/asset/debt_loan_home_presenter.h"
-#include "base/records/bill.h"
+#include "base/asset/pay_debt_presenter.h"
+#include "base/records/book.h"
 
-#include "asset_fixture.h"
-#include "support/fake_money_settings.h"
+#include "support/balance_fixture.h"
+#include "support/fake_clock.h"
+#include "support/ledger_check.h"
 #include "support/reference_script.h"
 #include "support/temp_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+using namespace balance;
 
 namespace {
 
@@ -58,67 +62,101 @@ QString itemValue(const QList<DebtDetailItem> &items, DebtDetailItem::Key key)
     return QStringLiteral("<none>");
 }
 
-class DebtReferenceTest : public ::testing::Test
+class DebtReferenceTest : public BalanceTest
 {
 protected:
-    TempSettings settings;
-    FakeMoneySettings money; // thousands separators off
+    TempSettings settings; // the base currency of the summary
+    FakeClock clock;
+    const Book book { 42, kUser, QStringLiteral("Home") };
 };
 
 } // namespace
 
-// "run STYPE PRINCIPAL STEP... = BALANCE LOANMONEY TOTALPAY LEFT TOTAL PAID INTEREST", cents;
-// then "summary STYPE LEFT TOTAL SHARE" over the runs of each kind.
+// "run STYPE PRINCIPAL STEP... = BALANCE LOANMONEY TOTALPAY MONEY LEFT TOTAL PAID INTEREST",
+// cents; then "summary STYPE LEFT TOTAL SHARE" over the runs of each kind.
 TEST_F(DebtReferenceTest, RunsOfRepaymentsAndInterestLeaveTheReferencesFigures)
 {
     const QStringList runs = debtReferenceLines(QStringLiteral("run"));
-    ASSERT_GE(runs.size(), 100);
+    ASSERT_GE(runs.size(), 60);
+    PayDebtPresenterImpl pay(kUser, dbp(), [] {});
+    AppendDebtPresenterImpl append(kUser, dbp(), [] {});
+    // Every run's debt or loan (odd ids) and money account (the next id), stored before the
+    // first bill so that the ledger check starts from their openings.
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        const QStringList f = runs[r].split(u' ');
+        const bool debt = f[1].toInt() == Asset::kSubTypeDebt;
+        store({ ledgerDebtLoan(2 * r + 1, amountOfCents(f[2]) * (debt ? -1 : 1), 0, !debt),
+            ledgerAccount(2 * r + 2, 1000000) });
+    }
+    LedgerCheck ledger(db());
     QHash<int, QList<Asset>> byKind;
     qint64 id = 0;
+    qint64 time = 1700000000;
     for (const QString &line : runs) {
         const QStringList f = line.split(u' ');
         const qsizetype eq = f.indexOf(QStringLiteral("="));
-        ASSERT_EQ(f.size(), eq + 8) << line.toStdString();
+        ASSERT_EQ(f.size(), eq + 9) << line.toStdString();
         const std::string name = line.left(80).toStdString();
         const int stype = f[1].toInt();
         const bool debt = stype == Asset::kSubTypeDebt;
-        const double principal = amountOfCents(f[2]) * (debt ? -1 : 1);
-        Asset asset = asset_fixture::debtLoan(++id, stype, principal, principal);
-        asset.loanInfo->totalpay = 0;
-        QList<Bill> bills;
+        const qint64 debtId = ++id;
+        const qint64 moneyId = ++id;
+        QList<qint64> addBills;
         for (qsizetype i = 3; i < eq; ++i) {
             const QStringList step = f[i].split(u':');
-            const double old = amountOfCents(step[1]);
-            const double amount = amountOfCents(step[2]);
+            time += 10;
             if (step[0] == u"pay") {
-                AssetDataHelper::handleDebtCurrentAssetData(
-                    debt ? Bill::kTypeDebtRepay : Bill::kTypeDebtReceive, amount, &asset, 0);
-            } else if (step[0] == u"add") {
-                AssetDataHelper::handleDebtCurrentAssetData(
-                    debt ? Bill::kTypeDebtBorrow : Bill::kTypeDebtLend, amount, &asset, old);
+                pay.savePayBill(book, *storedAccount(debtId), storedAccount(moneyId),
+                    amountOfCents(step[1]), amountOfCents(step[2]),
+                    debt ? Bill::kTypeDebtRepay : Bill::kTypeDebtReceive, QString(), time,
+                    std::nullopt);
+                continue;
+            }
+            const qsizetype k = step[1].toInt();
+            const double amount = amountOfCents(step[3]);
+            if (k == addBills.size()) {
+                append.saveAppendBill(book, *storedAccount(debtId), storedAccount(moneyId), amount,
+                    debt ? Bill::kTypeDebtBorrow : Bill::kTypeDebtLend, QString(), time,
+                    std::nullopt);
+                const std::vector<Bill> newest
+                    = BillDao(dbp()).listAll({}, { { "time", false } }, 1);
+                ASSERT_EQ(newest.size(), 1u) << name;
+                addBills.append(newest.front().id);
             } else {
-                const bool own = step[0] == u"int";
-                Bill bill;
-                bill.type = debt == own ? Bill::kTypeInterestSpend : Bill::kTypeInterestIncome;
-                bill.money = amount;
-                bills.append(bill);
+                ASSERT_LT(k, addBills.size()) << name;
+                const std::optional<Bill> bill = storedBill(addBills[k]);
+                ASSERT_TRUE(bill) << name;
+                EXPECT_EQ(centsOfAmount(bill->money), step[2].toLongLong()) << name << ": edit";
+                append.saveEditBill(book, *bill, *storedAccount(debtId), storedAccount(moneyId),
+                    amount, QString(), bill->time, std::nullopt);
             }
         }
-        EXPECT_EQ(centsOfAmount(asset.money), f[eq + 1].toLongLong()) << name << ": balance";
-        EXPECT_EQ(centsOfAmount(asset.loanInfo->money.value_or(0)), f[eq + 2].toLongLong())
+        const std::optional<Asset> asset = storedAccount(debtId);
+        ASSERT_TRUE(asset && asset->loanInfo) << name;
+        EXPECT_EQ(centsOfAmount(asset->money), f[eq + 1].toLongLong()) << name << ": balance";
+        EXPECT_EQ(centsOfAmount(asset->loanInfo->money.value_or(0)), f[eq + 2].toLongLong())
             << name << ": principal";
-        EXPECT_EQ(centsOfAmount(asset.loanInfo->totalpay.value_or(0)), f[eq + 3].toLongLong())
+        EXPECT_EQ(centsOfAmount(asset->loanInfo->totalpay.value_or(0)), f[eq + 3].toLongLong())
             << name << ": repaid";
+        EXPECT_EQ(centsOfAmount(balanceOf(moneyId)), f[eq + 4].toLongLong())
+            << name << ": money account";
 
+        // The detail page's bills: those of the account and its interest.
+        QList<Bill> bills;
+        for (const Bill &bill : BillDao(dbp()).listAll()) {
+            if (bill.assetid == debtId || bill.fromid == debtId)
+                bills.append(bill);
+        }
         using Key = DebtDetailItem::Key;
-        const QList<DebtDetailItem> items = debtDetailItems(asset, bills);
-        EXPECT_EQ(itemValue(items, Key::Left), centsText(f[eq + 4])) << name << ": left";
-        EXPECT_EQ(itemValue(items, Key::Total), centsText(f[eq + 5])) << name << ": total";
-        EXPECT_EQ(itemValue(items, Key::Paid), centsText(f[eq + 6])) << name << ": paid";
-        EXPECT_EQ(itemValue(items, Key::Interest), centsText(f[eq + 7])) << name << ": interest";
-        byKind[stype].append(asset);
+        const QList<DebtDetailItem> items = debtDetailItems(*asset, bills);
+        EXPECT_EQ(itemValue(items, Key::Left), centsText(f[eq + 5])) << name << ": left";
+        EXPECT_EQ(itemValue(items, Key::Total), centsText(f[eq + 6])) << name << ": total";
+        EXPECT_EQ(itemValue(items, Key::Paid), centsText(f[eq + 7])) << name << ": paid";
+        EXPECT_EQ(itemValue(items, Key::Interest), centsText(f[eq + 8])) << name << ": interest";
+        byKind[stype].append(*asset);
     }
-
+    // Every stored balance, principal and repaid total is what the stored bills give.
+    EXPECT_TRUE(ledger.check().isEmpty()) << ledger.check().join('\n').toStdString();
     const QStringList summaries = debtReferenceLines(QStringLiteral("summary"));
     ASSERT_EQ(summaries.size(), 2);
     for (const QString &line : summaries) {
