@@ -29,10 +29,18 @@ One line per schedule:
 
 START is the first period's day (at 09:30); Dk is the day of period k: the start, then each
 following month on the start's day, or the month's last day when the month is shorter.
+
+One line per schedule seen on a day:
+
+    seen START N TODAY EXECUTED NEXT
+
+Seen on TODAY at 10:00, EXECUTED is the count of periods on days before TODAY and NEXT the day of
+the first period after that moment (the first at 09:30, later ones at 00:00), "-" once the last
+period has come.
 """
 
 import calendar
-from datetime import date
+from datetime import date, timedelta
 from decimal import ROUND_DOWN, ROUND_FLOOR, ROUND_HALF_UP, Decimal
 
 CENT = Decimal("0.01")
@@ -132,7 +140,7 @@ def period_day(start, index):
     return date(year, month, min(start.day, calendar.monthrange(year, month)[1]))
 
 
-def schedule_lines():
+def schedules():
     # Month ends, leap days and the days that only some months have, across leap years, the
     # century years 2000 (leap) and 2100 (not) and year ends.
     starts = []
@@ -146,12 +154,34 @@ def schedule_lines():
         n = 2 + (k * 5) % 35
         if start.day >= 29:
             n = 36  # three years: every month end comes round
+        yield start, n
+
+
+def schedule_lines():
+    for start, n in schedules():
         days = [period_day(start, i).isoformat() for i in range(n)]
         yield " ".join(["dates", start.isoformat(), str(n)] + days)
 
 
+def seen_lines():
+    one = timedelta(days=1)
+    for start, n in schedules():
+        days = [period_day(start, i) for i in range(n)]
+        todays = {start - one, start, start + one, days[-1], days[-1] + one}
+        for i in range(1, n, 3):
+            todays |= {days[i] - one, days[i], days[i] + one}
+        for today in sorted(todays):
+            executed = sum(1 for day in days if day < today)
+            # At 10:00 the first period (09:30) has come on its day; a later one (00:00) too.
+            ahead = [day for day in days if day > today]
+            yield " ".join(["seen", start.isoformat(), str(n), today.isoformat(), str(executed),
+                            ahead[0].isoformat() if ahead else "-"])
+
+
 def main():
     for line in schedule_lines():
+        print(line)
+    for line in seen_lines():
         print(line)
     for line in plan_lines():
         print(line)

@@ -4,6 +4,7 @@
 
 #include "base/cycle/installment_utils.h"
 
+#include "support/fake_clock.h"
 #include "support/reference_script.h"
 
 #include <QDateTime>
@@ -121,5 +122,25 @@ TEST(InstallmentReference, PeriodsOfMonthEndStartsFallOnTheCalendarsDays)
             EXPECT_EQ(installmentPeriodTime(plan.startInSec.value(), i), expected) << at;
             EXPECT_EQ(bills[i].time, expected.toSecsSinceEpoch()) << at;
         }
+    }
+}
+
+// "seen START N TODAY EXECUTED NEXT": a plan started at 09:30 on START, seen at 10:00 on TODAY.
+TEST(InstallmentReference, ExecutedAndNextPeriodsOnTheDaysAroundEachPeriod)
+{
+    const QStringList lines = installmentReferenceLines(QStringLiteral("seen"));
+    ASSERT_GE(lines.size(), 1000);
+    for (const QString &line : lines) {
+        const QStringList f = line.split(u' ');
+        ASSERT_EQ(f.size(), 6) << line.toStdString();
+        const std::string name = line.section(u' ', 1, 3).toStdString();
+        const qint64 start
+            = QDateTime(QDate::fromString(f[1], Qt::ISODate), QTime(9, 30)).toSecsSinceEpoch();
+        const QDateTime now(QDate::fromString(f[3], Qt::ISODate), QTime(10, 0));
+        const int total = f[2].toInt();
+        FakeClock clock(now.toMSecsSinceEpoch());
+        EXPECT_EQ(getInstallmentExecutedCount(start, total), f[4].toInt()) << name;
+        const std::optional<QDateTime> next = getInstallmentNextRepeatDate(start, now, total);
+        EXPECT_EQ(next ? next->date().toString(Qt::ISODate) : QStringLiteral("-"), f[5]) << name;
     }
 }
