@@ -30,6 +30,13 @@ One line per schedule:
 START is the first period's day (at 09:30); Dk is the day of period k: the start, then each
 following month on the start's day, or the month's last day when the month is shorter.
 
+One line per schedule in a zone whose clocks change at midnight:
+
+    zdates ZONE START N T1 ... TN
+
+Tk is the epoch second of period k: the first at 09:30 local time on START, the later ones at the
+first instant of their day (01:00 where the change skips midnight).
+
 One line per schedule seen on a day:
 
     seen START N TODAY EXECUTED NEXT
@@ -40,8 +47,9 @@ period has come.
 """
 
 import calendar
-from datetime import date, timedelta
+from datetime import date, datetime, timedelta
 from decimal import ROUND_DOWN, ROUND_FLOOR, ROUND_HALF_UP, Decimal
+from zoneinfo import ZoneInfo
 
 CENT = Decimal("0.01")
 LEFT_TYPES = ["first", "last", "rndf", "rnd", "intf", "intl"]
@@ -163,6 +171,29 @@ def schedule_lines():
         yield " ".join(["dates", start.isoformat(), str(n)] + days)
 
 
+ZONE_STARTS = [("America/Santiago", date(2024, 8, 8), 14), ("America/Santiago", date(2024, 3, 7), 14),
+               ("America/Santiago", date(2022, 9, 11), 26), ("America/Havana", date(2024, 2, 10), 14),
+               ("Europe/Berlin", date(2024, 1, 31), 24)]
+
+
+def day_start(zone, day):
+    """The first instant whose local date is `day`."""
+    t = int(datetime(day.year, day.month, day.day, tzinfo=zone).timestamp())
+    while datetime.fromtimestamp(t - 1, zone).date() >= day:
+        t -= 1
+    while datetime.fromtimestamp(t, zone).date() < day:
+        t += 1
+    return t
+
+
+def zone_lines():
+    for name, start, n in ZONE_STARTS:
+        zone = ZoneInfo(name)
+        first = int(datetime(start.year, start.month, start.day, 9, 30, tzinfo=zone).timestamp())
+        times = [first] + [day_start(zone, period_day(start, i)) for i in range(1, n)]
+        yield " ".join(["zdates", name, start.isoformat(), str(n)] + [str(t) for t in times])
+
+
 def seen_lines():
     one = timedelta(days=1)
     for start, n in schedules():
@@ -180,6 +211,8 @@ def seen_lines():
 
 def main():
     for line in schedule_lines():
+        print(line)
+    for line in zone_lines():
         print(line)
     for line in seen_lines():
         print(line)

@@ -6,6 +6,7 @@
 
 #include "support/fake_clock.h"
 #include "support/reference_script.h"
+#include "support/scoped_time_zone.h"
 
 #include <QDateTime>
 
@@ -142,5 +143,35 @@ TEST(InstallmentReference, ExecutedAndNextPeriodsOnTheDaysAroundEachPeriod)
         EXPECT_EQ(getInstallmentExecutedCount(start, total), f[4].toInt()) << name;
         const std::optional<QDateTime> next = getInstallmentNextRepeatDate(start, now, total);
         EXPECT_EQ(next ? next->date().toString(Qt::ISODate) : QStringLiteral("-"), f[5]) << name;
+    }
+}
+
+// "zdates ZONE START N T1 ... TN": where the clock skips midnight a later period falls at the
+// first instant of its day, in the period times and the preview bills alike.
+TEST(InstallmentReference, PeriodsOnDaysWhoseMidnightIsSkippedStartWithTheDay)
+{
+    const QStringList lines = installmentReferenceLines(QStringLiteral("zdates"));
+    ASSERT_GE(lines.size(), 5);
+    for (const QString &line : lines) {
+        const QStringList f = line.split(u' ');
+        ASSERT_GE(f.size(), 4) << line.toStdString();
+        const int n = f[3].toInt();
+        ASSERT_EQ(f.size(), 4 + n) << line.toStdString();
+        ScopedTimeZone zone(f[1].toUtf8());
+        Installment plan;
+        plan.totalMoney = 100;
+        plan.totalCount = n;
+        plan.startInSec = f[4].toLongLong();
+        plan.data = InstallmentData();
+        const QList<Bill> bills = generatePlanBills(plan);
+        ASSERT_EQ(bills.size(), n) << line.toStdString();
+        for (int i = 0; i < n; ++i) {
+            const std::string at
+                = line.section(u' ', 1, 2).toStdString() + ", period " + std::to_string(i + 1);
+            EXPECT_EQ(installmentPeriodTime(f[4].toLongLong(), i).toSecsSinceEpoch(),
+                f[4 + i].toLongLong())
+                << at;
+            EXPECT_EQ(bills[i].time, f[4 + i].toLongLong()) << at;
+        }
     }
 }
