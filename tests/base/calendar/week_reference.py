@@ -14,11 +14,12 @@ the row and column (from 0) of day d.
 
 One line per zone, "zone NAME", then one line per moment and week start:
 
-    week NOW WEEKSTART FIRST LAST WEEK_START WEEK_END DAYS7_START DAYS7_END
+    week NOW WEEKSTART FIRST LAST WEEK_START WEEK_END DAYS7_START DAYS7_END WEEKDAYS DAYS7_WEEKDAYS
 
 NOW is epoch seconds; FIRST and LAST the days (year-month-day) of the week that holds NOW's local
 date and starts on WEEKSTART; WEEK_START and WEEK_END that week's first and last second; DAYS7_*
-the first and last second of NOW's day and the 6 days before it. A day starts at the first
+the first and last second of NOW's day and the 6 days before it; WEEKDAYS and DAYS7_WEEKDAYS the
+ISO weekdays (1 Monday to 7 Sunday) of the days of each range in order, joined by ",". A day starts at the first
 instant whose local date is that day and ends one second before the next day starts.
 """
 
@@ -74,6 +75,10 @@ def day_end(zone, day):
     return day_start(zone, day + timedelta(days=1)) - 1
 
 
+def weekdays(first):
+    return ",".join(str((first + timedelta(days=j)).isoweekday()) for j in range(7))
+
+
 def week_lines():
     for name, spans in ZONE_DAYS.items():
         zone = ZoneInfo(name)
@@ -90,7 +95,8 @@ def week_lines():
                         yield " ".join(str(v) for v in [
                             "week", now, ws, first.isoformat(), last.isoformat(),
                             day_start(zone, first), day_end(zone, last),
-                            day_start(zone, today - timedelta(days=6)), day_end(zone, today)])
+                            day_start(zone, today - timedelta(days=6)), day_end(zone, today),
+                            weekdays(first), weekdays(today - timedelta(days=6))])
 
 
 def main():

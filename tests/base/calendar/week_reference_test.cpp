@@ -4,6 +4,7 @@
 
 #include "base/calendar/calendar_grid.h"
 #include "base/home/weekly_entry_helper.h"
+#include "base/records/bill_list/range_bill_list_day.h"
 #include "base/utils/date_utils.h"
 
 #include "support/fake_clock.h"
@@ -53,8 +54,9 @@ TEST(WeekReference, MonthGridsLayDaysOutAsTheCalendarModuleDoes)
     EXPECT_GE(seen, 150);
 }
 
-// "week NOW WEEKSTART FIRST LAST WEEK_START WEEK_END DAYS7_START DAYS7_END" under the "zone NAME"
-// line before it: the start of the week on the clock's day, and the weekly card's two ranges.
+// "week NOW WEEKSTART FIRST LAST WEEK_START WEEK_END DAYS7_START DAYS7_END WEEKDAYS
+// DAYS7_WEEKDAYS" under the "zone NAME" line before it: the start of the week on the clock's day,
+// and the weekly card's two ranges with their bars.
 TEST(WeekReference, TheWeekOfADayAndItsBoundsAcrossClockChangesAndYearEnds)
 {
     std::unique_ptr<ScopedTimeZone> zone;
@@ -70,7 +72,7 @@ TEST(WeekReference, TheWeekOfADayAndItsBoundsAcrossClockChangesAndYearEnds)
         if (f[0] != u"week")
             continue;
         ASSERT_TRUE(zone) << line.toStdString();
-        ASSERT_EQ(f.size(), 9) << line.toStdString();
+        ASSERT_EQ(f.size(), 11) << line.toStdString();
         ++seen;
         const std::string name = line.section(u' ', 1, 2).toStdString();
         clock.setWall(f[1].toLongLong() * 1000);
@@ -84,6 +86,18 @@ TEST(WeekReference, TheWeekOfADayAndItsBoundsAcrossClockChangesAndYearEnds)
         const auto days7 = WeeklyEntryHelper::rangeInSeconds(2, weekStart);
         EXPECT_EQ(days7.first, f[7].toLongLong()) << name << ": 7 days start";
         EXPECT_EQ(days7.second, f[8].toLongLong()) << name << ": 7 days end";
+        // The chart's bars, one per day of each range in order (expense of this week and of
+        // the last 7 days), carry the days' weekdays.
+        for (const auto &[code, expected] : { std::pair { 1, f[9] }, std::pair { 2, f[10] } }) {
+            QStringList shown;
+            int index = 0;
+            for (const WeeklyChartPoint &point :
+                WeeklyEntryHelper::processData(code, RangeBillListDay(), weekStart)) {
+                EXPECT_EQ(point.index, index++) << name << ": code " << code;
+                shown << QString::number(point.day);
+            }
+            EXPECT_EQ(shown.join(u','), expected) << name << ": weekdays of code " << code;
+        }
     }
     EXPECT_GE(seen, 1000);
 }
