@@ -2,7 +2,7 @@
 """A generated table of installment plans worked out with Python's decimal, datetime and calendar:
 the reference of installment_reference_test.cpp. Where cycle_reference.py holds a few chosen
 plans, this one sweeps every count from 2 to 36 under every pair of rules, with awkward amounts:
-one cent, three cents in two parts, the largest amount the form takes, interests whose share of a
+one cent, three cents in two parts, the largest amounts the form takes, interests whose share of a
 period runs to many decimals and interests that have more than two decimals themselves (worked
 out from a rate).
 
@@ -55,7 +55,7 @@ CENT = Decimal("0.01")
 LEFT_TYPES = ["first", "last", "rndf", "rnd", "intf", "intl"]
 FEE_TYPES = ["ave", "first", "last"]
 
-# Amounts of the principal field (two decimals, at most 12 characters).
+# Amounts of the principal field (two decimals, at most 12 characters: 999999999999 the largest).
 TOTALS = ["0.01", "0.03", "0.10", "0.99", "1", "7.77", "100.01", "1000", "3333.34",
           "65432.1", "12345678.91", "99999999.99"]
 # Interests: none, a cent, amounts whose share of a period has many decimals.
@@ -107,7 +107,7 @@ def plan_cases():
                               fee_rule))
                 index += 1
     # The smallest amounts and the largest over every count under every remainder rule.
-    for total in ("0.01", "0.03", "99999999.99"):
+    for total in ("0.01", "0.03", "99999999.99", "999999999999"):
         for n in range(2, 37):
             for left in LEFT_TYPES:
                 cases.append((total, "0.03", n, left, "ave"))

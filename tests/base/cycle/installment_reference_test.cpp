@@ -28,16 +28,31 @@ QStringList installmentReferenceLines(const QString &kind)
     return out;
 }
 
+// 128 bits: 12 digits and 8 decimals overflow 64.
+__extension__ typedef __int128 Units;
+
 // An amount in units of 10^-8 by its shortest decimal form rounded to 8 decimals, so 99999999.99
 // is 9999999999000000 and a double sum's 4567.910000000001 is 456791000000.
-qint64 unitsOf(double amount)
+Units unitsOf(double amount)
 {
     const QString text = QString::number(amount, 'f', QLocale::FloatingPointShortest);
     const qsizetype point = text.indexOf(u'.');
     const QString decimals = point < 0 ? QString() : text.mid(point + 1);
-    const qint64 units = (point < 0 ? text : text.left(point)).toLongLong() * 100'000'000
+    const Units units = Units((point < 0 ? text : text.left(point)).toLongLong()) * 100'000'000
         + decimals.leftJustified(8, u'0').left(8).toLongLong();
     return decimals.size() > 8 && decimals[8] >= u'5' ? units + 1 : units;
+}
+
+QString unitsText(Units units)
+{
+    if (units < 0)
+        return u'-' + unitsText(-units);
+    QString digits;
+    do {
+        digits.prepend(QChar(u'0' + int(units % 10)));
+        units /= 10;
+    } while (units > 0);
+    return digits;
 }
 
 } // namespace
@@ -67,23 +82,22 @@ TEST(InstallmentReference, EveryCountAndRuleSplitsAwkwardAmountsToTheLastDecimal
 
         const QList<Bill> bills = generatePlanBills(plan);
         ASSERT_EQ(bills.size(), n) << name;
-        qint64 principalSum = 0;
-        qint64 interestSum = 0;
+        Units principalSum = 0;
+        Units interestSum = 0;
         for (int i = 0; i < n; ++i) {
             const std::string at = name + ", period " + std::to_string(i + 1);
             const InstallmentSplit period = installmentPeriodAmounts(plan, i);
-            const qint64 principal = unitsOf(period.first);
-            const qint64 interest = unitsOf(period.second);
-            EXPECT_EQ(QString::number(principal) + u':' + QString::number(interest), f[6 + i])
-                << at;
-            // A double sum: a unit off at most where the digits run past the cents.
-            EXPECT_NEAR(double(unitsOf(bills[i].money)), double(principal + interest), 2) << at;
+            const Units principal = unitsOf(period.first);
+            const Units interest = unitsOf(period.second);
+            EXPECT_EQ(unitsText(principal) + u':' + unitsText(interest), f[6 + i]) << at;
+            // A double sum, to well within a cent also for 12 digits.
+            EXPECT_NEAR(bills[i].money, double(principal + interest) / 1e8, 1e-3) << at;
             principalSum += principal;
             interestSum += interest;
         }
         // To the last decimal, but for what the average's rounding to 8 decimals drops when it
         // lands on whole cents (7.00000001 over 4 is 1.75 a period).
-        EXPECT_EQ(principalSum, unitsOf(plan.totalMoney)) << name;
+        EXPECT_EQ(unitsText(principalSum), unitsText(unitsOf(plan.totalMoney))) << name;
         EXPECT_NEAR(double(interestSum), double(unitsOf(plan.totalFee)), n / 2.0) << name;
 
         // The split the tips explain is the one the periods carry.
