@@ -8,7 +8,7 @@ reference of budget_reference_test.cpp.
 One line per zone, "zone NAME", then one line per moment seen in a budget period of that zone:
 
     budget YEAR MONTH STARTDAY NOW LIMIT USED START END LEFT EXCEEDED FRACTION OVERRUN FILLED
-           AVERAGE ALLOWANCE
+           AVERAGE ALLOWANCE STATUS
 
 (one line). The period is the month YEAR-MONTH of a book whose months start on STARTDAY: from the
 first second of that day to one second before the first second of that day in the next month;
@@ -22,9 +22,14 @@ remaining daily average, is "-" unless LIMIT > 0 and START <= NOW <= END; then 0
 else LEFT / (the calendar days from NOW's local date to END's + 1), in units. ALLOWANCE is the
 desktop card's: (LIMIT - USED) / (the days of NOW's calendar month after its local date + 1) when
 LIMIT > USED, else 0, in units. FRACTION, FILLED, AVERAGE and ALLOWANCE have 10 decimals.
+STATUS, the rest of the line, is the phone card's status text in Chinese with the thousands
+switch off: "超支" (exceeded) or "剩余" (left), ":" and the size of LEFT with two decimals, then,
+with an average, " | 剩余日均:" and the average rounded to two decimals (halves away from zero);
+"?" where the average lies exactly on a half cent, which its double may round either way.
 """
 
 import calendar
+import sys
 from datetime import date, datetime, timedelta
 from decimal import ROUND_HALF_UP, Decimal
 from zoneinfo import ZoneInfo
@@ -118,6 +123,10 @@ def fixed(value):
     return f"{Decimal(value).quantize(PLACES, rounding=ROUND_HALF_UP):f}"
 
 
+def money(value):
+    return f"{Decimal(value).quantize(Decimal('0.01'), rounding=ROUND_HALF_UP):f}"
+
+
 def figures(limit, used, start, end, now, zone):
     left = limit - used
     exceeded = left < 0
@@ -127,17 +136,22 @@ def figures(limit, used, start, end, now, zone):
     overrun = fraction > 1 or (limit <= 0 and used > 0)
     filled = Decimal(1) if overrun else min(max(fraction, Decimal(0)), Decimal(1))
     average = "-"
+    status = ("超支" if exceeded else "剩余") + ":" + money(Decimal(abs(left)) / 100)
     if limit > 0 and start <= now <= end:
         days = (local_date(zone, end) - local_date(zone, now)).days
-        average = fixed(0) if exceeded else fixed(Decimal(left) / 100 / (days + 1))
+        exact = Decimal(0) if exceeded else Decimal(left) / 100 / (days + 1)
+        average = fixed(exact)
+        tie = (exact * 1000) % 10 == 5 and exact * 1000 == (exact * 1000).to_integral_value()
+        status = "?" if tie else status + " | 剩余日均:" + money(exact)
     today = local_date(zone, now)
     days_left = calendar.monthrange(today.year, today.month)[1] - today.day
     allowance = fixed(Decimal(limit - used) / 100 / (days_left + 1)) if limit > used else fixed(0)
     return [str(left), str(int(exceeded)), fixed(fraction), str(int(overrun)), fixed(filled),
-            average, allowance]
+            average, allowance, status]
 
 
 def main():
+    sys.stdout.reconfigure(encoding="utf-8")
     current = None
     k = 0
     for name, year, month, start_day in PERIODS:

@@ -10,6 +10,7 @@
 #include "support/fake_money_settings.h"
 #include "support/reference_script.h"
 #include "support/scoped_time_zone.h"
+#include "support/texts_language_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ void expectFigure(const std::optional<double> &value, const QString &expected, c
 } // namespace
 
 // "budget YEAR MONTH STARTDAY NOW LIMIT USED START END LEFT EXCEEDED FRACTION OVERRUN FILLED
-// AVERAGE ALLOWANCE" under the "zone NAME" line before it.
+// AVERAGE ALLOWANCE STATUS" under the "zone NAME" line before it; the status text in Chinese.
 TEST(BudgetReference, MonthFiguresAcrossClockChangesEqualTheReference)
 {
     const std::optional<QStringList> lines
@@ -43,6 +44,7 @@ TEST(BudgetReference, MonthFiguresAcrossClockChangesEqualTheReference)
     ASSERT_TRUE(lines);
     ASSERT_GE(lines->size(), 1000);
     FakeMoneySettings money; // thousands separators off
+    TextsLanguageScope chinese(TextsLanguageScope::chinese());
     std::unique_ptr<ScopedTimeZone> zone;
     int seen = 0;
     for (const QString &line : *lines) {
@@ -53,7 +55,7 @@ TEST(BudgetReference, MonthFiguresAcrossClockChangesEqualTheReference)
             continue;
         }
         ASSERT_TRUE(zone) << line.toStdString();
-        ASSERT_EQ(f.size(), 16) << line.toStdString();
+        ASSERT_GE(f.size(), 17) << line.toStdString();
         const std::string name = line.section(u' ', 1, 6).toStdString();
         ++seen;
         std::optional<BookConfig> config;
@@ -75,7 +77,12 @@ TEST(BudgetReference, MonthFiguresAcrossClockChangesEqualTheReference)
         expectFigure(progress.fraction, f[11], "fraction", name);
         EXPECT_EQ(progress.overrun, f[12] == u"1") << name << ": overrun";
         expectFigure(progress.filled(), f[13], "filled", name);
-        expectFigure(remainingDailyAverage(progress, start, end, now), f[14], "average", name);
+        const std::optional<double> average = remainingDailyAverage(progress, start, end, now);
+        expectFigure(average, f[14], "average", name);
+        const QString status = line.section(u' ', 16);
+        if (status != u"?") {
+            EXPECT_EQ(budgetStatusText(progress, average), status) << name << ": status";
+        }
         expectFigure(
             dailyAllowance(limit, used, localDateTime(now).date()), f[15], "allowance", name);
     }
