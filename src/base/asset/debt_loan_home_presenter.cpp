@@ -73,20 +73,25 @@ void DebtLoanHomePresenter::storeAndShow(const QList<Asset> &assets)
     showList(assets);
 }
 
-DebtLoanSummary DebtLoanHomePresenter::summary() const
+DebtLoanSummary debtLoanSummary(const QList<Asset> &assets, int stype, int status)
 {
     AssetStat stat;
-    stat.setAssetList(
-        list.get(), status_, true, false, { .restoreToggle = false, .sortByType = false });
+    stat.setAssetList(assets, status, true, false, { .restoreToggle = false, .sortByType = false });
     // The share works on the signed figures (a debt's both negative), so an over-collected loan
     // (a negative balance) shows the full ring; the card shows sizes.
-    const double left = isDebt() ? stat.debtLeft() : stat.loanLeft();
-    const double total = isDebt() ? stat.debtTotal() : stat.loanTotal();
+    const bool debt = stype == Asset::kSubTypeDebt;
+    const double left = debt ? stat.debtLeft() : stat.loanLeft();
+    const double total = debt ? stat.debtTotal() : stat.loanTotal();
     DebtLoanSummary summary;
     summary.left = left == 0 ? 0.0 : std::abs(left);
     summary.total = total == 0 ? 0.0 : std::abs(total);
-    summary.count = int(list.get().size());
+    summary.count = int(assets.size());
     if (total != 0)
         summary.share = std::clamp((total - left) / total, 0.0, 1.0);
     return summary;
+}
+
+DebtLoanSummary DebtLoanHomePresenter::summary() const
+{
+    return debtLoanSummary(list.get(), stype_, status_);
 }

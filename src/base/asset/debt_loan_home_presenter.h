@@ -21,6 +21,9 @@ struct DebtLoanSummary
     double share = 0; // (total - left) / total held in [0, 1]; 0 without principal
 };
 
+// The summary of `assets`, the debts (sub-type 51) or loans (52) of one status listed together.
+DebtLoanSummary debtLoanSummary(const QList<Asset> &assets, int stype, int status);
+
 // The debts (sub-type 51) or loans (52) of one status (0 open, 1 finished): the stored list at
 // once, then the server's ("asset"/"listloan") when the user asked, the stored list is empty or
 // the last refresh of this kind and status is more than two hours old. A server answer replaces

@@ -14,65 +14,96 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-double fromCents(qint64 cents)
+// Amounts are split in units of 10^-8: the total to 8 decimals, as the average is. A total with
+// more than two decimals (an interest worked out from a rate) keeps its last digits in the period
+// that takes the rest, so the periods still add up to it; a total in cents splits as in cents.
+// 128 bits: the 12 digits the amount fields take and 8 decimals overflow 64 bits.
+__extension__ typedef __int128 Units;
+constexpr Units kUnitsPerCent = 1'000'000;
+constexpr Units kUnitsPerWhole = 100 * kUnitsPerCent;
+
+// The amount to 8 decimals in units: its shortest decimal form (the digits typed or stored, so
+// 99999999.99 is 9999999999000000 units, not the binary value's 99999999.98999999) rounded to 8
+// decimals, halves away from zero.
+Units toUnits(double amount)
 {
-    return double(cents) / 100.0;
+    if (!std::isfinite(amount) || std::abs(amount) >= 9e18)
+        return 0;
+    const QString text = QString::number(std::abs(amount), 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = text.indexOf(u'.');
+    const QString whole = point < 0 ? text : text.left(point);
+    const QString decimals = point < 0 ? QString() : text.mid(point + 1);
+    Units units = Units(whole.toLongLong()) * kUnitsPerWhole
+        + decimals.left(8).leftJustified(8, u'0').toLongLong();
+    if (decimals.size() > 8 && decimals[8] >= u'5')
+        ++units;
+    return amount < 0 ? -units : units;
+}
+
+// Units as the nearest double to their decimal value.
+double fromUnits(Units units)
+{
+    const bool negative = units < 0;
+    const Units size = negative ? -units : units;
+    const QString decimals = QString::number(qint64(size % kUnitsPerWhole)).rightJustified(8, u'0');
+    const QString text = (negative ? QStringLiteral("-") : QString())
+        + QString::number(qint64(size / kUnitsPerWhole)) + u'.' + decimals;
+    return text.toDouble();
 }
 
 // n / d rounded to the nearest integer, halves away from zero (d > 0).
-qint64 roundDiv(qint64 n, qint64 d)
+Units roundDiv(Units n, Units d)
 {
-    const qint64 magnitude = (2 * std::llabs(n) + d) / (2 * d);
-    return n < 0 ? -magnitude : magnitude;
+    const Units q = n / d;
+    const Units r = n % d; // the sign of n
+    if (2 * (r < 0 ? -r : r) >= d)
+        return n < 0 ? q - 1 : q + 1;
+    return q;
 }
 
 // n / d rounded toward minus infinity (d > 0).
-qint64 floorDiv(qint64 n, qint64 d)
+Units floorDiv(Units n, Units d)
 {
-    const qint64 q = n / d;
+    const Units q = n / d;
     return (n % d != 0 && n < 0) ? q - 1 : q;
 }
 
-// The split in cents; the rule table of the header.
-std::pair<qint64, qint64> splitCents(qint64 c, qint64 n, const QString &rule)
+// The split in units; the rule table of the header. The average is the total / n to 8 decimals.
+std::pair<Units, Units> splitUnits(Units total, Units n, const QString &rule)
 {
-    if (c % n == 0)
-        return { c / n, c / n };
-    const qint64 cut = c / n; // toward zero
-    const std::pair<qint64, qint64> first { c - cut * (n - 1), cut };
-    const std::pair<qint64, qint64> last { cut, c - cut * (n - 1) };
+    const Units average = roundDiv(total, n);
+    const Units cut = average / kUnitsPerCent * kUnitsPerCent; // toward zero
+    if (average == cut)
+        return { average, average };
+    const std::pair<Units, Units> first { total - cut * (n - 1), cut };
+    const std::pair<Units, Units> last { cut, total - cut * (n - 1) };
     if (rule == "first"_L1)
         return first;
     if (rule == "last"_L1)
         return last;
     if (rule == "rndf"_L1 || rule == "rnd"_L1) {
-        const qint64 r = roundDiv(c, n);
-        const qint64 rest = c - r * (n - 1);
+        const Units r = roundDiv(average, kUnitsPerCent) * kUnitsPerCent;
+        const Units rest = total - r * (n - 1);
         if (rest < 0)
             return rule == "rndf"_L1 ? first : last;
         return rule == "rndf"_L1 ? std::pair { rest, r } : std::pair { r, rest };
     }
     if (rule == "intf"_L1 || rule == "intl"_L1) {
-        const qint64 f = floorDiv(c, n * 100) * 100;
-        const qint64 rest = c - (n - 1) * f;
+        const Units f = floorDiv(average, kUnitsPerWhole) * kUnitsPerWhole;
+        const Units rest = total - (n - 1) * f;
         return rule == "intf"_L1 ? std::pair { rest, f } : std::pair { f, rest };
     }
     return { 0, 0 };
 }
 
-qint64 toCents(double amount)
-{
-    return std::llround(amount * 100.0);
-}
-
-// The principal and the interest of period `i` (0-based) of `n`, in cents.
-std::pair<qint64, qint64> periodCents(int i, int n, const std::pair<qint64, qint64> &money,
-    const std::pair<qint64, qint64> &fee, qint64 totalFee, const QString &leftType,
+// The principal and the interest of period `i` (0-based) of `n`, in units.
+std::pair<Units, Units> periodUnits(int i, int n, const std::pair<Units, Units> &money,
+    const std::pair<Units, Units> &fee, Units totalFee, const QString &leftType,
     const QString &feeType)
 {
     const bool firstPeriod = i == 0;
     const bool lastPeriod = i == n - 1;
-    qint64 interest = 0;
+    Units interest = 0;
     if (feeType == "first"_L1)
         interest = firstPeriod ? totalFee : 0;
     else if (feeType == "last"_L1)
@@ -176,8 +207,8 @@ std::optional<InstallmentSplit> getInstallmentLeftValue(
 {
     if (count < 1)
         return std::nullopt;
-    const auto [a, b] = splitCents(toCents(total), count, rule);
-    return InstallmentSplit { fromCents(a), fromCents(b) };
+    const auto [a, b] = splitUnits(toUnits(total), count, rule);
+    return InstallmentSplit { fromUnits(a), fromUnits(b) };
 }
 
 QDateTime installmentPeriodTime(qint64 startInSec, int index)
@@ -223,11 +254,11 @@ InstallmentSplit installmentPeriodAmounts(const Installment &plan, int index)
     if (n < 1 || index < 0 || index >= n)
         return {};
     const InstallmentData data = plan.data.value_or(InstallmentData());
-    const qint64 feeCents = toCents(plan.totalFee);
+    const qint64 feeUnits = toUnits(plan.totalFee);
     const auto [principal, interest]
-        = periodCents(index, n, splitCents(toCents(plan.totalMoney), n, data.lefttype),
-            splitCents(feeCents, n, data.lefttype), feeCents, data.lefttype, data.feetype);
-    return { fromCents(principal), fromCents(interest) };
+        = periodUnits(index, n, splitUnits(toUnits(plan.totalMoney), n, data.lefttype),
+            splitUnits(feeUnits, n, data.lefttype), feeUnits, data.lefttype, data.feetype);
+    return { fromUnits(principal), fromUnits(interest) };
 }
 
 QList<Bill> generatePlanBills(const Installment &plan)
@@ -237,18 +268,17 @@ QList<Bill> generatePlanBills(const Installment &plan)
         return {};
     const InstallmentData data = plan.data.value_or(InstallmentData());
     const int shown = std::min(n, kInstallmentPreviewLimit);
-    const qint64 moneyCents = toCents(plan.totalMoney);
-    const qint64 feeCents = toCents(plan.totalFee);
-    const auto money = splitCents(moneyCents, n, data.lefttype);
-    const auto fee = splitCents(feeCents, n, data.lefttype);
+    const qint64 feeUnits = toUnits(plan.totalFee);
+    const auto money = splitUnits(toUnits(plan.totalMoney), n, data.lefttype);
+    const auto fee = splitUnits(feeUnits, n, data.lefttype);
     const qint64 start = plan.startInSec.value_or(0);
     QList<Bill> bills;
     bills.reserve(shown);
     for (int i = 0; i < shown; ++i) {
         const auto [principal, interest]
-            = periodCents(i, n, money, fee, feeCents, data.lefttype, data.feetype);
+            = periodUnits(i, n, money, fee, feeUnits, data.lefttype, data.feetype);
         bills.append(generatePlanBill(secondsOf(installmentPeriodTime(start, i)), data.category,
-            data.remark, fromCents(principal), fromCents(interest), data.tagList));
+            data.remark, fromUnits(principal), fromUnits(interest), data.tagList));
     }
     return bills;
 }

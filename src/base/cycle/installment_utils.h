@@ -15,9 +15,9 @@
 // computes it only to preview the plan's bills, to explain the split in tips and to tell the
 // next period date. Nothing here keeps state; "now" is `Clock::now()` where a function needs it.
 //
-// Amounts are split in whole cents: c = the total × 100 rounded to the nearest cent. When the
-// periods divide c, every period gets c / n whatever the rule; otherwise the remainder rule says
-// where the cents that do not divide go:
+// Amounts are split to 8 decimals: the total taken to 8 decimals and its average over the n
+// periods rounded to 8 decimals. When the average is a whole number of cents every period gets
+// it whatever the rule; otherwise the remainder rule says where what does not divide goes:
 //
 //   "first" / "last": every period the average cut to whole cents, the rest in the first / last;
 //   "rndf" / "rnd":  every period the average rounded to the nearest cent (halves away from zero),
@@ -25,6 +25,10 @@
 //                    "last";
 //   "intf" / "intl": every period the whole-number part of the average, the rest in the first /
 //                    last.
+//
+// The rest is the total less the other periods, so a total with more than two decimals (an
+// interest worked out from a rate) keeps its last digits there and the periods add up to it; a
+// total in cents splits in cents.
 //
 // "first", "rndf" and "intf" form the first-period family, the others the last-period family.
 
