@@ -235,8 +235,10 @@ TEST_F(DebtAssetDetailPageTest, Screenshots)
             }
             DebtAssetDetailPage *page = open(debt);
             nav->resize(520, 900);
-            // The header is laid out again for the new width, and placed by the list's delayed
-            // layout: shot once both are done, never after a fixed time a busy machine overruns.
+            // The header is built again for the new width if its columns change, and the list lays
+            // its rows out again at the new width: shot once both are done, never after a fixed
+            // time a busy machine overruns. (Without the second, the header kept the width of the
+            // window it was opened in.)
             const int columns = DebtAssetDetailPage::headerColumns(
                 QSizeF(nav->window()->size()), headerValues(page).size());
             EXPECT_TRUE(spinUntil([&] {

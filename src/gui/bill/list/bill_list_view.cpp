@@ -160,11 +160,10 @@ QSize BillListView::sizeHint() const
 void BillListView::resizeEvent(QResizeEvent *event)
 {
     QListView::resizeEvent(event);
-    // A group header takes a second line in a narrow list: the rows are measured again.
-    if (event->size().width() != event->oldSize().width()) {
-        scheduleDelayedItemsLayout();
+    // A group header takes a second line in a narrow list: the rows are measured again (by
+    // setUpRowList's relayout), and the list's own height follows them.
+    if (event->size().width() != event->oldSize().width())
         updateShrinkWrap();
-    }
 }
 
 QSize BillListView::minimumSizeHint() const
