@@ -50,6 +50,16 @@ QVBoxLayout *fillLayout(QWidget *owner)
     return layout;
 }
 
+// The list a section's page shows among several (its "shownList" property), if it has such.
+std::optional<int> shownListOf(const QObject *page)
+{
+    if (!page)
+        return std::nullopt;
+    bool ok = false;
+    const int list = page->property(kShownListProperty).toInt(&ok);
+    return ok ? std::optional<int>(list) : std::nullopt;
+}
+
 } // namespace
 
 MainRightSide::MainRightSide(
@@ -223,6 +233,7 @@ void MainLayoutSwitch::applyWindowSize(QSizeF window)
         std::optional<QString> pane;
         if (auto *settings = qobject_cast<SettingsPage *>(right_->page()))
             pane = settings->settingPageIndexProvider().get();
+        const std::optional<int> list = shownListOf(right_->page());
         right_->setActive(false);
         if (!phone_) {
             phone_ = makePhoneHome(
@@ -242,7 +253,7 @@ void MainLayoutSwitch::applyWindowSize(QSizeF window)
         }
         stack_->setCurrentWidget(phone_);
         if (fromWide)
-            carryToPhone(section, pane);
+            carryToPhone(section, pane, list);
         return;
     }
     if (fromPhone)
@@ -265,26 +276,42 @@ void MainLayoutSwitch::applyWindowSize(QSizeF window)
         if (auto *settings = qobject_cast<SettingsPage *>(right_->page()))
             settings->settingPageIndexProvider().set(*carriedPaneKey_);
     }
+    if (carriedList_ && right_->page())
+        right_->page()->setProperty(kShownListProperty, *carriedList_);
     carriedPaneKey_.reset();
+    carriedList_.reset();
 }
 
-void MainLayoutSwitch::carryToPhone(const QString &section, const std::optional<QString> &pane)
+bool MainLayoutSwitch::carriesToPhone(const QString &section)
+{
+    // The home is the phone's bills tab and the accounts its accounts tab; every other section
+    // is the page its drawer entry opens.
+    if (section == side_menu::kBills || section == side_menu::kAssets)
+        return false;
+    return !side_menu::menuPage(section, side_menu::MenuStyle::Drawer).name.isEmpty();
+}
+
+void MainLayoutSwitch::carryToPhone(
+    const QString &section, const std::optional<QString> &pane, std::optional<int> list)
 {
     carriedSection_ = nullptr;
     carriedPane_ = nullptr;
     carriedKey_.clear();
-    if (section != side_menu::kSettings && section != side_menu::kCards)
+    if (!carriesToPhone(section))
         return;
     Navigator *nav = Navigator::of(this);
     if (!nav || !pages_)
         return;
     const side_menu::MenuPage menuPage
         = side_menu::menuPage(section, side_menu::MenuStyle::Drawer, homeTime_.get());
-    QWidget *page = menuPage.name.isEmpty() ? nullptr : pages_(menuPage.name, menuPage.args);
+    QWidget *page = pages_(menuPage.name, menuPage.args);
     if (!page || !nav->insertPage(this, page))
         return;
     carriedSection_ = page;
     carriedKey_ = section;
+    // Started, it shows the list the wide layout showed.
+    if (list)
+        page->setProperty(kShownListProperty, *list);
     auto *settings = qobject_cast<SettingsPage *>(page);
     if (!pane || !settings)
         return;
@@ -300,6 +327,7 @@ void MainLayoutSwitch::carryFromPhone()
         return;
     const bool sectionOpen = !carriedSection_.isNull();
     const bool paneOpen = !carriedPane_.isNull();
+    const std::optional<int> list = shownListOf(carriedSection_);
     Navigator *nav = Navigator::of(this);
     // The wide layout shows them again in its own right-hand side (and pane).
     if (nav && carriedPane_)
@@ -309,8 +337,11 @@ void MainLayoutSwitch::carryFromPhone()
     if (leftSideIndexProvider().get() == carriedKey_) {
         if (!sectionOpen) // left on the phone: back to the home
             leftSideIndexProvider().set(QString(side_menu::kBills));
-        else if (paneOpen)
-            carriedPaneKey_ = carriedPaneKeyOpen_;
+        else {
+            carriedList_ = list;
+            if (paneOpen)
+                carriedPaneKey_ = carriedPaneKeyOpen_;
+        }
     }
     carriedSection_ = nullptr;
     carriedPane_ = nullptr;

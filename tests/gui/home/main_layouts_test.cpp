@@ -34,8 +34,9 @@ protected:
         assetSwitchProvider().set(true);
         layouts = new MainLayoutSwitch(
             homeTime,
-            [this](const QString &name, const QVariantMap &) -> QWidget * {
+            [this](const QString &name, const QVariantMap &args) -> QWidget * {
                 made << name;
+                madeArgs = args;
                 if (realSettings && name == QLatin1String("SettingsPage"))
                     return new SettingsPage({ .makePane = [](const QString &key) -> QWidget * {
                         auto *pane = new BasePage;
@@ -103,6 +104,7 @@ protected:
     MainLayoutSwitch *layouts = nullptr;
     bool realSettings = false; // "SettingsPage" makes the settings page, its panes named pages
     QStringList made;
+    QVariantMap madeArgs; // of the last page made
     QMap<QString, int> opened;
     PageArgs lastArgs;
 };
@@ -257,6 +259,82 @@ TEST_F(MainLayoutsTest, NarrowingFromTheSettingsPaneKeepsThePlaceAndBackGoesUpOn
     }
 }
 
+// Narrowed from any section, the phone shows its own place for it: the home and the accounts are
+// its tabs, every other section the page its drawer opens (with the drawer's arguments) over the
+// bills tab, showing the list the wide page showed, so Back leads to the home. Widened again, an
+// open page goes back into the right-hand side with the list shown on the phone; a section left
+// on the phone gives the home.
+TEST_F(MainLayoutsTest, NarrowingFromEverySectionKeepsThePlaceAndBackLeadsHome)
+{
+    const struct
+    {
+        const char *key;
+        const char *page; // the page above the phone home; "" none
+        int phoneTab;
+        const char *right; // the right-hand page when widened with the page still open
+        const char *leftOnPhone; // the section after Back on the phone and widening
+    } cases[] = {
+        { "bills", "", 0, "desktopHome", "bills" },
+        { "assets", "", 2, "AssetListPage", "assets" },
+        { "budgets", "BudgetManagePage", 0, "BudgetManagePage", "bills" },
+        { "baoxiao", "BxManagePage", 0, "BxManagePage", "bills" },
+        { "search", "SearchPage", 0, "SearchPage", "bills" },
+        { "cards", "CardManage", 0, "CardManage", "bills" },
+        { "install_repeat", "RepeatTaskTabPage", 0, "RepeatTaskTabPage", "bills" },
+        { "settings", "SettingsPage", 0, "SettingsPage", "bills" },
+    };
+    for (const auto &c : cases) {
+        for (const bool back : { false, true }) {
+            const std::string at = std::string(c.key) + (back ? ", Back" : "");
+            resizeWindow(1200, 760);
+            const int depth = nav->depth();
+            leftSideIndexProvider().set(QString::fromLatin1(c.key));
+            ASSERT_NE(layouts->rightContent()->page(), nullptr) << at;
+            // The wide page shows its second list (a page without lists ignores it).
+            layouts->rightContent()->page()->setProperty(kShownListProperty, 1);
+            made.clear();
+            resizeWindow(420, 800);
+
+            auto *phone = qobject_cast<HomePageForMobile *>(layouts->phoneHome());
+            ASSERT_NE(phone, nullptr) << at;
+            EXPECT_EQ(phone->tabIndex(), c.phoneTab) << at;
+            const bool carried = *c.page != 0;
+            ASSERT_EQ(nav->depth(), depth + (carried ? 1 : 0)) << at;
+            EXPECT_EQ(nav->routeContentOf(layouts), nav->contentAt(depth - 1)) << at;
+            if (carried) {
+                QWidget *top = nav->top();
+                EXPECT_EQ(top->objectName().toStdString(), c.page) << at;
+                EXPECT_TRUE(top->isVisible()) << at;
+                EXPECT_EQ(top->property(kShownListProperty), QVariant(1)) << at;
+                if (QLatin1String(c.key) == side_menu::kBudgets)
+                    EXPECT_EQ(madeArgs, (QVariantMap { { "year", 2024 }, { "month", 3 } })) << at;
+                top->setProperty(kShownListProperty, 2); // another list chosen on the phone
+            } else {
+                EXPECT_TRUE(made.isEmpty()) << at;
+            }
+            if (back && carried) {
+                nav->pop();
+                flushDeletes();
+                EXPECT_EQ(nav->depth(), depth) << at;
+                EXPECT_TRUE(phone->isVisible()) << at << " the home after Back";
+            }
+
+            resizeWindow(1200, 760);
+            flushDeletes();
+            EXPECT_EQ(nav->depth(), depth) << at;
+            const std::string widened = back ? c.leftOnPhone : c.key;
+            EXPECT_EQ(leftSideIndexProvider().get().toStdString(), widened) << at;
+            if (!back) {
+                EXPECT_EQ(rightName().toStdString(), c.right) << at;
+                if (carried)
+                    EXPECT_EQ(
+                        layouts->rightContent()->page()->property(kShownListProperty), QVariant(2))
+                        << at << " the list chosen on the phone";
+            }
+        }
+    }
+}
+
 // The window resized while pages lie over the home, which are then left with Escape: the home
 // shows the layout of the new width, filling the window, and widening again brings the wide
 // layout back whole.
@@ -272,7 +350,7 @@ TEST_F(MainLayoutsTest, PagesLeftAfterAResizeUncoverTheLayoutOfTheNewWidth)
             = std::string(animated ? "animated" : "instant") + (quick ? " quick" : "");
         Navigator::setAnimationsEnabled(animated);
         resizeWindow(1200, 760);
-        leftSideIndexProvider().set(QStringLiteral("budgets"));
+        leftSideIndexProvider().set(QStringLiteral("assets"));
         const int depth = nav->depth();
         nav->push(new BasePage);
         nav->push(new BasePage);
@@ -304,7 +382,7 @@ TEST_F(MainLayoutsTest, PagesLeftAfterAResizeUncoverTheLayoutOfTheNewWidth)
         EXPECT_TRUE(layouts->sideMenu()->isVisible()) << at;
         ASSERT_NE(layouts->rightContent()->page(), nullptr) << at;
         EXPECT_TRUE(layouts->rightContent()->page()->isVisible()) << at;
-        EXPECT_EQ(rightName().toStdString(), "BudgetManagePage") << at;
+        EXPECT_EQ(rightName().toStdString(), "AssetListPage") << at;
         EXPECT_EQ(layouts->rightContent()->width(), 1200 - 160) << at;
         for (const QObject *child : nav->children())
             if (auto *page = qobject_cast<const BasePage *>(child); page && page != layouts)
