@@ -251,6 +251,7 @@ void MainLayoutSwitch::applyWindowSize(QSizeF window)
             if (home->tabIndex() != tab && (tab == 0 || home->tabBar()->isVisibleTo(home)))
                 home->onTabTapped(tab);
         }
+        keepKeys();
         stack_->setCurrentWidget(phone_);
         if (fromWide)
             carryToPhone(section, pane, list);
@@ -270,6 +271,7 @@ void MainLayoutSwitch::applyWindowSize(QSizeF window)
     const bool tablet = layout == side_menu::HomeLayout::Tablet;
     sideMenu_->setWithSearch(tablet);
     gap_->setVisible(tablet);
+    keepKeys();
     stack_->setCurrentWidget(wide_);
     right_->setActive(true);
     if (carriedPaneKey_ && leftSideIndexProvider().get() == side_menu::kSettings) {
@@ -280,6 +282,12 @@ void MainLayoutSwitch::applyWindowSize(QSizeF window)
         right_->page()->setProperty(kShownListProperty, *carriedList_);
     carriedPaneKey_.reset();
     carriedList_.reset();
+}
+
+void MainLayoutSwitch::keepKeys()
+{
+    if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        setFocus(Qt::OtherFocusReason);
 }
 
 bool MainLayoutSwitch::carriesToPhone(const QString &section)

@@ -132,6 +132,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Before the layout shown changes: the keys held in the one that goes stay with the layouts.
+    // Hidden with them, it would pass them on to the next control as Tab does (the side menu's
+    // profile or the phone's menu button, drawn with the keyboard's outline).
+    void keepKeys();
     // Whether narrowing from `section` puts its page above the phone home.
     static bool carriesToPhone(const QString &section);
     // Puts the pages of `section` (and the settings' `pane`, the page's shown `list`) above the

@@ -473,6 +473,34 @@ TEST_F(MainLayoutsTest, ASectionChosenByMouseLeavesNoKeyboardMarkBehind)
         << QApplication::focusWidget()->metaObject()->className();
 }
 
+// The layout changed while a control of the one that goes holds the keys: the layouts keep
+// them, instead of the hidden layout passing them on to the next control as Tab does (the side
+// menu's profile or the phone's menu button, drawn with the keyboard's outline).
+TEST_F(MainLayoutsTest, ChangingTheLayoutLeavesNoKeyboardMarkBehind)
+{
+    resizeWindow(1200, 760);
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    // A control that would draw the outline: one reached by Tab, other than the page on top.
+    const auto marked = [this] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && focus != nav->top() && (focus->focusPolicy() & Qt::TabFocus)
+            ? std::string(focus->metaObject()->className())
+            : std::string();
+    };
+    for (const char *key : { "budgets", "bills" }) {
+        SCOPED_TRACE(key);
+        leftSideIndexProvider().set(QString::fromLatin1(key));
+        layouts->sideMenu()->item(QString::fromLatin1(key))->setFocus(Qt::MouseFocusReason);
+        resizeWindow(420, 800);
+        EXPECT_EQ(marked(), "") << "narrowed";
+        nav->top()->setFocus(Qt::MouseFocusReason);
+        resizeWindow(1200, 760);
+        EXPECT_EQ(marked(), "") << "widened";
+        EXPECT_TRUE(nav->isAncestorOf(QApplication::focusWidget())) << "the window keeps the keys";
+    }
+}
+
 TEST_F(MainLayoutsTest, ThePhoneDrawerOpensPagesOnTopWithTheHomePeriod)
 {
     recordOpen(QStringLiteral("SearchPage"));
