@@ -50,14 +50,11 @@ QVBoxLayout *fillLayout(QWidget *owner)
     return layout;
 }
 
-// The list a section's page shows among several (its "shownList" property), if it has such.
-std::optional<int> shownListOf(const QObject *page)
+// What a section's page shows among several lists or periods (its "shownPlace"); invalid when
+// it has no such property.
+QVariant shownPlaceOf(const QObject *page)
 {
-    if (!page)
-        return std::nullopt;
-    bool ok = false;
-    const int list = page->property(kShownListProperty).toInt(&ok);
-    return ok ? std::optional<int>(list) : std::nullopt;
+    return page ? page->property(kShownPlaceProperty) : QVariant();
 }
 
 } // namespace
@@ -233,7 +230,7 @@ void MainLayoutSwitch::applyWindowSize(QSizeF window)
         std::optional<QString> pane;
         if (auto *settings = qobject_cast<SettingsPage *>(right_->page()))
             pane = settings->settingPageIndexProvider().get();
-        const std::optional<int> list = shownListOf(right_->page());
+        const QVariant place = shownPlaceOf(right_->page());
         right_->setActive(false);
         if (!phone_) {
             phone_ = makePhoneHome(
@@ -254,7 +251,7 @@ void MainLayoutSwitch::applyWindowSize(QSizeF window)
         keepKeys();
         stack_->setCurrentWidget(phone_);
         if (fromWide)
-            carryToPhone(section, pane, list);
+            carryToPhone(section, pane, place);
         return;
     }
     if (fromPhone)
@@ -278,10 +275,10 @@ void MainLayoutSwitch::applyWindowSize(QSizeF window)
         if (auto *settings = qobject_cast<SettingsPage *>(right_->page()))
             settings->settingPageIndexProvider().set(*carriedPaneKey_);
     }
-    if (carriedList_ && right_->page())
-        right_->page()->setProperty(kShownListProperty, *carriedList_);
+    if (carriedPlace_.isValid() && right_->page())
+        right_->page()->setProperty(kShownPlaceProperty, carriedPlace_);
     carriedPaneKey_.reset();
-    carriedList_.reset();
+    carriedPlace_.clear();
 }
 
 void MainLayoutSwitch::keepKeys()
@@ -300,7 +297,7 @@ bool MainLayoutSwitch::carriesToPhone(const QString &section)
 }
 
 void MainLayoutSwitch::carryToPhone(
-    const QString &section, const std::optional<QString> &pane, std::optional<int> list)
+    const QString &section, const std::optional<QString> &pane, const QVariant &place)
 {
     carriedSection_ = nullptr;
     carriedPane_ = nullptr;
@@ -317,9 +314,9 @@ void MainLayoutSwitch::carryToPhone(
         return;
     carriedSection_ = page;
     carriedKey_ = section;
-    // Started, it shows the list the wide layout showed.
-    if (list)
-        page->setProperty(kShownListProperty, *list);
+    // Started, it shows the list or period the wide layout showed.
+    if (place.isValid())
+        page->setProperty(kShownPlaceProperty, place);
     auto *settings = qobject_cast<SettingsPage *>(page);
     if (!pane || !settings)
         return;
@@ -335,7 +332,7 @@ void MainLayoutSwitch::carryFromPhone()
         return;
     const bool sectionOpen = !carriedSection_.isNull();
     const bool paneOpen = !carriedPane_.isNull();
-    const std::optional<int> list = shownListOf(carriedSection_);
+    const QVariant place = shownPlaceOf(carriedSection_);
     Navigator *nav = Navigator::of(this);
     // The wide layout shows them again in its own right-hand side (and pane).
     if (nav && carriedPane_)
@@ -346,7 +343,7 @@ void MainLayoutSwitch::carryFromPhone()
         if (!sectionOpen) // left on the phone: back to the home
             leftSideIndexProvider().set(QString(side_menu::kBills));
         else {
-            carriedList_ = list;
+            carriedPlace_ = place;
             if (paneOpen)
                 carriedPaneKey_ = carriedPaneKeyOpen_;
         }

@@ -15,11 +15,11 @@ class MobileLeftSide;
 class PcLeftSide;
 class QStackedWidget;
 
-// The property of a section's page that shows one of several lists by the segments of its bar
-// (the installments or the repeat tasks; the reimbursements by their state): an int, read and
-// written as the window changes its layout, so that the page made for the new layout shows the
-// same list.
-inline constexpr char kShownListProperty[] = "shownList";
+// The property of a section's page that shows one of several lists or periods (the
+// installments or the repeat tasks, the reimbursements by their state, the budgets' month or
+// year): a value only the page reads, read and written as the window changes its layout, so
+// that the page made for the new layout shows the same.
+inline constexpr char kShownPlaceProperty[] = "shownPlace";
 
 // Makes the page of a registered name for embedding (the shell's page catalogue); null when no
 // page of that name can be embedded.
@@ -99,11 +99,11 @@ private:
 // section is its accounts tab, its bills tab widens to the home unless another section than the
 // accounts was shown). Narrowed from any other section (budgets, reimbursements, search, cards,
 // installments and repeat tasks, settings), the phone keeps the user's place: the section's page
-// is put above the phone home as its drawer opens it, showing the same list (`shownList`), with
-// the settings' pane page over the settings list, so that each Back goes one step up (to the
-// settings list, then to the home); widened again, the pages still open go back into the
-// right-hand side (with their list, the settings' pane), and a section left on the phone shows
-// the home. The menus and homes follow `session`.
+// is put above the phone home as its drawer opens it, showing the same list or period
+// (`shownPlace`), with the settings' pane page over the settings list, so that each Back goes one
+// step up (to the settings list, then to the home); widened again, the pages still open go back
+// into the right-hand side (with their list or period, the settings' pane), and a section left on
+// the phone shows the home. The menus and homes follow `session`.
 class MainLayoutSwitch : public BasePage
 {
     Q_OBJECT
@@ -138,10 +138,10 @@ private:
     void keepKeys();
     // Whether narrowing from `section` puts its page above the phone home.
     static bool carriesToPhone(const QString &section);
-    // Puts the pages of `section` (and the settings' `pane`, the page's shown `list`) above the
+    // Puts the pages of `section` (and the settings' `pane`, the page's shown `place`) above the
     // phone home.
     void carryToPhone(
-        const QString &section, const std::optional<QString> &pane, std::optional<int> list);
+        const QString &section, const std::optional<QString> &pane, const QVariant &place);
     // Closes those still open, for the wide layout to show them again.
     void carryFromPhone();
 
@@ -164,6 +164,6 @@ private:
     QString carriedPaneKeyOpen_;
     // The pane key for the wide layout's settings page while it is being built again.
     std::optional<QString> carriedPaneKey_;
-    // The list for the wide layout's section page while it is being built again.
-    std::optional<int> carriedList_;
+    // The place for the wide layout's section page while it is being built again.
+    QVariant carriedPlace_;
 };

@@ -31,7 +31,7 @@ class BxManagePage : public BasePage
     Q_OBJECT
     // The list shown by the title's segments (0 not reimbursed, 1 reimbursed, 2 all): what the
     // main window carries between its layouts.
-    Q_PROPERTY(int shownList READ shownList WRITE setShownList)
+    Q_PROPERTY(int shownPlace READ shownList WRITE setShownList)
 public:
     static constexpr int kPanelInMs = 250;
     static constexpr int kPanelOutMs = 400;

@@ -291,7 +291,7 @@ TEST_F(MainLayoutsTest, NarrowingFromEverySectionKeepsThePlaceAndBackLeadsHome)
             leftSideIndexProvider().set(QString::fromLatin1(c.key));
             ASSERT_NE(layouts->rightContent()->page(), nullptr) << at;
             // The wide page shows its second list (a page without lists ignores it).
-            layouts->rightContent()->page()->setProperty(kShownListProperty, 1);
+            layouts->rightContent()->page()->setProperty(kShownPlaceProperty, 1);
             made.clear();
             resizeWindow(420, 800);
 
@@ -305,10 +305,10 @@ TEST_F(MainLayoutsTest, NarrowingFromEverySectionKeepsThePlaceAndBackLeadsHome)
                 QWidget *top = nav->top();
                 EXPECT_EQ(top->objectName().toStdString(), c.page) << at;
                 EXPECT_TRUE(top->isVisible()) << at;
-                EXPECT_EQ(top->property(kShownListProperty), QVariant(1)) << at;
+                EXPECT_EQ(top->property(kShownPlaceProperty), QVariant(1)) << at;
                 if (QLatin1String(c.key) == side_menu::kBudgets)
                     EXPECT_EQ(madeArgs, (QVariantMap { { "year", 2024 }, { "month", 3 } })) << at;
-                top->setProperty(kShownListProperty, 2); // another list chosen on the phone
+                top->setProperty(kShownPlaceProperty, 2); // another list chosen on the phone
             } else {
                 EXPECT_TRUE(made.isEmpty()) << at;
             }
@@ -328,7 +328,7 @@ TEST_F(MainLayoutsTest, NarrowingFromEverySectionKeepsThePlaceAndBackLeadsHome)
                 EXPECT_EQ(rightName().toStdString(), c.right) << at;
                 if (carried)
                     EXPECT_EQ(
-                        layouts->rightContent()->page()->property(kShownListProperty), QVariant(2))
+                        layouts->rightContent()->page()->property(kShownPlaceProperty), QVariant(2))
                         << at << " the list chosen on the phone";
             }
         }

@@ -124,14 +124,14 @@ TEST_F(BxManagePageTest, WithoutArgumentsTheSessionsUserAndBookAreListed)
     EXPECT_EQ(page->listModel()->rowCount(), 1 + 2 + 1 + 1 + 1);
 }
 
-// The list the title's segments show is the page's "shownList", as the main window carries it
+// The list the title's segments show is the page's "shownPlace", as the main window carries it
 // between its layouts: written, the segments and the query follow; out of range, the nearest.
 TEST_F(BxManagePageTest, TheShownListIsReadAndWrittenAsTheSegmentsShowIt)
 {
     storeBills();
     BxManagePage *page = openPage();
     ASSERT_TRUE(spinUntil([page] { return page->presenter()->isLoaded(); }));
-    EXPECT_EQ(page->property("shownList"), QVariant(0));
+    EXPECT_EQ(page->property("shownPlace"), QVariant(0));
     const struct
     {
         int written;
@@ -140,8 +140,8 @@ TEST_F(BxManagePageTest, TheShownListIsReadAndWrittenAsTheSegmentsShowIt)
     } cases[] = { { 1, 1, BXFilterType::OnlyHas }, { 2, 2, BXFilterType::All },
         { 7, 2, BXFilterType::All }, { 0, 0, BXFilterType::Not } };
     for (const auto &c : cases) {
-        ASSERT_TRUE(page->setProperty("shownList", c.written)) << c.written;
-        EXPECT_EQ(page->property("shownList"), QVariant(c.shown)) << c.written;
+        ASSERT_TRUE(page->setProperty("shownPlace", c.written)) << c.written;
+        EXPECT_EQ(page->property("shownPlace"), QVariant(c.shown)) << c.written;
         EXPECT_EQ(page->filterControl()->currentIndex(), c.shown) << c.written;
         EXPECT_EQ(page->presenter()->filterType.get(), c.type) << c.written;
     }
