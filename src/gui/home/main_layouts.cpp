@@ -10,6 +10,7 @@
 #include "gui/home/home_slots.h"
 #include "gui/home/side_menus.h"
 #include "gui/kit/responsive_view.h"
+#include "gui/navigation/leave_guard.h"
 #include "gui/navigation/navigator.h"
 #include "gui/settings/settings_page.h"
 #include "gui/theme/app_theme.h"
@@ -334,6 +335,15 @@ void MainLayoutSwitch::carryFromPhone()
     const bool paneOpen = !carriedPane_.isNull();
     const QVariant place = shownPlaceOf(carriedSection_);
     Navigator *nav = Navigator::of(this);
+    // Closing them would lose what the user has not saved yet (a budget changed on the phone):
+    // they stay open over the wide layout, as pages the user opened himself.
+    if ((carriedSection_ && hasUnsavedWork(carriedSection_))
+        || (carriedPane_ && hasUnsavedWork(carriedPane_))) {
+        carriedSection_ = nullptr;
+        carriedPane_ = nullptr;
+        carriedKey_.clear();
+        return;
+    }
     // The wide layout shows them again in its own right-hand side (and pane).
     if (nav && carriedPane_)
         nav->close(carriedPane_);

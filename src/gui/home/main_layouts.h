@@ -102,8 +102,9 @@ private:
 // is put above the phone home as its drawer opens it, showing the same list or period
 // (`shownPlace`), with the settings' pane page over the settings list, so that each Back goes one
 // step up (to the settings list, then to the home); widened again, the pages still open go back
-// into the right-hand side (with their list or period, the settings' pane), and a section left on
-// the phone shows the home. The menus and homes follow `session`.
+// into the right-hand side (with their list or period, the settings' pane), except pages holding
+// unsaved work, which stay open over it, and a section left on the phone shows the home. The menus
+// and homes follow `session`.
 class MainLayoutSwitch : public BasePage
 {
     Q_OBJECT
@@ -142,7 +143,8 @@ private:
     // phone home.
     void carryToPhone(
         const QString &section, const std::optional<QString> &pane, const QVariant &place);
-    // Closes those still open, for the wide layout to show them again.
+    // Closes those still open, for the wide layout to show them again (those holding unsaved
+    // work stay).
     void carryFromPhone();
 
     HomeTimeProvider &homeTime_;

@@ -6,6 +6,7 @@
 #include "gui/home/home_page_for_mobile.h"
 #include "gui/home/main_layouts.h"
 #include "gui/home/side_menus.h"
+#include "gui/navigation/leave_guard.h"
 #include "gui/navigation/navigator.h"
 #include "gui/settings/settings_page.h"
 #include "support/fake_api.h"
@@ -21,6 +22,16 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// A page with work its user has not saved yet, while `unsaved`.
+class EditorLabel : public QLabel, public LeaveGuard
+{
+public:
+    using QLabel::QLabel;
+    bool hasUnsavedWork() const override { return unsaved; }
+    QCoro::Task<bool> confirmLeave() override { co_return true; }
+    bool unsaved = false;
+};
 
 // The layouts in a window-sized navigator of a signed-out user; the pages they embed are labels
 // named after the page, the desktop home a widget named "desktopHome".
@@ -44,7 +55,7 @@ protected:
                         return pane;
                     } },
                         session);
-                auto *label = new QLabel(name);
+                auto *label = new EditorLabel(name);
                 label->setObjectName(name);
                 return label;
             },
@@ -333,6 +344,29 @@ TEST_F(MainLayoutsTest, NarrowingFromEverySectionKeepsThePlaceAndBackLeadsHome)
             }
         }
     }
+}
+
+// Widened while the page the narrowing put above the phone home holds unsaved work: it stays
+// open over the wide layout, which shows the section anew beneath it.
+TEST_F(MainLayoutsTest, APageWithUnsavedWorkOutlivesTheWidening)
+{
+    resizeWindow(1200, 760);
+    const int depth = nav->depth();
+    leftSideIndexProvider().set(QString(side_menu::kBudgets));
+    resizeWindow(420, 800);
+    auto *editor = dynamic_cast<EditorLabel *>(nav->top());
+    ASSERT_NE(editor, nullptr);
+    editor->unsaved = true;
+    const QPointer<QWidget> kept(editor);
+    resizeWindow(1200, 760);
+    ASSERT_FALSE(kept.isNull());
+    EXPECT_EQ(nav->top(), kept.data());
+    EXPECT_EQ(nav->depth(), depth + 1);
+    EXPECT_EQ(leftSideIndexProvider().get(), side_menu::kBudgets);
+    EXPECT_EQ(rightName(), "BudgetManagePage");
+    nav->pop();
+    flushDeletes();
+    EXPECT_EQ(nav->depth(), depth);
 }
 
 // The window resized while pages lie over the home, which are then left with Escape: the home
