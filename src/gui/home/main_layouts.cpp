@@ -173,6 +173,17 @@ void MainRightContentDelegate::showKey(const QString &key)
     startEmbedded(page);
 }
 
+QWidget *MainRightContentDelegate::takePage()
+{
+    QWidget *page = page_;
+    if (!page)
+        return nullptr;
+    layout()->removeWidget(page);
+    page_ = nullptr;
+    key_.clear();
+    return page;
+}
+
 void MainRightContentDelegate::release()
 {
     if (page_) {
@@ -232,6 +243,11 @@ void MainLayoutSwitch::applyWindowSize(QSizeF window)
         if (auto *settings = qobject_cast<SettingsPage *>(right_->page()))
             pane = settings->settingPageIndexProvider().get();
         const QVariant place = shownPlaceOf(right_->page());
+        // Work not saved yet goes with its own page, which a new one would drop.
+        QWidget *live = nullptr;
+        if (fromWide && carriesToPhone(section) && right_->page() && !pane
+            && !qobject_cast<SettingsPage *>(right_->page()) && hasUnsavedWork(right_->page()))
+            live = right_->takePage();
         right_->setActive(false);
         if (!phone_) {
             phone_ = makePhoneHome(
@@ -252,7 +268,7 @@ void MainLayoutSwitch::applyWindowSize(QSizeF window)
         keepKeys();
         stack_->setCurrentWidget(phone_);
         if (fromWide)
-            carryToPhone(section, pane, place);
+            carryToPhone(section, pane, place, live);
         return;
     }
     if (fromPhone)
@@ -297,15 +313,24 @@ bool MainLayoutSwitch::carriesToPhone(const QString &section)
     return !side_menu::menuPage(section, side_menu::MenuStyle::Drawer).name.isEmpty();
 }
 
-void MainLayoutSwitch::carryToPhone(
-    const QString &section, const std::optional<QString> &pane, const QVariant &place)
+void MainLayoutSwitch::carryToPhone(const QString &section, const std::optional<QString> &pane,
+    const QVariant &place, QWidget *live)
 {
     carriedSection_ = nullptr;
     carriedPane_ = nullptr;
     carriedKey_.clear();
+    Navigator *nav = Navigator::of(this);
+    if (live) {
+        if (!nav)
+            releaseEmbedded(live);
+        else if (nav->insertPage(this, live)) {
+            carriedSection_ = live;
+            carriedKey_ = section;
+        }
+        return;
+    }
     if (!carriesToPhone(section))
         return;
-    Navigator *nav = Navigator::of(this);
     if (!nav || !pages_)
         return;
     const side_menu::MenuPage menuPage

@@ -73,6 +73,8 @@ public:
 
     QWidget *page() const { return page_; }
     const QString &key() const { return key_; }
+    // Gives up the page shown, alive and started, for its caller to place (null when none).
+    QWidget *takePage();
     void setActive(bool active);
     bool isActive() const { return active_; }
 
@@ -102,8 +104,10 @@ private:
 // is put above the phone home as its drawer opens it, showing the same list or period
 // (`shownPlace`), with the settings' pane page over the settings list, so that each Back goes one
 // step up (to the settings list, then to the home); widened again, the pages still open go back
-// into the right-hand side (with their list or period, the settings' pane), except pages holding
-// unsaved work, which stay open over it, and a section left on the phone shows the home. The menus
+// into the right-hand side (with their list or period, the settings' pane), and a section left on
+// the phone shows the home. A page holding unsaved work is never remade: narrowed, the wide
+// layout's own page moves above the phone home (the settings excepted, whose pane the phone
+// shows as a page of its own); widened, it stays open over the wide layout. The menus
 // and homes follow `session`.
 class MainLayoutSwitch : public BasePage
 {
@@ -140,9 +144,9 @@ private:
     // Whether narrowing from `section` puts its page above the phone home.
     static bool carriesToPhone(const QString &section);
     // Puts the pages of `section` (and the settings' `pane`, the page's shown `place`) above the
-    // phone home.
-    void carryToPhone(
-        const QString &section, const std::optional<QString> &pane, const QVariant &place);
+    // phone home; `live`: the wide layout's own page, moved there in place of a new one.
+    void carryToPhone(const QString &section, const std::optional<QString> &pane,
+        const QVariant &place, QWidget *live);
     // Closes those still open, for the wide layout to show them again (those holding unsaved
     // work stay).
     void carryFromPhone();

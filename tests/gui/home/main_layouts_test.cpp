@@ -346,27 +346,41 @@ TEST_F(MainLayoutsTest, NarrowingFromEverySectionKeepsThePlaceAndBackLeadsHome)
     }
 }
 
-// Widened while the page the narrowing put above the phone home holds unsaved work: it stays
-// open over the wide layout, which shows the section anew beneath it.
-TEST_F(MainLayoutsTest, APageWithUnsavedWorkOutlivesTheWidening)
+// A page holding unsaved work is never made anew as the layout changes: narrowed, the wide
+// layout's own page moves above the phone home (Back then leads home); widened, the page the
+// narrowing put there stays open over the wide layout, which shows the section anew beneath it.
+TEST_F(MainLayoutsTest, APageWithUnsavedWorkIsKeptAcrossTheLayouts)
 {
-    resizeWindow(1200, 760);
-    const int depth = nav->depth();
-    leftSideIndexProvider().set(QString(side_menu::kBudgets));
-    resizeWindow(420, 800);
-    auto *editor = dynamic_cast<EditorLabel *>(nav->top());
-    ASSERT_NE(editor, nullptr);
-    editor->unsaved = true;
-    const QPointer<QWidget> kept(editor);
-    resizeWindow(1200, 760);
-    ASSERT_FALSE(kept.isNull());
-    EXPECT_EQ(nav->top(), kept.data());
-    EXPECT_EQ(nav->depth(), depth + 1);
-    EXPECT_EQ(leftSideIndexProvider().get(), side_menu::kBudgets);
-    EXPECT_EQ(rightName(), "BudgetManagePage");
-    nav->pop();
-    flushDeletes();
-    EXPECT_EQ(nav->depth(), depth);
+    for (const bool wideEdits : { true, false }) {
+        SCOPED_TRACE(wideEdits ? "edited wide" : "edited on the phone");
+        resizeWindow(1200, 760);
+        const int depth = nav->depth();
+        leftSideIndexProvider().set(QString(side_menu::kBudgets));
+        auto *wide = dynamic_cast<EditorLabel *>(layouts->rightContent()->page());
+        ASSERT_NE(wide, nullptr);
+        wide->unsaved = wideEdits;
+        made.clear();
+        resizeWindow(420, 800);
+        auto *editor = dynamic_cast<EditorLabel *>(nav->top());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor == wide, wideEdits);
+        EXPECT_EQ(made.isEmpty(), wideEdits) << "no new page for the edits";
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(nav->depth(), depth + 1);
+        editor->unsaved = true;
+
+        const QPointer<QWidget> kept(editor);
+        resizeWindow(1200, 760);
+        ASSERT_FALSE(kept.isNull());
+        EXPECT_EQ(nav->top(), kept.data());
+        EXPECT_EQ(nav->depth(), depth + 1);
+        EXPECT_EQ(leftSideIndexProvider().get(), side_menu::kBudgets);
+        EXPECT_EQ(rightName(), "BudgetManagePage");
+        EXPECT_NE(layouts->rightContent()->page(), kept.data());
+        nav->pop();
+        flushDeletes();
+        EXPECT_EQ(nav->depth(), depth);
+    }
 }
 
 // The window resized while pages lie over the home, which are then left with Escape: the home
