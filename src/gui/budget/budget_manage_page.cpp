@@ -571,6 +571,22 @@ void BudgetManagePage::handleCategoryInput(
         this, [](bool) {});
 }
 
+QVariantMap BudgetManagePage::shownPeriod() const
+{
+    const DateFilter &filter = presenter_->status.get().filter;
+    return { { QStringLiteral("year"), filter.year() },
+        { QStringLiteral("month"), filter.month() } };
+}
+
+void BudgetManagePage::showPeriod(const QVariantMap &period)
+{
+    const int year = period.value(QStringLiteral("year"), -1).toInt();
+    if (year < 1)
+        return;
+    const int month = period.value(QStringLiteral("month"), -1).toInt();
+    requestPeriod(DateFilter::create(year, month >= 1 && month <= 12 ? month : -1));
+}
+
 void BudgetManagePage::requestPeriod(const DateFilter &filter)
 {
     const BudgetManagePresenter::Status status = presenter_->status.get();

@@ -6,6 +6,7 @@
 #include "gui/navigation/leave_guard.h"
 
 #include <QCoro/QCoroTask>
+#include <QVariantMap>
 
 #include <functional>
 #include <optional>
@@ -41,6 +42,10 @@ class QVBoxLayout;
 class BudgetManagePage : public BasePage, public LeaveGuard
 {
     Q_OBJECT
+    // The period edited, as {"year", "month"} (-1 for a year): what the main window carries
+    // between its layouts. Written, it asks before dropping unsaved changes as a period change
+    // does.
+    Q_PROPERTY(QVariantMap shownPlace READ shownPeriod WRITE showPeriod)
 public:
     // `context` null: the user and book of `session`, asked at each load.
     explicit BudgetManagePage(UserSession &session, std::optional<DateFilter> period = std::nullopt,
@@ -75,6 +80,8 @@ public:
         const std::optional<UserBudget> &budget, const Category &category, double current);
     // Asks before a period change drops unsaved changes.
     void requestPeriod(const DateFilter &filter);
+    QVariantMap shownPeriod() const;
+    void showPeriod(const QVariantMap &period);
     // The bills of a category budget's category in the edited period (with its sub-categories'
     // for a first-level category), and the bills kept out of budgets.
     void openCategoryBills(const UserBudget &budget);

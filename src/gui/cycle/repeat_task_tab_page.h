@@ -22,6 +22,8 @@ class UserSession;
 class RepeatTaskTabPage : public BasePage
 {
     Q_OBJECT
+    // The list shown: what the main window carries between its layouts.
+    Q_PROPERTY(int shownPlace READ currentIndex WRITE setCurrentPage)
 public:
     // `index`: the list shown first (0 installments, 1 repeat tasks; others count as 0).
     // `session` outlives the page; `db` null: the application's database.

@@ -10,6 +10,7 @@
 #include "gui/home/home_slots.h"
 #include "gui/home/side_menus.h"
 #include "gui/kit/responsive_view.h"
+#include "gui/navigation/leave_guard.h"
 #include "gui/navigation/navigator.h"
 #include "gui/settings/settings_page.h"
 #include "gui/theme/app_theme.h"
@@ -48,6 +49,13 @@ QVBoxLayout *fillLayout(QWidget *owner)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     return layout;
+}
+
+// What a section's page shows among several lists or periods (its "shownPlace"); invalid when
+// it has no such property.
+QVariant shownPlaceOf(const QObject *page)
+{
+    return page ? page->property(kShownPlaceProperty) : QVariant();
 }
 
 } // namespace
@@ -165,6 +173,17 @@ void MainRightContentDelegate::showKey(const QString &key)
     startEmbedded(page);
 }
 
+QWidget *MainRightContentDelegate::takePage()
+{
+    QWidget *page = page_;
+    if (!page)
+        return nullptr;
+    layout()->removeWidget(page);
+    page_ = nullptr;
+    key_.clear();
+    return page;
+}
+
 void MainRightContentDelegate::release()
 {
     if (page_) {
@@ -223,6 +242,12 @@ void MainLayoutSwitch::applyWindowSize(QSizeF window)
         std::optional<QString> pane;
         if (auto *settings = qobject_cast<SettingsPage *>(right_->page()))
             pane = settings->settingPageIndexProvider().get();
+        const QVariant place = shownPlaceOf(right_->page());
+        // Work not saved yet goes with its own page, which a new one would drop.
+        QWidget *live = nullptr;
+        if (fromWide && carriesToPhone(section) && right_->page() && !pane
+            && !qobject_cast<SettingsPage *>(right_->page()) && hasUnsavedWork(right_->page()))
+            live = right_->takePage();
         right_->setActive(false);
         if (!phone_) {
             phone_ = makePhoneHome(
@@ -240,9 +265,10 @@ void MainLayoutSwitch::applyWindowSize(QSizeF window)
             if (home->tabIndex() != tab && (tab == 0 || home->tabBar()->isVisibleTo(home)))
                 home->onTabTapped(tab);
         }
+        keepKeys();
         stack_->setCurrentWidget(phone_);
         if (fromWide)
-            carryToPhone(section, pane);
+            carryToPhone(section, pane, place, live);
         return;
     }
     if (fromPhone)
@@ -259,32 +285,64 @@ void MainLayoutSwitch::applyWindowSize(QSizeF window)
     const bool tablet = layout == side_menu::HomeLayout::Tablet;
     sideMenu_->setWithSearch(tablet);
     gap_->setVisible(tablet);
+    keepKeys();
     stack_->setCurrentWidget(wide_);
     right_->setActive(true);
     if (carriedPaneKey_ && leftSideIndexProvider().get() == side_menu::kSettings) {
         if (auto *settings = qobject_cast<SettingsPage *>(right_->page()))
             settings->settingPageIndexProvider().set(*carriedPaneKey_);
     }
+    if (carriedPlace_.isValid() && right_->page())
+        right_->page()->setProperty(kShownPlaceProperty, carriedPlace_);
     carriedPaneKey_.reset();
+    carriedPlace_.clear();
 }
 
-void MainLayoutSwitch::carryToPhone(const QString &section, const std::optional<QString> &pane)
+void MainLayoutSwitch::keepKeys()
+{
+    if (QWidget *focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        setFocus(Qt::OtherFocusReason);
+}
+
+bool MainLayoutSwitch::carriesToPhone(const QString &section)
+{
+    // The home is the phone's bills tab and the accounts its accounts tab; every other section
+    // is the page its drawer entry opens.
+    if (section == side_menu::kBills || section == side_menu::kAssets)
+        return false;
+    return !side_menu::menuPage(section, side_menu::MenuStyle::Drawer).name.isEmpty();
+}
+
+void MainLayoutSwitch::carryToPhone(const QString &section, const std::optional<QString> &pane,
+    const QVariant &place, QWidget *live)
 {
     carriedSection_ = nullptr;
     carriedPane_ = nullptr;
     carriedKey_.clear();
-    if (section != side_menu::kSettings && section != side_menu::kCards)
-        return;
     Navigator *nav = Navigator::of(this);
+    if (live) {
+        if (!nav)
+            releaseEmbedded(live);
+        else if (nav->insertPage(this, live)) {
+            carriedSection_ = live;
+            carriedKey_ = section;
+        }
+        return;
+    }
+    if (!carriesToPhone(section))
+        return;
     if (!nav || !pages_)
         return;
     const side_menu::MenuPage menuPage
         = side_menu::menuPage(section, side_menu::MenuStyle::Drawer, homeTime_.get());
-    QWidget *page = menuPage.name.isEmpty() ? nullptr : pages_(menuPage.name, menuPage.args);
+    QWidget *page = pages_(menuPage.name, menuPage.args);
     if (!page || !nav->insertPage(this, page))
         return;
     carriedSection_ = page;
     carriedKey_ = section;
+    // Started, it shows the list or period the wide layout showed.
+    if (place.isValid())
+        page->setProperty(kShownPlaceProperty, place);
     auto *settings = qobject_cast<SettingsPage *>(page);
     if (!pane || !settings)
         return;
@@ -300,7 +358,17 @@ void MainLayoutSwitch::carryFromPhone()
         return;
     const bool sectionOpen = !carriedSection_.isNull();
     const bool paneOpen = !carriedPane_.isNull();
+    const QVariant place = shownPlaceOf(carriedSection_);
     Navigator *nav = Navigator::of(this);
+    // Closing them would lose what the user has not saved yet (a budget changed on the phone):
+    // they stay open over the wide layout, as pages the user opened himself.
+    if ((carriedSection_ && hasUnsavedWork(carriedSection_))
+        || (carriedPane_ && hasUnsavedWork(carriedPane_))) {
+        carriedSection_ = nullptr;
+        carriedPane_ = nullptr;
+        carriedKey_.clear();
+        return;
+    }
     // The wide layout shows them again in its own right-hand side (and pane).
     if (nav && carriedPane_)
         nav->close(carriedPane_);
@@ -309,8 +377,11 @@ void MainLayoutSwitch::carryFromPhone()
     if (leftSideIndexProvider().get() == carriedKey_) {
         if (!sectionOpen) // left on the phone: back to the home
             leftSideIndexProvider().set(QString(side_menu::kBills));
-        else if (paneOpen)
-            carriedPaneKey_ = carriedPaneKeyOpen_;
+        else {
+            carriedPlace_ = place;
+            if (paneOpen)
+                carriedPaneKey_ = carriedPaneKeyOpen_;
+        }
     }
     carriedSection_ = nullptr;
     carriedPane_ = nullptr;

@@ -15,6 +15,12 @@ class MobileLeftSide;
 class PcLeftSide;
 class QStackedWidget;
 
+// The property of a section's page that shows one of several lists or periods (the
+// installments or the repeat tasks, the reimbursements by their state, the budgets' month or
+// year): a value only the page reads, read and written as the window changes its layout, so
+// that the page made for the new layout shows the same.
+inline constexpr char kShownPlaceProperty[] = "shownPlace";
+
 // Makes the page of a registered name for embedding (the shell's page catalogue); null when no
 // page of that name can be embedded.
 using HomePageFactory = std::function<QWidget *(const QString &name, const QVariantMap &args)>;
@@ -67,6 +73,8 @@ public:
 
     QWidget *page() const { return page_; }
     const QString &key() const { return key_; }
+    // Gives up the page shown, alive and started, for its caller to place (null when none).
+    QWidget *takePage();
     void setActive(bool active);
     bool isActive() const { return active_; }
 
@@ -91,11 +99,16 @@ private:
 // in its drawer. It follows every resize. The phone home is made once and kept, so its list
 // and scroll position survive the other layouts; the section shown carries over (the "assets"
 // section is its accounts tab, its bills tab widens to the home unless another section than the
-// accounts was shown). Narrowed from the settings (with the page of their pane) or the card
-// wallet, the phone keeps the user's place: those pages are put above the phone home as its
-// drawer opens them, so that Back leaves the pane's page for the settings list, then for the
-// home; widened again, the pages still open go back into the right-hand side (and its pane), and
-// a section left on the phone shows the home. The menus and homes follow `session`.
+// accounts was shown). Narrowed from any other section (budgets, reimbursements, search, cards,
+// installments and repeat tasks, settings), the phone keeps the user's place: the section's page
+// is put above the phone home as its drawer opens it, showing the same list or period
+// (`shownPlace`), with the settings' pane page over the settings list, so that each Back goes one
+// step up (to the settings list, then to the home); widened again, the pages still open go back
+// into the right-hand side (with their list or period, the settings' pane), and a section left on
+// the phone shows the home. A page holding unsaved work is never remade: narrowed, the wide
+// layout's own page moves above the phone home (the settings excepted, whose pane the phone
+// shows as a page of its own); widened, it stays open over the wide layout. The menus
+// and homes follow `session`.
 class MainLayoutSwitch : public BasePage
 {
     Q_OBJECT
@@ -124,9 +137,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Puts the pages of `section` (and the settings' `pane`) above the phone home.
-    void carryToPhone(const QString &section, const std::optional<QString> &pane);
-    // Closes those still open, for the wide layout to show them again.
+    // Before the layout shown changes: the keys held in the one that goes stay with the layouts.
+    // Hidden with them, it would pass them on to the next control as Tab does (the side menu's
+    // profile or the phone's menu button, drawn with the keyboard's outline).
+    void keepKeys();
+    // Whether narrowing from `section` puts its page above the phone home.
+    static bool carriesToPhone(const QString &section);
+    // Puts the pages of `section` (and the settings' `pane`, the page's shown `place`) above the
+    // phone home; `live`: the wide layout's own page, moved there in place of a new one.
+    void carryToPhone(const QString &section, const std::optional<QString> &pane,
+        const QVariant &place, QWidget *live);
+    // Closes those still open, for the wide layout to show them again (those holding unsaved
+    // work stay).
     void carryFromPhone();
 
     HomeTimeProvider &homeTime_;
@@ -148,4 +170,6 @@ private:
     QString carriedPaneKeyOpen_;
     // The pane key for the wide layout's settings page while it is being built again.
     std::optional<QString> carriedPaneKey_;
+    // The place for the wide layout's section page while it is being built again.
+    QVariant carriedPlace_;
 };

@@ -144,6 +144,16 @@ QWidget *BxManagePage::panelFrame() const
     return panelFrame_;
 }
 
+int BxManagePage::shownList() const
+{
+    return bxFilterIndex(presenter_->filterType.get());
+}
+
+void BxManagePage::setShownList(int index)
+{
+    presenter_->setFilterType(kBxFilterOrder[qBound(0, index, 2)]);
+}
+
 void BxManagePage::onStart()
 {
     presenter_->upgraded.watch(this, [this](bool) { showContent(); });

@@ -29,6 +29,9 @@ struct BaoxiaoListRow;
 class BxManagePage : public BasePage
 {
     Q_OBJECT
+    // The list shown by the title's segments (0 not reimbursed, 1 reimbursed, 2 all): what the
+    // main window carries between its layouts.
+    Q_PROPERTY(int shownPlace READ shownList WRITE setShownList)
 public:
     static constexpr int kPanelInMs = 250;
     static constexpr int kPanelOutMs = 400;
@@ -48,6 +51,9 @@ public:
     NXSlidingSegmentedControl *filterControl() const { return segments_; }
     SearchWidgetInList *searchWidget() const { return search_; }
     QWidget *upgradeCard() const { return upgrade_; }
+
+    int shownList() const;
+    void setShownList(int index);
 
     void chooseBook();
     // The action panel's cancel: the server first, then the selection is emptied.

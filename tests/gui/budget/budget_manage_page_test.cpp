@@ -415,6 +415,38 @@ TEST_F(BudgetManagePageTest, F5ReloadsWithoutUnsavedChangesAndTheBarShowsTheBook
     EXPECT_EQ(api.service.requestCount(list), before + 1);
 }
 
+// The period edited is the page's "shownPlace", as the main window carries it between its
+// layouts: read as year and month, written it edits that month or year; unsaved changes are
+// asked about first, as for a period chosen in the bar.
+TEST_F(BudgetManagePageTest, TheShownPeriodIsReadAndWrittenAsThePeriodBarDoes)
+{
+    const S &s = S::current();
+    BudgetManagePage *page = openEditor();
+    EXPECT_EQ(
+        page->property("shownPlace").toMap(), (QVariantMap { { "year", 2024 }, { "month", 3 } }));
+    const struct
+    {
+        QVariantMap written;
+        DateFilter edited;
+    } cases[] = {
+        { { { "year", 2023 }, { "month", -1 } }, DateFilter::create(2023) },
+        { { { "year", 2024 }, { "month", 2 } }, DateFilter::create(2024, 2) },
+        { { { "month", 5 } }, DateFilter::create(2024, 2) }, // no year: kept
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(page->setProperty("shownPlace", c.written));
+        EXPECT_EQ(page->presenter()->status.get().filter, c.edited) << c.edited.year();
+        EXPECT_EQ(page->property("shownPlace").toMap().value("year").toInt(), c.edited.year());
+    }
+    ASSERT_TRUE(spinUntil([&] { return !page->showsLoading(); }));
+    FakeApi::waitForRequestsToEnd();
+    page->presenter()->enterTotal("3500");
+    page->setProperty("shownPlace", QVariantMap { { "year", 2024 }, { "month", 1 } });
+    answerDialog(s.common_cancel());
+    EXPECT_EQ(page->presenter()->status.get().filter, DateFilter::create(2024, 2));
+    EXPECT_TRUE(page->saveBar()->isVisible()) << "the changes stay";
+}
+
 // Back with unsaved changes asks: Cancel stays, Save leaves only once the server took them,
 // Discard leaves without sending anything.
 TEST_F(BudgetManagePageTest, LeavingWithUnsavedChangesAsksToSaveDiscardOrStay)

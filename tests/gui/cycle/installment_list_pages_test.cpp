@@ -161,6 +161,10 @@ TEST_F(InstallmentListPagesTest, TabPageOpensOnItsIndexAndSwitchesOnlyThroughThe
     EXPECT_EQ(page->stack()->currentWidget(), page->installmentList());
     page->setCurrentPage(7);
     EXPECT_EQ(page->currentIndex(), 0);
+    // As the main window carries it between its layouts.
+    ASSERT_TRUE(page->setProperty("shownPlace", 1));
+    EXPECT_EQ(page->stack()->currentWidget(), page->repeatTaskList());
+    EXPECT_EQ(page->property("shownPlace"), QVariant(1));
 
     // By name, as the side menu and "open_repeat" open it.
     registerCyclePages();

@@ -6,6 +6,7 @@
 #include "gui/home/home_page_for_mobile.h"
 #include "gui/home/main_layouts.h"
 #include "gui/home/side_menus.h"
+#include "gui/navigation/leave_guard.h"
 #include "gui/navigation/navigator.h"
 #include "gui/settings/settings_page.h"
 #include "support/fake_api.h"
@@ -22,6 +23,16 @@
 
 namespace {
 
+// A page with work its user has not saved yet, while `unsaved`.
+class EditorLabel : public QLabel, public LeaveGuard
+{
+public:
+    using QLabel::QLabel;
+    bool hasUnsavedWork() const override { return unsaved; }
+    QCoro::Task<bool> confirmLeave() override { co_return true; }
+    bool unsaved = false;
+};
+
 // The layouts in a window-sized navigator of a signed-out user; the pages they embed are labels
 // named after the page, the desktop home a widget named "desktopHome".
 class MainLayoutsTest : public KitWindowTest
@@ -34,8 +45,9 @@ protected:
         assetSwitchProvider().set(true);
         layouts = new MainLayoutSwitch(
             homeTime,
-            [this](const QString &name, const QVariantMap &) -> QWidget * {
+            [this](const QString &name, const QVariantMap &args) -> QWidget * {
                 made << name;
+                madeArgs = args;
                 if (realSettings && name == QLatin1String("SettingsPage"))
                     return new SettingsPage({ .makePane = [](const QString &key) -> QWidget * {
                         auto *pane = new BasePage;
@@ -43,7 +55,7 @@ protected:
                         return pane;
                     } },
                         session);
-                auto *label = new QLabel(name);
+                auto *label = new EditorLabel(name);
                 label->setObjectName(name);
                 return label;
             },
@@ -103,6 +115,7 @@ protected:
     MainLayoutSwitch *layouts = nullptr;
     bool realSettings = false; // "SettingsPage" makes the settings page, its panes named pages
     QStringList made;
+    QVariantMap madeArgs; // of the last page made
     QMap<QString, int> opened;
     PageArgs lastArgs;
 };
@@ -257,6 +270,119 @@ TEST_F(MainLayoutsTest, NarrowingFromTheSettingsPaneKeepsThePlaceAndBackGoesUpOn
     }
 }
 
+// Narrowed from any section, the phone shows its own place for it: the home and the accounts are
+// its tabs, every other section the page its drawer opens (with the drawer's arguments) over the
+// bills tab, showing the list the wide page showed, so Back leads to the home. Widened again, an
+// open page goes back into the right-hand side with the list shown on the phone; a section left
+// on the phone gives the home.
+TEST_F(MainLayoutsTest, NarrowingFromEverySectionKeepsThePlaceAndBackLeadsHome)
+{
+    const struct
+    {
+        const char *key;
+        const char *page; // the page above the phone home; "" none
+        int phoneTab;
+        const char *right; // the right-hand page when widened with the page still open
+        const char *leftOnPhone; // the section after Back on the phone and widening
+    } cases[] = {
+        { "bills", "", 0, "desktopHome", "bills" },
+        { "assets", "", 2, "AssetListPage", "assets" },
+        { "budgets", "BudgetManagePage", 0, "BudgetManagePage", "bills" },
+        { "baoxiao", "BxManagePage", 0, "BxManagePage", "bills" },
+        { "search", "SearchPage", 0, "SearchPage", "bills" },
+        { "cards", "CardManage", 0, "CardManage", "bills" },
+        { "install_repeat", "RepeatTaskTabPage", 0, "RepeatTaskTabPage", "bills" },
+        { "settings", "SettingsPage", 0, "SettingsPage", "bills" },
+    };
+    for (const auto &c : cases) {
+        for (const bool back : { false, true }) {
+            const std::string at = std::string(c.key) + (back ? ", Back" : "");
+            resizeWindow(1200, 760);
+            const int depth = nav->depth();
+            leftSideIndexProvider().set(QString::fromLatin1(c.key));
+            ASSERT_NE(layouts->rightContent()->page(), nullptr) << at;
+            // The wide page shows its second list (a page without lists ignores it).
+            layouts->rightContent()->page()->setProperty(kShownPlaceProperty, 1);
+            made.clear();
+            resizeWindow(420, 800);
+
+            auto *phone = qobject_cast<HomePageForMobile *>(layouts->phoneHome());
+            ASSERT_NE(phone, nullptr) << at;
+            EXPECT_EQ(phone->tabIndex(), c.phoneTab) << at;
+            const bool carried = *c.page != 0;
+            ASSERT_EQ(nav->depth(), depth + (carried ? 1 : 0)) << at;
+            EXPECT_EQ(nav->routeContentOf(layouts), nav->contentAt(depth - 1)) << at;
+            if (carried) {
+                QWidget *top = nav->top();
+                EXPECT_EQ(top->objectName().toStdString(), c.page) << at;
+                EXPECT_TRUE(top->isVisible()) << at;
+                EXPECT_EQ(top->property(kShownPlaceProperty), QVariant(1)) << at;
+                if (QLatin1String(c.key) == side_menu::kBudgets)
+                    EXPECT_EQ(madeArgs, (QVariantMap { { "year", 2024 }, { "month", 3 } })) << at;
+                top->setProperty(kShownPlaceProperty, 2); // another list chosen on the phone
+            } else {
+                EXPECT_TRUE(made.isEmpty()) << at;
+            }
+            if (back && carried) {
+                nav->pop();
+                flushDeletes();
+                EXPECT_EQ(nav->depth(), depth) << at;
+                EXPECT_TRUE(phone->isVisible()) << at << " the home after Back";
+            }
+
+            resizeWindow(1200, 760);
+            flushDeletes();
+            EXPECT_EQ(nav->depth(), depth) << at;
+            const std::string widened = back ? c.leftOnPhone : c.key;
+            EXPECT_EQ(leftSideIndexProvider().get().toStdString(), widened) << at;
+            if (!back) {
+                EXPECT_EQ(rightName().toStdString(), c.right) << at;
+                if (carried)
+                    EXPECT_EQ(
+                        layouts->rightContent()->page()->property(kShownPlaceProperty), QVariant(2))
+                        << at << " the list chosen on the phone";
+            }
+        }
+    }
+}
+
+// A page holding unsaved work is never made anew as the layout changes: narrowed, the wide
+// layout's own page moves above the phone home (Back then leads home); widened, the page the
+// narrowing put there stays open over the wide layout, which shows the section anew beneath it.
+TEST_F(MainLayoutsTest, APageWithUnsavedWorkIsKeptAcrossTheLayouts)
+{
+    for (const bool wideEdits : { true, false }) {
+        SCOPED_TRACE(wideEdits ? "edited wide" : "edited on the phone");
+        resizeWindow(1200, 760);
+        const int depth = nav->depth();
+        leftSideIndexProvider().set(QString(side_menu::kBudgets));
+        auto *wide = dynamic_cast<EditorLabel *>(layouts->rightContent()->page());
+        ASSERT_NE(wide, nullptr);
+        wide->unsaved = wideEdits;
+        made.clear();
+        resizeWindow(420, 800);
+        auto *editor = dynamic_cast<EditorLabel *>(nav->top());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor == wide, wideEdits);
+        EXPECT_EQ(made.isEmpty(), wideEdits) << "no new page for the edits";
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(nav->depth(), depth + 1);
+        editor->unsaved = true;
+
+        const QPointer<QWidget> kept(editor);
+        resizeWindow(1200, 760);
+        ASSERT_FALSE(kept.isNull());
+        EXPECT_EQ(nav->top(), kept.data());
+        EXPECT_EQ(nav->depth(), depth + 1);
+        EXPECT_EQ(leftSideIndexProvider().get(), side_menu::kBudgets);
+        EXPECT_EQ(rightName(), "BudgetManagePage");
+        EXPECT_NE(layouts->rightContent()->page(), kept.data());
+        nav->pop();
+        flushDeletes();
+        EXPECT_EQ(nav->depth(), depth);
+    }
+}
+
 // The window resized while pages lie over the home, which are then left with Escape: the home
 // shows the layout of the new width, filling the window, and widening again brings the wide
 // layout back whole.
@@ -272,7 +398,7 @@ TEST_F(MainLayoutsTest, PagesLeftAfterAResizeUncoverTheLayoutOfTheNewWidth)
             = std::string(animated ? "animated" : "instant") + (quick ? " quick" : "");
         Navigator::setAnimationsEnabled(animated);
         resizeWindow(1200, 760);
-        leftSideIndexProvider().set(QStringLiteral("budgets"));
+        leftSideIndexProvider().set(QStringLiteral("assets"));
         const int depth = nav->depth();
         nav->push(new BasePage);
         nav->push(new BasePage);
@@ -304,7 +430,7 @@ TEST_F(MainLayoutsTest, PagesLeftAfterAResizeUncoverTheLayoutOfTheNewWidth)
         EXPECT_TRUE(layouts->sideMenu()->isVisible()) << at;
         ASSERT_NE(layouts->rightContent()->page(), nullptr) << at;
         EXPECT_TRUE(layouts->rightContent()->page()->isVisible()) << at;
-        EXPECT_EQ(rightName().toStdString(), "BudgetManagePage") << at;
+        EXPECT_EQ(rightName().toStdString(), "AssetListPage") << at;
         EXPECT_EQ(layouts->rightContent()->width(), 1200 - 160) << at;
         for (const QObject *child : nav->children())
             if (auto *page = qobject_cast<const BasePage *>(child); page && page != layouts)
@@ -420,6 +546,34 @@ TEST_F(MainLayoutsTest, ASectionChosenByMouseLeavesNoKeyboardMarkBehind)
     ASSERT_NE(next, nullptr);
     EXPECT_NE(next, assets);
     EXPECT_TRUE(next->showsKeyboardFocus()) << next->key().toStdString();
+}
+
+// The layout changed while a control of the one that goes holds the keys: the layouts keep
+// them, instead of the hidden layout passing them on to the next control as Tab does (the side
+// menu's profile or the phone's menu button, drawn with the keyboard's outline).
+TEST_F(MainLayoutsTest, ChangingTheLayoutLeavesNoKeyboardMarkBehind)
+{
+    resizeWindow(1200, 760);
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    // A control that would draw the outline: one reached by Tab, other than the page on top.
+    const auto marked = [this] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && focus != nav->top() && (focus->focusPolicy() & Qt::TabFocus)
+            ? std::string(focus->metaObject()->className())
+            : std::string();
+    };
+    for (const char *key : { "budgets", "bills" }) {
+        SCOPED_TRACE(key);
+        leftSideIndexProvider().set(QString::fromLatin1(key));
+        layouts->sideMenu()->item(QString::fromLatin1(key))->setFocus(Qt::MouseFocusReason);
+        resizeWindow(420, 800);
+        EXPECT_EQ(marked(), "") << "narrowed";
+        nav->top()->setFocus(Qt::MouseFocusReason);
+        resizeWindow(1200, 760);
+        EXPECT_EQ(marked(), "") << "widened";
+        EXPECT_TRUE(nav->isAncestorOf(QApplication::focusWidget())) << "the window keeps the keys";
+    }
 }
 
 TEST_F(MainLayoutsTest, ThePhoneDrawerOpensPagesOnTopWithTheHomePeriod)

@@ -8,6 +8,7 @@
 #include "base/reimburse/bx_upgrade_presenter.h"
 #include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/process_button.h"
+#include "gui/kit/sliding_segmented_control.h"
 #include "gui/reimburse/baoxiao_action_panel.h"
 #include "gui/reimburse/baoxiao_list_delegate.h"
 #include "gui/reimburse/baoxiao_list_model.h"
@@ -121,6 +122,29 @@ TEST_F(BxManagePageTest, WithoutArgumentsTheSessionsUserAndBookAreListed)
     ASSERT_TRUE(spinUntil([page] { return page->presenter()->isLoaded(); }));
     // March open with its two bills, February and January folded, then the space.
     EXPECT_EQ(page->listModel()->rowCount(), 1 + 2 + 1 + 1 + 1);
+}
+
+// The list the title's segments show is the page's "shownPlace", as the main window carries it
+// between its layouts: written, the segments and the query follow; out of range, the nearest.
+TEST_F(BxManagePageTest, TheShownListIsReadAndWrittenAsTheSegmentsShowIt)
+{
+    storeBills();
+    BxManagePage *page = openPage();
+    ASSERT_TRUE(spinUntil([page] { return page->presenter()->isLoaded(); }));
+    EXPECT_EQ(page->property("shownPlace"), QVariant(0));
+    const struct
+    {
+        int written;
+        int shown;
+        BXFilterType type;
+    } cases[] = { { 1, 1, BXFilterType::OnlyHas }, { 2, 2, BXFilterType::All },
+        { 7, 2, BXFilterType::All }, { 0, 0, BXFilterType::Not } };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(page->setProperty("shownPlace", c.written)) << c.written;
+        EXPECT_EQ(page->property("shownPlace"), QVariant(c.shown)) << c.written;
+        EXPECT_EQ(page->filterControl()->currentIndex(), c.shown) << c.written;
+        EXPECT_EQ(page->presenter()->filterType.get(), c.type) << c.written;
+    }
 }
 
 TEST_F(BxManagePageTest, UpgradeCardUntilUpgradedAndASecondPressIsIgnored)
