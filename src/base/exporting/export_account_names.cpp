@@ -53,13 +53,64 @@ const QString *ExportAccountNames::name(qint64 id) const
     return found != names_.cend() ? &*found : nullptr;
 }
 
+namespace {
+
+// Whether a bill of `type` names two accounts in its columns (and "A->B" in its account text).
+bool twoAccounts(int type)
+{
+    switch (type) {
+    case Bill::kTypeTransfer:
+    case Bill::kTypeCreditRepay:
+    case Bill::kTypeDebtReceive:
+    case Bill::kTypeDebtBorrow:
+    case Bill::kTypeDebtLend:
+    case Bill::kTypeDebtRepay:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QStringView ExportAccountNames::side(int type, QStringView descinfo, bool second)
+{
+    if (descinfo.isEmpty())
+        return {};
+    if (!twoAccounts(type))
+        return second ? QStringView() : descinfo;
+    const QLatin1StringView arrow("->");
+    const qsizetype at = descinfo.indexOf(arrow);
+    if (at < 0 || descinfo.indexOf(arrow, at + arrow.size()) >= 0)
+        return {};
+    return second ? descinfo.mid(at + arrow.size()) : descinfo.left(at);
+}
+
+std::string_view ExportAccountNames::side(int type, std::string_view descinfo, bool second)
+{
+    if (descinfo.empty())
+        return {};
+    if (!twoAccounts(type))
+        return second ? std::string_view() : descinfo;
+    constexpr std::string_view arrow("->");
+    const size_t at = descinfo.find(arrow);
+    if (at == std::string_view::npos
+        || descinfo.find(arrow, at + arrow.size()) != std::string_view::npos)
+        return {};
+    return second ? descinfo.substr(at + arrow.size()) : descinfo.substr(0, at);
+}
+
 void ExportAccountNames::fill(Bill &bill) const
 {
     if (!owns(bill.userid))
         return;
     const Ids ids = idsOf(bill.type, bill.assetid, bill.fromid, bill.targetid);
-    if (const QString *first = name(ids.first))
-        bill.fromact = *first;
-    if (const QString *second = name(ids.second))
-        bill.targetact = *second;
+    const auto column = [&](qint64 id, bool second, QString &out) {
+        if (const QString *stored = name(id))
+            out = *stored;
+        else if (id > 0 && out.isEmpty())
+            out = side(bill.type, bill.descinfo, second).toString();
+    };
+    column(ids.first, false, bill.fromact);
+    column(ids.second, true, bill.targetact);
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <string_view>
+
 class Bill;
 class Database;
 
@@ -21,7 +23,11 @@ class Database;
 // stored here of the user whose bills are exported, read once before the rows: a column whose id
 // names no such account (none set, the account deleted, a bill of another member of a shared
 // book, whose accounts are not ours to read) keeps the name stored with the bill, which only
-// bills from the server carry, and is empty without one.
+// bills from the server carry. A bill of the user without one takes the name from its account
+// text, as its row in the lists shows it: the whole text for a bill of one account, the sides of
+// its one "->" for a bill of two (the accounts the server sends arrive only when the account
+// page first loads them, so before that every column would be empty). A column without an id,
+// or whose side the text cannot tell, stays empty.
 class ExportAccountNames
 {
 public:
@@ -45,6 +51,12 @@ public:
     // The columns of `bill` as its `fromact` (first) and `targetact` (second), for a bill of the
     // user; another's bill is left as it is.
     void fill(Bill &bill) const;
+    // The name of a column (the second when `second`) in the account text `descinfo` of a bill
+    // of `type`: the whole text for a bill of one account, a side of its one "->" for a bill of
+    // two; empty when the text cannot tell it. Asked only for a column with an id whose account
+    // and stored name are unknown.
+    static QStringView side(int type, QStringView descinfo, bool second);
+    static std::string_view side(int type, std::string_view descinfo, bool second);
 
 private:
     QString userId_;

@@ -275,10 +275,18 @@ CsvBillValues valuesInPlace(Part &part, Lookups &lookups, const ExportAccountNam
     if (accounts.owns(userId)) {
         const ExportAccountNames::Ids ids = ExportAccountNames::idsOf(v.type,
             part.integer(Assetid, -1), part.integer(Fromid, -1), part.integer(Targetid, -1));
-        if (const QString *first = accounts.name(ids.first))
-            v.fromact = *first;
-        if (const QString *second = accounts.name(ids.second))
-            v.targetact = *second;
+        const auto column = [&](qint64 id, bool second, CsvText &out) {
+            if (const QString *stored = accounts.name(id)) {
+                out = *stored;
+            } else if (id > 0 && out.isEmpty()) {
+                const CsvText descinfo = part.text(Descinfo);
+                out = descinfo.isUtf8
+                    ? CsvText::bytes(ExportAccountNames::side(v.type, descinfo.utf8, second))
+                    : CsvText(ExportAccountNames::side(v.type, descinfo.utf16, second));
+            }
+        };
+        column(ids.first, false, v.fromact);
+        column(ids.second, true, v.targetact);
     }
     v.remark = part.text(Remark);
     v.userName = part.text(Username);

@@ -16,6 +16,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QGraphicsLineItem>
 #include <QLabel>
@@ -156,6 +157,9 @@ void AssetTrendChartLineWidget::rebuild()
     months->setTitleText(S::current().month_stat());
     months->setTitleFont(statChartFont(10));
     months->setTitleBrush(axisText);
+    // Whole labels, as the statistics' charts write them: on a phone's narrow chart the axes'
+    // share of its width would cut the value labels to "…" and the last month to "2026/1".
+    months->setTruncateLabels(false);
 
     auto *values = new QCategoryAxis;
     values->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
@@ -173,6 +177,18 @@ void AssetTrendChartLineWidget::rebuild()
     values->setTitleText(seriesName(series_));
     values->setTitleFont(statChartFont(10));
     values->setTitleBrush(axisText);
+    values->setTruncateLabels(false);
+
+    // The last month's label is centred on its point, half a month's slot from the plot's right
+    // edge: the chart keeps room for the rest of its half, which a narrow chart's slot lacks.
+    int rightRoom = 0;
+    for (qsizetype i = labels_.size() - 1; i >= 0 && rightRoom == 0; --i) {
+        if (!labels_[i].isEmpty())
+            rightRoom = (QFontMetrics(statChartFont(10)).horizontalAdvance(labels_[i]) + 1) / 2;
+    }
+    QMargins margins = c->margins();
+    margins.setRight(rightRoom);
+    c->setMargins(margins);
 
     c->addAxis(months, Qt::AlignBottom);
     c->addAxis(values, Qt::AlignLeft);

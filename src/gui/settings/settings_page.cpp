@@ -174,6 +174,9 @@ void SettingsPageContent::watchMultiCurrency()
     currencyWatch_ = new QObject(this);
     currencyUser_ = userId;
     multiCurrencyProvider().watch(userId, currencyWatch_, [this](bool) { scheduleRebuild(); });
+    // The currency management row shows the base currency's code.
+    baseCurrencyProvider().watch(
+        userId, currencyWatch_, [this](const QString &) { scheduleRebuild(); });
 }
 
 void SettingsPageContent::onStart()

@@ -157,3 +157,38 @@ TEST_F(ExportAccountNamesTest, EachUserOnlyHisOwnAccounts)
             "nx5,2024-03-01 01:05:00,Other,,Expense,10.0,CNY,,,,,,,Me,,,,",
         }));
 }
+
+// Before the account page first loads the accounts from the server none is stored here, and a
+// bill of the user names its accounts by its account text, as its row in the lists does; a stored
+// account or name still comes first, and a text that cannot tell a side names none.
+TEST_F(ExportAccountNamesTest, AccountsNotStoredHereTakeTheBillsAccountText)
+{
+    const auto text = [](Bill b, const char *descinfo) {
+        b.descinfo = QString::fromUtf8(descinfo);
+        return b;
+    };
+    store({
+        text(accounts(in(bill(1, at(1)), -1), 60), "Metro card"),
+        text(
+            accounts(in(bill(2, at(2), Bill::kTypeTransfer), -1), -1, 61, 62), "Bank, main->钱包🎉"),
+        text(accounts(in(bill(3, at(3), Bill::kTypeCreditRepay), -1), -1, 1, 63), "Old->Card"),
+        text(accounts(in(bill(4, at(4), Bill::kTypeTransfer), -1), -1, 61, 62), "A->B->C"),
+        text(accounts(in(bill(5, at(5), Bill::kTypeTransfer), -1), -1, 61, 62), "Single"),
+        text(accounts(in(bill(6, at(6)), -1), -1), "Cash"), // no account id
+        text(named(accounts(in(bill(7, at(7)), -1), 64), "Stored"), "Text"),
+        text(accounts(in(bill(8, at(8), Bill::kTypeDebtLend), -1), 65, 66), "Wallet->Loan"),
+        text(accounts(in(bill(9, at(9)), 9, "u2"), 67), "Their cash"), // a member's bill
+    });
+    const std::vector<std::string> expected = {
+        "nx1,2024-03-01 01:01:00,Other,,Expense,10.0,CNY,Metro card,,,,,,Me,,,,",
+        "nx2,2024-03-01 01:02:00,Other,,Transfer,10.0,CNY,\"Bank, main\",钱包🎉,,,,,Me,,,,",
+        "nx3,2024-03-01 01:03:00,Other,,Repayment,10.0,CNY,Wallet,Card,,,,,Me,,,,",
+        "nx4,2024-03-01 01:04:00,Other,,Transfer,10.0,CNY,,,,,,,Me,,,,",
+        "nx5,2024-03-01 01:05:00,Other,,Transfer,10.0,CNY,,,,,,,Me,,,,",
+        "nx6,2024-03-01 01:06:00,Other,,Expense,10.0,CNY,,,,,,,Me,,,,",
+        "nx7,2024-03-01 01:07:00,Other,,Expense,10.0,CNY,Stored,,,,,,Me,,,,",
+        "nx8,2024-03-01 01:08:00,Other,,Debt - Lend,10.0,CNY,Wallet,Loan,,,,,Me,,,,",
+        "nx9,2024-03-01 01:09:00,Other,,Expense,10.0,CNY,,,,,,,,,,,",
+    };
+    EXPECT_EQ(exportedRows(kUser, { -1, 9 }), expected);
+}

@@ -35,7 +35,12 @@
 #include "support/temp_settings.h"
 #include "support/widget_screenshot.h"
 
+#include <QAbstractAxis>
 #include <QAbstractButton>
+#include <QChart>
+#include <QCoreApplication>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -205,6 +210,40 @@ TEST_F(AssetTrendViewsTest, TheValueAxisKeepsOneLabelFormat)
             { trendSheet(2024, 2, c.high, 0), trendSheet(2024, 1, c.low, 0) });
         EXPECT_EQ(chart.valueLabels(), c.labels)
             << c.low << ".." << c.high << ": " << chart.valueLabels().join(u' ').toStdString();
+    }
+}
+
+// The axes write their labels whole at every width the card takes, down to a phone's: the value
+// labels are never cut to "…" nor the last month to "2024/1".
+TEST_F(AssetTrendViewsTest, TheAxisLabelsStayWholeOnANarrowChart)
+{
+    QList<BalanceSheetPtr> newestFirst;
+    for (int month = 12; month >= 1; --month)
+        newestFirst << trendSheet(2024, month, 6000 + month * 30.5, -650);
+    for (const QSize size :
+        { QSize(336, 168), QSize(368, 184), QSize(600, 300), QSize(1168, 243) }) {
+        SCOPED_TRACE(size.width());
+        AssetTrendChartLineWidget chart(home);
+        chart.resize(size);
+        chart.show();
+        chart.setData(asset_trend_chart::kSeriesNet, newestFirst);
+        QCoreApplication::processEvents();
+        chart.grab(); // lays the axes out as a paint does
+        const QList<QAbstractAxis *> axes = chart.chart()->axes();
+        ASSERT_EQ(axes.size(), 2);
+        for (const QAbstractAxis *axis : axes)
+            EXPECT_FALSE(axis->labelsTruncated()) << int(axis->orientation());
+        // And the last month's label lies inside the view, not cut by its right edge.
+        bool found = false;
+        for (const QGraphicsItem *item : chart.scene()->items()) {
+            const auto *text = dynamic_cast<const QGraphicsTextItem *>(item);
+            if (!text || !text->isVisible() || text->toPlainText() != QStringLiteral("2024/12"))
+                continue;
+            found = true;
+            const QRect shown = chart.mapFromScene(text->sceneBoundingRect()).boundingRect();
+            EXPECT_LE(shown.right(), chart.viewport()->width()) << shown.right();
+        }
+        EXPECT_TRUE(found);
     }
 }
 

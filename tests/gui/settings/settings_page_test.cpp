@@ -316,6 +316,36 @@ TEST_F(SettingsPageTest, TheMultiCurrencyRowFollowsTheSignedInUser)
     EXPECT_FALSE(multiCurrencyProvider().isAlive(b));
 }
 
+// The currency management row shows the base currency in force: a change made on the currency
+// page (or arriving from the server) redraws it, and another user's code never stands there.
+TEST_F(SettingsPageTest, TheCurrencyRowShowsTheBaseCurrencyInForce)
+{
+    api.signIn(QStringLiteral("uA"), QStringLiteral("tok-uA"));
+    UserApiConfigs::updateUserSwitch(QStringLiteral("mcurrency"), 1);
+    UserApiConfigs::updateBaseCurrency(QStringLiteral("CNY"));
+
+    SettingsPage *page = open();
+    SettingsPageContent *list = page->currentContent();
+    const auto shows = [&](const QString &code) {
+        QWidget *row = list->rowView(SettingsRow::CurrencyManage);
+        return row && shownTexts(row).contains(code);
+    };
+    ASSERT_TRUE(spinUntil([&] { return shows(QStringLiteral("CNY")); }));
+
+    // As the currency page's change leaves it: the holder takes the new code.
+    baseCurrencyProvider().set(baseCurrencyUserKey(), QStringLiteral("USD"));
+    EXPECT_TRUE(spinUntil([&] { return shows(QStringLiteral("USD")); }));
+
+    api.signOut();
+    EventBus::eventBus().sendEvent(kEventAccountChange, false);
+    api.signIn(QStringLiteral("uB"), QStringLiteral("tok-uB"));
+    EventBus::eventBus().sendEvent(kEventAccountChange, true);
+    UserApiConfigs::updateUserSwitch(QStringLiteral("mcurrency"), 1);
+    baseCurrencyProvider().set(baseCurrencyUserKey(), QStringLiteral("EUR"));
+    EXPECT_TRUE(spinUntil([&] { return shows(QStringLiteral("EUR")); }));
+    EXPECT_FALSE(shows(QStringLiteral("USD")));
+}
+
 // Another "account.change" of the user signed in (signed in again, his profile reloaded) is no
 // change of user: the pane open beside the list stays as it is.
 TEST_F(SettingsPageTest, ThePaneStaysWhenTheSameUserIsAnnouncedAgain)
