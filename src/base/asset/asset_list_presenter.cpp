@@ -5,6 +5,7 @@
 #include "base/config/user_api_configs.h"
 #include "base/database/asset_dao.h"
 #include "base/eventbus/app_state_source.h"
+#include "base/eventbus/typed_events.h"
 #include "base/network/api/asset_api.h"
 #include "base/network/api/background_refresh.h"
 #include "base/network/api/user_api.h"
@@ -148,8 +149,15 @@ void AssetListPresenter::hideBalanceSheet()
 
 StateHolder<bool> &balanceSheetSwitchProvider()
 {
-    static StateHolder<bool> holder { UserApiConfigs::isAssetRecordOpened() };
-    return holder;
+    // Lives for the whole run; the switch is the signed-in user's, so it is read again for
+    // whoever signs in (or out).
+    static StateHolder<bool> *const holder = [] {
+        auto *made = new StateHolder<bool>(UserApiConfigs::isAssetRecordOpened());
+        AccountEvents::followUser(
+            made, [made] { made->set(UserApiConfigs::isAssetRecordOpened()); });
+        return made;
+    }();
+    return *holder;
 }
 
 void reloadBalanceSheetSwitch()

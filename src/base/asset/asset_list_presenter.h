@@ -16,8 +16,8 @@ class Database;
 class UserSession;
 
 // Whether the asset-analysis (balance sheet) card and its pages are on for the signed-in user:
-// the per-user switch "assetrecord" (off when absent), read when first asked and after
-// `reloadBalanceSheetSwitch`.
+// the per-user switch "assetrecord" (off when absent), read when first asked, on every sign-in and
+// sign-out (and after the user's settings were read anew) and after `reloadBalanceSheetSwitch`.
 StateHolder<bool> &balanceSheetSwitchProvider();
 void reloadBalanceSheetSwitch();
 

@@ -4,6 +4,7 @@
 #include "base/database/asset_dao.h"
 #include "base/database/grace_period_disable_dao.h"
 #include "base/eventbus/event_bus.h"
+#include "base/eventbus/typed_events.h"
 #include "base/intl/count_unit.h"
 #include "base/intl/s.h"
 #include "base/network/api/user_api.h"
@@ -12,8 +13,15 @@
 
 StateHolder<bool> &gracePeriodSwitchProvider()
 {
-    static StateHolder<bool> holder { UserApiConfigs::isGracePeriodEnabled() };
-    return holder;
+    // Lives for the whole run; the switch is the signed-in user's, so it is read again for
+    // whoever signs in (or out).
+    static StateHolder<bool> *const holder = [] {
+        auto *made = new StateHolder<bool>(UserApiConfigs::isGracePeriodEnabled());
+        AccountEvents::followUser(
+            made, [made] { made->set(UserApiConfigs::isGracePeriodEnabled()); });
+        return made;
+    }();
+    return *holder;
 }
 
 void reloadGracePeriodSwitch()

@@ -12,7 +12,8 @@
 class Database;
 
 // Whether the grace-period feature is on for the signed-in user: the per-user switch
-// "graceperiod" (on when absent), read when first asked and after `reloadGracePeriodSwitch`.
+// "graceperiod" (on when absent), read when first asked, on every sign-in and sign-out (and after
+// the user's settings were read anew) and after `reloadGracePeriodSwitch`.
 StateHolder<bool> &gracePeriodSwitchProvider();
 void reloadGracePeriodSwitch();
 

@@ -191,6 +191,12 @@ EventEntry onRefreshed(std::function<void()> reload)
     return onEvent(QString(kEventAccountRefresh), std::move(reload));
 }
 
+void followUser(const QObject *owner, std::function<void()> reread)
+{
+    for (auto &[name, callback] : { onChanged(reread), onRefreshed(reread) })
+        EventBus::eventBus().addListener(name, EventBus::makeListener(callback), owner);
+}
+
 } // namespace AccountEvents
 
 namespace AssetEvents {

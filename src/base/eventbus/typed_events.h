@@ -59,6 +59,10 @@ void sendRefreshed(bool signedIn);
 std::optional<bool> refreshed(const QVariant &payload);
 EventEntry onRefreshed(std::function<void(bool signedIn)> handler);
 EventEntry onRefreshed(std::function<void()> reload);
+// Runs `reread` after every "account.change" and "account.refresh" while `owner` lives: for a
+// run-wide copy of a setting of the signed-in user, which must follow each sign-in and sign-out
+// (and his settings read anew) so that nobody sees the setting of the user before.
+void followUser(const QObject *owner, std::function<void()> reread);
 } // namespace AccountEvents
 
 namespace AssetEvents {

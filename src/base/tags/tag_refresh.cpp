@@ -1,6 +1,7 @@
 #include "base/tags/tag_refresh.h"
 
 #include "base/config/user_api_configs.h"
+#include "base/eventbus/typed_events.h"
 
 StateHolder<int> &refreshTagListProvider()
 {
@@ -35,8 +36,14 @@ StateHolder<QList<Tag>> &billTagsProvider()
 
 StateHolder<bool> &billTagSwitchProvider()
 {
-    static StateHolder<bool> holder { UserApiConfigs::isTagEnabled() };
-    return holder;
+    // Lives for the whole run; the switch is the signed-in user's, so it is read again for
+    // whoever signs in (or out).
+    static StateHolder<bool> *const holder = [] {
+        auto *made = new StateHolder<bool>(UserApiConfigs::isTagEnabled());
+        AccountEvents::followUser(made, [made] { made->set(UserApiConfigs::isTagEnabled()); });
+        return made;
+    }();
+    return *holder;
 }
 
 void reloadBillTagSwitch()

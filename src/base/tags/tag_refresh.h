@@ -21,7 +21,8 @@ void refreshTagViews();
 StateHolder<QList<Tag>> &billTagsProvider();
 
 // Whether tags are on for the signed-in user (`billTagSwitchProvider`): the user configuration's
-// "tagon" (off when absent), read when first asked and after `reloadBillTagSwitch`; the settings'
-// Tags switch sets it.
+// "tagon" (off when absent), read when first asked, on every sign-in and sign-out (and after the
+// user's settings were read anew) and after `reloadBillTagSwitch`; the settings' Tags switch sets
+// it.
 StateHolder<bool> &billTagSwitchProvider();
 void reloadBillTagSwitch();

@@ -378,6 +378,7 @@ void HomePageForPC::onStart()
     // on the loader's thread, then the budgets, whose local set is read and drawn here while the
     // bills are read there.
     afterFirstPaint(bar_, this, [this] {
+        firstFrameShown_ = true;
         state_->onFirstFrame();
         if (dashboard_)
             dashboard_->loadBudget();
@@ -436,6 +437,11 @@ void HomePageForPC::buildBody()
             options_.pieStatistics, options_.db, options_.context, body_, &state_->loader().models);
         dashboard_->setPartQueue(parts_);
         bodyLayout_->addWidget(dashboard_, 5);
+        // A dashboard made after the first frame (on a sign-in) loads its budget card now: the
+        // load of the first frame is over, and the card's switch may have turned on before the
+        // card was made, so no change of it will come to load the card.
+        if (firstFrameShown_)
+            dashboard_->loadBudget();
     }
     billList_ = makeDesktopBillList(state_->data(), body_, session_, parts_);
     showLoading();

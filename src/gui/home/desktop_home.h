@@ -152,4 +152,6 @@ private:
     QPointer<MainDashBoardPage> dashboard_;
     QPointer<QWidget> billList_;
     QPointer<QWidget> login_;
+    // Set once the first frame's loads have started.
+    bool firstFrameShown_ = false;
 };

@@ -1,5 +1,6 @@
 #include "base/settings/settings_switches.h"
 
+#include "base/account/account_manager.h"
 #include "base/asset/asset_list_presenter.h"
 #include "base/asset/grace_period_presenter.h"
 #include "base/book/user_session.h"
@@ -165,6 +166,37 @@ TEST(SettingsSwitches, SharedHoldersFollowAtOnceAndEventsSeeTheStoredValue)
     EXPECT_EQ(shownCurrency, (QList<bool> { false, true, false }));
     EXPECT_FALSE(switches.value(SettingsSwitch::MultiCurrency));
     EXPECT_EQ(bench.sent(), (QStringList { R"({"mcurrency":1})", R"({"asseton2":0})" }));
+}
+
+// The run-wide switches of tags, the balance sheet and the grace period are the signed-in
+// user's: each sign-in reads them again, so the next user never sees (or, toggling, stores) the
+// switches of the user before.
+TEST(SettingsSwitches, TheSharedUserSwitchesFollowEachSignIn)
+{
+    SwitchBench bench(true);
+    AccountManager &account = AccountManager::accountManager();
+    SettingsSwitches switches(UserSession::app());
+    const auto shown = [&switches] {
+        return QList<bool> { switches.value(SettingsSwitch::Tag),
+            switches.value(SettingsSwitch::AssetRecord),
+            switches.value(SettingsSwitch::GracePeriod) };
+    };
+    UserApiConfigs::saveConfigs(Json::parse(R"({"tagon":1,"assetrecord":1,"graceperiod":1})"));
+    account.notifyLogin();
+    EXPECT_EQ(shown(), (QList<bool> { true, true, true })) << "the first user's";
+
+    bench.api.signIn(QStringLiteral("u200"));
+    UserApiConfigs::saveConfigs(Json::parse(R"({"tagon":0,"assetrecord":0,"graceperiod":0})"));
+    account.notifyLogin();
+    EXPECT_EQ(shown(), (QList<bool> { false, false, false })) << "the second user's";
+
+    bench.api.signIn(kSwitchUser);
+    account.notifyLogin();
+    EXPECT_EQ(shown(), (QList<bool> { true, true, true })) << "the first user's again";
+
+    bench.api.signOut();
+    account.notifyLogin();
+    EXPECT_EQ(switches.value(SettingsSwitch::Tag), false) << "nobody's: tags off";
 }
 
 // The lists that rebuild on "bill.main_refresh_ui" already write amounts with the new

@@ -18,6 +18,7 @@
 #include "gui/account/login_tips_widget.h"
 #include "gui/bill/list/bill_list_model.h"
 #include "gui/bill/list/bill_list_view.h"
+#include "gui/budget/budget_cards.h"
 #include "gui/home/calendar_dashboard_daily.h"
 #include "gui/home/dashboard_cards.h"
 #include "gui/home/desktop_home.h"
@@ -626,13 +627,18 @@ TEST_F(DesktopHomeTest, ASignedOutUserSeesHisLocalBillsBesideTheSignInCard)
         closeRoute(tip);
     flushDeletes();
 
-    // Signing in brings the dashboard.
+    // Signing in brings the dashboard, and with it the budget card of the user's book (here
+    // without budgets: its "Not Set" column), though the home's first frame has long passed.
     signedIn = true;
     api.signIn(kUser, QStringLiteral("token-1"));
     EventBus::eventBus().sendEvent(kEventAccountRefresh);
-    EXPECT_NE(home->dashboard(), nullptr);
+    ASSERT_NE(home->dashboard(), nullptr);
     EXPECT_EQ(home->loginCard(), nullptr);
     EXPECT_TRUE(home->refreshButton()->isVisible());
+    HomeBudgetWidgetPC *budget = home->dashboard()->budgetCard();
+    EXPECT_TRUE(spinUntil([budget] { return budget->isVisible(); }, 5000))
+        << "the budget card of a sign-in made on the open home";
+    EXPECT_TRUE(budget->notSetView()->isVisible());
 }
 
 // Without a context of its own the home reads its session, not the book manager (whose book is
