@@ -137,14 +137,16 @@ bool AccountInfoPresenter::applyPendingAvatar()
     return true;
 }
 
-void AccountInfoPresenter::logout(UserSession &session)
+void AccountInfoPresenter::logout(UserSession &session, std::function<void()> ended)
 {
     const AskedBy asker = session.asker();
     // The local sign-out follows any answer, also when the page has gone meanwhile; but only of
     // the user who asked for it (another may have signed in since).
-    const auto signOut = [&session, asker] {
+    const auto signOut = [&session, asker, ended = std::move(ended)] {
         if (asker.mayStore("sign-out"))
             session.signOut();
+        if (ended)
+            ended();
     };
     whenDone(
         AccountAPI::logout(asker.userId()), QCoreApplication::instance(),

@@ -54,8 +54,9 @@ public:
     // did so.
     bool applyPendingAvatar();
 
-    // "account/logout", then, whatever the answer, the local sign-out ("account.change").
-    static void logout(UserSession &session);
+    // "account/logout", then, whatever the answer, the local sign-out ("account.change"); `ended`
+    // runs once the request has ended, whether or not the sign-out was still the asker's to make.
+    static void logout(UserSession &session, std::function<void()> ended = {});
 
     // "user/update" with the members given; on success with a name the stored user takes it.
     static QCoro::Task<bool> updateInfo(UserSession &session, QString userId,

@@ -327,8 +327,14 @@ void AccountInfoPage::deleteAccount()
 void AccountInfoPage::logout()
 {
     const S &s = S::current();
+    // The sign-out waits for the service's answer (up to its time-out when the service does not
+    // answer): the busy dialog shows meanwhile, and the sign-out closes it with the other routes.
     showDialogReact(this, s.logout(), s.logout_confirm_msg(),
-        { .confirmCallback = [&session = session_] { AccountInfoPresenter::logout(session); },
+        { .confirmCallback =
+                [this] {
+                    LoadingDialogHandle busy = showLoadingDialog(this, {}, false);
+                    AccountInfoPresenter::logout(session_, [busy]() mutable { busy.close(); });
+                },
             .themeColor = AppTheme::current().colorScheme.error });
 }
 

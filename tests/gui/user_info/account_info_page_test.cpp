@@ -14,6 +14,7 @@
 #include "base/user_info/account_info_presenter.h"
 #include "base/user_info/login_record_presenter.h"
 #include "gui/kit/decorated_line_edit.h"
+#include "gui/kit/loading_dialog.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/option_item.h"
@@ -159,9 +160,17 @@ TEST_F(AccountInfoPageTest, RowsFollowTheAccountAndTapsLeadWhereTheRulesSay)
     EXPECT_EQ(logoutTitle()->palette().color(QPalette::WindowText),
         AppTheme::current().colorScheme.error);
 
-    // Log-out: after the confirmation the user is gone and the page closes.
+    // Log-out: after the confirmation the busy dialog shows until the service answers; then the
+    // user is gone and the page closes.
+    api_.service.holdAnswers();
     page->logout();
     top<NXDialogReact>()->confirmButton()->click();
+    ASSERT_TRUE(spinUntil([this] { return api_.service.requestCount("account/logout") == 1; }));
+    spinFor(20);
+    EXPECT_NE(top<LoadingDialog>(), nullptr);
+    EXPECT_TRUE(AccountManager::accountManager().isLogin());
+    api_.service.holdAnswers(false);
+    api_.service.releaseHeld();
     QPointer<AccountInfoPage> guard(page);
     ASSERT_TRUE(spinUntil([&guard] { return !guard || !guard->isStarted(); }));
     EXPECT_FALSE(AccountManager::accountManager().isLogin());
