@@ -1,8 +1,11 @@
 // The order of Tab stops as they are shown (gui/kit/tab_order.h).
 #include "gui/kit/tab_order.h"
 
+#include <QApplication>
+#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -45,4 +48,57 @@ TEST(TabOrder, StopsGoAsShownAndACardBeforeTheStopsInsideIt)
 
     EXPECT_EQ(orderedNames(tabStopsAsShown(&page)),
         (QStringList { "left", "right", "card", "cardMenu", "cardRow", "below" }));
+}
+
+// A list made anew under the keys: they stay on the row of the same key, or go to the nearest
+// row left when it went (the one after it, else the one before), or stay with the page when no
+// row is left; rows that take no keys (hidden) are passed over.
+TEST(TabOrder, KeysStayOnTheRebuiltRowOrTheNearestOne)
+{
+    struct Case
+    {
+        const char *name;
+        int focused;
+        QList<int> keptKeys;
+        QList<int> hiddenKeys;
+        const char *expected; // the row's name, or "page"
+    };
+    const QList<Case> cases {
+        { "same row", 2, { 0, 1, 2, 3 }, {}, "row2" },
+        { "row gone: the one after", 1, { 0, 2, 3 }, {}, "row2" },
+        { "last row gone: the one before", 3, { 0, 1, 2 }, {}, "row2" },
+        { "next hidden: the one before", 1, { 0, 2, 3 }, { 2 }, "row0" },
+        { "several gone", 1, { 3 }, {}, "row3" },
+        { "none left", 1, {}, {}, "page" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget page;
+        page.setObjectName(QStringLiteral("page"));
+        page.resize(300, 300);
+        QHash<int, QWidget *> rows;
+        // Keys out of their shown order, so that the order comes from the places.
+        for (const int key : { 3, 1, 0, 2 })
+            rows.insert(key,
+                orderedStop(&page, qPrintable(QStringLiteral("row%1").arg(key)),
+                    QRect(0, key * 50, 300, 40)));
+        page.show();
+        page.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+        rows.value(c.focused)->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(rows.value(c.focused)->hasFocus());
+
+        const KeysOnRebuiltRow<int> keys(&page, rows);
+        qDeleteAll(rows);
+        rows.clear();
+        for (const int key : c.keptKeys) {
+            QWidget *row = orderedStop(
+                &page, qPrintable(QStringLiteral("row%1").arg(key)), QRect(0, key * 50, 300, 40));
+            row->setVisible(!c.hiddenKeys.contains(key));
+            rows.insert(key, row);
+        }
+        keys.restore(rows);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1String(c.expected));
+    }
 }
