@@ -14,6 +14,7 @@
 #include "gui/kit/first_paint.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
+#include "gui/kit/tab_order.h"
 #include "gui/kit/themed_label.h"
 #include "gui/statistics/stat_filter_time_panel.h"
 #include "gui/theme/app_theme.h"

@@ -2,6 +2,7 @@
 
 #include "base/records/book.h"
 
+#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -72,6 +73,7 @@ private:
     QList<BookMemberForChoose *> memberTiles_;
     QWidget *booksCard_;
     QGridLayout *books_;
+    QHash<qint64, QWidget *> bookTiles_; // by book id
     NXChoiceChip *confirm_;
     QList<Book> bookList_;
     BookListPresenter *presenter_;
