@@ -94,3 +94,27 @@ QList<int> shownOrder(const QWidget *page, const QList<QWidget *> &rows)
     });
     return order;
 }
+
+int heldStopIn(QWidget *row)
+{
+    const QList<QWidget *> stops = tabStopsAsShown(row);
+    for (qsizetype i = 0; i < stops.size(); ++i) {
+        if (holdsKeys(stops.at(i))
+            && !std::any_of(stops.cbegin() + i + 1, stops.cend(), [&stops, i](const QWidget *w) {
+                   return stops.at(i)->isAncestorOf(w) && holdsKeys(w);
+               }))
+            return int(i);
+    }
+    return -1;
+}
+
+QWidget *stopToTakeKeys(QWidget *row, int index)
+{
+    if (!row)
+        return nullptr;
+    const QList<QWidget *> stops = tabStopsAsShown(row);
+    if (index >= 0 && index < stops.size() && takesKeys(stops.at(index)))
+        return stops.at(index);
+    const auto first = std::find_if(stops.cbegin(), stops.cend(), takesKeys);
+    return first == stops.cend() ? nullptr : *first;
+}
