@@ -10,8 +10,8 @@
 #include "gui/kit/choice_chip.h"
 #include "gui/kit/empty_list_hint_widget.h"
 
-#include "support/tab_walk.h"
 #include "support/kit_fixture.h"
+#include "support/tab_walk.h"
 
 #include <QApplication>
 #include <QClipboard>
