@@ -97,22 +97,30 @@ QList<QWidget *> rowStops(QAbstractScrollArea *area)
 }
 
 // Home and End on a row of a list whose rows are Tab stops take the keys to its first or last
-// row, as a desktop list does, and scroll to it. Keys on a control inside a row, or on the only
-// row, stay.
-void keysToEndRow(QAbstractScrollArea *area, QAbstractSlider::SliderAction action)
+// row, as a desktop list does, and scroll to it; the list is the innermost area around the keys'
+// holder, whether it scrolls or not. False (nothing done) when the keys are on a control inside a
+// row, on the only row, or outside any list.
+bool keysToEndRow(QWidget *root, QAbstractSlider::SliderAction action)
 {
     if (action != QAbstractSlider::SliderToMinimum && action != QAbstractSlider::SliderToMaximum)
-        return;
+        return false;
     QWidget *holder = QApplication::focusWidget();
-    if (!holder || !area->viewport()->isAncestorOf(holder))
-        return;
+    if (!holder || !root->isAncestorOf(holder))
+        return false;
+    QAbstractScrollArea *area = nullptr;
+    for (QWidget *w = holder->parentWidget(); w && w != root && !area; w = w->parentWidget())
+        area = qobject_cast<QAbstractScrollArea *>(w);
+    if (!area || !area->isVisible())
+        return false;
     const QList<QWidget *> rows = rowStops(area);
     if (rows.size() < 2 || !rows.contains(holder))
-        return;
+        return false;
+    area->verticalScrollBar()->triggerAction(action);
     QWidget *row = action == QAbstractSlider::SliderToMinimum ? rows.first() : rows.last();
     row->setFocus(Qt::TabFocusReason);
     if (auto *scroll = qobject_cast<QScrollArea *>(area))
         scroll->ensureWidgetVisible(row, 0, 0);
+    return true;
 }
 
 } // namespace
@@ -122,10 +130,11 @@ bool scrollByKey(QWidget *root, const QKeyEvent *event)
     const std::optional<QAbstractSlider::SliderAction> action = actionOf(event);
     if (!root || !action)
         return false;
+    if (keysToEndRow(root, *action))
+        return true;
     QAbstractScrollArea *area = areaFor(root);
     if (!area)
         return false;
     area->verticalScrollBar()->triggerAction(*action);
-    keysToEndRow(area, *action);
     return true;
 }

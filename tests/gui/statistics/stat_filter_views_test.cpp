@@ -338,6 +338,13 @@ TEST_F(StatFilterViewsTest, TilesChosenByTheKeysKeepThem)
     EXPECT_EQ(QApplication::focusWidget(), column->memberTiles().value(1));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), column->memberTiles().value(2));
+    // Home and End take them to the column's first and last stops.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    EXPECT_EQ(QApplication::focusWidget(), column->bookTile(column->books().last().bookId))
+        << tabStopName(QApplication::focusWidget()).toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    EXPECT_EQ(QApplication::focusWidget(), column->timePanel()->presetChip(0))
+        << tabStopName(QApplication::focusWidget()).toStdString();
 }
 
 TEST_F(StatFilterViewsTest, TheFilterButtonIsTintedWhileAFilterIsInForce)
