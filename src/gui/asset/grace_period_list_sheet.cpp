@@ -1,4 +1,5 @@
 #include "gui/asset/grace_period_list_sheet.h"
+#include "gui/kit/tab_order.h"
 
 #include "base/asset/grace_period_presenter.h"
 #include "base/intl/s.h"
@@ -194,6 +195,10 @@ void GracePeriodListSheet::rebuild()
 {
     if (!isStarted() || !list_)
         return;
+    // The row turned by Return or Space (a card's check mark, the switch) keeps the keys as the
+    // sheet is made anew.
+    const KeysOnRebuiltRow<qint64> keys(this, keyedRows_);
+    keyedRows_.clear();
     switch_ = nullptr;
     while (QLayoutItem *item = layout_->takeAt(0)) {
         // Out of the tree at once (a row may be handling the click that rebuilt the sheet), gone
@@ -232,15 +237,27 @@ void GracePeriodListSheet::rebuild()
         switch_ = new NXSwitchWidget(switchValue_, [this](bool on) { onSwitchChanged(on); });
         line->addWidget(switch_);
         rows->addWidget(row);
+        keyedRows_.insert(kSwitchRowKey, row);
     }
     for (const GracePeriod &period : std::as_const(*list_)) {
-        if (editMode_ || period.enabled)
-            rows->addWidget(buildRow(period));
+        if (editMode_ || period.enabled) {
+            QWidget *row = buildRow(period);
+            rows->addWidget(row);
+            keyedRows_.insert(period.asset.assetId, row);
+        }
     }
     rows->addStretch(1);
     scroll->setWidget(body);
     layout_->addWidget(scroll, 1);
     layout_->addWidget(buildBottomBar());
+    // Shown now rather than on the layout's next turn, so that a row can take the keys.
+    if (isVisible()) {
+        for (int i = 0; i < layout_->count(); ++i) {
+            if (QWidget *w = layout_->itemAt(i)->widget())
+                w->show();
+        }
+    }
+    keys.restore(keyedRows_);
 }
 
 QWidget *GracePeriodListSheet::buildRow(const GracePeriod &period)

@@ -3,6 +3,7 @@
 #include "base/records/grace_period.h"
 #include "gui/navigation/base_page.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -70,6 +71,9 @@ private:
     QWidget *content_ = nullptr;
     QVBoxLayout *layout_ = nullptr;
     NXSwitchWidget *switch_ = nullptr;
+    // The rows that take the keys, by account id, and the switch row by a key of its own.
+    static constexpr qint64 kSwitchRowKey = -1;
+    QHash<qint64, QWidget *> keyedRows_;
 };
 
 // The guide of the grace periods: four coloured items explaining the idea; only the last one

@@ -1,4 +1,5 @@
 #include "gui/book/book_detail_page.h"
+#include "gui/kit/tab_order.h"
 
 #include "base/book/book_detail_rules.h"
 #include "base/book/book_manage_service.h"
@@ -316,15 +317,26 @@ void BookDetailPage::showEmpty()
 
 void BookDetailPage::showMembers(const QList<BookMember> &members)
 {
+    // A member row that held the keys (the members loaded again: F5, a sync) gives them to its
+    // new self, or to the nearest row when the member left.
+    const KeysOnRebuiltRow<QString> keys(this, memberRows_);
+    memberRows_.clear();
     while (QLayoutItem *item = membersBox_->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            w->hide(); // at once: a row waiting for deletion must not keep the keys or be painted
             w->deleteLater();
+        }
         delete item;
     }
     for (const BookMember &member : members) {
-        membersBox_->addWidget(new BookMemberItemWidget(*book_, member, session_.userId(),
-            [this](const QString &memberId) { startQuitBook(memberId); }));
+        auto *row = new BookMemberItemWidget(*book_, member, session_.userId(),
+            [this](const QString &memberId) { startQuitBook(memberId); });
+        membersBox_->addWidget(row);
+        memberRows_.insert(member.id, row);
+        if (isVisible())
+            row->show(); // now, not on the layout's next turn: a row may take the keys
     }
+    keys.restore(memberRows_);
 }
 
 void BookDetailPage::toggleVisible()

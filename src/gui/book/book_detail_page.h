@@ -5,6 +5,7 @@
 #include "gui/kit/loading_dialog.h"
 #include "gui/navigation/base_page.h"
 
+#include <QHash>
 #include <QList>
 
 #include <memory>
@@ -82,6 +83,7 @@ private:
     NXRefreshIndicator *indicator_ = nullptr;
     EmptyListHintWidget *empty_ = nullptr;
     QVBoxLayout *membersBox_ = nullptr;
+    QHash<QString, QWidget *> memberRows_; // the member rows by member id
     NXSwitchWidget *hideSwitch_ = nullptr;
     OptionItem *hideRow_ = nullptr;
     QLabel *typeValue_ = nullptr;

@@ -6,6 +6,7 @@
 #include "base/texts/record_texts.h"
 #include "base/utils/toast.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/network_image_wrapper.h"
@@ -14,6 +15,7 @@
 #include "gui/theme/icons.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -44,6 +46,9 @@ BookItemWidget::BookItemWidget(
     guardOwnDoubleClicks(this);
     setObjectName(QStringLiteral("bookItem"));
     setCursor(Qt::PointingHandCursor);
+    // A tile that chooses is a Tab stop, chosen by Return, Enter or Space as by a tap.
+    setFocusPolicy(options_.onClick ? Qt::TabFocus : Qt::NoFocus);
+    setAccessibleName(RecordTexts::bookName(book_));
     if (options_.onMore) {
         more_ = new IconButton(Icons::kMore, this);
         more_->setObjectName(QStringLiteral("bookItemMore"));
@@ -249,6 +254,32 @@ void BookItemWidget::paintEvent(QPaintEvent *)
 
     if (options_.selected)
         Icons::paint(&painter, checkRect(), Icons::kCheckCircle, text);
+    if (hasFocus()) {
+        painter.setClipping(false);
+        paintFocusOutline(painter, tile.adjusted(1, 1, -1, -1), radius());
+    }
+}
+
+void BookItemWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (!options_.onClick || !isPressKey(event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    tap();
+}
+
+void BookItemWidget::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void BookItemWidget::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void BookItemWidget::resizeEvent(QResizeEvent *event)

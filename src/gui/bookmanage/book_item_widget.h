@@ -36,7 +36,8 @@ struct BookItemOptions
 // the tile's size times the device pixel ratio and decoded again when the tile is resized.
 //
 // A tap on a hidden book shows "Cannot select hidden ledgers", on the current book of `session`
-// does nothing, unless `allowAny`.
+// does nothing, unless `allowAny`. With `onClick` the tile is a Tab stop, outlined while it holds
+// the keys and tapped by Return, Enter or Space.
 class BookItemWidget : public QWidget
 {
     Q_OBJECT
@@ -78,6 +79,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void loadCover();

@@ -1,4 +1,5 @@
 #include "gui/bookmanage/book_list_page.h"
+#include "gui/kit/tab_order.h"
 
 #include "base/book/book_page_args.h"
 #include "base/book/user_session.h"
@@ -253,6 +254,15 @@ void BookListPage::reload(bool force)
 
 void BookListPage::showBooks()
 {
+    // A tile that held the keys (the list came again: a book chosen, a sync) gives them to its
+    // new self, or to the nearest tile when its book went.
+    const auto tileRows = [this] {
+        QHash<qint64, QWidget *> rows;
+        for (BookItemWidget *tile : std::as_const(tiles_))
+            rows.insert(tile->book().bookId, tile);
+        return rows;
+    };
+    const KeysOnRebuiltRow<qint64> keys(this, tileRows());
     qDeleteAll(tiles_);
     tiles_.clear();
     const std::optional<QList<Book>> &books = presenter_->books().get();
@@ -275,6 +285,7 @@ void BookListPage::showBooks()
         tiles_ << tile;
     }
     placeTiles();
+    keys.restore(tileRows());
 }
 
 void BookListPage::placeTiles()

@@ -1,12 +1,14 @@
 #include "gui/bookmanage/book_member_for_choose.h"
 
 #include "gui/kit/circle_image.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -56,6 +58,8 @@ BookMemberForChoose::BookMemberForChoose(
     guardOwnDoubleClicks(this);
     setObjectName(QStringLiteral("bookMemberForChoose"));
     setCursor(Qt::PointingHandCursor);
+    // A Tab stop, chosen by Return, Enter or Space as by a tap.
+    setFocusPolicy(onTap_ ? Qt::TabFocus : Qt::NoFocus);
     setAccessibleName(member_.name.isEmpty() ? member_.id : member_.name);
     avatar_->setAttribute(Qt::WA_TransparentForMouseEvents);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -136,6 +140,33 @@ void BookMemberForChoose::paintEvent(QPaintEvent *)
     const int top = avatarSize() + kNameGap;
     p.drawText(QRect(0, top, width(), QFontMetrics(nameFont()).height()),
         Qt::AlignHCenter | Qt::AlignTop, shownName());
+    if (hasFocus()) {
+        p.setRenderHint(QPainter::Antialiasing);
+        paintFocusOutline(p, QRectF(rect()).adjusted(1, 1, -1, -1), 8);
+    }
+}
+
+void BookMemberForChoose::keyPressEvent(QKeyEvent *event)
+{
+    if (!onTap_ || !isPressKey(event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const auto tap = onTap_; // the tap may rebuild the grid and delete this tile
+    tap();
+}
+
+void BookMemberForChoose::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void BookMemberForChoose::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void BookMemberForChoose::mousePressEvent(QMouseEvent *event)

@@ -12,7 +12,8 @@ class CircleImage;
 // of 64 across (narrower when the cell is; the plain light-grey circle without an avatar, the
 // picture decoded at its drawn size), covered by a dark translucent circle with a white check
 // mark while `selected`, and the member's name under it in bold small text, cut with an ellipsis
-// (the id when the member has no name). A tap anywhere runs `onTap`. It keeps no state of its
+// (the id when the member has no name). A tap anywhere runs `onTap`, and so do Return,
+// Enter and Space while it holds the keys (a Tab stop, outlined then). It keeps no state of its
 // own: the filter sets `selected` after a choice.
 //
 // It fills the cell of the member grid, twice as high as wide, its content at the top.
@@ -41,6 +42,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:

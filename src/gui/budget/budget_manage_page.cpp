@@ -1,4 +1,5 @@
 #include "gui/budget/budget_manage_page.h"
+#include "gui/kit/tab_order.h"
 
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
@@ -390,6 +391,10 @@ void BudgetManagePage::applyTheme()
 
 void BudgetManagePage::rebuild()
 {
+    // The row that held the keys (the list made again after a change: a limit saved, a budget
+    // deleted, a sync) gives them to its new self, or to the nearest row when it went.
+    const KeysOnRebuiltRow<qint64> keys(this, keyedRows_);
+    keyedRows_.clear();
     while (QLayoutItem *item = list_->takeAt(0)) {
         if (QWidget *old = item->widget()) {
             old->hide();
@@ -407,6 +412,7 @@ void BudgetManagePage::rebuild()
     full_->setOnExcludedTap([this] { openExcludedBills(); });
     list_->addWidget(full_);
     list_->addSpacing(12);
+    keyedRows_.insert(kFullRowKey, full_);
 
     QList<const UserBudget *> categories;
     for (const UserBudget &b : set.budgets()) {
@@ -415,6 +421,7 @@ void BudgetManagePage::rebuild()
     }
     header_ = new BudgetCategoryHeader(set, categories.isEmpty(), [this] { chooseCategory(); });
     list_->addWidget(header_);
+    keyedRows_.insert(kHeaderRowKey, header_);
     if (!categories.isEmpty()) {
         auto *card = new BudgetRowsCard;
         auto *rows = new QVBoxLayout(card);
@@ -436,6 +443,7 @@ void BudgetManagePage::rebuild()
                 *categories[i], true, i == categories.size() - 1, callbacks, card, extent);
             rows->addWidget(row);
             rows_ << row;
+            keyedRows_.insert(categories[i]->cateid.value_or(kHeaderRowKey - 1 - i), row);
         }
         list_->addWidget(card);
     }
@@ -454,6 +462,7 @@ void BudgetManagePage::rebuild()
         if (QWidget *row = list_->itemAt(i)->widget())
             row->show();
     }
+    keys.restore(keyedRows_);
 }
 
 void BudgetManagePage::openCategoryBills(const UserBudget &budget)

@@ -6,6 +6,7 @@
 #include "gui/navigation/leave_guard.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QVariantMap>
 
 #include <functional>
@@ -135,6 +136,11 @@ private:
     FullBudgetWidget *full_ = nullptr;
     QWidget *header_ = nullptr;
     QList<QWidget *> rows_;
+    // The rows that take the keys, by the category id of a category budget's row, and two keys
+    // of their own for the whole budget and the header.
+    static constexpr qint64 kFullRowKey = -2;
+    static constexpr qint64 kHeaderRowKey = -3;
+    QHash<qint64, QWidget *> keyedRows_;
     QWidget *saveBar_;
     ProcessButton *save_;
     quint64 shownRevision_ = ~quint64(0);

@@ -1,4 +1,5 @@
 #include "gui/cycle/cycle_list_page.h"
+#include "gui/kit/tab_order.h"
 
 #include "base/intl/s.h"
 #include "base/utils/load_state.h"
@@ -83,12 +84,22 @@ void CycleListPage::finishLayout(const BottomBarParts &parts)
     bottom_->widget()->setObjectName(parts.objectName);
 }
 
-void CycleListPage::replaceCards(const QList<QWidget *> &cards, bool showSort)
+void CycleListPage::replaceCards(const QList<KeyedCard> &cards, bool showSort)
 {
+    // A card that held the keys (the list came again after a change, here or from a sync) gives
+    // them to its new self, or to the nearest card when its own went.
+    const KeysOnRebuiltRow<qint64> keys(this, cardsByKey_);
     qDeleteAll(cards_);
-    cards_ = cards;
-    for (QWidget *card : cards)
-        cardsLayout_->addWidget(card);
+    cards_.clear();
+    cardsByKey_.clear();
+    for (const KeyedCard &card : cards) {
+        cardsLayout_->addWidget(card.card);
+        cards_ << card.card;
+        cardsByKey_.insert(card.key, card.card);
+        if (isVisible())
+            card.card->show(); // now, not on the layout's next turn: a card may take the keys
+    }
+    keys.restore(cardsByKey_);
     sort_->setVisible(showSort);
     bottom_->place();
 }

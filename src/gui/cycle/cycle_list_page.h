@@ -2,6 +2,9 @@
 
 #include "gui/navigation/base_page.h"
 
+#include <QHash>
+#include <QList>
+
 #include <functional>
 
 class Database;
@@ -60,8 +63,15 @@ protected:
     void retranslate() override;
     // Ends the list under the tips and builds the bottom bar.
     void finishLayout(const BottomBarParts &parts);
-    // Shows `cards` in place of the shown ones, and the sort button when `showSort`.
-    void replaceCards(const QList<QWidget *> &cards, bool showSort);
+    // A card and the id of what it shows (a task, a plan).
+    struct KeyedCard
+    {
+        qint64 key = -1;
+        QWidget *card = nullptr;
+    };
+    // Shows `cards` in place of the shown ones, and the sort button when `showSort`; the keys
+    // stay on the card of the same id.
+    void replaceCards(const QList<KeyedCard> &cards, bool showSort);
     // Calls `onLoadEnd` whenever a load of `state` ends; `onLoading` first, on every change.
     void watchLoads(
         StateHolder<LoadState> &state, std::function<void(bool loading)> onLoading = {});
@@ -83,6 +93,7 @@ protected:
 private:
     QVBoxLayout *cardsLayout_;
     QList<QWidget *> cards_;
+    QHash<qint64, QWidget *> cardsByKey_; // the shown cards by the id of what they show
     TipsLines *tips_ = nullptr;
     std::function<QStringList()> tipsTexts_;
     QAbstractButton *sort_ = nullptr;

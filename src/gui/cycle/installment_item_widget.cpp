@@ -4,6 +4,7 @@
 #include "base/intl/s.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/divider_line.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/nx_label_widget.h"
 #include "gui/kit/own_double_click.h"
@@ -13,6 +14,7 @@
 #include "gui/theme/icons.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -70,9 +72,12 @@ protected:
 InstallmentItemWidget::InstallmentItemWidget(const Installment &plan, qint64 nowSeconds,
     std::function<void()> onTap, std::function<void()> onNote, QWidget *parent)
     : QWidget(parent)
+    , planId_(plan.dataId.value_or(-1))
     , onTap_(std::move(onTap))
 {
     guardOwnDoubleClicks(this);
+    // The card is a Tab stop, opened by Return, Enter or Space as by a tap.
+    setFocusPolicy(onTap_ ? Qt::TabFocus : Qt::NoFocus);
     setObjectName(QStringLiteral("InstallmentItemWidget"));
     setCursor(Qt::PointingHandCursor);
     const S &s = S::current();
@@ -146,6 +151,31 @@ void InstallmentItemWidget::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     buildCardBg().paint(&painter, rect());
+    if (hasFocus())
+        paintFocusOutline(painter, QRectF(rect()).adjusted(1, 1, -1, -1), 8);
+}
+
+void InstallmentItemWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (!onTap_ || !isPressKey(event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const auto tap = onTap_; // the tap may make the list anew and delete this card
+    tap();
+}
+
+void InstallmentItemWidget::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void InstallmentItemWidget::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void InstallmentItemWidget::mouseReleaseEvent(QMouseEvent *event)

@@ -63,11 +63,12 @@ void InstallmentListPage::startRefresh()
 
 void InstallmentListPage::showPlans(const QList<Installment> &plans)
 {
-    QList<QWidget *> cards;
+    QList<KeyedCard> cards;
     const qint64 now = Clock::nowSeconds();
     for (const Installment &plan : plans)
-        cards << new InstallmentItemWidget(
-            plan, now, [this, plan] { openDetail(plan); }, [this] { explainNote(); });
+        cards << KeyedCard { plan.dataId.value_or(-1),
+            new InstallmentItemWidget(
+                plan, now, [this, plan] { openDetail(plan); }, [this] { explainNote(); }) };
     replaceCards(cards, presenter_->showsSortButton());
 }
 

@@ -5,6 +5,7 @@
 #include "base/intl/s.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/divider_line.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/network_image_wrapper.h"
 #include "gui/kit/nx_label_widget.h"
@@ -14,6 +15,7 @@
 #include "gui/theme/icons.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -73,6 +75,8 @@ RepeatTaskItemWidget::RepeatTaskItemWidget(const RepeatTask &task, std::function
     , onTap_(std::move(onTap))
 {
     guardOwnDoubleClicks(this);
+    // The card is a Tab stop, opened by Return, Enter or Space as by a tap.
+    setFocusPolicy(onTap_ ? Qt::TabFocus : Qt::NoFocus);
     setObjectName(QStringLiteral("RepeatTaskItemWidget"));
     setCursor(Qt::PointingHandCursor);
     const S &s = S::current();
@@ -165,6 +169,31 @@ void RepeatTaskItemWidget::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     buildCardBg().paint(&painter, rect());
+    if (hasFocus())
+        paintFocusOutline(painter, QRectF(rect()).adjusted(1, 1, -1, -1), 8);
+}
+
+void RepeatTaskItemWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (!onTap_ || !isPressKey(event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const auto tap = onTap_; // the tap may make the list anew and delete this card
+    tap();
+}
+
+void RepeatTaskItemWidget::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void RepeatTaskItemWidget::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void RepeatTaskItemWidget::mouseReleaseEvent(QMouseEvent *event)

@@ -68,11 +68,12 @@ void RepeatTaskListPage::startRefresh()
 
 void RepeatTaskListPage::showTasks(const QList<RepeatTask> &tasks)
 {
-    QList<QWidget *> cards;
+    QList<KeyedCard> cards;
     for (const RepeatTask &task : tasks)
-        cards << new RepeatTaskItemWidget(
-            task, [this, task] { openEditor(task); },
-            [this, task] { gotoPage(this, new RepeatTaskDetailPage(task, session_, db_)); });
+        cards << KeyedCard { task.taskId.value_or(-1),
+            new RepeatTaskItemWidget(
+                task, [this, task] { openEditor(task); },
+                [this, task] { gotoPage(this, new RepeatTaskDetailPage(task, session_, db_)); }) };
     replaceCards(cards, presenter_->showsSortButton());
 }
 

@@ -1,10 +1,13 @@
 #include "gui/kit/choice_chip.h"
 
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 NXChoiceChip::NXChoiceChip(
     const QString &text, std::function<void()> onTap, Style style, QWidget *parent)
@@ -82,4 +85,7 @@ void NXChoiceChip::paintEvent(QPaintEvent *)
     painter.setPen(textColor);
     painter.setFont(chipFont());
     painter.drawText(rect(), Qt::AlignCenter, text());
+    // The keys' mark (a chip takes them by Tab only).
+    if (hasFocus())
+        paintFocusOutline(painter, box, std::min<double>(style_.radius, box.height() / 2));
 }

@@ -6,7 +6,8 @@
 
 // A rounded chip of the pickers: a label on the canvas colour, or marked (accent-coloured bold
 // text on the accent colour at 20 %, or the `filled` look: white bold text on the accent colour).
-// A tap runs the handler.
+// A tap runs the handler, and so do Space and Return while it holds the keys (a Tab stop, outlined
+// then).
 class NXChoiceChip : public QAbstractButton
 {
     Q_OBJECT

@@ -66,9 +66,55 @@ void parkKeys(QWidget *page)
         page->setFocus(Qt::OtherFocusReason);
 }
 
+bool takesKeys(const QWidget *row)
+{
+    return row && (row->focusPolicy() & Qt::TabFocus) && row->isVisible() && row->isEnabled();
+}
+
 void giveKeysTo(QWidget *row)
 {
     // The keys came by the keyboard: the new row draws its outline as the old one did.
-    if (row && (row->focusPolicy() & Qt::TabFocus) && row->isVisible() && row->isEnabled())
+    if (takesKeys(row))
         row->setFocus(Qt::TabFocusReason);
+}
+
+QList<int> shownOrder(const QWidget *page, const QList<QWidget *> &rows)
+{
+    QList<int> order;
+    QList<QPoint> places;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        order << int(i);
+        const QWidget *row = rows.at(i);
+        places << (page && page->isAncestorOf(row) ? row->mapTo(page, QPoint(0, 0)) : row->pos());
+    }
+    std::stable_sort(order.begin(), order.end(), [&places](int a, int b) {
+        const QPoint pa = places.at(a);
+        const QPoint pb = places.at(b);
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    return order;
+}
+
+int heldStopIn(QWidget *row)
+{
+    const QList<QWidget *> stops = tabStopsAsShown(row);
+    for (qsizetype i = 0; i < stops.size(); ++i) {
+        if (holdsKeys(stops.at(i))
+            && !std::any_of(stops.cbegin() + i + 1, stops.cend(), [&stops, i](const QWidget *w) {
+                   return stops.at(i)->isAncestorOf(w) && holdsKeys(w);
+               }))
+            return int(i);
+    }
+    return -1;
+}
+
+QWidget *stopToTakeKeys(QWidget *row, int index)
+{
+    if (!row)
+        return nullptr;
+    const QList<QWidget *> stops = tabStopsAsShown(row);
+    if (index >= 0 && index < stops.size() && takesKeys(stops.at(index)))
+        return stops.at(index);
+    const auto first = std::find_if(stops.cbegin(), stops.cend(), takesKeys);
+    return first == stops.cend() ? nullptr : *first;
 }

@@ -26,36 +26,83 @@ void takeKeysIfNobodyHas(QWidget *page);
 // Whether `view` or a widget inside it holds the keys of the application.
 bool holdsKeys(const QWidget *view);
 
-// The two steps of `KeysOnRebuiltRow`: the keys to `page` while its rows are made anew, then to
-// `row` (kept with the page when `row` is null, hidden, disabled or takes no Tab).
+// The steps of `KeysOnRebuiltRow`: the keys to `page` while its rows are made anew, then to
+// `row` (kept with the page when `row` is null, hidden, disabled or takes no Tab). `takesKeys`:
+// whether `giveKeysTo(row)` would give them.
 void parkKeys(QWidget *page);
+bool takesKeys(const QWidget *row);
 void giveKeysTo(QWidget *row);
+// The indexes of `rows` in the order they are shown in `page` (top to bottom, then left to right).
+QList<int> shownOrder(const QWidget *page, const QList<QWidget *> &rows);
+// Which of the Tab stops of `row` (`tabStopsAsShown`) holds the keys: 0 for the first; -1 when
+// none does.
+int heldStopIn(QWidget *row);
+// The stop of `row` to give the keys to: its `index`-th stop when that one takes them, else its
+// first one that does; null when none does.
+QWidget *stopToTakeKeys(QWidget *row, int index);
 
-// Keeps the keys on a row that its view makes anew (a list built again after a change). Made
-// before the old rows go, it notes the key of the row that holds the keys (the row or a widget
-// inside it) and hands them to `page` meanwhile: hidden while it held them, the old row passed
+// Keeps the keys on a row that its view makes anew (a list built again after a change, its own
+// or one that came from elsewhere: a sync). Made before the old rows go, it notes the key of the
+// row that holds the keys (the row or a widget inside it) and the keys of the rows around it as
+// shown, and hands the keys to `page` meanwhile: hidden while it held them, the old row passed
 // them down the Tab chain (to the page's back button), and a second Return reached no row.
-// `restore` gives them to the new row of that key, when there is one that takes Tab; a row gone
-// with the change leaves them with the page. `Rows` maps a key to a row (`QHash`, `QMap`).
+// `restore` gives them to the new row of that key when there is one that takes Tab (to the same
+// of its stops, by place, when a control inside the row held them); a row gone
+// with the change hands them to the nearest one left (the one that came after it, else before
+// it), and with none left they stay with the page. `Rows` maps a key to a row (`QHash`, `QMap`).
 template<typename Key> class KeysOnRebuiltRow
 {
 public:
     template<typename Rows> KeysOnRebuiltRow(QWidget *page, const Rows &rows)
     {
+        QList<Key> keys;
+        QList<QWidget *> views;
         for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
-            if (it.value() && holdsKeys(it.value()))
-                key_ = it.key();
+            if (!it.value())
+                continue;
+            keys << it.key();
+            views << it.value();
         }
-        if (key_)
-            parkKeys(page);
+        std::optional<Key> held;
+        for (qsizetype i = 0; i < views.size(); ++i) {
+            if (holdsKeys(views.at(i))) {
+                held = keys.at(i);
+                stop_ = heldStopIn(views.at(i));
+            }
+        }
+        if (!held)
+            return;
+        for (const int i : shownOrder(page, views)) {
+            if (keys.at(i) == *held)
+                at_ = order_.size();
+            order_ << keys.at(i);
+        }
+        parkKeys(page);
     }
+
+    // Whether a row held the keys when it was made.
+    bool noted() const { return !order_.isEmpty(); }
 
     template<typename Rows> void restore(const Rows &rows) const
     {
-        if (key_)
-            giveKeysTo(rows.value(*key_));
+        if (order_.isEmpty())
+            return;
+        // The row itself, then outwards: after it, before it, two after it...
+        const qsizetype size = order_.size();
+        for (qsizetype step = 0; step < 2 * size; ++step) {
+            const qsizetype i = at_ + (step % 2 == 1 ? (step + 1) / 2 : -(step / 2));
+            if (i < 0 || i >= size)
+                continue;
+            // The same control of the row (the row itself, or a button on it) when it has one.
+            if (QWidget *stop = stopToTakeKeys(rows.value(order_.at(i)), stop_)) {
+                giveKeysTo(stop);
+                return;
+            }
+        }
     }
 
 private:
-    std::optional<Key> key_;
+    QList<Key> order_;
+    qsizetype at_ = 0;
+    int stop_ = 0;
 };

@@ -14,6 +14,7 @@
 #include "gui/kit/first_paint.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
+#include "gui/kit/tab_order.h"
 #include "gui/kit/themed_label.h"
 #include "gui/statistics/stat_filter_time_panel.h"
 #include "gui/theme/app_theme.h"
@@ -193,6 +194,14 @@ void BillStatFilterList::toggleBookList()
 
 void BillStatFilterList::showMembers()
 {
+    // A tile that held the keys (its book's members loaded again) gives them to its new self.
+    const auto memberRows = [this] {
+        QHash<QString, QWidget *> rows;
+        for (BookMemberForChoose *tile : std::as_const(memberTiles_))
+            rows.insert(tile->member().primaryKey(), tile);
+        return rows;
+    };
+    const KeysOnRebuiltRow<QString> keys(this, memberRows());
     clearGrid(members_);
     memberTiles_.clear();
     const QList<BookMember> &members = state_->members.get();
@@ -211,6 +220,7 @@ void BillStatFilterList::showMembers()
     // Fewer members than columns keep the cells' width.
     for (int column = 0; column < kMemberColumns; ++column)
         members_->setColumnStretch(column, 1);
+    keys.restore(memberRows());
 }
 
 void BillStatFilterList::markMembers()
@@ -242,6 +252,9 @@ bool BillStatFilterList::eventFilter(QObject *watched, QEvent *event)
 
 void BillStatFilterList::showBooks()
 {
+    // A book tile turned by Return or Space keeps the keys as the tiles are made anew.
+    const KeysOnRebuiltRow<qint64> keys(this, bookTiles_);
+    bookTiles_.clear();
     clearGrid(books_);
     booksCard_->setVisible(!bookList_.isEmpty());
     confirm_->setVisible(state_->showsConfirm() && expanded_);
@@ -263,6 +276,8 @@ void BillStatFilterList::showBooks()
         tile->setAspectRatio(grid.ratio);
         books_->addWidget(tile, i / bookColumns_, i % bookColumns_);
         tile->show(); // shown with the card, whenever it is built
+        bookTiles_.insert(book.bookId, tile);
         ++i;
     }
+    keys.restore(bookTiles_);
 }

@@ -2,6 +2,7 @@
 
 #include "base/records/book.h"
 
+#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -42,6 +43,8 @@ public:
     void toggleBookList();
     // The books shown.
     const QList<Book> &books() const { return bookList_; }
+    // The shown tile of a book; null when none.
+    QWidget *bookTile(qint64 bookId) const { return bookTiles_.value(bookId); }
     // The columns of the book tiles: by the rule, or one where two would leave a tile narrower
     // than 140 (too little for a book's name beside its check mark). They follow the width of
     // the column's content (the scroll bar, when there is one, left out).
@@ -72,6 +75,7 @@ private:
     QList<BookMemberForChoose *> memberTiles_;
     QWidget *booksCard_;
     QGridLayout *books_;
+    QHash<qint64, QWidget *> bookTiles_; // by book id
     NXChoiceChip *confirm_;
     QList<Book> bookList_;
     BookListPresenter *presenter_;

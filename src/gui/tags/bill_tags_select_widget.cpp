@@ -10,6 +10,7 @@
 #include "gui/kit/flow_layout.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/kit/search_widget_in_list.h"
+#include "gui/kit/tab_order.h"
 #include "gui/kit/tag_widget.h"
 #include "gui/navigation/navigator.h"
 #include "gui/tags/tag_manage_page.h"
@@ -18,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -229,6 +231,15 @@ QList<QWidget *> BillTagsSelectWidget::chips() const
 
 void BillTagsSelectWidget::rebuildGroups()
 {
+    // A chip that held the keys (the tags loaded again: a search, a tag added, a sync) gives
+    // them to its new self, or to the nearest chip when its tag went.
+    const auto chipsById = [this] {
+        QHash<QString, QWidget *> rows;
+        for (QWidget *w : chips())
+            rows.insert(static_cast<TagWidget *>(w)->tag().id, w);
+        return rows;
+    };
+    const KeysOnRebuiltRow<QString> keys(this, chipsById());
     // Old group views go at once (deleted later, hidden now).
     for (int i = groupsLayout_->count() - 1; i >= 0; --i) {
         QWidget *w = groupsLayout_->itemAt(i)->widget();
@@ -264,9 +275,12 @@ void BillTagsSelectWidget::rebuildGroups()
         }
         boxLayout->addLayout(flow);
         groupsLayout_->insertWidget(at++, box);
+        if (isVisible())
+            box->show(); // now, not on the layout's next turn: a chip may take the keys
     }
     endSpace_->setFixedHeight(presenter_->tagCount.get() > 0 ? 12 : 0);
     updateGeometry();
+    keys.restore(chipsById());
 }
 
 int BillTagsSelectWidget::headHeight() const

@@ -13,6 +13,7 @@
 #include "gui/kit/row_list_view.h"
 #include "gui/theme/app_theme.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
@@ -195,8 +196,14 @@ void UserLogPage::retranslate()
 
 void UserLogPage::showChips()
 {
+    // The chip chosen by Return or Space keeps the keys as the chips are made anew (given back
+    // by `showState` once the chips show).
+    const KeysOnRebuiltRow<QString> keys(this, chipsByTag_);
+    if (keys.noted() || !chipKeys_)
+        chipKeys_ = keys;
     qDeleteAll(chipButtons_);
     chipButtons_.clear();
+    chipsByTag_.clear();
     const QString chosen = presenter_->selectTag.get();
     QStringList entries { QString() };
     entries += presenter_->tags.get();
@@ -207,6 +214,7 @@ void UserLogPage::showChips()
         chip->setMarked(tag == chosen);
         chipFlow_->addWidget(chip);
         chipButtons_.append(chip);
+        chipsByTag_.insert(tag, chip);
     }
     showState();
 }
@@ -217,7 +225,20 @@ void UserLogPage::showState()
     const bool loaded = state.isLoaded();
     busy_->setVisible(state.isLoading() || state.isIdle());
     error_->setVisible(state.hasFailed());
-    chips_->setVisible(loaded && presenter_->showsChips());
+    const bool chipsShown = loaded && presenter_->showsChips();
+    // Chips hidden while the chosen tag's lines load: a chip with the keys would pass them on
+    // down the Tab chain (to the back button); they wait with the page.
+    if (!chipsShown && holdsKeys(chips_))
+        chipKeys_ = KeysOnRebuiltRow<QString>(this, chipsByTag_);
+    chips_->setVisible(chipsShown);
+    if (chipKeys_ && chipsShown) {
+        for (QWidget *chip : std::as_const(chipButtons_))
+            chip->show(); // now, not on the layout's next turn: a chip may take the keys
+        // Unless the keys went elsewhere meanwhile.
+        if (holdsKeys(this) && QApplication::focusWidget() == this)
+            chipKeys_->restore(chipsByTag_);
+        chipKeys_.reset();
+    }
     list_->setVisible(loaded && model_->rowCount() > 0);
     empty_->setVisible(loaded && model_->rowCount() == 0);
 }

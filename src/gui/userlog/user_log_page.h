@@ -1,11 +1,15 @@
 #pragma once
 
 #include "base/records/user_log.h"
+#include "gui/kit/tab_order.h"
 #include "gui/navigation/base_page.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 #include <QStyledItemDelegate>
+
+#include <optional>
 
 class Database;
 class EmptyListHintWidget;
@@ -82,6 +86,8 @@ private:
     QWidget *chips_;
     FlowLayout *chipFlow_;
     QList<NXChoiceChip *> chipButtons_;
+    QHash<QString, QWidget *> chipsByTag_; // the chips by their tag ("": all)
+    std::optional<KeysOnRebuiltRow<QString>> chipKeys_; // until the new chips show
     QListView *list_;
     UserLogListModel *model_;
     EmptyListHintWidget *empty_;

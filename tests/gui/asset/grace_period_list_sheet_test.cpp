@@ -20,8 +20,10 @@
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
 #include "support/kit_fixture.h"
+#include "support/tab_walk.h"
 #include "support/widget_screenshot.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
@@ -118,6 +120,32 @@ TEST_F(GracePeriodListSheetTest, EditModeTogglesCardsAndConfirmStoresThem)
     EXPECT_EQ(events.count(QStringLiteral("grace_period.refresh")), 1);
     EXPECT_EQ(sheet->shownCardIds(), (QList<qint64> { 2 }));
     EXPECT_EQ(nav->top(), sheet); // the sheet stays open
+}
+
+// By the keys in edit mode: a card's row turned by Space or Return keeps them as the sheet is
+// made anew, so that a second press turns it back; the next Tab goes on to the card below.
+TEST_F(GracePeriodListSheetTest, ACardTurnedByTheKeysKeepsThem)
+{
+    FakeClock clock(QDateTime(QDate(2024, 3, 10), QTime(9, 0)).toMSecsSinceEpoch());
+    storeSample();
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    GracePeriodListSheet *sheet = open();
+    sheet->setEditMode(true);
+    ASSERT_NE(row(sheet, 1), nullptr);
+    row(sheet, 1)->setFocus(Qt::TabFocusReason);
+    for (const Qt::Key key : { Qt::Key_Space, Qt::Key_Return }) {
+        SCOPED_TRACE(key);
+        const bool before = sheet->list()->at(0).enabled;
+        QTest::keyClick(QApplication::focusWidget(), key);
+        flushDeletes();
+        EXPECT_NE(sheet->list()->at(0).enabled, before);
+        EXPECT_EQ(QApplication::focusWidget(), row(sheet, 1))
+            << tabStopName(QApplication::focusWidget()).toStdString();
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), row(sheet, 2))
+        << tabStopName(QApplication::focusWidget()).toStdString();
 }
 
 TEST_F(GracePeriodListSheetTest, SwitchingOffAsksFirstThenTellsTheServerAndCloses)

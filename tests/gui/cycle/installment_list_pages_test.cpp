@@ -46,8 +46,10 @@
 #include "support/fake_installment_service.h"
 #include "support/fake_repeat_task_service.h"
 #include "support/kit_fixture.h"
+#include "support/tab_walk.h"
 #include "support/widget_screenshot.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -328,6 +330,50 @@ TEST_F(InstallmentListPagesTest, ListShowsCardsSortsAndExplainsItsNotes)
     EventBus::eventBus().sendEvent(kEventInstallRefreshLoc);
     EXPECT_EQ(page->cards().size(), 3);
     EXPECT_FALSE(page->sortButton()->isVisible());
+}
+
+// A card is a Tab stop, opened by Return; the list shown again after a change made elsewhere
+// ("install_refresh_loc") leaves the keys on the card of the same plan, or on the card after it
+// when its plan went, never on the page's back button.
+TEST_F(InstallmentListPagesTest, TheKeysStayOnTheCardOfTheirPlanAsTheListIsShownAgain)
+{
+    storePlans();
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    auto *page = new InstallmentListPage(session, db.get());
+    nav->push(page);
+    ASSERT_TRUE(spinUntil([&] { return page->cards().size() == 4; }));
+    const auto planOf = [](QWidget *w) {
+        auto *card = qobject_cast<InstallmentItemWidget *>(w);
+        return card ? card->planId() : qint64(-1);
+    };
+    QList<qint64> plans;
+    for (QWidget *card : page->cards())
+        plans << planOf(card);
+    page->cards()[1]->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(page->cards()[1]->hasFocus());
+    const struct
+    {
+        const char *what;
+        bool deleted;
+        qint64 holder;
+    } steps[] = {
+        { "shown again", false, plans[1] },
+        { "its plan deleted", true, plans[2] },
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.deleted)
+            InstallmentDao(db.get()).deleteById(plans[1]);
+        EventBus::eventBus().sendEvent(kEventInstallRefreshLoc);
+        flushDeletes();
+        QWidget *holder = QApplication::focusWidget();
+        ASSERT_NE(holder, nullptr);
+        EXPECT_TRUE(page->cards().contains(holder)) << tabStopName(holder).toStdString();
+        EXPECT_EQ(planOf(holder), step.holder);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(spinUntil([&] { return nav->top() != page; })) << "Return opened no detail";
 }
 
 TEST_F(InstallmentListPagesTest, DetailShowsTheStatusRowAndRefusesPrePayingAFinishedPlan)

@@ -1,3 +1,4 @@
+#include "gui/kit/choice_chip.h"
 #include "gui/kit/tappable.h"
 
 #include "gui/kit/card_frame.h"
@@ -148,6 +149,35 @@ TEST(Tappables, TheOutlineShowsWhileTheKeysAreHeldOverTheViewsOwnPainting)
         field->setFocus();
         EXPECT_EQ(outlinePixels(view), 0);
     }
+}
+
+// A choice chip (a filter of a list) held by the keys shows the kit's outline; a click does not
+// take them.
+TEST(Tappables, AChoiceChipShowsTheOutlineWhileItHoldsTheKeys)
+{
+    int taps = 0;
+    QWidget window;
+    auto *field = new QLineEdit(&window);
+    auto *chip = new NXChoiceChip(
+        QStringLiteral("Month"), [&taps] { ++taps; },
+        { .bordered = true, .radius = 16, .height = 30 }, &window);
+    chip->setGeometry(0, 40, 120, 30);
+    window.resize(200, 100);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    const int plain = outlinePixels(chip);
+    QTest::mouseClick(chip, Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+    EXPECT_FALSE(chip->hasFocus());
+    chip->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(chip->hasFocus());
+    EXPECT_GT(outlinePixels(chip), plain + 100) << "no outline while it holds the keys";
+    QTest::keyClick(chip, Qt::Key_Space);
+    EXPECT_EQ(taps, 2);
+    field->setFocus();
+    EXPECT_EQ(outlinePixels(chip), plain);
 }
 
 TEST(LeftClickTappable, OnlyALeftReleaseOverTheViewTaps)

@@ -492,8 +492,8 @@ public:
 } // namespace
 
 // The keys that scroll reach a page's scroll area when no control takes them: from the page
-// itself, a button above the list, or a button inside it (Home and End, which the area alone
-// never took). A field keeps Home and End for its text; a page with nothing to scroll passes
+// itself, a button above the list, or the only button inside it (Home and End, which the area
+// alone never took). A field keeps Home and End for its text; a page with nothing to scroll passes
 // the keys on.
 TEST_F(NavigatorTest, ThePagesKeysScrollItWhenNoControlTakesThem)
 {
@@ -547,6 +547,87 @@ TEST_F(NavigatorTest, ThePagesKeysScrollItWhenNoControlTakesThem)
     QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
     QApplication::sendEvent(page, &end);
     EXPECT_FALSE(end.isAccepted());
+}
+
+namespace {
+
+// A page of a list of rows that Tab reaches (buttons), each with a button inside, and a long text
+// under the rows.
+class RowListPage : public BasePage
+{
+public:
+    RowListPage()
+        : scroll(new QScrollArea(this))
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(new QPushButton(QStringLiteral("back"), this));
+        layout->addWidget(scroll, 1);
+        auto *body = new QWidget;
+        auto *column = new QVBoxLayout(body);
+        for (int i = 0; i < 40; ++i) {
+            auto *row = new QPushButton(QStringLiteral("row %1").arg(i));
+            row->setObjectName(QStringLiteral("row%1").arg(i));
+            row->setMinimumHeight(48);
+            auto *inner = new QPushButton(QStringLiteral("more"), row);
+            inner->setObjectName(QStringLiteral("more%1").arg(i));
+            inner->setGeometry(4, 4, 40, 20);
+            column->addWidget(row);
+            rows << row;
+        }
+        column->addWidget(new QLabel(QStringLiteral("tip")));
+        scroll->setWidget(body);
+        scroll->setWidgetResizable(true);
+        scroll->setFocusPolicy(Qt::NoFocus);
+    }
+    QWidget *named(const QString &name) const { return findChild<QWidget *>(name); }
+
+    QScrollArea *scroll;
+    QList<QPushButton *> rows;
+};
+
+} // namespace
+
+// Home and End on a row of a list whose rows are Tab stops take the keys to its first or last row
+// and show it; Page Up and Down scroll and leave the keys; a control inside a row keeps them.
+TEST_F(NavigatorTest, HomeAndEndOnARowTakeTheKeysToTheFirstOrLastRow)
+{
+    nav->resize(800, 600);
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    auto *page = new RowListPage;
+    nav->push(page);
+    QScrollBar *bar = page->scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const struct
+    {
+        const char *from;
+        QList<Qt::Key> keys;
+        const char *holder;
+    } cases[] = {
+        { "row5", { Qt::Key_End }, "row39" },
+        { "row5", { Qt::Key_End, Qt::Key_Home }, "row0" },
+        { "row39", { Qt::Key_Home, Qt::Key_PageDown }, "row0" },
+        { "row5", { Qt::Key_PageDown, Qt::Key_PageUp }, "row5" },
+        { "more5", { Qt::Key_End }, "more5" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.from);
+        bar->setValue(0);
+        page->named(QLatin1String(c.from))->setFocus(Qt::TabFocusReason);
+        for (const Qt::Key key : c.keys)
+            QTest::keyClick(QApplication::focusWidget(), key);
+        QWidget *holder = QApplication::focusWidget();
+        ASSERT_NE(holder, nullptr);
+        EXPECT_EQ(holder->objectName(), QLatin1String(c.holder));
+        EXPECT_TRUE(isSeenOnScreen(holder) || c.keys.last() == Qt::Key_PageDown
+            || holder->objectName() == QLatin1String(c.from))
+            << tabStopName(holder).toStdString();
+    }
+    // End leaves the list at its bottom (the last row and the text under it shown).
+    page->rows.at(3)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(page->rows.at(3), Qt::Key_End);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(isSeenOnScreen(page->rows.last()));
 }
 
 // A sheet with nothing to hold the keys (a long text: the change log) scrolls by them from its

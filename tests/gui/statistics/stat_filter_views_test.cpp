@@ -30,12 +30,14 @@
 #include "gui/theme/app_theme.h"
 
 #include "support/image_files.h"
+#include "support/tab_walk.h"
 #include "support/widget_screenshot.h"
 #include "support/window_click.h"
 
 #include "stat_gui_fixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
@@ -300,6 +302,49 @@ TEST_F(StatFilterViewsTest, TheMemberFilterShowsAvatarTilesAndATapMarksOnlyItsTi
     QTest::mouseClick(bo, Qt::LeftButton);
     EXPECT_FALSE(bo->selected());
     EXPECT_TRUE(page->holders().members.members().isEmpty());
+}
+
+// By the keys: a book tile chosen by Return or Space keeps them as the tiles are made anew with
+// the choice, and so does a member tile; the next Tab goes on from there, not from the page's top.
+TEST_F(StatFilterViewsTest, TilesChosenByTheKeysKeepThem)
+{
+    someBills();
+    storeMembers();
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    BillStatPage *page = open();
+    BillStatFilterList *column = page->filterColumn();
+    ASSERT_GE(column->books().size(), 2);
+    const qint64 other = column->books().at(1).bookId;
+    ASSERT_NE(column->bookTile(other), nullptr);
+    column->bookTile(other)->setFocus(Qt::TabFocusReason);
+    for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Space }) {
+        SCOPED_TRACE(key);
+        const bool chosen = column->state()->selectBooks.contains(other);
+        QWidget *before = column->bookTile(other);
+        QTest::keyClick(QApplication::focusWidget(), key);
+        flushDeletes();
+        EXPECT_NE(column->state()->selectBooks.contains(other), chosen);
+        EXPECT_NE(column->bookTile(other), before) << "the tiles were made anew";
+        EXPECT_EQ(QApplication::focusWidget(), column->bookTile(other))
+            << tabStopName(QApplication::focusWidget()).toStdString();
+    }
+    const QList<BookMemberForChoose *> tiles = column->memberTiles();
+    ASSERT_GE(tiles.size(), 2);
+    tiles[1]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(tiles[1], Qt::Key_Space);
+    flushDeletes();
+    EXPECT_TRUE(page->holders().members.contains(QStringLiteral("u2")));
+    EXPECT_EQ(QApplication::focusWidget(), column->memberTiles().value(1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), column->memberTiles().value(2));
+    // Home and End take them to the column's first and last stops.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    EXPECT_EQ(QApplication::focusWidget(), column->bookTile(column->books().last().bookId))
+        << tabStopName(QApplication::focusWidget()).toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    EXPECT_EQ(QApplication::focusWidget(), column->timePanel()->presetChip(0))
+        << tabStopName(QApplication::focusWidget()).toStdString();
 }
 
 TEST_F(StatFilterViewsTest, TheFilterButtonIsTintedWhileAFilterIsInForce)

@@ -23,11 +23,13 @@
 
 #include "support/event_recorder.h"
 #include "support/qt_printers.h"
+#include "support/tab_walk.h"
 #include "support/widget_screenshot.h"
 
 #include "tags_gui_fixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -210,6 +212,41 @@ TEST_F(TagViewsTest, TheSelectorShowsNormalTagsTogglesThemAndFitsANarrowWindow)
     // "Manage" opens the management page over the selector.
     selector->manageButton()->click();
     ASSERT_TRUE(spinUntil([this] { return top<TagManagePage>() != nullptr; }));
+}
+
+// By the keys: a chip toggled by Space keeps them, and so does the chip of the same tag when the
+// tags load again from elsewhere (a change on the management page, a sync) and the chips are
+// made anew.
+TEST_F(TagViewsTest, TheSelectorsChipKeepsTheKeysAsTheTagsLoadAgain)
+{
+    someTags();
+    billTagsProvider().set({});
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    BillTagsSelectWidget::show(home, {}, UserSession::app(), {}, db.get());
+    auto *selector = top<BillTagsSelectWidget>();
+    ASSERT_NE(selector, nullptr);
+    ASSERT_TRUE(spinUntil([selector] { return selector->chips().size() == 6; }));
+    const auto chipOf = [selector](const QString &name) -> QWidget * {
+        for (QWidget *chip : selector->chips()) {
+            if (static_cast<TagWidget *>(chip)->tag().name == name)
+                return chip;
+        }
+        return nullptr;
+    };
+    chipOf(QStringLiteral("Hotel"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_EQ(billTagsProvider().get().size(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), chipOf(QStringLiteral("Hotel")));
+
+    QPointer<QWidget> before = chipOf(QStringLiteral("Hotel"));
+    refreshTagsSelectProvider().bump();
+    ASSERT_TRUE(spinUntil([&] { return chipOf(QStringLiteral("Hotel")) != before.data(); }));
+    flushDeletes();
+    QWidget *holder = QApplication::focusWidget();
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder, chipOf(QStringLiteral("Hotel"))) << tabStopName(holder).toStdString();
+    EXPECT_EQ(static_cast<TagWidget *>(holder)->chipStyle(), TagWidgetStyle::Filled);
 }
 
 // A name that finds no tag leaves the search field, the add-tag row and the title their full

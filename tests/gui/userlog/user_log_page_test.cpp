@@ -11,7 +11,9 @@
 #include "gui/kit/empty_list_hint_widget.h"
 
 #include "support/kit_fixture.h"
+#include "support/tab_walk.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -101,6 +103,23 @@ TEST_F(UserLogPageTest, ChipsOtherUsersAndCopy)
     ASSERT_TRUE(spinUntil([&] { return loaded() && page->model()->rowCount() == 4; }));
     settle();
     EXPECT_EQ(chipTexts().size(), 3);
+
+    // By the keys: the chip chosen by Space keeps them as the chips are made anew.
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    for (const int chosen : { 1, 0 }) {
+        SCOPED_TRACE(chosen);
+        page->chips()[chosen]->setFocus(Qt::TabFocusReason);
+        const QString text = page->chips()[chosen]->text();
+        QTest::keyClick(page->chips()[chosen], Qt::Key_Space);
+        ASSERT_TRUE(spinUntil([&] { return loaded() && chipTexts().contains(text + "*"); }));
+        settle();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        auto *holder = qobject_cast<NXChoiceChip *>(QApplication::focusWidget());
+        ASSERT_NE(holder, nullptr) << tabStopName(QApplication::focusWidget()).toStdString();
+        EXPECT_EQ(holder->text(), text);
+        EXPECT_TRUE(holder->isMarked());
+    }
 
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     page->tapLine(2);

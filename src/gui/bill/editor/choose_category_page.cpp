@@ -1,4 +1,5 @@
 #include "gui/bill/editor/choose_category_page.h"
+#include "gui/kit/tab_order.h"
 
 #include "base/bill/bill_editor_model.h"
 #include "base/bill/choose_category_state.h"
@@ -173,6 +174,10 @@ void ChooseCategoryPage::resizeEvent(QResizeEvent *event)
 
 void ChooseCategoryPage::rebuild()
 {
+    // The cell chosen by Return or Space (a parent opening its sub-categories) keeps the keys
+    // as the grid is made anew; a sync or a change of book made elsewhere leaves them on the
+    // nearest cell.
+    const KeysOnRebuiltRow<qint64> keys(this, cellsById_);
     while (QLayoutItem *item = rows_->takeAt(0)) {
         if (QWidget *w = item->widget()) {
             // Out of sight at once: a grid built again before the event loop deletes the old
@@ -184,6 +189,7 @@ void ChooseCategoryPage::rebuild()
     }
     rowCells_.clear();
     subCells_.clear();
+    cellsById_.clear();
     subPanel_ = nullptr;
     subPanelRow_ = -1;
 
@@ -226,6 +232,7 @@ void ChooseCategoryPage::rebuild()
                 cell->minimumSizeHint().height(), int(std::lround(cellWidth / shape.ratio))));
             grid->addWidget(cell, 0, i);
             cells << cell;
+            cellsById_.insert(parent.id.value_or(-1), cell);
         }
         for (int i = 0; i < shape.columns; ++i)
             grid->setColumnStretch(i, 1);
@@ -239,6 +246,14 @@ void ChooseCategoryPage::rebuild()
         }
     }
     rows_->addStretch(1);
+    // Shown now rather than on the layout's next turn, so that a cell can take the keys.
+    if (isVisible()) {
+        for (int i = 0; i < rows_->count(); ++i) {
+            if (QWidget *w = rows_->itemAt(i)->widget())
+                w->show();
+        }
+    }
+    keys.restore(cellsById_);
 }
 
 QWidget *ChooseCategoryPage::buildSubPanel(
@@ -268,6 +283,7 @@ QWidget *ChooseCategoryPage::buildSubPanel(
             std::max(cell->minimumSizeHint().height(), int(std::lround(cellWidth / ratio))));
         grid->addWidget(cell, i / columns, i % columns);
         subCells_ << cell;
+        cellsById_.insert(sub.id.value_or(-1), cell);
     }
     for (int i = 0; i < columns; ++i)
         grid->setColumnStretch(i, 1);

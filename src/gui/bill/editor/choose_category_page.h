@@ -4,6 +4,7 @@
 #include "gui/navigation/base_page.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 
 #include <functional>
@@ -80,6 +81,7 @@ private:
     QWidget *subPanel_ = nullptr;
     int subPanelRow_ = -1;
     QList<CategoryItemCell *> subCells_;
+    QHash<qint64, QWidget *> cellsById_; // the shown cells by category id
     int shownColumns_ = 0;
     int shownWidth_ = 0;
     QColor shownMarkColor_;

@@ -624,6 +624,125 @@ TEST_F(SubmitBillPageTest, CategoryGridRowsAndPanel)
     }
 }
 
+// By the keys the grid's cells keep them as the grid is made anew: Return on a parent opens its
+// sub-categories and a second press closes them, a sub-category chosen by Space keeps them too,
+// and each time the cell of that category holds them (the rebuilt grid had left them with the
+// page, and the next Tab went to the close button).
+TEST_F(SubmitBillPageTest, ACategoryCellChosenByTheKeysKeepsThemAsTheGridIsMadeAnew)
+{
+    QList<Category> rows;
+    for (qint64 id = 1; id <= 6; ++id)
+        rows << cat(id, 0);
+    rows << cat(71, 0, 4) << cat(72, 0, 4);
+    storeCategories(rows);
+    nav->resize(1200, 760);
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    SubmitBillPage *page = open();
+    ChooseCategoryPage *grid = page->categoryPage(0);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(spinUntil([grid] { return !grid->rowCells().isEmpty(); }));
+    ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+    spinFor(20);
+    const auto cellOf = [grid](qint64 id) -> QWidget * {
+        for (const auto &row : grid->rowCells()) {
+            for (CategoryItemCell *cell : row) {
+                if (cell->args().text.startsWith(QStringLiteral("c%1").arg(id)))
+                    return cell;
+            }
+        }
+        for (CategoryItemCell *cell : grid->subCells()) {
+            if (cell->args().text == QStringLiteral("c%1").arg(id))
+                return cell;
+        }
+        return nullptr;
+    };
+    ASSERT_NE(cellOf(4), nullptr);
+    cellOf(4)->setFocus(Qt::TabFocusReason);
+    const struct
+    {
+        Qt::Key key;
+        bool panelOpen;
+        qint64 holder; // the category whose cell holds the keys after the press
+    } presses[] = {
+        { Qt::Key_Return, true, 4 },
+        { Qt::Key_Return, false, 4 },
+        { Qt::Key_Space, true, 4 },
+    };
+    for (const auto &press : presses) {
+        SCOPED_TRACE(press.key);
+        QTest::keyClick(QApplication::focusWidget(), press.key);
+        flushDeletes();
+        EXPECT_EQ(grid->subPanel() != nullptr, press.panelOpen);
+        EXPECT_EQ(QApplication::focusWidget(), cellOf(press.holder))
+            << tabStopName(QApplication::focusWidget()).toStdString();
+    }
+    // A sub-category chosen by the keys: its cell (made anew, the grid shows the choice) keeps
+    // them.
+    ASSERT_NE(cellOf(72), nullptr);
+    cellOf(72)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cellOf(72), Qt::Key_Space);
+    flushDeletes();
+    EXPECT_EQ(grid->state()->selected()->id, std::optional<qint64>(72));
+    QWidget *holder = QApplication::focusWidget();
+    ASSERT_NE(holder, nullptr);
+    EXPECT_TRUE(holder == cellOf(72) || holder == cellOf(4)) << tabStopName(holder).toStdString();
+}
+
+// Tab goes through the category grid in the order its cells are shown, all of them before the
+// chips under the grid, also when the grid is longer than its room (cells scrolled out of sight
+// lie below the chips on the screen, and came after them); each cell is shown as it is reached.
+TEST_F(SubmitBillPageTest, TabGoesThroughTheCategoryGridAsShownBeforeTheChipsUnderIt)
+{
+    QList<Category> rows;
+    for (qint64 id = 1; id <= 40; ++id)
+        rows << cat(id, 0);
+    storeCategories(rows);
+    for (const QSize window : { QSize(1200, 760), QSize(400, 760) }) {
+        SCOPED_TRACE(window.width());
+        nav->resize(window);
+        nav->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+        SubmitBillPage *page = open();
+        ChooseCategoryPage *grid = page->categoryPage(0);
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(spinUntil([grid] { return !grid->rowCells().isEmpty(); }));
+        ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+        spinFor(20);
+        QList<QWidget *> cells;
+        for (const auto &row : grid->rowCells()) {
+            for (CategoryItemCell *cell : row)
+                cells << cell;
+        }
+        ASSERT_EQ(cells.size(), 40);
+        page->tabBar()->setFocus(Qt::TabFocusReason);
+        const QList<TabStop> stops = walkTabStops(120);
+        QList<QWidget *> reached;
+        QStringList names;
+        for (const TabStop &stop : stops) {
+            reached << stop.widget;
+            names << stop.name;
+        }
+        const qsizetype first = reached.indexOf(cells.first());
+        ASSERT_GE(first, 0) << names.join(", ").toStdString();
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(reached.indexOf(cells.at(i)), first + i) << names.join(", ").toStdString();
+            EXPECT_TRUE(stops.value(first + i).seen);
+        }
+        const qsizetype date = reached.indexOf(page->dateChip());
+        ASSERT_GE(date, 0) << names.join(", ").toStdString();
+        const bool chipsBelow
+            = page->dateChip()->mapTo(page, QPoint(0, 0)).y() > grid->mapTo(page, QPoint(0, 0)).y();
+        if (chipsBelow)
+            EXPECT_GT(date, first + cells.size() - 1) << names.join(", ").toStdString();
+        else
+            EXPECT_LT(date, first) << names.join(", ").toStdString();
+        nav->pop();
+        flushDeletes();
+    }
+}
+
 // "Expand Subcategories" as stored decides from the grid's first state whether the first
 // category's sub-categories show, and the server's answer changes nothing of it.
 TEST_F(SubmitBillPageTest, TheGridOpensTheFirstCategoryAsTheStoredChoiceSaysFromItsFirstState)
