@@ -32,7 +32,11 @@ protected:
         api.signIn(kUser);
         const FakeBooking booking { &sync, {},
             [](const QString &, qint64 id) -> std::optional<QString> {
-                return id == 7 ? std::optional<QString>(QStringLiteral("Card")) : std::nullopt;
+                if (id == 7)
+                    return QStringLiteral("Card");
+                if (id == 12)
+                    return QStringLiteral("Dollars");
+                return std::nullopt;
             } };
         plans.bookWith(booking);
         tasks.bookWith(booking);
@@ -126,6 +130,36 @@ TEST_F(FakeBookingTest, RefusesAPrepaymentFromAnAccountThatIsNotAnother)
     }
     EXPECT_EQ(sync.liveBills().size(), before);
     EXPECT_EQ(plans.find(id).value("status", 0), 1);
+}
+
+// Paid off from an account in another currency: the repayment's money is the amount and its
+// fee the charges, as without a conversion, so the account gives amount + charges (the
+// conversion's source amount) and not the charges twice.
+TEST_F(FakeBookingTest, BooksAConvertedPrepaymentWithTheChargesOnce)
+{
+    Installment plan = Installment::newInstance();
+    plan.assetid = 7;
+    plan.totalMoney = 300;
+    plan.totalCount = 3;
+    plan.startInSec = at(2024, 1, 31, 10);
+    const qint64 id
+        = *FakeApi::await(InstallmentAPI::submit(kUser, plan.toJson())).data->install->dataId;
+    const Json values { { "dataid", id }, { "money", 200 }, { "fee", 5 }, { "fromid", 12 },
+        { "time", at(2024, 2, 1) },
+        { "transferCurrency",
+            { { "ss", "USD" }, { "sv", 205 }, { "ts", "CNY" }, { "tv", 1440 }, { "bs", "CNY" },
+                { "bv", 1440 } } } };
+    const ApiResult<InstallmentSubmitBean> paid
+        = FakeApi::await(InstallmentAPI::prepayment(kUser, values));
+    ASSERT_TRUE(paid.isSuccess()) << paid.em.toStdString();
+    ASSERT_TRUE(paid.data->bills && paid.data->bills->size() == 2);
+    const Bill &repay = paid.data->bills->at(1);
+    ASSERT_EQ(repay.type, Bill::kTypeCreditRepay);
+    EXPECT_DOUBLE_EQ(repay.money, 200);
+    ASSERT_TRUE(repay.extra && repay.extra->curr);
+    EXPECT_DOUBLE_EQ(repay.extra->transfee, 5);
+    EXPECT_DOUBLE_EQ(repay.extra->curr->srcValue, 205);
+    EXPECT_DOUBLE_EQ(repay.extra->curr->targetValue, 1440);
 }
 
 TEST_F(FakeBookingTest, RunsARepeatTaskOnItsDaysSkippingThoseItWasSuspended)

@@ -375,10 +375,11 @@ std::variant<QList<Bill>, Reply> FakeInstallmentService::prepaymentBills(
     expense.createtime = now;
     expense.updatetime = now;
 
-    // The repayment of the card from the chosen account, its charges as the transfer fee.
+    // The repayment of the card from the chosen account, its charges as the transfer fee: the
+    // account gives the amount plus the charges, which a conversion's source amount already is.
     const std::optional<CurrencyExtra> transfer = conversionOf(values, "transferCurrency");
-    Bill repayment = Bill::newInstance(plan->userid, Bill::kTypeCreditRepay, remark,
-        transfer ? transfer->srcValue : amount, time, images);
+    Bill repayment
+        = Bill::newInstance(plan->userid, Bill::kTypeCreditRepay, remark, amount, time, images);
     repayment.id = booking_.freshId();
     while (repayment.id == expense.id)
         repayment.id = booking_.freshId();
