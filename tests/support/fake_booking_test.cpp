@@ -233,6 +233,44 @@ FakeBooking bookingInCurrencies(FakeSyncService *sync)
         } };
 }
 
+// An installment period on a card in another currency carries its conversion at the day's
+// price, so the totals count it in the base currency; one on a card in the base currency none.
+TEST_F(FakeBookingTest, ConvertsAnInstallmentPeriodOnACardInAnotherCurrency)
+{
+    plans.bookWith(bookingInCurrencies(&sync));
+    const struct
+    {
+        qint64 card;
+        const char *code; // none: no conversion
+        double base;
+    } cases[] = { { 9, "USD", 756 }, { 7, nullptr, 0 } };
+    for (const auto &c : cases) {
+        Installment plan = Installment::newInstance();
+        plan.assetid = c.card;
+        plan.totalMoney = 1200;
+        plan.totalFee = 60;
+        plan.totalCount = 12;
+        plan.startInSec = at(2024, 1, 31, 10);
+        plan.count = 0;
+        const ApiResult<InstallmentSubmitBean> saved
+            = FakeApi::await(InstallmentAPI::submit(kUser, plan.toJson()));
+        ASSERT_TRUE(saved.isSuccess()) << saved.em.toStdString();
+        ASSERT_TRUE(saved.data->bills && saved.data->bills->size() == 1) << c.card;
+        const Bill &bill = saved.data->bills->first();
+        EXPECT_DOUBLE_EQ(bill.money, 105);
+        const CurrencyExtra *record = bill.getCurrencyExtra();
+        if (!c.code) {
+            EXPECT_EQ(record, nullptr);
+            continue;
+        }
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->srcSymbol, QLatin1String(c.code));
+        EXPECT_DOUBLE_EQ(record->srcValue, 105);
+        EXPECT_EQ(record->baseSymbol, u"CNY");
+        EXPECT_DOUBLE_EQ(record->baseValue, c.base);
+    }
+}
+
 // A run paid from an account in another currency than the base carries its conversion at the
 // service's price of the day, as a bill recorded by hand in that currency does; one from an
 // account in the base currency carries none.
