@@ -34,7 +34,11 @@ protected:
         api.signIn(kUser);
         const FakeBooking booking { &sync, {},
             [](const QString &, qint64 id) -> std::optional<QString> {
-                return id == 7 ? std::optional<QString>(QStringLiteral("Card")) : std::nullopt;
+                if (id == 7)
+                    return QStringLiteral("Card");
+                if (id == 12)
+                    return QStringLiteral("Dollars");
+                return std::nullopt;
             } };
         plans.bookWith(booking);
         tasks.bookWith(booking);
@@ -178,6 +182,36 @@ TEST_F(FakeBookingTest, RefusesAPrepaymentFromAnAccountThatIsNotAnother)
     EXPECT_EQ(plans.find(id).value("status", 0), 1);
 }
 
+// Paid off from an account in another currency: the repayment's money is the amount and its
+// fee the charges, as without a conversion, so the account gives amount + charges (the
+// conversion's source amount) and not the charges twice.
+TEST_F(FakeBookingTest, BooksAConvertedPrepaymentWithTheChargesOnce)
+{
+    Installment plan = Installment::newInstance();
+    plan.assetid = 7;
+    plan.totalMoney = 300;
+    plan.totalCount = 3;
+    plan.startInSec = at(2024, 1, 31, 10);
+    const qint64 id
+        = *FakeApi::await(InstallmentAPI::submit(kUser, plan.toJson())).data->install->dataId;
+    const Json values { { "dataid", id }, { "money", 200 }, { "fee", 5 }, { "fromid", 12 },
+        { "time", at(2024, 2, 1) },
+        { "transferCurrency",
+            { { "ss", "USD" }, { "sv", 205 }, { "ts", "CNY" }, { "tv", 1440 }, { "bs", "CNY" },
+                { "bv", 1440 } } } };
+    const ApiResult<InstallmentSubmitBean> paid
+        = FakeApi::await(InstallmentAPI::prepayment(kUser, values));
+    ASSERT_TRUE(paid.isSuccess()) << paid.em.toStdString();
+    ASSERT_TRUE(paid.data->bills && paid.data->bills->size() == 2);
+    const Bill &repay = paid.data->bills->at(1);
+    ASSERT_EQ(repay.type, Bill::kTypeCreditRepay);
+    EXPECT_DOUBLE_EQ(repay.money, 200);
+    ASSERT_TRUE(repay.extra && repay.extra->curr);
+    EXPECT_DOUBLE_EQ(repay.extra->transfee, 5);
+    EXPECT_DOUBLE_EQ(repay.extra->curr->srcValue, 205);
+    EXPECT_DOUBLE_EQ(repay.extra->curr->targetValue, 1440);
+}
+
 TEST_F(FakeBookingTest, RunsARepeatTaskOnItsDaysSkippingThoseItWasSuspended)
 {
     // Mondays and Wednesdays from Monday 1 January, three times.
@@ -247,6 +281,44 @@ FakeBooking bookingInCurrencies(FakeSyncService *sync)
                 : code == QLatin1String("CNY")  ? 1.0
                                                 : 0.0;
         } };
+}
+
+// An installment period on a card in another currency carries its conversion at the day's
+// price, so the totals count it in the base currency; one on a card in the base currency none.
+TEST_F(FakeBookingTest, ConvertsAnInstallmentPeriodOnACardInAnotherCurrency)
+{
+    plans.bookWith(bookingInCurrencies(&sync));
+    const struct
+    {
+        qint64 card;
+        const char *code; // none: no conversion
+        double base;
+    } cases[] = { { 9, "USD", 756 }, { 7, nullptr, 0 } };
+    for (const auto &c : cases) {
+        Installment plan = Installment::newInstance();
+        plan.assetid = c.card;
+        plan.totalMoney = 1200;
+        plan.totalFee = 60;
+        plan.totalCount = 12;
+        plan.startInSec = at(2024, 1, 31, 10);
+        plan.count = 0;
+        const ApiResult<InstallmentSubmitBean> saved
+            = FakeApi::await(InstallmentAPI::submit(kUser, plan.toJson()));
+        ASSERT_TRUE(saved.isSuccess()) << saved.em.toStdString();
+        ASSERT_TRUE(saved.data->bills && saved.data->bills->size() == 1) << c.card;
+        const Bill &bill = saved.data->bills->first();
+        EXPECT_DOUBLE_EQ(bill.money, 105);
+        const CurrencyExtra *record = bill.getCurrencyExtra();
+        if (!c.code) {
+            EXPECT_EQ(record, nullptr);
+            continue;
+        }
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->srcSymbol, QLatin1String(c.code));
+        EXPECT_DOUBLE_EQ(record->srcValue, 105);
+        EXPECT_EQ(record->baseSymbol, u"CNY");
+        EXPECT_DOUBLE_EQ(record->baseValue, c.base);
+    }
 }
 
 // A run paid from an account in another currency than the base carries its conversion at the

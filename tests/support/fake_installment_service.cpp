@@ -174,6 +174,9 @@ QList<Json> FakeInstallmentService::bookDueOf(Json &plan)
         bill.id = booking_.freshId();
         bill.userid = read->userid;
         bill.assetid = read->assetid.value_or(-1);
+        // A card in another currency than the base: the period's amount is in the card's
+        // currency, converted at the day's price as every bill the service makes on it.
+        bill.setCurrencyExtra(booking_.conversionOf(read->userid, bill.assetid, bill.money));
         if (!bill.category && data.cateid)
             bill.cateid = data.cateid;
         booking_.fillCategory(bill);
@@ -379,10 +382,11 @@ std::variant<QList<Bill>, Reply> FakeInstallmentService::prepaymentBills(
     expense.createtime = now;
     expense.updatetime = now;
 
-    // The repayment of the card from the chosen account, its charges as the transfer fee.
+    // The repayment of the card from the chosen account, its charges as the transfer fee: the
+    // account gives the amount plus the charges, which a conversion's source amount already is.
     const std::optional<CurrencyExtra> transfer = conversionOf(values, "transferCurrency");
-    Bill repayment = Bill::newInstance(plan->userid, Bill::kTypeCreditRepay, remark,
-        transfer ? transfer->srcValue : amount, time, images);
+    Bill repayment
+        = Bill::newInstance(plan->userid, Bill::kTypeCreditRepay, remark, amount, time, images);
     repayment.id = booking_.freshId();
     while (repayment.id == expense.id)
         repayment.id = booking_.freshId();

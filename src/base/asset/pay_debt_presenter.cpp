@@ -2,6 +2,7 @@
 
 #include "base/asset/asset_cache.h"
 #include "base/asset/asset_data_helper.h"
+#include "base/currency/currency_convertor.h"
 #include "base/database/bill_dao.h"
 #include "base/intl/s.h"
 #include "base/records/asset.h"
@@ -91,5 +92,11 @@ Bill PayDebtPresenterImpl::buildLiXiBill(const Book &book, const Asset &debtAcco
     bill.setDebtCurrentAsset(&debtAccount);
     bill.setDebtAboutAsset(moneyAccount);
     AssetDataHelper::handleDebtBillDesc(bill, &debtAccount, moneyAccount);
+    // Interest is paid in the currency of the account it goes through (the money account, else
+    // the debt or loan itself): in another currency than the base currency it carries its
+    // conversion at the day's price, as an expense or income of that account does, so that the
+    // totals count it in the base currency and not at face value.
+    bill.setCurrencyExtra(CurrencyConvertor::dayRecord(
+        type, moneyAccount ? *moneyAccount : debtAccount, interest, db_));
     return bill;
 }

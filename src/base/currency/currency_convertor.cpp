@@ -7,14 +7,17 @@
 #include "base/network/api/background_refresh.h"
 #include "base/network/api/request_user.h"
 #include "base/records/asset.h"
+#include "base/records/currency_values.h"
 #include "base/utils/decimal.h"
 #include "base/utils/handled_errors.h"
+#include "base/utils/money/money_settings.h"
 #include "base/utils/toast.h"
 
 #include <QCoro/QCoroTimer>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace {
 
@@ -93,6 +96,35 @@ double CurrencyConvertor::getCurrencyPrice(const CurrencyPriceMap *priceMap, con
     if (!hasPrice(baseRow) || !hasPrice(row))
         return 0;
     return row->baseprice / baseRow->baseprice;
+}
+
+std::optional<CurrencyExtra> CurrencyConvertor::dayRecord(
+    int billType, const Asset &account, double money, Database *db)
+{
+    const QString base = MoneySettings::current().getBaseCurrency();
+    const QString code = account.currency.isEmpty() ? base : account.currency;
+    if (code == base || !(money > 0))
+        return std::nullopt;
+    std::optional<Currency> row;
+    std::optional<Currency> baseRow;
+    try {
+        CurrencyDao dao(db);
+        row = dao.findById(code);
+        baseRow = dao.findById(base);
+    } catch (const std::exception &e) {
+        HandledErrors::report(
+            QStringLiteral("currency rows not read: ") + QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
+    if (!hasPrice(row) || !hasPrice(baseRow))
+        return std::nullopt;
+    // The rate as the dialog writes it into its input, 8 decimals, which the target follows.
+    const double rate = std::round(row->baseprice / baseRow->baseprice * 1e8) / 1e8;
+    CurrencyValues values = CurrencyValues::fromNonTransfer(code, &account, money, 0, 0, base);
+    values.targetSymbol = base;
+    values.baseSymbol = base;
+    values.targetValue = values.baseValue = Decimal::multiple(money, rate);
+    return CurrencyValues::getCurrencyExtra(billType, &account, &values, base);
 }
 
 double CurrencyConvertor::convertMoneyToBase(

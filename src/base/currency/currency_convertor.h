@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/records/currency.h"
+#include "base/records/currency_extra.h"
 #include "base/utils/ordered_map.h"
 
 #include <QCoro/QCoroTask>
@@ -68,6 +69,15 @@ public:
     // 0 (the base currency's too), or other currencies without the base currency's row. False for
     // an absent map.
     static bool needConvert(const CurrencyPriceMap *priceMap);
+
+    // The currency record of a bill of `billType` worth `money` in the currency of `account`, at
+    // the day's stored prices against the base currency of `MoneySettings`: what the bill editor's
+    // conversion dialog confirms for such a bill when its rate is left as loaded (the rate with 8
+    // decimals, the base amount, which is also the target amount, to the cent). None when the
+    // account is in the base currency, when the money is not above 0, or when a price is unknown (a
+    // failed read is reported).
+    static std::optional<CurrencyExtra> dayRecord(
+        int billType, const Asset &account, double money, Database *db = nullptr);
 
     // Refreshes the rates of `priceMap` from the server when `needConvert` says so or the list is
     // due (`CurrencyManagePresenter::needRefreshData`), at most one refresh at a time: a call

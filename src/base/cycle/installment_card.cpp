@@ -1,11 +1,14 @@
 #include "base/cycle/installment_card.h"
 
 #include "base/cycle/installment_utils.h"
+#include "base/database/asset_dao.h"
 #include "base/intl/count_unit.h"
 #include "base/intl/s.h"
 #include "base/intl/text_join.h"
 #include "base/utils/date_utils.h"
 #include "base/utils/decimal.h"
+#include "base/utils/handled_errors.h"
+#include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_text.h"
 
 namespace {
@@ -119,4 +122,18 @@ QString installmentBillsTitle(int count)
     const S &s = S::current();
     return withParentheses(s.installment_bill_record(),
         QString::number(count) + countUnit(count, s.common_tiao(), s.common_tiao_one()));
+}
+
+QString installmentCardSign(const Installment &plan, Database *db)
+{
+    if (plan.assetid.value_or(-1) != -1) {
+        try {
+            if (const std::optional<Asset> card = AssetDao(db).findById(*plan.assetid))
+                return CurrencySigns::getCurrencySign(card->currency);
+        } catch (const std::exception &e) {
+            HandledErrors::report(
+                QStringLiteral("installment: reading the card: ") + QString::fromUtf8(e.what()));
+        }
+    }
+    return CurrencySigns::getCommonCurrencySign();
 }

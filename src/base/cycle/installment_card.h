@@ -37,6 +37,13 @@ struct InstallmentCard
     static std::optional<QString> noteOf(const Installment &plan);
 };
 
+class Database;
+
+// The currency sign of the plan's card (`assetid`), which the plan's amounts are in: the sign of
+// its currency (the base currency's when it names none; "" while one currency); the common sign
+// when the card is not stored or cannot be read. `db` null: the application's database.
+QString installmentCardSign(const Installment &plan, Database *db = nullptr);
+
 // The plan row of the detail page: its status line, its colour and whether the "3/12" counter
 // follows it.
 struct InstallmentStatusLine

@@ -14,6 +14,7 @@
 #include "base/utils/handled_errors.h"
 #include "base/utils/money/money_input.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -162,7 +163,13 @@ void InstallmentPrePayPresenter::convertCurrency(const CurrencyValues &values)
     spend.srcValue = plan_.money;
     spend.targetSymbol = baseCurrency_;
     spend.baseSymbol = baseCurrency_;
-    const double ratio = values.targetValue != 0 ? values.baseValue / values.targetValue : 0;
+    // The card's currency in the base currency: what reached the card (the target amount) is
+    // the source amount less the fee, while the base amount is that of the whole source amount,
+    // fee included; the fee's share is taken out of the base amount first.
+    const double net = Decimal::sub(values.srcValue, std::max(values.srcFeeOrCoupon, 0.0));
+    const double ratio = values.targetValue > 0 && values.srcValue > 0
+        ? values.baseValue * (net / values.srcValue) / values.targetValue
+        : 0;
     spend.targetValue = spend.baseValue = Decimal::multiple(plan_.money, ratio);
     spend.srcEditable = false;
     spend.feeEditable = false;
@@ -209,8 +216,10 @@ QList<Bill> InstallmentPrePayPresenter::previewBills() const
     spend.assetid = plan_.assetid.value_or(-1);
     spend.descinfo = cardName;
 
-    Bill repay = Bill::newInstance(userId_, Bill::kTypeCreditRepay, remark,
-        transfer_ ? transfer_->srcValue : amount_, time.get(), images);
+    // The repayment's money is the amount and its transfer fee the interest, converted or not:
+    // the paying account gives money + fee, the conversion's source amount (amount + interest).
+    Bill repay
+        = Bill::newInstance(userId_, Bill::kTypeCreditRepay, remark, amount_, time.get(), images);
     while (repay.id == spend.id)
         repay.id = generateId();
     repay.status = 1;

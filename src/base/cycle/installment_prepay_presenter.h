@@ -75,13 +75,17 @@ public:
     CurrencyValues conversionDialogValues() const;
     // The dialog's confirmed values become the repayment's conversion; when the card is not in
     // the base currency the closing expense's follows: the remaining principal in the card's
-    // currency, its base amount scaled by the confirmed base-to-target ratio.
+    // currency, its base amount at the confirmed rate of the card's currency to the base
+    // currency: the base amount of what reached the card (the source amount less the fee) over
+    // the target amount.
     void convertCurrency(const CurrencyValues &values);
 
     // The request ("installment"/"prepay" "v"): "dataid", "bookid", "time", "fee", "money",
     // "fromid", then "remark", "images", "spendCurrency", "transferCurrency" when present.
     Json requestValues() const;
-    // The expense that closes the plan and the repayment, for display only.
+    // The expense that closes the plan and the repayment, for display only. The repayment's
+    // money is the amount and its fee the interest, so the paying account gives amount +
+    // interest with or without a conversion (whose source amount is that sum).
     QList<Bill> previewBills() const;
 
     // Sends `request`. On success, in this order: the returned plan stored, the returned bills

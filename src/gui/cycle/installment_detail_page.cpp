@@ -232,7 +232,7 @@ void InstallmentDetailPage::placeFigures()
 
 void InstallmentDetailPage::openPlanSheet()
 {
-    InstallmentPlanBillsSheet::show(this, presenter_->plan.get());
+    InstallmentPlanBillsSheet::show(this, presenter_->plan.get(), db_);
 }
 
 QWidget *InstallmentDetailPage::openOptions()

@@ -1,6 +1,7 @@
 #include "gui/cycle/installment_plan_bills_sheet.h"
 
 #include "base/bill/bill_row_content.h"
+#include "base/cycle/installment_card.h"
 #include "base/cycle/installment_utils.h"
 #include "base/intl/s.h"
 #include "base/utils/clock.h"
@@ -52,18 +53,20 @@ QString elided(const QFont &font, const QString &text, int width)
 
 } // namespace
 
-InstallmentPlanBillsSheet::InstallmentPlanBillsSheet(Installment plan, QWidget *parent)
+InstallmentPlanBillsSheet::InstallmentPlanBillsSheet(
+    Installment plan, Database *db, QWidget *parent)
     // A title is needed for the title area, which the header replaces; it never shows.
     : AbsListSheet<Bill>({ .title = S::current().installment_plan() }, std::nullopt, parent)
     , plan_(std::move(plan))
+    , cardSign_(installmentCardSign(plan_, db))
 {
     setObjectName(u"InstallmentPlanBillsSheet"_s);
 }
 
 InstallmentPlanBillsSheet *InstallmentPlanBillsSheet::show(
-    QWidget *context, const Installment &plan)
+    QWidget *context, const Installment &plan, Database *db)
 {
-    auto *sheet = new InstallmentPlanBillsSheet(plan);
+    auto *sheet = new InstallmentPlanBillsSheet(plan, db);
     showSheet(context, sheet, { .isFullHeight = true });
     return sheet;
 }
@@ -122,10 +125,11 @@ QCoro::Task<InstallmentPlanBillsSheet::List> InstallmentPlanBillsSheet::loadFrom
 
 ListSheetRow InstallmentPlanBillsSheet::buildItem(const Bill &item, int index) const
 {
-    return buildPlanBillRow(item, index, Clock::nowSeconds() < item.time);
+    return buildPlanBillRow(item, index, Clock::nowSeconds() < item.time, cardSign_);
 }
 
-ListSheetRow InstallmentPlanBillsSheet::buildPlanBillRow(const Bill &bill, int index, bool future)
+ListSheetRow InstallmentPlanBillsSheet::buildPlanBillRow(
+    const Bill &bill, int index, bool future, const QString &cardSign)
 {
     const BillRowContent content = buildBillRowContent(bill);
     QString dateLine = time2Date(bill.time);
@@ -135,7 +139,8 @@ ListSheetRow InstallmentPlanBillsSheet::buildPlanBillRow(const Bill &bill, int i
     for (const Tag &tag : bill.tagList.value_or(QList<Tag>()))
         tagNames << u'#' + tag.name;
     const QString tags = tagNames.join(u"  "_s);
-    const QString money = content.moneyText;
+    // The preview bills carry no currency record: their amounts are the card's.
+    const QString money = formatMoney(bill.money, content.displayType, cardSign);
     const QString desc = bill.descinfo;
     const int type = content.displayType;
     const QString number = QString::number(index + 1);

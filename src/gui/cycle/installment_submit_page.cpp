@@ -435,6 +435,7 @@ InstallmentSubmitPage2::InstallmentSubmitPage2(
     InstallmentSubmitPresenter &presenter, UserSession &session, Database *db, QWidget *parent)
     : QWidget(parent)
     , wizard_(presenter)
+    , db_(db)
     , amounts_(new InstallmentAmountsPresenter(presenter.plan, session.userId(), session,
           !session.userId().isEmpty() && UserApiConfigs::isBillTimeOpen(), db, this))
 {
@@ -643,7 +644,7 @@ void InstallmentSubmitPage2::preview()
 {
     hideKeyboard();
     if (amounts_->preview())
-        InstallmentPlanBillsSheet::show(this, amounts_->plan());
+        InstallmentPlanBillsSheet::show(this, amounts_->plan(), db_);
 }
 
 void InstallmentSubmitPage2::save()

@@ -166,6 +166,8 @@ private:
         bool value, std::function<void(bool)> onChanged);
 
     InstallmentSubmitPresenter &wizard_;
+    // Holds the plan's card, whose currency the billing plan shows.
+    Database *db_;
     InstallmentAmountsPresenter *amounts_;
     OptionEditItem *principal_;
     OptionEditItem *periods_;

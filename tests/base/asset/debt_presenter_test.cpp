@@ -1,16 +1,20 @@
 #include "base/asset/append_debt_presenter.h"
 #include "base/asset/pay_debt_presenter.h"
 #include "base/database/book_dao.h"
+#include "base/database/currency_dao.h"
 #include "base/intl/s.h"
+#include "base/records/bill_list/bill_stat_item.h"
 #include "base/records/book.h"
 
 #include "support/balance_fixture.h"
+#include "support/currency_fixture.h"
 #include "support/event_recorder.h"
 #include "support/fake_clock.h"
 #include "support/fake_money_settings.h"
 #include "support/ledger_check.h"
 #include "support/qt_printers.h"
 #include "support/recording_toasts.h"
+#include "support/reference_script.h"
 
 #include <QLocale>
 #include <QObject>
@@ -497,4 +501,62 @@ TEST_F(DebtPresenterTest, AnEditStartsFromTheBillsOwnBookAndAccounts)
         1234.5, QString(), borrowed.time, std::nullopt);
     EXPECT_EQ(storedBill(30)->bookId, 7);
     EXPECT_EQ(storedBill(30)->bookName, QStringLiteral("Travel"));
+}
+
+// "interest NAME CURRENCY INTEREST BASE" of interest_currency_reference.py (Python's decimal):
+// interest paid through an account in another currency (the money account, or the debt or loan
+// itself when there is none) carries its conversion at the day's price, and the totals count it
+// as BASE in the base currency; in the base currency it carries none.
+TEST_F(DebtPresenterTest, InterestInAnotherCurrencyCarriesItsConversion)
+{
+    CurrencyDao(dbp()).saveAll({ currency_fixture::currency(QStringLiteral("CNY"), 1),
+        currency_fixture::currency(QStringLiteral("USD"), 7.2),
+        currency_fixture::currency(QStringLiteral("EUR"), 7.83456789) });
+    const std::optional<QStringList> lines
+        = runReferenceScript(QStringLiteral("tests/base/asset/interest_currency_reference.py"));
+    ASSERT_TRUE(lines && !lines->isEmpty());
+    qint64 time = 1700000000;
+    for (const QString &line : *lines) {
+        const QStringList f = line.split(u' ');
+        ASSERT_EQ(f.size(), 5) << line.toStdString();
+        const QString code = f[2] == u"CNY" ? QString() : f[2];
+        const double interest = f[3].toDouble();
+        const double base = f[4].toDouble();
+        for (const bool throughMoneyAccount : { true, false }) {
+            SCOPED_TRACE(line.toStdString() + (throughMoneyAccount ? " money" : " loan"));
+            // A debt repaid through a money account in the currency; a loan in the currency
+            // whose interest is received without one.
+            Asset debt
+                = ledgerDebtLoan(1, throughMoneyAccount ? -500 : 500, 0, !throughMoneyAccount);
+            if (!throughMoneyAccount)
+                debt.currency = code;
+            const Asset money = ledgerAccount(2, 1000, code);
+            store({ debt, money });
+            time += 10;
+            payPresenter().savePayBill(book, debt,
+                throughMoneyAccount ? std::optional<Asset>(money) : std::nullopt, 0, interest,
+                throughMoneyAccount ? Bill::kTypeDebtRepay : Bill::kTypeDebtReceive, QString(),
+                time, std::nullopt);
+            const std::vector<Bill> stored = bills();
+            ASSERT_FALSE(stored.empty());
+            const Bill &bill = stored.back();
+            ASSERT_EQ(bill.time, time + 1);
+            EXPECT_EQ(bill.type,
+                throughMoneyAccount ? Bill::kTypeInterestSpend : Bill::kTypeInterestIncome);
+            EXPECT_DOUBLE_EQ(bill.money, interest);
+            const CurrencyExtra *record = bill.getCurrencyExtra();
+            if (code.isEmpty()) {
+                EXPECT_EQ(record, nullptr);
+            } else {
+                ASSERT_NE(record, nullptr);
+                EXPECT_EQ(record->srcSymbol, code);
+                EXPECT_DOUBLE_EQ(record->srcValue, interest);
+                EXPECT_EQ(record->baseSymbol, u"CNY");
+                EXPECT_DOUBLE_EQ(record->baseValue, base);
+            }
+            const StatSet counted = BillStatItem::fromBill(bill).statSet;
+            EXPECT_DOUBLE_EQ(
+                throughMoneyAccount ? counted.totalSpend() : counted.totalIncome(), base);
+        }
+    }
 }

@@ -14,11 +14,15 @@
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
 #include "base/kv/refresh_stamp.h"
+#include "base/utils/decimal.h"
+
+#include "base/asset/asset_data_helper.h"
 
 #include "support/event_recorder.h"
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
 #include "support/fake_money_settings.h"
+#include "support/reference_script.h"
 #include "support/texts_language_scope.h"
 
 #include <QTemporaryDir>
@@ -59,6 +63,7 @@ CurrencyValues confirmedValues(double target, double base)
     CurrencyValues v;
     v.srcSymbol = QStringLiteral("USD");
     v.srcValue = 1010;
+    v.srcFeeOrCoupon = 10; // the interest typed (locked in the dialog)
     v.targetSymbol = QStringLiteral("HKD");
     v.targetValue = target;
     v.baseSymbol = QStringLiteral("CNY");
@@ -219,7 +224,7 @@ TEST_F(InstallmentPrePayTest, TransferOnlyAndBothSidesConversions)
     EXPECT_EQ(p->check(), Check::Ready);
     EXPECT_TRUE(p->requestValues().contains("transferCurrency"));
     EXPECT_FALSE(p->requestValues().contains("spendCurrency"));
-    EXPECT_EQ(p->previewBills()[1].money, 1010); // the conversion's source amount
+    EXPECT_EQ(p->previewBills()[1].money, 1000); // the conversion's source amount less the fee
     EXPECT_EQ(p->conversionDialogValues().targetValue, 7000); // reused by the next dialog
 
     // The card in another currency: both; the expense's base amount is the remaining principal
@@ -229,10 +234,11 @@ TEST_F(InstallmentPrePayTest, TransferOnlyAndBothSidesConversions)
     q->convertCurrency(confirmedValues(8000, 7333.33));
     EXPECT_EQ(q->check(), Check::Ready);
     const Json v = q->requestValues();
+    // 7333.33 is the base amount of 1010 with its fee of 10: 7260.72 of what reached the card.
     EXPECT_EQ(v["spendCurrency"].dump(),
-        R"({"ss":"HKD","sv":900.0,"ts":"CNY","tv":825.0,"bs":"CNY","bv":825.0})");
+        R"({"ss":"HKD","sv":900.0,"ts":"CNY","tv":816.83,"bs":"CNY","bv":816.83})");
     EXPECT_EQ(v["transferCurrency"]["ts"], "HKD");
-    EXPECT_EQ(q->previewBills()[0].extra->curr->baseValue, 825);
+    EXPECT_EQ(q->previewBills()[0].extra->curr->baseValue, 816.83);
 
     // A base-currency repayment account for a foreign card still needs the expense's conversion.
     auto r = presenterFor(prepayAccount(7, QStringLiteral("HK Card"), QStringLiteral("HKD")));
@@ -319,4 +325,64 @@ TEST_F(InstallmentPrePayTest, ASaveStoresThePlanAndBillsThenAnnouncesInOrder)
     EXPECT_FALSE(FakeApi::await(
         InstallmentPrePayPresenter::save(UserSession::app(), db.get(), "u100", request)));
     EXPECT_TRUE(events.names().isEmpty());
+}
+
+// "prepay NAME FROM CARD AMOUNT INTEREST PRINCIPAL TARGET BASE OUT IN SPEND" of
+// prepay_currency_reference.py (Python's decimal): the dialog's confirmed conversion of each case
+// given, the request keeps the typed amount and interest with the conversion as confirmed, the
+// paying account gives OUT, the card gets IN, and the closing expense is worth SPEND in the base
+// currency.
+TEST_F(InstallmentPrePayTest, ConvertedPrepaymentsMoveWhatTheReferenceWorksOut)
+{
+    const std::optional<QStringList> lines
+        = runReferenceScript(QStringLiteral("tests/base/cycle/prepay_currency_reference.py"));
+    ASSERT_TRUE(lines && !lines->isEmpty());
+    for (const QString &line : *lines) {
+        const QStringList f = line.split(u' ');
+        ASSERT_EQ(f.size(), 12) << line.toStdString();
+        SCOPED_TRACE(line.toStdString());
+        const auto number = [&](int i) { return f[i].toDouble(); };
+        Installment plan = prepayPlan();
+        plan.money = number(6);
+        const QString base = QStringLiteral("CNY");
+        const Asset card
+            = prepayAccount(7, QStringLiteral("Card"), f[3] == base ? QString() : f[3]);
+        AssetDao(db.get()).insertOrReplace(card);
+        InstallmentPrePayPresenter p(plan, QStringLiteral("u100"), 3, base, db.get());
+        p.loadPlanAsset();
+        p.setFromAsset(prepayAccount(8, QStringLiteral("Pays"), f[2] == base ? QString() : f[2]));
+        p.setAmountText(f[4]);
+        p.setFeeText(f[5]);
+        ASSERT_NE(p.check(), Check::Ready);
+        CurrencyValues values = p.conversionDialogValues();
+        EXPECT_EQ(values.srcValue, Decimal::add(number(4), number(5)));
+        values.targetValue = number(7);
+        values.baseValue = number(8);
+        p.convertCurrency(values);
+        ASSERT_EQ(p.check(), Check::Ready);
+
+        const Json v = p.requestValues();
+        EXPECT_EQ(v["money"], number(4));
+        EXPECT_EQ(v["fee"], number(5));
+        EXPECT_EQ(v["transferCurrency"]["sv"], values.srcValue);
+        EXPECT_EQ(v["transferCurrency"]["tv"], number(7));
+
+        const QList<Bill> bills = p.previewBills();
+        ASSERT_EQ(bills.size(), 2);
+        const Bill &repay = bills[1];
+        const double fee = repay.extra->transfee;
+        EXPECT_DOUBLE_EQ(
+            AssetDataHelper::get_transfer_from_asset_money(repay.money, fee), number(9));
+        EXPECT_DOUBLE_EQ(AssetDataHelper::get_transfer_target_asset_money(
+                             repay.getCurrencyExtra(), repay.money, fee),
+            number(10));
+        if (f[11] == u"-") {
+            EXPECT_FALSE(v.contains("spendCurrency"));
+        } else {
+            ASSERT_TRUE(bills[0].extra && bills[0].extra->curr);
+            EXPECT_DOUBLE_EQ(bills[0].money, plan.money);
+            EXPECT_DOUBLE_EQ(bills[0].extra->curr->baseValue, number(11));
+            EXPECT_EQ(v["spendCurrency"]["bv"], number(11));
+        }
+    }
 }

@@ -6,10 +6,12 @@
 #include "base/book/user_session.h"
 #include "base/cycle/installment_submit_presenter.h"
 #include "base/cycle/installment_utils.h"
+#include "base/database/asset_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/database/installment_dao.h"
 #include "base/links/page_registry.h"
+#include "base/utils/money/currency_signs.h"
 #include "gui/cycle/installment_plan_bills_sheet.h"
 #include "gui/cycle/installment_submit_page.h"
 #include "gui/kit/list_sheet_model.h"
@@ -22,6 +24,7 @@
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
 #include "support/fake_installment_service.h"
+#include "support/fake_money_settings.h"
 #include "support/fake_timers.h"
 #include "support/kit_fixture.h"
 #include "support/shown_texts.h"
@@ -242,6 +245,39 @@ TEST_F(InstallmentPagesTest, PlanSheetShowsAtMost120PeriodsAndTheTotals)
         nav->pop();
         flushDeletes();
     }
+}
+
+// The plan's amounts are in its card's currency: a card in dollars shows "$", not the base
+// currency's "¥"; a card in the base currency, or one that is not stored, the base currency's.
+TEST_F(InstallmentPagesTest, PlanSheetShowsTheCardsCurrency)
+{
+    FakeMoneySettings money;
+    money.multiCurrency = true;
+    CurrencySigns::resetBaseCurrency();
+    const struct
+    {
+        std::optional<QString> currency; // none: the card is not stored
+        QString first;
+    } cases[] = {
+        { u"USD"_s, u"-$100.00"_s },
+        { QString(), u"-¥100.00"_s },
+        { std::nullopt, u"-¥100.00"_s },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.currency.value_or(u"not stored"_s).toStdString());
+        Asset card = wizardCard();
+        Installment plan = sheetPlan(12, 1200, 0);
+        plan.assetid = c.currency ? card.assetId : 999;
+        card.currency = c.currency.value_or(QString());
+        AssetDao(db.get()).insertOrReplace(card);
+        auto *sheet = new InstallmentPlanBillsSheet(plan, db.get());
+        nav->push(sheet);
+        ASSERT_TRUE(spinUntil([&] { return sheet->items().size() == 12; }));
+        EXPECT_EQ(sheet->row(0).trailingText, c.first);
+        nav->pop();
+        flushDeletes();
+    }
+    CurrencySigns::resetBaseCurrency();
 }
 
 TEST_F(InstallmentPagesTest, Screenshots)
