@@ -174,9 +174,6 @@ QList<Json> FakeInstallmentService::bookDueOf(Json &plan)
         bill.id = booking_.freshId();
         bill.userid = read->userid;
         bill.assetid = read->assetid.value_or(-1);
-        // A card in another currency than the base: the period's amount is in the card's
-        // currency, converted at the day's price as every bill the service makes on it.
-        bill.setCurrencyExtra(booking_.conversionOf(read->userid, bill.assetid, bill.money));
         if (!bill.category && data.cateid)
             bill.cateid = data.cateid;
         booking_.fillCategory(bill);
