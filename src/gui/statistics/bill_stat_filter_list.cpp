@@ -14,6 +14,7 @@
 #include "gui/kit/first_paint.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
+#include "gui/kit/themed_glyph.h"
 #include "gui/kit/themed_label.h"
 #include "gui/statistics/stat_filter_time_panel.h"
 #include "gui/theme/app_theme.h"
@@ -135,9 +136,10 @@ BillStatFilterList::BillStatFilterList(Database *db, StatFilterHolders *holders,
     auto *trailingLayout = new QHBoxLayout(trailing);
     trailingLayout->setContentsMargins(0, 0, 0, 0);
     trailingLayout->addWidget(confirm_);
-    auto *arrow = new QLabel(Icons::kChevronDown);
-    arrow->setFont(Icons::font(20));
-    trailingLayout->addWidget(arrow);
+    bookArrow_ = new ThemedGlyph(
+        Icons::kChevronDown, 20, [] { return AppTheme::current().textMain; }, trailing);
+    bookArrow_->setObjectName(QStringLiteral("bookListArrow"));
+    trailingLayout->addWidget(bookArrow_);
     booksCard_ = new FilterCard(
         s.title_choose_book(), QString(), books_, trailing, [this] { toggleBookList(); });
     items_->addWidget(booksCard_);
@@ -245,6 +247,7 @@ void BillStatFilterList::showBooks()
     clearGrid(books_);
     booksCard_->setVisible(!bookList_.isEmpty());
     confirm_->setVisible(state_->showsConfirm() && expanded_);
+    bookArrow_->setGlyph(expanded_ ? Icons::kChevronDown : Icons::kChevronRight);
     if (!expanded_)
         return;
     const BookGridShape grid

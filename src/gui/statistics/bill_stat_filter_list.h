@@ -14,6 +14,7 @@ class QVBoxLayout;
 class StatFilterColumnState;
 class StatFilterHolders;
 class StatFilterTimePanel;
+class ThemedGlyph;
 class UserSession;
 
 // The filter column of the statistics page, four items: the period card (StatFilterTimePanel:
@@ -37,6 +38,8 @@ public:
     StatFilterTimePanel *timePanel() const { return timePanel_; }
     int itemCount() const;
     NXChoiceChip *confirmChip() const { return confirm_; }
+    // The books card's arrow: down while the card is open, right while it is folded.
+    ThemedGlyph *bookListArrow() const { return bookArrow_; }
     // The members to choose, one tile each (`BookMemberForChoose`), five to a row.
     const QList<BookMemberForChoose *> &memberTiles() const { return memberTiles_; }
     void toggleBookList();
@@ -73,6 +76,7 @@ private:
     QWidget *booksCard_;
     QGridLayout *books_;
     NXChoiceChip *confirm_;
+    ThemedGlyph *bookArrow_ = nullptr;
     QList<Book> bookList_;
     BookListPresenter *presenter_;
 };
