@@ -18,11 +18,13 @@
 
 namespace {
 
-// The title's drop-down mark: the glyph's box, its gap to the button's right edge, and the room
-// the title leaves it (the padding on the title's right).
-constexpr int kDropDownSize = 16;
-constexpr int kDropDownRight = 7;
-constexpr int kTitlePaddingRight = 22;
+// The title's drop-down mark: the glyph's box, its gap to the button's right edge, the margin
+// above it (which lowers it by half that, level with the text's lower half), and the room the
+// title leaves it (the padding on the title's right).
+constexpr int kDropDownSize = 20;
+constexpr int kDropDownRight = 6;
+constexpr int kDropDownTop = 5;
+constexpr int kTitlePaddingRight = 24;
 
 QPushButton *arrowButton(const QString &glyph, QWidget *parent)
 {
@@ -58,7 +60,7 @@ DateFilterPickWidget::DateFilterPickWidget(std::function<void(const DateFilter &
         center_);
     dropDown->setObjectName(QStringLiteral("periodTitleDropDown"));
     auto *centerRow = new QHBoxLayout(center_);
-    centerRow->setContentsMargins(0, 0, kDropDownRight, 0);
+    centerRow->setContentsMargins(0, kDropDownTop, kDropDownRight, 0);
     centerRow->addStretch(1);
     centerRow->addWidget(dropDown, 0, Qt::AlignVCenter);
     applyTheme();

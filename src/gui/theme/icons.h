@@ -86,6 +86,8 @@ public:
     static inline const QString kArrowUpward = QStringLiteral("arrow_upward");
     static inline const QString kArrowDownward = QStringLiteral("arrow_downward");
     static inline const QString kArrowDropDown = QStringLiteral("arrow_drop_down");
+    // The dot of a bulleted line (a filled circle two thirds as wide as its box).
+    static inline const QString kDot = QStringLiteral("fiber_manual_record");
 
     // Loads the icon font compiled into the program (once); false only when it cannot be read,
     // in which case icons draw nothing rather than their names.
