@@ -9,6 +9,7 @@
 #include "gui/kit/divider_line.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/own_double_click.h"
+#include "gui/kit/themed_glyph.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -26,15 +27,6 @@ constexpr int kIndicatorSize = 30;
 constexpr int kTimelineWidth = 44;
 const QColor kAssetBlue(0x37, 0x92, 0xFA);
 const QColor kLiabilityOrange(0xFC, 0xAD, 0x52);
-
-// The card's own colours are those of the theme in use: `applyTheme` gives them again on a
-// switch (one hook per card rather than one per label, as a trend shows many cards).
-void tintIcon(QLabel *icon, const QColor &color)
-{
-    QPalette palette = icon->palette();
-    palette.setColor(QPalette::WindowText, color);
-    icon->setPalette(palette);
-}
 
 QString monthCardMoney(double value)
 {
@@ -87,13 +79,15 @@ BalanceSheetChangeLabelWidget::BalanceSheetChangeLabelWidget(
     : QWidget(parent)
     , rising_(rising)
     , text_(new QLabel(BalanceSheetChange { 0, rate }.rateText()))
-    , arrow_(new QLabel(rising ? QStringLiteral("arrow_upward") : QStringLiteral("arrow_downward")))
+    , arrow_(new ThemedGlyph(
+          rising ? Icons::kArrowUpward : Icons::kArrowDownward, 13, [this] { return color(); },
+          this))
 {
     setObjectName(QStringLiteral("balanceSheetChangeChip"));
+    arrow_->setObjectName(QStringLiteral("balanceSheetChangeArrow"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(6, 2, 4, 2);
     row->setSpacing(2);
-    arrow_->setFont(Icons::font(13));
     applyTheme();
     row->addWidget(text_);
     row->addWidget(arrow_);
@@ -111,7 +105,6 @@ void BalanceSheetChangeLabelWidget::applyTheme()
     style.color = color();
     style.weight = QFont::DemiBold;
     styleText(text_, style);
-    tintIcon(arrow_, color());
     update();
 }
 
@@ -140,8 +133,9 @@ BalanceSheetRealTimeLabel::BalanceSheetRealTimeLabel(QWidget *parent)
     row->setSpacing(2);
     text_ = new QLabel(S::current().balance_sheet_realtime());
     row->addWidget(text_);
-    help_ = new QLabel(Icons::kHelp);
-    help_->setFont(Icons::font(13));
+    help_ = new ThemedGlyph(
+        Icons::kHelp, 13, [] { return AppTheme::current().colorScheme.secondary; }, this);
+    help_->setObjectName(QStringLiteral("balanceSheetRealTimeHelp"));
     row->addWidget(help_);
     applyTheme();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -154,7 +148,6 @@ void BalanceSheetRealTimeLabel::applyTheme()
     style.color = secondary;
     style.weight = QFont::Bold;
     styleText(text_, style);
-    tintIcon(help_, secondary);
     update();
 }
 

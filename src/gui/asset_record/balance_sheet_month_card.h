@@ -7,6 +7,7 @@
 #include <optional>
 
 class QLabel;
+class ThemedGlyph;
 class UserSession;
 
 // The change chip of a month card: the size of the rate in percent with one decimal and an
@@ -21,6 +22,8 @@ public:
     QString text() const;
     bool rising() const { return rising_; }
     QColor color() const;
+    // The arrow after the rate: up when rising, down otherwise, in `color()`.
+    ThemedGlyph *arrow() const { return arrow_; }
     // Gives the text and arrow the colour of the theme in use (its card calls it on a switch).
     void applyTheme();
 
@@ -30,7 +33,7 @@ protected:
 private:
     bool rising_;
     QLabel *text_;
-    QLabel *arrow_;
+    ThemedGlyph *arrow_;
 };
 
 // The "Real-time" tag of the current month's card (top-right and bottom-left corners rounded);
@@ -43,6 +46,8 @@ public:
 
     // Gives the tag the secondary colour of the theme in use (its card calls it on a switch).
     void applyTheme();
+    // The help icon after the text, in the secondary colour.
+    ThemedGlyph *helpIcon() const { return help_; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -50,7 +55,7 @@ protected:
 
 private:
     QLabel *text_ = nullptr;
-    QLabel *help_ = nullptr;
+    ThemedGlyph *help_ = nullptr;
 };
 
 // The card of one month: net assets with the change chip, the change against the month before,

@@ -3,8 +3,10 @@
 #include "base/intl/s.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/own_double_click.h"
+#include "gui/kit/themed_glyph.h"
 #include "gui/kit/themed_label.h"
 #include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,6 +16,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+
+#include <optional>
 
 namespace {
 
@@ -37,7 +41,8 @@ public:
 class SortMenuEntry : public QWidget
 {
 public:
-    SortMenuEntry(const QString &text, bool current, QAction *action, QMenu *menu)
+    // `ascending`: the direction of the current order, shown as an arrow after its text.
+    SortMenuEntry(const QString &text, std::optional<bool> ascending, QAction *action, QMenu *menu)
         : action_(action)
         , menu_(menu)
     {
@@ -48,6 +53,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(20, 8, 20, 8);
+        const bool current = ascending.has_value();
         label_ = new ThemedLabel(text, [current] {
             TextStyle style = AppTheme::current().bodyMedium;
             if (current) {
@@ -58,6 +64,16 @@ public:
         });
         label_->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(label_);
+        if (ascending) {
+            row->setSpacing(2);
+            auto *arrow = new ThemedGlyph(
+                *ascending ? Icons::kArrowUpward : Icons::kArrowDownward,
+                AppTheme::current().bodyMedium.pixelSize,
+                [] { return AppTheme::current().colorScheme.secondary; }, this);
+            arrow->setObjectName(QStringLiteral("sortMenuArrow"));
+            row->addWidget(arrow);
+        }
+        row->addStretch(1);
     }
 
     QLabel *label() const { return label_; }
@@ -126,12 +142,10 @@ QMenu *popupSortMenu(QWidget *anchor, const QList<SortMenuItem> &items, const So
     menu->addAction(header);
     for (const SortMenuItem &item : items) {
         auto *action = new QWidgetAction(menu);
-        const bool isCurrent = item.column == current.column;
-        QString text = item.label;
-        if (isCurrent)
-            text += current.ascending ? QStringLiteral(" ↑") : QStringLiteral(" ↓");
-        action->setText(text);
-        action->setDefaultWidget(new SortMenuEntry(text, isCurrent, action, menu));
+        const std::optional<bool> ascending
+            = item.column == current.column ? std::optional<bool>(current.ascending) : std::nullopt;
+        action->setText(item.label);
+        action->setDefaultWidget(new SortMenuEntry(item.label, ascending, action, menu));
         QObject::connect(
             action, &QAction::triggered, menu, [onTap, column = item.column] { onTap(column); });
         menu->addAction(action);

@@ -15,6 +15,7 @@
 #include "gui/kit/option_item.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/kit/process_button.h"
+#include "gui/kit/themed_glyph.h"
 #include "gui/navigation/navigator.h"
 #include "gui/search/date_filter_panel.h"
 #include "gui/theme/app_theme.h"
@@ -47,8 +48,9 @@ QWidget *withArrow(QLabel *value)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     layout->addWidget(value);
-    auto *arrow = new QLabel(Icons::kChevronRight);
-    arrow->setFont(Icons::font(18));
+    auto *arrow = new ThemedGlyph(
+        Icons::kChevronRight, 18, [] { return AppTheme::current().textMain; }, box);
+    arrow->setObjectName(QStringLiteral("exportRowArrow"));
     layout->addWidget(arrow);
     return box;
 }

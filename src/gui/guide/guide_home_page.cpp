@@ -9,9 +9,12 @@
 #include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/kit/search_widget_in_list.h"
+#include "gui/kit/themed_glyph.h"
 #include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -19,6 +22,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -68,20 +73,29 @@ private:
     std::function<void()> onTap_;
 };
 
-// A bullet line: a 4-point dot in the text colour beside the step's first line.
+// A bullet line: a small dot in the text colour, centred on the step's first line 7 from the
+// line's start, the text 22 from it.
 QWidget *stepLine(const QString &text)
 {
+    // The dot's glyph box (the dot is two thirds of it) and the column it is centred in.
+    constexpr int kDotBox = 4;
+    constexpr int kDotColumn = 14;
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 2, 0, 2);
     layout->setSpacing(8);
-    auto *dot = new QLabel(QStringLiteral("\u2022"));
+    const TextStyle style = AppTheme::current().bodyMedium;
+    const int line = QFontMetrics(style.font()).height();
+    auto *dotColumn = new QWidget;
+    dotColumn->setFixedSize(kDotColumn, std::max(line, kDotBox));
+    auto *dot = new ThemedGlyph(
+        Icons::kDot, kDotBox, [] { return AppTheme::current().bodyMedium.color; }, dotColumn);
     dot->setObjectName(QStringLiteral("stepDot"));
+    dot->move((kDotColumn - kDotBox) / 2, (dotColumn->height() - kDotBox) / 2);
     auto *label = new QLabel(text);
     label->setWordWrap(true);
-    styleText(dot, AppTheme::current().bodyMedium);
-    styleText(label, AppTheme::current().bodyMedium);
-    layout->addWidget(dot, 0, Qt::AlignTop);
+    styleText(label, style);
+    layout->addWidget(dotColumn, 0, Qt::AlignTop);
     layout->addWidget(label, 1);
     return row;
 }

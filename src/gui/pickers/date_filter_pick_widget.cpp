@@ -5,6 +5,7 @@
 #include "base/statistics/stat_period_bar.h"
 #include "base/utils/when_done.h"
 #include "gui/kit/own_double_click.h"
+#include "gui/kit/themed_glyph.h"
 #include "gui/navigation/navigator.h"
 #include "gui/pickers/year_month_picker.h"
 #include "gui/theme/app_theme.h"
@@ -16,6 +17,14 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The title's drop-down mark: the glyph's box, its gap to the button's right edge, the margin
+// above it (which lowers it by half that, level with the text's lower half), and the room the
+// title leaves it (the padding on the title's right).
+constexpr int kDropDownSize = 20;
+constexpr int kDropDownRight = 6;
+constexpr int kDropDownTop = 5;
+constexpr int kTitlePaddingRight = 24;
 
 QPushButton *arrowButton(const QString &glyph, QWidget *parent)
 {
@@ -46,6 +55,14 @@ DateFilterPickWidget::DateFilterPickWidget(std::function<void(const DateFilter &
     guardOwnDoubleClicks(center_);
     center_->setFlat(true);
     center_->setCursor(Qt::PointingHandCursor);
+    auto *dropDown = new ThemedGlyph(
+        Icons::kArrowDropDown, kDropDownSize, [] { return AppTheme::current().appBarTitle.color; },
+        center_);
+    dropDown->setObjectName(QStringLiteral("periodTitleDropDown"));
+    auto *centerRow = new QHBoxLayout(center_);
+    centerRow->setContentsMargins(0, kDropDownTop, kDropDownRight, 0);
+    centerRow->addStretch(1);
+    centerRow->addWidget(dropDown, 0, Qt::AlignVCenter);
     applyTheme();
     range_->setAlignment(Qt::AlignCenter);
     auto *middle = new QVBoxLayout;
@@ -73,8 +90,10 @@ void DateFilterPickWidget::applyTheme()
     const ThemeData &theme = AppTheme::current();
     const TextStyle titleStyle = theme.appBarTitle;
     center_->setFont(titleStyle.font());
-    center_->setStyleSheet(QStringLiteral("color:%1;border:none;border-radius:8px;padding:4px 12px")
-                               .arg(titleStyle.color.name()));
+    center_->setStyleSheet(
+        QStringLiteral("color:%1;border:none;border-radius:8px;padding:4px %2px 4px 12px")
+            .arg(titleStyle.color.name())
+            .arg(kTitlePaddingRight));
     styleText(range_, theme.bodySmall);
     for (QPushButton *arrow : { previous_, next_ })
         arrow->setStyleSheet(QStringLiteral("color:%1;border:none").arg(theme.textMain.name()));
@@ -86,7 +105,7 @@ void DateFilterPickWidget::setPeriod(const DateFilter &period)
     std::optional<QString> title;
     if (options_.titleMaker)
         title = options_.titleMaker(period);
-    center_->setText(title.value_or(period_bar::title(period)) + QStringLiteral(" ▾"));
+    center_->setText(title.value_or(period_bar::title(period)));
     const bool arrows = period_bar::supportsQuickSwitch(period);
     previous_->setVisible(arrows);
     next_->setVisible(arrows);

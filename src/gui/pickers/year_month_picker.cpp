@@ -8,6 +8,7 @@
 #include "base/utils/when_done.h"
 #include "gui/kit/divider_line.h"
 #include "gui/kit/own_double_click.h"
+#include "gui/kit/themed_glyph.h"
 #include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
 #include "gui/pickers/nx_month_picker.h"
@@ -41,9 +42,9 @@ public:
         row->addWidget(title);
         row->addStretch();
         row->addWidget(value);
-        auto *arrow = new QLabel;
-        arrow->setFont(Icons::font(20));
-        arrow->setText(Icons::kChevronRight);
+        auto *arrow = new ThemedGlyph(
+            Icons::kChevronRight, 20, [] { return AppTheme::current().textMain; }, this);
+        arrow->setObjectName(QStringLiteral("rangeRowArrow"));
         row->addWidget(arrow);
     }
 

@@ -15,6 +15,7 @@
 #include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/tab_order.h"
+#include "gui/kit/themed_glyph.h"
 #include "gui/kit/themed_label.h"
 #include "gui/statistics/stat_filter_time_panel.h"
 #include "gui/theme/app_theme.h"
@@ -136,9 +137,10 @@ BillStatFilterList::BillStatFilterList(Database *db, StatFilterHolders *holders,
     auto *trailingLayout = new QHBoxLayout(trailing);
     trailingLayout->setContentsMargins(0, 0, 0, 0);
     trailingLayout->addWidget(confirm_);
-    auto *arrow = new QLabel(Icons::kChevronDown);
-    arrow->setFont(Icons::font(20));
-    trailingLayout->addWidget(arrow);
+    bookArrow_ = new ThemedGlyph(
+        Icons::kChevronDown, 20, [] { return AppTheme::current().textMain; }, trailing);
+    bookArrow_->setObjectName(QStringLiteral("bookListArrow"));
+    trailingLayout->addWidget(bookArrow_);
     booksCard_ = new FilterCard(
         s.title_choose_book(), QString(), books_, trailing, [this] { toggleBookList(); });
     items_->addWidget(booksCard_);
@@ -258,6 +260,7 @@ void BillStatFilterList::showBooks()
     clearGrid(books_);
     booksCard_->setVisible(!bookList_.isEmpty());
     confirm_->setVisible(state_->showsConfirm() && expanded_);
+    bookArrow_->setGlyph(expanded_ ? Icons::kChevronDown : Icons::kChevronRight);
     if (!expanded_)
         return;
     const BookGridShape grid

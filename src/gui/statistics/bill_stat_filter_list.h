@@ -15,6 +15,7 @@ class QVBoxLayout;
 class StatFilterColumnState;
 class StatFilterHolders;
 class StatFilterTimePanel;
+class ThemedGlyph;
 class UserSession;
 
 // The filter column of the statistics page, four items: the period card (StatFilterTimePanel:
@@ -38,6 +39,8 @@ public:
     StatFilterTimePanel *timePanel() const { return timePanel_; }
     int itemCount() const;
     NXChoiceChip *confirmChip() const { return confirm_; }
+    // The books card's arrow: down while the card is open, right while it is folded.
+    ThemedGlyph *bookListArrow() const { return bookArrow_; }
     // The members to choose, one tile each (`BookMemberForChoose`), five to a row.
     const QList<BookMemberForChoose *> &memberTiles() const { return memberTiles_; }
     void toggleBookList();
@@ -77,6 +80,7 @@ private:
     QGridLayout *books_;
     QHash<qint64, QWidget *> bookTiles_; // by book id
     NXChoiceChip *confirm_;
+    ThemedGlyph *bookArrow_ = nullptr;
     QList<Book> bookList_;
     BookListPresenter *presenter_;
 };

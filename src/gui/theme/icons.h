@@ -82,6 +82,12 @@ public:
     static inline const QString kSort = QStringLiteral("sort");
     static inline const QString kDataUsage = QStringLiteral("data_usage");
     static inline const QString kChevronUp = QStringLiteral("expand_less");
+    // The rise and fall of the month-end balances; the drop-down mark of the period bar's title.
+    static inline const QString kArrowUpward = QStringLiteral("arrow_upward");
+    static inline const QString kArrowDownward = QStringLiteral("arrow_downward");
+    static inline const QString kArrowDropDown = QStringLiteral("arrow_drop_down");
+    // The dot of a bulleted line (a filled circle two thirds as wide as its box).
+    static inline const QString kDot = QStringLiteral("fiber_manual_record");
 
     // Loads the icon font compiled into the program (once); false only when it cannot be read,
     // in which case icons draw nothing rather than their names.

@@ -24,12 +24,17 @@
 #include "gui/asset_record/balance_sheet_detail_page.h"
 #include "gui/asset_record/balance_sheet_month_card.h"
 #include "gui/kit/buttons.h"
+#include "gui/kit/decoration.h"
 #include "gui/kit/sliding_segmented_control.h"
+#include "gui/kit/themed_glyph.h"
 #include "gui/kit/tips_sheet.h"
 #include "gui/navigation/navigator.h"
+#include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
 
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
+#include "support/glyph_colours.h"
 #include "support/kit_fixture.h"
 #include "support/local_seconds.h"
 #include "support/temp_settings.h"
@@ -297,6 +302,31 @@ TEST_F(AssetTrendViewsTest, TheMonthCardShowsTheChangeAndTheLiveTag)
 
     BalanceSheetWidgetStyle1 empty(trendSheet(2024, 1, 0, 0), false, false, UserSession::app());
     EXPECT_EQ(empty.content(), nullptr);
+}
+
+// The change chip's arrow points the way the net assets went, in the chip's colour (income or
+// expense) of the theme in force; the live tag's help icon takes the theme's secondary colour.
+TEST_F(AssetTrendViewsTest, TheChipArrowAndTheHelpIconFollowTheTheme)
+{
+    for (const bool rising : { true, false }) {
+        SCOPED_TRACE(rising);
+        BalanceSheetChangeLabelWidget chip(rising ? 0.2 : -0.2, rising);
+        EXPECT_EQ(chip.arrow()->glyph(), rising ? Icons::kArrowUpward : Icons::kArrowDownward);
+        for (const bool dark : { false, true }) {
+            AppTheme::instance().apply(AppTheme::build(dark));
+            EXPECT_EQ(glyphSolidColours(chip.arrow()),
+                QSet<QRgb> { getBillColor(rising ? 1 : 0, dark).rgb() })
+                << dark;
+        }
+        AppTheme::instance().apply(AppTheme::build(false));
+    }
+    // The help icon's strokes cover no pixel whole at its size: the colour it paints in.
+    BalanceSheetRealTimeLabel tag;
+    for (const bool dark : { false, true }) {
+        AppTheme::instance().apply(AppTheme::build(dark));
+        EXPECT_EQ(tag.helpIcon()->color(), AppTheme::current().colorScheme.secondary) << dark;
+    }
+    AppTheme::instance().apply(AppTheme::build(false));
 }
 
 TEST_F(AssetTrendViewsTest, TheSheetPageListsGroupsSectionsAndRows)

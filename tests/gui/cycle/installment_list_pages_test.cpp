@@ -40,6 +40,7 @@
 #include "gui/shell/cycle_pages.h"
 #include "gui/shell/page_catalog.h"
 
+#include "sort_menu_texts.h"
 #include "support/event_recorder.h"
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
@@ -314,7 +315,7 @@ TEST_F(InstallmentListPagesTest, ListShowsCardsSortsAndExplainsItsNotes)
     ASSERT_TRUE(spinUntil([&] { return menu->isVisible(); }));
     QStringList texts;
     for (QWidget *entry : menu->findChildren<QWidget *>(QStringLiteral("sortMenuEntry")))
-        texts << entry->findChild<QLabel *>()->text();
+        texts << entry->findChild<QLabel *>()->text() + sortArrowOf(entry);
     EXPECT_EQ(texts,
         QStringList({ "Creation Date ↓", "Start Date", "Installment Status",
             "Installment Principal", "Remaining Principal", "Remaining Periods" }));

@@ -35,7 +35,9 @@
 #include "gui/kit/nx_list_tile.h"
 #include "gui/kit/process_button.h"
 #include "gui/shell/cycle_pages.h"
+#include "gui/theme/app_theme.h"
 
+#include "sort_menu_texts.h"
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
 #include "support/fake_repeat_task_service.h"
@@ -182,7 +184,7 @@ TEST_F(RepeatPagesTest, SortMenuMarksTheCurrentOrderAndAClickSortsAndCloses)
         QStringList texts;
         for (QWidget *entry : menu->findChildren<QWidget *>(QStringLiteral("sortMenuEntry"))) {
             if (auto *label = entry->findChild<QLabel *>())
-                texts << label->text();
+                texts << label->text() + sortArrowOf(entry);
         }
         return texts;
     };
@@ -193,6 +195,11 @@ TEST_F(RepeatPagesTest, SortMenuMarksTheCurrentOrderAndAClickSortsAndCloses)
         QStringList({ "Create Time ↓", "Status", "Execution Times", "Bill Type" }));
     const QList<QWidget *> entries = menu->findChildren<QWidget *>(QStringLiteral("sortMenuEntry"));
     ASSERT_EQ(entries.size(), 4);
+    // The direction is drawn after the text, in the accent colour the current order's text takes.
+    auto *arrow = entries[0]->findChild<ThemedGlyph *>(QStringLiteral("sortMenuArrow"));
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->color(), AppTheme::current().colorScheme.secondary);
+    EXPECT_GT(arrow->geometry().left(), entries[0]->findChild<QLabel *>()->geometry().right());
     QTest::mouseClick(entries[2], Qt::LeftButton);
     EXPECT_TRUE(spinUntil([&] { return !menu || !menu->isVisible(); }));
     EXPECT_EQ(page->presenter()->currentSort().column, 2);

@@ -21,11 +21,13 @@
 #include "gui/image/image_file_dialogs.h"
 #include "gui/kit/option_item.h"
 #include "gui/kit/process_button.h"
+#include "gui/kit/themed_glyph.h"
 #include "gui/navigation/navigator.h"
 #include "gui/search/date_filter_panel.h"
 
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
+#include "support/glyph_colours.h"
 #include "support/kit_fixture.h"
 #include "support/local_seconds.h"
 #include "support/recording_url_opener.h"
@@ -340,6 +342,12 @@ TEST_F(ExportPageTest, ItsTextStylesFollowAThemeChange)
     ASSERT_TRUE(path);
     EXPECT_EQ(path->palette().color(QPalette::WindowText), rowSubTitleStyle().color);
     EXPECT_EQ(path->font().pixelSize(), rowSubTitleStyle().pixelSize);
+    // The rows' arrows are drawn in the main text colour of the theme in force.
+    const QList<ThemedGlyph *> arrows
+        = page->findChildren<ThemedGlyph *>(QStringLiteral("exportRowArrow"));
+    ASSERT_FALSE(arrows.isEmpty());
+    for (ThemedGlyph *arrow : arrows)
+        EXPECT_EQ(glyphSolidColours(arrow), QSet<QRgb> { dark.textMain.rgb() });
 }
 
 TEST_F(ExportPageTest, ACancelledDialogFailsAndWritesNothing)

@@ -10,6 +10,7 @@
 #include "gui/guide/guide_home_page.h"
 #include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/search_widget_in_list.h"
+#include "gui/kit/themed_glyph.h"
 #include "gui/theme/app_theme.h"
 #include "support/fake_timers.h"
 #include "support/recording_url_opener.h"
@@ -77,8 +78,19 @@ TEST_F(GuideHomePageTest, ListsSearchesAndOpensQuestions)
     plain.title = QStringLiteral("Plain");
     page->presenter()->questions.set({ linked, plain });
     ASSERT_EQ(page->cards().size(), 2);
-    EXPECT_EQ(page->cards()[0]->findChildren<QLabel *>(QStringLiteral("stepDot")).size(), 3);
-    EXPECT_TRUE(page->cards()[1]->findChildren<QLabel *>(QStringLiteral("stepDot")).isEmpty());
+    const auto dotsOf = [this](int card) {
+        return page->cards()[card]->findChildren<ThemedGlyph *>(QStringLiteral("stepDot"));
+    };
+    EXPECT_EQ(dotsOf(0).size(), 3);
+    EXPECT_TRUE(dotsOf(1).isEmpty());
+    // The dots take the text colour of the theme in force (at their size no pixel is covered
+    // whole: the colour they paint in).
+    for (const bool dark : { true, false }) {
+        AppTheme::instance().apply(AppTheme::build(dark));
+        ASSERT_EQ(page->cards().size(), 2);
+        for (ThemedGlyph *dot : dotsOf(0))
+            EXPECT_EQ(dot->color(), AppTheme::current().bodyMedium.color) << dark;
+    }
     QTest::mouseClick(page->cards()[1], Qt::LeftButton, {}, QPoint(40, 10));
     EXPECT_TRUE(opener.opened().isEmpty());
     QTest::mouseClick(page->cards()[0], Qt::LeftButton, {}, QPoint(40, 10));

@@ -20,6 +20,7 @@
 #include "support/fake_money_settings.h"
 #include "support/fake_service.h"
 #include "support/fake_timers.h"
+#include "support/glyph_colours.h"
 #include "support/kit_fixture.h"
 #include "support/widget_screenshot.h"
 
@@ -255,24 +256,6 @@ TEST_F(ListPiecesTest, HeaderFiguresWriteAmountsWithTheMoneyRules)
     EXPECT_NE(tipped.tipIcon(), nullptr);
     EXPECT_EQ(HeaderItemWidget(QStringLiteral("Limit"), QStringLiteral("1")).tipIcon(), nullptr);
 }
-
-namespace {
-
-// The colours of a glyph's fully covered pixels, drawn on nothing: antialiased edges left out.
-QSet<QRgb> glyphSolidColours(QWidget *widget)
-{
-    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    QSet<QRgb> out;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(image.pixel(x, y)) == 255)
-                out.insert(image.pixel(x, y));
-    return out;
-}
-
-} // namespace
 
 TEST_F(ListPiecesTest, AGlyphTakesItsColourAtEachPaintAndLeavesThePointerToItsRow)
 {

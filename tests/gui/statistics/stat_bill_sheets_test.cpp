@@ -15,6 +15,7 @@
 #include "gui/budget/budget_dashboard_views.h"
 #include "gui/budget/budget_views.h"
 #include "gui/kit/sliding_segmented_control.h"
+#include "gui/kit/themed_glyph.h"
 #include "gui/navigation/navigator.h"
 #include "gui/statistics/category_stat_widget.h"
 #include "gui/statistics/stat_bill_sheets.h"
@@ -374,12 +375,13 @@ TEST_F(StatBillSheetsTest, OverviewCellsOpenTheirSheetsWithThePagesFilters)
         SCOPED_TRACE(cell.label.toStdString());
         const bool tappable = cell.tap != stat_top_items::Tap::None;
         EXPECT_EQ(widget->isTappable(), tappable);
-        EXPECT_EQ(widget->tapIconLabel()->isVisibleTo(widget), tappable);
+        EXPECT_EQ(widget->tapIcon()->isVisibleTo(widget), tappable);
         EXPECT_EQ(widget->focusPolicy(), tappable ? Qt::TabFocus : Qt::NoFocus);
         if (tappable) {
             EXPECT_EQ(widget->cursor().shape(), Qt::PointingHandCursor);
-            EXPECT_EQ(widget->tapIconLabel()->text(),
+            EXPECT_EQ(widget->tapIcon()->glyph(),
                 cell.tap == stat_top_items::Tap::Tip ? Icons::kInfo : Icons::kChevronRight);
+            EXPECT_EQ(widget->tapIcon()->color(), AppTheme::current().hintColor);
         }
         if (cell.label == QStringLiteral("Transfer"))
             transferAt = i;

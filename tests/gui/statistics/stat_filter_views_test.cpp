@@ -18,6 +18,7 @@
 #include "gui/kit/choice_chip.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/simple_dialog_option.h"
+#include "gui/kit/themed_glyph.h"
 #include "gui/pickers/date_filter_pick_widget.h"
 #include "gui/statistics/bill_stat_currency_action_button.h"
 #include "gui/statistics/bill_stat_filter_list.h"
@@ -28,7 +29,9 @@
 #include "gui/statistics/stat_title_widget.h"
 #include "gui/statistics/stat_top_items_widget.h"
 #include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
 
+#include "support/glyph_colours.h"
 #include "support/image_files.h"
 #include "support/tab_walk.h"
 #include "support/widget_screenshot.h"
@@ -487,6 +490,37 @@ TEST_F(StatFilterViewsTest, ThePeriodBarAndActionsFollowATheme)
         EXPECT_EQ(page->filterButton()->button()->iconColor(), dark.colorScheme.secondary);
     }
     EXPECT_EQ(page->currencyButton()->iconButton()->iconColor(), dark.appBarTitle.color);
+    // The title's drop-down mark is drawn beside the title, not as a character of it.
+    auto *dropDown = title->findChild<ThemedGlyph *>(QStringLiteral("periodTitleDropDown"));
+    ASSERT_NE(dropDown, nullptr);
+    EXPECT_EQ(dropDown->glyph(), Icons::kArrowDropDown);
+    EXPECT_EQ(glyphSolidColours(dropDown), QSet<QRgb> { dark.appBarTitle.color.rgb() });
+    EXPECT_EQ(page->periodBar()->titleText(), title->text());
+    EXPECT_FALSE(title->text().endsWith(QChar(0x25BE)));
+    AppTheme::instance().apply(AppTheme::build(false));
+}
+
+// The books card's arrow points down while the card is open and right while it is folded, in
+// the main text colour of the theme in force.
+TEST_F(StatFilterViewsTest, TheBooksArrowFollowsTheFoldAndTheTheme)
+{
+    someBills();
+    nav->resize(1600, 900);
+    BillStatPage *page = open();
+    BillStatFilterList *column = page->filterColumn();
+    ThemedGlyph *arrow = column->bookListArrow();
+    ASSERT_TRUE(arrow->isVisible());
+    EXPECT_EQ(arrow->glyph(), Icons::kChevronDown);
+    EXPECT_EQ(glyphSolidColours(arrow), QSet<QRgb> { AppTheme::current().textMain.rgb() });
+
+    column->toggleBookList();
+    EXPECT_EQ(arrow->glyph(), Icons::kChevronRight);
+    AppTheme::instance().apply(AppTheme::build(true));
+    const QColor dark = AppTheme::current().textMain;
+    EXPECT_EQ(glyphSolidColours(arrow), QSet<QRgb> { dark.rgb() });
+    column->toggleBookList();
+    EXPECT_EQ(arrow->glyph(), Icons::kChevronDown);
+    EXPECT_EQ(glyphSolidColours(arrow), QSet<QRgb> { dark.rgb() });
     AppTheme::instance().apply(AppTheme::build(false));
 }
 

@@ -9,6 +9,7 @@
 #include "gui/kit/icon_button.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
+#include "gui/kit/themed_glyph.h"
 #include "gui/kit/themed_label.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
@@ -28,7 +29,8 @@ StatTopItemsCellWidget::StatTopItemsCellWidget(
     : QWidget(parent)
     , title_(new QLabel(title))
     , value_(new QLabel(value))
-    , tapIcon_(new QLabel)
+    , tapIcon_(
+          new ThemedGlyph(Icons::kChevronRight, 12, [] { return AppTheme::current().hintColor; }))
     , onTap_(std::move(onTap))
 {
     guardOwnDoubleClicks(this);
@@ -53,7 +55,6 @@ StatTopItemsCellWidget::StatTopItemsCellWidget(
     applyTheme();
     // The colours follow a change of theme while the cell is shown.
     connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { applyTheme(); });
-    tapIcon_->setAlignment(Qt::AlignCenter);
     tapIcon_->setVisible(false);
     setAccessibleName(title + QStringLiteral(" ") + value);
     if (onTap_) {
@@ -67,7 +68,7 @@ StatTopItemsCellWidget::StatTopItemsCellWidget(
 
 void StatTopItemsCellWidget::setTapIcon(const QString &glyph)
 {
-    tapIcon_->setText(glyph);
+    tapIcon_->setGlyph(glyph);
     tapIcon_->setVisible(onTap_ && !glyph.isEmpty());
     styleTapIcon();
 }
@@ -85,11 +86,7 @@ void StatTopItemsCellWidget::styleTapIcon()
 {
     const TextStyle label = AppTheme::current().bodySmall;
     const int size = qMax(12, label.pixelSize);
-    tapIcon_->setFont(Icons::font(size));
     tapIcon_->setFixedSize(size, size);
-    QPalette palette = tapIcon_->palette();
-    palette.setColor(QPalette::WindowText, AppTheme::current().hintColor);
-    tapIcon_->setPalette(palette);
 }
 
 void StatTopItemsCellWidget::paintEvent(QPaintEvent *)

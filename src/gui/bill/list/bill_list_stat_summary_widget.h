@@ -12,6 +12,7 @@ class StatSet;
 struct BillSummaryFigure;
 class QGridLayout;
 class QLabel;
+class ThemedGlyph;
 
 // One cell of an overview card: its label in the small body colour over its value in the bold
 // money style, each on one line and centred. With a tap action it is drawn on the card colour
@@ -30,7 +31,8 @@ public:
     bool isTappable() const { return static_cast<bool>(onTap_); }
     // The glyph after the label of a tappable cell (an `Icons` name; empty: none).
     void setTapIcon(const QString &glyph);
-    QLabel *tapIconLabel() const { return tapIcon_; }
+    // The glyph after the label, in the hint colour, as large as the label's text.
+    ThemedGlyph *tapIcon() const { return tapIcon_; }
     bool isHovered() const { return hovered_; }
     bool isPressed() const { return pressed_; }
 
@@ -51,7 +53,7 @@ private:
 
     QLabel *title_;
     QLabel *value_;
-    QLabel *tapIcon_;
+    ThemedGlyph *tapIcon_;
     std::function<void()> onTap_;
     bool hovered_ = false;
     bool pressed_ = false;
