@@ -4,6 +4,7 @@
 #include "gui/navigation/scroll_keys.h"
 #include "gui/theme/app_theme.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QPainter>
@@ -319,6 +320,31 @@ void OverlayRouteHost::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool OverlayRouteHost::focusNextPrevChild(bool next)
+{
+    // The stops in the window's Tab chain (as the pages inside ordered it) that lie in this route.
+    QList<QWidget *> stops;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy()
+            && w->isEnabled() && w->isVisibleTo(this))
+            stops.append(w);
+    }
+    if (stops.isEmpty())
+        return true; // nothing to go to: the keys stay in the route
+    QWidget *current = QApplication::focusWidget();
+    while (current && current->focusProxy())
+        current = current->focusProxy();
+    const qsizetype at = stops.indexOf(current);
+    const qsizetype count = stops.size();
+    qsizetype to = 0;
+    if (at < 0)
+        to = next ? 0 : count - 1;
+    else
+        to = next ? (at + 1) % count : (at + count - 1) % count;
+    stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void OverlayRouteHost::resizeEvent(QResizeEvent *event)

@@ -50,6 +50,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool event(QEvent *event) override;
+    // Tab and Shift+Tab go round the route's own stops, the last leading to the first: the route
+    // is modal, and the keys never pass to the page beneath it (there, Escape closed the page and
+    // left the sheet open over what lay below).
+    bool focusNextPrevChild(bool next) override;
 
     // The smallest size the content can take (its minimum size, else its minimum size hint):
     // the frame never holds it smaller, whatever share of the window a sheet or dialog takes,

@@ -419,11 +419,15 @@ TEST_F(NavigatorTest, APushedPageTakesTheKeysItselfNotItsFirstStop)
 // Tab and Shift+Tab over an open sheet or dialog stop only on its controls: the host around it
 // (the dimmed barrier, which draws no mark) was a stop of its own, where a press landed on
 // nothing seen. The host still holds the keys when nothing inside takes them, so Escape closes.
+// Tab over a sheet or dialog goes round its own controls: never to its host, nor to the page
+// beneath it (there, Escape closed the page and left the sheet open).
 TEST_F(NavigatorTest, TabOverASheetNeverStopsOnItsHost)
 {
     nav->resize(1100, 700);
     nav->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    auto *beneath = new QPushButton(QStringLiteral("beneath"), home);
+    beneath->show();
     for (const bool dialog : { false, true }) {
         for (const bool backwards : { false, true }) {
             SCOPED_TRACE(testing::Message() << "dialog " << dialog << ", backwards " << backwards);
@@ -446,7 +450,11 @@ TEST_F(NavigatorTest, TabOverASheetNeverStopsOnItsHost)
             for (const TabStop &stop : stops) {
                 EXPECT_EQ(qobject_cast<OverlayRouteHost *>(stop.widget), nullptr)
                     << "a stop on the host";
+                EXPECT_TRUE(content->isAncestorOf(stop.widget)) << "a stop outside the sheet";
             }
+            // Its two buttons, then round again to the first.
+            EXPECT_EQ(stops.size(), 2);
+            EXPECT_EQ(QApplication::focusWidget(), stops.first().widget);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             flushDeletes();
             ASSERT_EQ(nav->top(), home);
