@@ -3,6 +3,7 @@
 #include "gui/kit/circle_image.h"
 #include "gui/kit/focus_outline.h"
 #include "gui/kit/own_double_click.h"
+#include "gui/kit/tappable.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
@@ -148,13 +149,9 @@ void BookMemberForChoose::paintEvent(QPaintEvent *)
 
 void BookMemberForChoose::keyPressEvent(QKeyEvent *event)
 {
-    if (!onTap_ || !isPressKey(event)) {
+    // The tap may make the list anew and delete this widget: nothing of it is touched after.
+    if (!tappable_keys::tapByKey(event, onTap_))
         QWidget::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    const auto tap = onTap_; // the tap may rebuild the grid and delete this tile
-    tap();
 }
 
 void BookMemberForChoose::focusInEvent(QFocusEvent *event)

@@ -157,13 +157,9 @@ void InstallmentItemWidget::paintEvent(QPaintEvent *)
 
 void InstallmentItemWidget::keyPressEvent(QKeyEvent *event)
 {
-    if (!onTap_ || !isPressKey(event)) {
+    // The tap may make the list anew and delete this widget: nothing of it is touched after.
+    if (!tappable_keys::tapByKey(event, onTap_))
         QWidget::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    const auto tap = onTap_; // the tap may make the list anew and delete this card
-    tap();
 }
 
 void InstallmentItemWidget::focusInEvent(QFocusEvent *event)

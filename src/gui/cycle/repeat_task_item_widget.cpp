@@ -10,6 +10,7 @@
 #include "gui/kit/network_image_wrapper.h"
 #include "gui/kit/nx_label_widget.h"
 #include "gui/kit/own_double_click.h"
+#include "gui/kit/tappable.h"
 #include "gui/kit/themed_label.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
@@ -175,13 +176,9 @@ void RepeatTaskItemWidget::paintEvent(QPaintEvent *)
 
 void RepeatTaskItemWidget::keyPressEvent(QKeyEvent *event)
 {
-    if (!onTap_ || !isPressKey(event)) {
+    // The tap may make the list anew and delete this widget: nothing of it is touched after.
+    if (!tappable_keys::tapByKey(event, onTap_))
         QWidget::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    const auto tap = onTap_; // the tap may make the list anew and delete this card
-    tap();
 }
 
 void RepeatTaskItemWidget::focusInEvent(QFocusEvent *event)

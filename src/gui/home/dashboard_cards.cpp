@@ -28,6 +28,7 @@
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/stat_chart_views.h"
 #include "gui/kit/switch_button.h"
+#include "gui/kit/tappable.h"
 #include "gui/statistics/stat_pie_chart.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
@@ -287,13 +288,9 @@ void DashboardSummaryWidget::mouseReleaseEvent(QMouseEvent *event)
 
 void DashboardSummaryWidget::keyPressEvent(QKeyEvent *event)
 {
-    if (!onTap_ || !isPressKey(event)) {
+    // The tap may make the list anew and delete this widget: nothing of it is touched after.
+    if (!tappable_keys::tapByKey(event, onTap_))
         QWidget::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    const auto tap = onTap_;
-    tap();
 }
 
 // ---- bar chart card ----

@@ -4,6 +4,7 @@
 #include "gui/kit/decoration.h"
 #include "gui/kit/focus_outline.h"
 #include "gui/kit/nx_switch_widget.h"
+#include "gui/kit/tappable.h"
 #include "gui/kit/themed_label.h"
 
 #include <QHBoxLayout>
@@ -64,13 +65,9 @@ void RowSurface::setOnTap(std::function<void()> onTap)
 
 void RowSurface::keyPressEvent(QKeyEvent *event)
 {
-    if (!onTap_ || !isPressKey(event)) {
+    // The tap may make the list anew and delete this widget: nothing of it is touched after.
+    if (!tappable_keys::tapByKey(event, onTap_))
         QWidget::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    const auto tap = onTap_; // the handler may rebuild the rows
-    tap();
 }
 
 void RowSurface::paintEvent(QPaintEvent *)
