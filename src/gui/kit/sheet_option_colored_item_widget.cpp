@@ -1,12 +1,14 @@
 #include "gui/kit/sheet_option_colored_item_widget.h"
 
 #include "gui/kit/decoration.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/network_image_wrapper.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/kit/themed_glyph.h"
 #include "gui/kit/themed_label.h"
 #include "gui/theme/icons.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -36,10 +38,28 @@ protected:
         const double alpha = isDown() ? 0.2 : (underMouse() ? 0.14 : 0.1);
         p.setBrush(withOpacity(color_, alpha));
         p.drawRoundedRect(QRectF(rect()), 12, 12);
+        // Reached by Tab, the card shows the keys' outline (Space or Enter press it).
+        if (keyboardFocus_ && hasFocus())
+            paintFocusOutline(p, QRectF(rect()).adjusted(1, 1, -1, -1), 12);
+    }
+
+    void focusInEvent(QFocusEvent *event) override
+    {
+        keyboardFocus_ = isKeyboardFocusReason(event->reason());
+        QAbstractButton::focusInEvent(event);
+        update();
+    }
+
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        keyboardFocus_ = false;
+        QAbstractButton::focusOutEvent(event);
+        update();
     }
 
 private:
     QColor color_;
+    bool keyboardFocus_ = false;
 };
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "asset_sheet_fixture.h"
 #include "support/fake_api.h"
 #include "support/kit_fixture.h"
+#include "support/pixels_near.h"
 #include "support/widget_screenshot.h"
 
 #include <QDir>
@@ -94,6 +95,34 @@ protected:
         return list;
     }
 };
+
+// The display-mode question answered by the keys: a card reached by Tab shows the keys' outline
+// (a click none), and Space (or Enter, as for every button) picks it.
+TEST_F(ChooseAssetSheetTest, TheDisplayModeCardsArePickedByTheKeys)
+{
+    storeSample();
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    ChooseAssetSheetWidget *sheet = open();
+    ASSERT_TRUE(sheet->showsModeQuestion());
+    auto *list = sheet->findChild<SheetOptionColoredItemWidget *>(QStringLiteral("modeList"));
+    ASSERT_NE(list, nullptr);
+    QWidget *card = list->card();
+    const auto outline = [card] {
+        return pixelsNear(card->grab().toImage(), AppTheme::current().colorScheme.secondary, 40);
+    };
+    EXPECT_EQ(outline(), 0);
+    card->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(outline(), 0) << "a click drew the keys' outline";
+    card->clearFocus();
+    card->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(card->hasFocus());
+    EXPECT_GT(outline(), 100) << "no outline while the card holds the keys";
+    QTest::keyClick(card, Qt::Key_Space);
+    EXPECT_FALSE(sheet->showsModeQuestion());
+    EXPECT_FALSE(sheet->showsGrid());
+    EXPECT_EQ(AssetPickerMode::stored(), AssetPickerMode::kList);
+}
 
 TEST_F(ChooseAssetSheetTest, AsksForTheDisplayModeOnceAndRemembersIt)
 {
