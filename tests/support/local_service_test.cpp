@@ -1295,7 +1295,7 @@ TEST_F(LocalServiceTest, MovesMoneyBetweenCurrenciesToTheCentAndGivesItBackOnDel
             expected.insert(f[1] + u' ' + f[2], f);
     }
     ASSERT_EQ(expected.size(), 20);
-    ASSERT_EQ(converted.size(), 7);
+    ASSERT_EQ(converted.size(), 9);
 
     const qint64 bank = 402;
     ServiceProcess service(serviceFolder());
@@ -1404,6 +1404,16 @@ TEST_F(LocalServiceTest, MovesMoneyBetweenCurrenciesToTheCentAndGivesItBackOnDel
         record.targetValue = record.baseValue = converted.value(name);
         return record;
     };
+    // The principal a new debt or loan was answered with, moved through the card: its value in
+    // CNY as the reference has it.
+    const auto expectRecord = [](const Bill &bill, const CurrencyExtra &expected) {
+        const CurrencyExtra *record = bill.getCurrencyExtra();
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->srcSymbol, expected.srcSymbol);
+        EXPECT_DOUBLE_EQ(record->srcValue, expected.srcValue);
+        EXPECT_EQ(record->baseSymbol, expected.baseSymbol);
+        EXPECT_DOUBLE_EQ(record->baseValue, expected.baseValue);
+    };
     const auto expenseOnCard = [&](int type, double money, const QString &rate) {
         Bill bill = Bill::newInstance(
             kDemoUser, type, QString(), money, Clock::nowSeconds() - 60, std::nullopt);
@@ -1491,6 +1501,7 @@ TEST_F(LocalServiceTest, MovesMoneyBetweenCurrenciesToTheCentAndGivesItBackOnDel
         }
         ASSERT_TRUE(lending.has_value());
         EXPECT_EQ(lending->fromid, card);
+        expectRecord(*lending, intoBase(QStringLiteral("USD"), 300, QStringLiteral("loan_create")));
         lending->money = 250;
         push(*lending);
         expectStep(before, QStringLiteral("loan"), QStringLiteral("edit"));
@@ -1530,6 +1541,8 @@ TEST_F(LocalServiceTest, MovesMoneyBetweenCurrenciesToTheCentAndGivesItBackOnDel
         }
         ASSERT_TRUE(borrowing.has_value());
         EXPECT_EQ(borrowing->targetid, card);
+        expectRecord(
+            *borrowing, intoBase(QStringLiteral("USD"), 500, QStringLiteral("debt_create")));
         Bill repaid = Bill::newInstance(
             kDemoUser, Bill::kTypeDebtRepay, QString(), 120.25, Clock::nowSeconds(), std::nullopt);
         repaid.id = ++nextId;

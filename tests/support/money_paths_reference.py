@@ -93,16 +93,19 @@ for name, amount in (("create", "720.50"), ("edit", "360.25")):
     step("repay", name, {"B": -Decimal(amount), "U": into}, ZERO, ZERO)
 step("repay", "delete", {}, ZERO, ZERO)
 
-# A loan of 300 out of U (the bills of debts and loans are not converted: the amount moves both
-# sides as it is), its lending bill edited to 250, 100.50 of it collected into U, then both bills
-# deleted.
+# A loan of 300 out of U (the amount moves both sides as it is; the lending bill the service
+# makes carries its value in CNY, which the totals of debts and loans count), its lending bill
+# edited to 250, 100.50 of it collected into U, then both bills deleted.
+rate("loan_create", "300", "USD", "CNY")
 for name, amount in (("create", "300"), ("edit", "250")):
     step("loan", name, {"U": -Decimal(amount), "L": Decimal(amount)}, ZERO, ZERO)
 collected = Decimal("100.50")
 step("loan", "collect", {"U": -Decimal(250) + collected, "L": Decimal(250) - collected}, ZERO, ZERO)
 step("loan", "delete", {}, ZERO, ZERO)
 
-# A debt of 500 borrowed into U, 120.25 of it repaid from U, then both bills deleted.
+# A debt of 500 borrowed into U (its bill carrying its value in CNY), 120.25 of it repaid from U,
+# then both bills deleted.
+rate("debt_create", "500", "USD", "CNY")
 borrowed = Decimal("500")
 step("debt", "create", {"U": borrowed, "D": -borrowed}, ZERO, ZERO)
 repaid = Decimal("120.25")

@@ -1641,17 +1641,30 @@ Json LocalService::bookFirstDebtBill(const QString &userId, const Asset &debt, c
     const qint64 time
         = date.isValid() ? LocalZone::secondsOfWall(date, LocalZone::wallOf(now).secondOfDay) : now;
     const bool borrowing = debt.money < 0;
-    const FakeBooking booking { sync_.get(), {}, {} };
+    const AccountEntry *money = findAccount(userId, idOf("accountId"));
+    // The principal moves in the currency of the money account, else of the debt or loan itself;
+    // in another currency than the base it carries its value in the base at the day's price.
+    const QString currency = money ? money->asset.currency : debt.currency;
+    const FakeBooking booking { sync_.get(), {}, {},
+        [&currency](const QString &, qint64) { return currency; },
+        [this](const QString &code) {
+            for (const Currency &row : currencies_) {
+                if (row.symbol == code)
+                    return row.baseprice;
+            }
+            return 0.0;
+        },
+        QLatin1String(kBaseCurrency) };
     Bill bill = Bill::newInstance(userId, borrowing ? Bill::kTypeDebtBorrow : Bill::kTypeDebtLend,
         textOf("remark"), std::abs(debt.money), time, images);
     bill.id = booking.freshId();
     bill.createtime = now;
     bill.updatetime = now;
     bill.bookId = idOf("bookid");
-    const AccountEntry *money = findAccount(userId, idOf("accountId"));
     bill.setDebtCurrentAsset(&debt);
     bill.setDebtAboutAsset(money ? &money->asset : nullptr);
     AssetDataHelper::handleDebtBillDesc(bill, &debt, money ? &money->asset : nullptr);
+    bill.setCurrencyExtra(booking.conversionOf(userId, 0, bill.money));
     return booking.put(bill);
 }
 

@@ -121,6 +121,7 @@ qint64 AppendDebtPresenterImpl::processBill(AssetCache &cache, Bill &bill, const
     bill.remark = remark;
     bill.status = Bill::kStatusChanged;
     bill.money = amount;
+    DebtBillSaver::setMoneyCurrency(bill, *debt, money, amount, db_);
     bill.updatetime = Clock::nowSeconds();
     bill.images = images;
     BillDao(db_).insertOrReplace(bill);

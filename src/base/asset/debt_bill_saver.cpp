@@ -2,6 +2,7 @@
 
 #include "base/asset/asset_cache.h"
 #include "base/asset/asset_data_helper.h"
+#include "base/currency/currency_convertor.h"
 #include "base/database/database.h"
 #include "base/database/transaction.h"
 #include "base/eventbus/typed_events.h"
@@ -32,6 +33,13 @@ void DebtBillSaver::setBook(Bill &bill, const Book &book)
     bill.bookId = book.bookId;
     if (book.bookId != -1)
         bill.bookName = book.name;
+}
+
+void DebtBillSaver::setMoneyCurrency(
+    Bill &bill, const Asset &debtAccount, const Asset *moneyAccount, double money, Database *db)
+{
+    bill.setCurrencyExtra(CurrencyConvertor::dayRecord(
+        bill.type, moneyAccount ? *moneyAccount : debtAccount, money, db));
 }
 
 void DebtBillSaver::save(const Write &write, const std::function<void(bool)> &onFinished)

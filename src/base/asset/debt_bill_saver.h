@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class Asset;
 class AssetCache;
 class Book;
 class Database;
@@ -50,6 +51,15 @@ public:
 
     // The book of a debt bill: its id, and its name unless it is the default book (-1).
     static void setBook(Bill &bill, const Book &book);
+
+    // Sets the currency record of a debt bill (a principal or its interest) of `money`: the money
+    // moves in the currency of the account it goes through (`moneyAccount`, else the debt or loan
+    // itself), so in another currency than the base it carries its conversion at the day's price
+    // (`CurrencyConvertor::dayRecord`) and the totals count its value in the base currency, not
+    // its face value. Otherwise (or without a stored price) any record is removed. The accounts'
+    // balances do not read it: both sides move by `money`.
+    static void setMoneyCurrency(Bill &bill, const Asset &debtAccount, const Asset *moneyAccount,
+        double money, Database *db);
 
 private:
     Database *db_;

@@ -2,7 +2,6 @@
 
 #include "base/asset/asset_cache.h"
 #include "base/asset/asset_data_helper.h"
-#include "base/currency/currency_convertor.h"
 #include "base/database/bill_dao.h"
 #include "base/intl/s.h"
 #include "base/records/asset.h"
@@ -64,6 +63,7 @@ void PayDebtPresenterImpl::savePayBill(const Book &book, const Asset &debtAccoun
                 bill.setDebtCurrentAsset(debt);
                 bill.setDebtAboutAsset(money);
                 AssetDataHelper::handleDebtBillDesc(bill, debt, money);
+                DebtBillSaver::setMoneyCurrency(bill, *debt, money, principal, db_);
                 bills.insertOrReplace(bill);
                 written.added.append(bill);
                 AssetDataHelper::handleDebtCurrentAssetData(billType, principal, debt, 0);
@@ -92,11 +92,6 @@ Bill PayDebtPresenterImpl::buildLiXiBill(const Book &book, const Asset &debtAcco
     bill.setDebtCurrentAsset(&debtAccount);
     bill.setDebtAboutAsset(moneyAccount);
     AssetDataHelper::handleDebtBillDesc(bill, &debtAccount, moneyAccount);
-    // Interest is paid in the currency of the account it goes through (the money account, else
-    // the debt or loan itself): in another currency than the base currency it carries its
-    // conversion at the day's price, as an expense or income of that account does, so that the
-    // totals count it in the base currency and not at face value.
-    bill.setCurrencyExtra(CurrencyConvertor::dayRecord(
-        type, moneyAccount ? *moneyAccount : debtAccount, interest, db_));
+    DebtBillSaver::setMoneyCurrency(bill, debtAccount, moneyAccount, interest, db_);
     return bill;
 }

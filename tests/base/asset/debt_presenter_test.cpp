@@ -3,8 +3,10 @@
 #include "base/database/book_dao.h"
 #include "base/database/currency_dao.h"
 #include "base/intl/s.h"
+#include "base/records/bill_list/abs_range_bill_list.h"
 #include "base/records/bill_list/bill_stat_item.h"
 #include "base/records/book.h"
+#include "base/utils/decimal.h"
 
 #include "support/balance_fixture.h"
 #include "support/currency_fixture.h"
@@ -559,4 +561,108 @@ TEST_F(DebtPresenterTest, InterestInAnotherCurrencyCarriesItsConversion)
                 throughMoneyAccount ? counted.totalSpend() : counted.totalIncome(), base);
         }
     }
+}
+
+// "principal NAME DEBT MONEY AMOUNT PAID BASE" of principal_currency_reference.py (Python's
+// decimal), each through the four movements: the principal moves in the currency of the money
+// account (else of the debt or loan), carries its conversion at the day's price when that is not
+// the base currency, and the totals count it as BASE; both accounts move by AMOUNT as it is.
+TEST_F(DebtPresenterTest, PrincipalInAnotherCurrencyCarriesItsConversion)
+{
+    CurrencyDao(dbp()).saveAll({ currency_fixture::currency(QStringLiteral("CNY"), 1),
+        currency_fixture::currency(QStringLiteral("USD"), 7.2),
+        currency_fixture::currency(QStringLiteral("EUR"), 7.83456789) });
+    const std::optional<QStringList> lines
+        = runReferenceScript(QStringLiteral("tests/base/asset/principal_currency_reference.py"));
+    ASSERT_TRUE(lines && !lines->isEmpty());
+    const auto codeOf
+        = [](const QString &field) { return field == u"CNY" || field == u"-" ? QString() : field; };
+    qint64 time = 1700000000;
+    for (const QString &line : *lines) {
+        const QStringList f = line.split(u' ');
+        ASSERT_EQ(f.size(), 7) << line.toStdString();
+        const bool withMoneyAccount = f[3] != u"-";
+        const QString paid = codeOf(f[5]);
+        const double amount = f[4].toDouble();
+        const double base = f[6].toDouble();
+        for (const int type : { Bill::kTypeDebtBorrow, Bill::kTypeDebtLend, Bill::kTypeDebtRepay,
+                 Bill::kTypeDebtReceive }) {
+            SCOPED_TRACE(line.toStdString() + " type " + std::to_string(type));
+            const bool loan = type == Bill::kTypeDebtLend || type == Bill::kTypeDebtReceive;
+            Asset debt = ledgerDebtLoan(1, loan ? 1000 : -1000, 0, loan);
+            debt.currency = codeOf(f[2]);
+            const Asset money = ledgerAccount(2, 1000, codeOf(f[3]));
+            store({ debt, money });
+            const std::optional<Asset> through
+                = withMoneyAccount ? std::optional<Asset>(money) : std::nullopt;
+            time += 10;
+            if (type == Bill::kTypeDebtBorrow || type == Bill::kTypeDebtLend)
+                appendPresenter().saveAppendBill(
+                    book, debt, through, amount, type, QString(), time, std::nullopt);
+            else
+                payPresenter().savePayBill(
+                    book, debt, through, amount, 0, type, QString(), time, std::nullopt);
+            const std::vector<Bill> stored = bills();
+            ASSERT_FALSE(stored.empty());
+            const Bill &bill = stored.back();
+            ASSERT_EQ(bill.time, time);
+            EXPECT_EQ(bill.type, type);
+            EXPECT_DOUBLE_EQ(bill.money, amount);
+            const CurrencyExtra *record = bill.getCurrencyExtra();
+            if (paid.isEmpty()) {
+                EXPECT_EQ(record, nullptr);
+            } else {
+                ASSERT_NE(record, nullptr);
+                EXPECT_EQ(record->srcSymbol, paid);
+                EXPECT_DOUBLE_EQ(record->srcValue, amount);
+                EXPECT_EQ(record->baseSymbol, u"CNY");
+                EXPECT_DOUBLE_EQ(record->baseValue, base);
+            }
+            // Into the money account: a borrowing and a receipt; out of it: the others.
+            const bool intoMoney = type == Bill::kTypeDebtBorrow || type == Bill::kTypeDebtReceive;
+            EXPECT_DOUBLE_EQ(balanceOf(1), Decimal::add(debt.money, intoMoney ? -amount : amount));
+            EXPECT_DOUBLE_EQ(balanceOf(2),
+                withMoneyAccount ? Decimal::add(1000, intoMoney ? amount : -amount) : 1000);
+            // The totals of a list of the bill without an account, in the base currency.
+            const StatSet counted = AbsRangeBillList::totalFigures({ bill }, std::nullopt);
+            const double StatSet::*field = type == Bill::kTypeDebtBorrow ? &StatSet::zhaiwuDebtIn
+                : type == Bill::kTypeDebtLend                            ? &StatSet::zhaiwuLoanOut
+                : type == Bill::kTypeDebtRepay ? &StatSet::zhaiwuHuanKuanOut
+                                               : &StatSet::zhaiwuShouKuanIn;
+            EXPECT_DOUBLE_EQ(counted.*field, base);
+        }
+    }
+}
+
+// An edit converts the new amount through the money account chosen now: moved to an account in
+// the base currency the borrowing loses its record, moved back it carries the new amount's.
+TEST_F(DebtPresenterTest, AnEditedPrincipalTakesTheConversionOfItsNewAccount)
+{
+    CurrencyDao(dbp()).saveAll({ currency_fixture::currency(QStringLiteral("CNY"), 1),
+        currency_fixture::currency(QStringLiteral("USD"), 7.2) });
+    const Asset debt = ledgerDebtLoan(1, -1000, 0);
+    const Asset dollars = ledgerAccount(2, 1000, QStringLiteral("USD"));
+    const Asset yuan = ledgerAccount(3, 1000);
+    store({ debt, dollars, yuan });
+    appendPresenter().saveAppendBill(
+        book, debt, dollars, 500, Bill::kTypeDebtBorrow, QString(), 1700000000, std::nullopt);
+    ASSERT_EQ(bills().size(), 1u);
+    ASSERT_NE(bills()[0].getCurrencyExtra(), nullptr);
+    EXPECT_DOUBLE_EQ(bills()[0].getCurrencyExtra()->baseValue, 3600);
+
+    appendPresenter().saveEditBill(book, bills()[0], *storedAccount(1), *storedAccount(3), 400,
+        QString(), 1700000000, std::nullopt);
+    ASSERT_EQ(bills().size(), 1u);
+    EXPECT_EQ(bills()[0].getCurrencyExtra(), nullptr);
+    EXPECT_DOUBLE_EQ(
+        AbsRangeBillList::totalFigures({ bills()[0] }, std::nullopt).zhaiwuDebtIn, 400);
+
+    appendPresenter().saveEditBill(book, bills()[0], *storedAccount(1), *storedAccount(2), 100,
+        QString(), 1700000000, std::nullopt);
+    ASSERT_NE(bills()[0].getCurrencyExtra(), nullptr);
+    EXPECT_DOUBLE_EQ(bills()[0].getCurrencyExtra()->srcValue, 100);
+    EXPECT_DOUBLE_EQ(bills()[0].getCurrencyExtra()->baseValue, 720);
+    EXPECT_DOUBLE_EQ(balanceOf(1), -1100);
+    EXPECT_DOUBLE_EQ(balanceOf(2), 1100);
+    EXPECT_DOUBLE_EQ(balanceOf(3), 1000);
 }
