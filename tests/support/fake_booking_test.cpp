@@ -39,7 +39,8 @@ protected:
                 if (id == 12)
                     return QStringLiteral("Dollars");
                 return std::nullopt;
-            } };
+            },
+            {}, {} };
         plans.bookWith(booking);
         tasks.bookWith(booking);
     }

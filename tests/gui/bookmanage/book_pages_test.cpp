@@ -218,8 +218,9 @@ TEST_F(BookPagesTest, JoiningMovesToTheBookAndClosesOnceJoined)
         clickThroughWindow(page->queryButton(), page->queryButton()->rect().center());
         ASSERT_TRUE(spinUntil([page] { return !page->queryButton()->isLoading(); }));
         EXPECT_EQ(api.toasts.messages().size(), 1);
-        if (qstrlen(code) < 8)
+        if (qstrlen(code) < 8) {
             EXPECT_EQ(api.toasts.messages(), QStringList { "Invitation code should be 8 digits" });
+        }
         EXPECT_TRUE(field->hasFocus());
         EXPECT_EQ(field->selectedText(), QString::fromLatin1(code));
         EXPECT_EQ(page->step(), 0);

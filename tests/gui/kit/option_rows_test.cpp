@@ -183,8 +183,9 @@ TEST_F(OptionRowsTest, ATappableRowIsReachedByTabAndTappedByItsKeys)
     row.show();
     const QImage unmarked = row.grab().toImage();
     row.setFocus(Qt::TabFocusReason);
-    if (row.hasFocus()) // offscreen, a window shown on its own may not get the keys
+    if (row.hasFocus()) { // offscreen, a window shown on its own may not get the keys
         EXPECT_NE(row.grab().toImage(), unmarked) << "no outline while it has the keys";
+    }
     for (Qt::Key key : { Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space })
         QTest::keyClick(&row, key);
     EXPECT_EQ(taps, 3);

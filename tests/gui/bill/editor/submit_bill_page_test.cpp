@@ -984,10 +984,12 @@ TEST_F(SubmitBillPageTest, TabReachesTheTransferCardsAndTheCurrencyChipWithOutli
     for (qsizetype i = 0; i < marked.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(reached.contains(marked[i])) << names.join(", ").toStdString();
-        if (i < 2)
+        if (i < 2) {
             EXPECT_LT(reached.indexOf(marked[i]), remark) << names.join(", ").toStdString();
-        if (i > 0)
+        }
+        if (i > 0) {
             EXPECT_LT(reached.indexOf(marked[i - 1]), reached.indexOf(marked[i]));
+        }
         page->body()->setFocus();
         ASSERT_TRUE(spinUntil([page] { return page->body()->hasFocus(); }, 2000));
         const QImage unmarked = marked[i]->grab().toImage();
