@@ -245,7 +245,7 @@ void AssetTrendChartLineWidget::placeSelection(double pointerY)
     vertical_->setLine(at.x(), plot.top(), at.x(), plot.bottom());
     horizontal_->setLine(plot.left(), pointerY, plot.right(), pointerY);
     tooltip_->setText(p.label + QStringLiteral("\n") + seriesName(series_) + QStringLiteral(": ")
-        + formatMoney(p.value, -1, QString(), 2, false, true));
+        + formatMoney(p.value, -1, QString(), 2));
     tooltip_->placeAt(QPointF(at.x(), pointerY), plot);
     vertical_->show();
     horizontal_->show();

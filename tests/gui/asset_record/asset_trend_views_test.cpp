@@ -30,6 +30,7 @@
 
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
+#include "support/fake_money_settings.h"
 #include "support/kit_fixture.h"
 #include "support/local_seconds.h"
 #include "support/temp_settings.h"
@@ -187,6 +188,26 @@ TEST_F(AssetTrendViewsTest, TheChartLabelsFirstMiddleLastAndSelectsTheNearestMon
     EXPECT_EQ(chart.selected(), -1);
     EXPECT_LT(chart.valueRange().low, 0);
     EXPECT_DOUBLE_EQ(chart.points()[2].value, -300);
+}
+
+// The tooltip writes the month's amount as the other figures do: grouped in thousands only while
+// the user's thousand-separator switch is on.
+TEST_F(AssetTrendViewsTest, TheTooltipFollowsTheThousandsSwitch)
+{
+    AssetTrendChartLineWidget chart(home);
+    chart.resize(600, 300);
+    chart.show();
+    chart.setData(asset_trend_chart::kSeriesAsset,
+        { trendSheet(2024, 2, 1234567.5, 0), trendSheet(2024, 1, 12345.6, 0) });
+    QCoreApplication::processEvents();
+    for (const bool thousands : { false, true }) {
+        FakeMoneySettings money;
+        money.thousands = thousands;
+        chart.selectAt(chart.pointOf(1));
+        const QString shown = chart.tooltipText();
+        EXPECT_TRUE(shown.contains(thousands ? "1,234,567.50" : "1234567.50"))
+            << thousands << ": " << shown.toStdString();
+    }
 }
 
 // The value axis writes every label in one format: "1.00K" beside "1.50K", never "1K" beside it.
