@@ -34,6 +34,7 @@
 #include "support/kit_fixture.h"
 #include "support/local_seconds.h"
 #include "support/temp_settings.h"
+#include "support/texts_language_scope.h"
 #include "support/widget_screenshot.h"
 
 #include <QAbstractAxis>
@@ -41,6 +42,7 @@
 #include <QChart>
 #include <QCoreApplication>
 #include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QLabel>
 #include <QPointer>
@@ -207,6 +209,41 @@ TEST_F(AssetTrendViewsTest, TheTooltipFollowsTheThousandsSwitch)
         const QString shown = chart.tooltipText();
         EXPECT_TRUE(shown.contains(thousands ? "1,234,567.50" : "1234567.50"))
             << thousands << ": " << shown.toStdString();
+    }
+}
+
+// The value axis' title is written upright above the axis, clear of its labels and inside the
+// view, in both languages: turned along the axis the Chinese glyphs lay on their side.
+TEST_F(AssetTrendViewsTest, TheValueTitleStandsUprightAboveTheAxis)
+{
+    for (const QLocale &locale : { TextsLanguageScope::english(), TextsLanguageScope::chinese() }) {
+        TextsLanguageScope language(locale);
+        SCOPED_TRACE(locale.name().toStdString());
+        AssetTrendChartLineWidget chart(home);
+        chart.resize(368, 184);
+        chart.show();
+        chart.setData(asset_trend_chart::kSeriesNet,
+            { trendSheet(2024, 2, 9000, -100), trendSheet(2024, 1, 8000, -300) });
+        QCoreApplication::processEvents();
+        chart.grab();
+        for (const QAbstractAxis *axis : chart.chart()->axes(Qt::Vertical))
+            EXPECT_FALSE(axis->isTitleVisible());
+        const QGraphicsSimpleTextItem *title = chart.valueTitle();
+        ASSERT_TRUE(title && title->isVisible());
+        EXPECT_EQ(title->text(), S::current().balance_sheet_balance());
+        EXPECT_EQ(title->sceneTransform().isRotating(), false);
+        const QRectF shown = title->sceneBoundingRect();
+        const QRect inView = chart.mapFromScene(shown).boundingRect();
+        EXPECT_TRUE(chart.viewport()->rect().contains(inView))
+            << inView.x() << "," << inView.y() << " " << inView.width() << "x" << inView.height();
+        EXPECT_LE(shown.bottom(), chart.chart()->plotArea().top());
+        for (const QGraphicsItem *item : chart.scene()->items()) {
+            const auto *label = dynamic_cast<const QGraphicsTextItem *>(item);
+            if (label && label->isVisible() && !label->toPlainText().isEmpty()) {
+                EXPECT_FALSE(label->sceneBoundingRect().intersects(shown))
+                    << label->toPlainText().toStdString();
+            }
+        }
     }
 }
 
