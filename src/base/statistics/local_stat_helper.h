@@ -38,11 +38,6 @@ struct StatContext
     QString baseCurrency; // the user's base currency
 };
 
-// The id of the category entry that gathers a side's bills without a usable category (no
-// category, or one whose level and parent fit no place; no category has id 0). It is titled as
-// such bills are ("Expense", "Income"), so the category rows add up to the side's total.
-inline constexpr qint64 kUncategorisedStatId = 0;
-
 // The local statistics engine: from the bills of the database alone, the figures of one period
 // over a set of books, optionally narrowed to members and one currency. One pass over the bills
 // builds the total, the series (days, months or years, closed by its average), the expense and
