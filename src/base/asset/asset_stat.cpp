@@ -174,11 +174,9 @@ void AssetStat::setAssetList(QList<Asset> list, int status, bool withDebtLoan, b
     processSharedLimit(cards);
     // Open loans count as assets, each in its own currency like the accounts (the base
     // currency's entry is made also without loans).
-    moneySet.record(base, loanLeftSet.moneyMap.value(base, 0.0));
-    for (const auto &[code, amount] : loanLeftSet.moneyMap) {
-        if (code != base)
-            moneySet.record(code, amount);
-    }
+    moneySet.record(base, 0.0);
+    for (const auto &[code, amount] : loanLeftSet.entries)
+        moneySet.record(code, amount);
 }
 
 void AssetStat::processSharedLimit(const QList<Asset> &cards)

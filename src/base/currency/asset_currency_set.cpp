@@ -4,6 +4,7 @@
 
 void AssetCurrencySet::record(const QString &currency, double amount)
 {
+    entries.append({ currency, amount });
     if (double *sum = moneyMap.find(currency))
         *sum = Decimal::add(*sum, amount);
     else
@@ -12,5 +13,12 @@ void AssetCurrencySet::record(const QString &currency, double amount)
 
 double AssetCurrencySet::getMoneyInBase(const CurrencyPriceMap *priceMap) const
 {
-    return CurrencyConvertor::convertMoneyToBase(priceMap, moneyMap);
+    if (!priceMap || priceMap->isEmpty())
+        return 0;
+    double sum = 0;
+    for (const auto &[code, amount] : entries) {
+        sum = Decimal::add(
+            sum, Decimal::multiple(amount, CurrencyConvertor::getCurrencyPrice(priceMap, code)));
+    }
+    return sum;
 }

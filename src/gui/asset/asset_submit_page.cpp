@@ -160,7 +160,7 @@ AssetSubmitPage::AssetSubmitPage(
     name_ = new OptionEditItem(s.asset_submit_name(),
         { .decoration = formRowOnCardBg(),
             .hint = s.common_click_to_input(),
-            .maxLength = AssetSubmitPresenter::kNameMaxLength,
+            // No cut at the limit: a longer name stays whole and Save says why it refuses it.
             .onSubmitted = [this](const QString &) { pressButton(save_); },
             .text = presenter_->initialName() });
     remark_ = new OptionEditItem(s.remark_not_must(),

@@ -76,7 +76,7 @@ SubmitLoanPage::SubmitLoanPage(int assetSType, std::optional<Asset> editAsset, U
     name_ = new OptionEditItem(isDebt() ? s.title_debt_name() : s.title_debtloan_name(),
         { .decoration = formRowOnCardBg(),
             .hint = s.common_click_to_input(),
-            .maxLength = SubmitLoanPresenterImpl::kNameMaxLength,
+            // No cut at the limit: a longer name stays whole and Save says why it refuses it.
             .onSubmitted = [this](const QString &) { pressButton(save_); },
             .text = edit_ ? edit_->name : QString() });
     if (!edit_) {

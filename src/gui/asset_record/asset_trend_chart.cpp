@@ -19,6 +19,7 @@
 #include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QGraphicsLineItem>
+#include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QLineSeries>
 #include <QLinearGradient>
@@ -64,7 +65,22 @@ AssetTrendChartLineWidget::AssetTrendChartLineWidget(QWidget *parent)
     vertical_->setZValue(10);
     horizontal_->setZValue(10);
     tooltip_->setZValue(11);
+    valueTitle_ = new QGraphicsSimpleTextItem(chart);
+    valueTitle_->setFont(statChartFont(10));
+    valueTitle_->hide();
+    baseTopMargin_ = chart->margins().top();
+    connect(chart, &QChart::plotAreaChanged, this, [this] { placeValueTitle(); });
     clearSelection();
+}
+
+void AssetTrendChartLineWidget::placeValueTitle()
+{
+    // Left-aligned with the chart's content, clear above the top value label (which is centred
+    // on the plot's top edge).
+    const QRectF plot = chart()->plotArea();
+    const qreal labelHalf = QFontMetricsF(statChartFont(10)).height() / 2;
+    const QRectF title = valueTitle_->boundingRect();
+    valueTitle_->setPos(chart()->margins().left(), plot.top() - labelHalf - title.height() - 2);
 }
 
 void AssetTrendChartLineWidget::setData(int series, const QList<BalanceSheetPtr> &sheets)
@@ -85,6 +101,7 @@ void AssetTrendChartLineWidget::rebuild()
     clearSelection();
     labels_.clear();
     valueLabels_.clear();
+    valueTitle_->hide();
     if (points_.isEmpty())
         return;
 
@@ -174,10 +191,12 @@ void AssetTrendChartLineWidget::rebuild()
     values->setLineVisible(false);
     values->setLabelsFont(statChartFont(10));
     values->setLabelsColor(axisText);
-    values->setTitleText(seriesName(series_));
-    values->setTitleFont(statChartFont(10));
-    values->setTitleBrush(axisText);
+    // The axis' own title would be turned along it; the chart writes it upright above instead.
+    values->setTitleVisible(false);
     values->setTruncateLabels(false);
+    valueTitle_->setText(seriesName(series_));
+    valueTitle_->setBrush(axisText);
+    valueTitle_->show();
 
     // The last month's label is centred on its point, half a month's slot from the plot's right
     // edge: the chart keeps room for the rest of its half, which a narrow chart's slot lacks.
@@ -188,6 +207,9 @@ void AssetTrendChartLineWidget::rebuild()
     }
     QMargins margins = c->margins();
     margins.setRight(rightRoom);
+    // Room above the plot for the value title and the top label's upper half.
+    const QFontMetrics metrics(statChartFont(10));
+    margins.setTop(baseTopMargin_ + metrics.height() + metrics.height() / 2 + 2);
     c->setMargins(margins);
 
     c->addAxis(months, Qt::AlignBottom);
@@ -196,6 +218,7 @@ void AssetTrendChartLineWidget::rebuild()
         s->attachAxis(months);
         s->attachAxis(values);
     }
+    placeValueTitle();
 }
 
 QStringList AssetTrendChartLineWidget::monthLabels() const
@@ -245,7 +268,7 @@ void AssetTrendChartLineWidget::placeSelection(double pointerY)
     vertical_->setLine(at.x(), plot.top(), at.x(), plot.bottom());
     horizontal_->setLine(plot.left(), pointerY, plot.right(), pointerY);
     tooltip_->setText(p.label + QStringLiteral("\n") + seriesName(series_) + QStringLiteral(": ")
-        + formatMoney(p.value, -1, QString(), 2, false, true));
+        + formatMoney(p.value, -1, QString(), 2));
     tooltip_->placeAt(QPointF(at.x(), pointerY), plot);
     vertical_->show();
     horizontal_->show();

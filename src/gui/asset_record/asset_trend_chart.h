@@ -13,6 +13,7 @@ class ChartTooltipItem;
 class NXSlidingSegmentedControl;
 class QCategoryAxis;
 class QGraphicsLineItem;
+class QGraphicsSimpleTextItem;
 class QLabel;
 class QStackedLayout;
 
@@ -48,6 +49,9 @@ public:
     // The view point of month `index` (tests point there).
     QPoint pointOf(int index) const;
     asset_trend_chart::NiceRange valueRange() const { return range_; }
+    // The value axis' title: upright, above the axis' labels (a title turned along the axis
+    // leaves Chinese glyphs lying on their side).
+    QGraphicsSimpleTextItem *valueTitle() const { return valueTitle_; }
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -58,6 +62,7 @@ protected:
 private:
     void rebuild();
     void placeSelection(double pointerY);
+    void placeValueTitle();
 
     int series_ = asset_trend_chart::kSeriesNet;
     QList<asset_trend_chart::Point> points_;
@@ -67,6 +72,8 @@ private:
     QGraphicsLineItem *vertical_ = nullptr;
     QGraphicsLineItem *horizontal_ = nullptr;
     ChartTooltipItem *tooltip_ = nullptr;
+    QGraphicsSimpleTextItem *valueTitle_ = nullptr;
+    int baseTopMargin_ = 0;
     QStringList labels_;
     QStringList valueLabels_;
 };

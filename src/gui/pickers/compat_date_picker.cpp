@@ -9,7 +9,9 @@
 #include "gui/pickers/wheel_labels.h"
 
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -84,5 +86,13 @@ void showCupertinoDatePicker(
     actions->addWidget(cancel);
     actions->addWidget(confirm);
     layout->addLayout(actions);
+    // Return and Enter confirm wherever the keys are in the dialog, as Confirm does (Escape
+    // leaves it through the sheet).
+    for (const int key : { Qt::Key_Return, Qt::Key_Enter }) {
+        auto *shortcut = new QShortcut(QKeySequence(key), content);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setAutoRepeat(false);
+        QObject::connect(shortcut, &QShortcut::activated, confirm, [confirm] { confirm->click(); });
+    }
     showSheet(context, content, { .showAsDialog = true });
 }

@@ -127,7 +127,8 @@ TEST_F(CurrencyConvertorTest, SumsInTheBaseCurrencyRoundEveryProductAndPartialSu
             CurrencyConvertor::convertMoneyToBase(c.map ? &*c.map : nullptr, c.money), c.total);
     }
 
-    // The per-currency sums of accounts add with two decimals and keep their first order.
+    // The per-currency sums of accounts add with two decimals and keep their first order; the
+    // total in the base currency converts each account on its own, to the cent.
     AssetCurrencySet set;
     set.record(QStringLiteral("USD"), 0.105);
     set.record(QStringLiteral("CNY"), 100);
@@ -136,7 +137,7 @@ TEST_F(CurrencyConvertorTest, SumsInTheBaseCurrencyRoundEveryProductAndPartialSu
     EXPECT_DOUBLE_EQ(*set.moneyMap.find(QStringLiteral("USD")), 3.33);
     setBase(QStringLiteral("CNY"));
     const CurrencyPriceMap prices = priceMap({ { "USD", 7.1 }, { "CNY", 1 } });
-    EXPECT_DOUBLE_EQ(set.getMoneyInBase(&prices), 123.64); // 23.64 + 100
+    EXPECT_DOUBLE_EQ(set.getMoneyInBase(&prices), 123.67); // 0.75 + 100 + 22.92
 }
 
 TEST_F(CurrencyConvertorTest, ThePriceMapOfAccountsHoldsEachCodeOnceAndTheBaseCurrency)

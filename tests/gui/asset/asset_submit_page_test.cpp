@@ -246,6 +246,9 @@ TEST_F(AssetSubmitPageTest, EnterInAFieldPressesSave)
         { false, Qt::Key_Return, QString(), true, false, { S::current().alert_no_name() },
             submitCash(8, 5) },
         { false, Qt::Key_Return, QStringLiteral("Purse"), false, false, {}, submitCard(5, -200) },
+        // A name over the limit stays whole in the field and Save says why it refuses it.
+        { false, Qt::Key_Return, QString(31, u'n'), true, false,
+            { QStringLiteral("Name cannot exceed 30 characters") }, submitCash(8, 5) },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString() + (c.inBalance ? " balance" : " name"));
@@ -256,7 +259,9 @@ TEST_F(AssetSubmitPageTest, EnterInAFieldPressesSave)
             ASSERT_TRUE(spinUntil([page] { return page->saveButton()->isEnabled(); }));
         }
         ASSERT_EQ(page->saveButton()->isEnabled(), c.waitReady);
-        page->nameItem()->setText(c.name);
+        page->nameItem()->setText(QString());
+        QTest::keyClicks(page->nameItem()->lineEdit(), c.name); // typed, as the user does
+        EXPECT_EQ(page->nameItem()->lineEdit()->text(), c.name);
         QWidget *field = (c.inBalance ? page->balanceItem() : page->nameItem())->lineEdit();
         field->setFocus();
         QTest::keyClick(field, static_cast<Qt::Key>(c.key),

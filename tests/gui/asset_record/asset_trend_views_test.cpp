@@ -34,10 +34,12 @@
 
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
+#include "support/fake_money_settings.h"
 #include "support/glyph_colours.h"
 #include "support/kit_fixture.h"
 #include "support/local_seconds.h"
 #include "support/temp_settings.h"
+#include "support/texts_language_scope.h"
 #include "support/widget_screenshot.h"
 
 #include <QAbstractAxis>
@@ -45,6 +47,7 @@
 #include <QChart>
 #include <QCoreApplication>
 #include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QLabel>
 #include <QPointer>
@@ -192,6 +195,61 @@ TEST_F(AssetTrendViewsTest, TheChartLabelsFirstMiddleLastAndSelectsTheNearestMon
     EXPECT_EQ(chart.selected(), -1);
     EXPECT_LT(chart.valueRange().low, 0);
     EXPECT_DOUBLE_EQ(chart.points()[2].value, -300);
+}
+
+// The tooltip writes the month's amount as the other figures do: grouped in thousands only while
+// the user's thousand-separator switch is on.
+TEST_F(AssetTrendViewsTest, TheTooltipFollowsTheThousandsSwitch)
+{
+    AssetTrendChartLineWidget chart(home);
+    chart.resize(600, 300);
+    chart.show();
+    chart.setData(asset_trend_chart::kSeriesAsset,
+        { trendSheet(2024, 2, 1234567.5, 0), trendSheet(2024, 1, 12345.6, 0) });
+    QCoreApplication::processEvents();
+    for (const bool thousands : { false, true }) {
+        FakeMoneySettings money;
+        money.thousands = thousands;
+        chart.selectAt(chart.pointOf(1));
+        const QString shown = chart.tooltipText();
+        EXPECT_TRUE(shown.contains(thousands ? "1,234,567.50" : "1234567.50"))
+            << thousands << ": " << shown.toStdString();
+    }
+}
+
+// The value axis' title is written upright above the axis, clear of its labels and inside the
+// view, in both languages: turned along the axis the Chinese glyphs lay on their side.
+TEST_F(AssetTrendViewsTest, TheValueTitleStandsUprightAboveTheAxis)
+{
+    for (const QLocale &locale : { TextsLanguageScope::english(), TextsLanguageScope::chinese() }) {
+        TextsLanguageScope language(locale);
+        SCOPED_TRACE(locale.name().toStdString());
+        AssetTrendChartLineWidget chart(home);
+        chart.resize(368, 184);
+        chart.show();
+        chart.setData(asset_trend_chart::kSeriesNet,
+            { trendSheet(2024, 2, 9000, -100), trendSheet(2024, 1, 8000, -300) });
+        QCoreApplication::processEvents();
+        chart.grab();
+        for (const QAbstractAxis *axis : chart.chart()->axes(Qt::Vertical))
+            EXPECT_FALSE(axis->isTitleVisible());
+        const QGraphicsSimpleTextItem *title = chart.valueTitle();
+        ASSERT_TRUE(title && title->isVisible());
+        EXPECT_EQ(title->text(), S::current().balance_sheet_balance());
+        EXPECT_EQ(title->sceneTransform().isRotating(), false);
+        const QRectF shown = title->sceneBoundingRect();
+        const QRect inView = chart.mapFromScene(shown).boundingRect();
+        EXPECT_TRUE(chart.viewport()->rect().contains(inView))
+            << inView.x() << "," << inView.y() << " " << inView.width() << "x" << inView.height();
+        EXPECT_LE(shown.bottom(), chart.chart()->plotArea().top());
+        for (const QGraphicsItem *item : chart.scene()->items()) {
+            const auto *label = dynamic_cast<const QGraphicsTextItem *>(item);
+            if (label && label->isVisible() && !label->toPlainText().isEmpty()) {
+                EXPECT_FALSE(label->sceneBoundingRect().intersects(shown))
+                    << label->toPlainText().toStdString();
+            }
+        }
+    }
 }
 
 // The value axis writes every label in one format: "1.00K" beside "1.50K", never "1K" beside it.

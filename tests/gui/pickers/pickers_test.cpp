@@ -149,6 +149,29 @@ TEST_F(PickersTest, DateWheelsKeepToTheMonthsLastDay)
     EXPECT_EQ(reported, local(2028, 2, 1, 9, 15));
 }
 
+// The wheel date dialog: Return and Enter confirm the date on the wheels, as its Confirm button
+// does, wherever the keys are in it.
+TEST_F(PickersTest, WheelDateDialogConfirmsOnReturn)
+{
+    for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter }) {
+        std::optional<QDateTime> confirmed;
+        showCupertinoDatePicker(
+            &nav, local(2026, 1, 31), [&](const QDateTime &d) { confirmed = d; });
+        QCoreApplication::processEvents();
+        auto *picker = nav.findChild<CompatDatePicker *>();
+        ASSERT_NE(picker, nullptr) << key;
+        picker->monthWheel()->stepBy(1);
+        picker->dayWheel()->setFocus();
+        QCoreApplication::processEvents();
+        QTest::keyClick(picker->dayWheel(), key);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(confirmed) << key;
+        EXPECT_EQ(*confirmed, local(2026, 2, 28)) << key;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(nav.findChild<CompatDatePicker *>(), nullptr) << key;
+    }
+}
+
 TEST_F(PickersTest, DatePickerPanelConfirmsDaysAndTimes)
 {
     std::optional<QDateTime> confirmed;
