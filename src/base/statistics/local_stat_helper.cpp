@@ -81,20 +81,6 @@ Category emptyParentCategory(qint64 parentId, int kind)
     return c;
 }
 
-// The entry of the side's bills without a usable category (none, or one whose level and parent
-// fit no place): named as such bills are titled ("Expense", "Income"), so that the category
-// rows add up to the side's total.
-Category uncategorisedCategory(int kind)
-{
-    Category c;
-    c.id = kUncategorisedStatId;
-    c.name = kind == 1 ? S::current().income() : S::current().spend();
-    c.type = kind;
-    c.parentId = -1;
-    c.level = 1;
-    return c;
-}
-
 // Calendar days of [start, end], both inclusive, in the local zone.
 qint64 calendarDays(qint64 start, qint64 end)
 {
@@ -315,21 +301,13 @@ private:
 
     void addCategory(CategorySide &side, const StatBill &bill, double x)
     {
-        if (!(x > 0))
+        if (!(x > 0) || !bill.category)
             return;
-        const auto uncategorised = [&] {
-            CategoryStat &entry = side.parents.at(kUncategorisedStatId,
-                [&] { return CategoryStat(uncategorisedCategory(side.kind)); });
-            addByRule(entry, bill, x);
-            entry.addSelfValue(x);
-        };
-        if (!bill.category || !bill.category->id || *bill.category->id == kUncategorisedStatId) {
-            uncategorised();
-            return;
-        }
         const Category &category = *bill.category;
         const qint64 level = category.level.value_or(0);
         const qint64 parentId = category.parentId.value_or(0);
+        if (!category.id)
+            return;
         const qint64 id = *category.id;
         if (level == 2 && parentId > 0) {
             CategoryStat &sub = side.subs[parentId].at(id, [&] { return CategoryStat(category); });
@@ -344,8 +322,6 @@ private:
             addByRule(entry, bill, x);
             if (x != 0)
                 entry.addSelfValue(x);
-        } else {
-            uncategorised();
         }
     }
 

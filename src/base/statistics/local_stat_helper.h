@@ -41,8 +41,7 @@ struct StatContext
 // The local statistics engine: from the bills of the database alone, the figures of one period
 // over a set of books, optionally narrowed to members and one currency. One pass over the bills
 // builds the total, the series (days, months or years, closed by its average), the expense and
-// income categories with their sub-categories (and one entry for the bills without a
-// category) and the members. Amounts are never converted by
+// income categories with their sub-categories and the members. Amounts are never converted by
 // exchange rate: a bill counts the value its own currency record holds in the requested
 // currency, else its plain amount.
 //

@@ -286,12 +286,7 @@ StatChartModel buildDayChartModel(const DateFilter &filter, const BookConfig *co
         chart.positions.append(x);
         chart.values.append(chartKindValues(*byDay.value(date, &none), kind));
         chart.positionTitles.append(chartPeriodTitle(chart.family, x, filter.year()));
-        if (range) {
-            // A range may cross months: every day as month/day; the view thins the labels to
-            // its width, as it does the month's.
-            chart.bottomLabels.append(
-                chartTwoDigits(date.month()) + u'/' + chartTwoDigits(date.day()));
-        } else {
+        if (!range) {
             const bool labelled = monthFilter && date.day() % 2 == 1;
             chart.bottomLabels.append(labelled ? chartTwoDigits(date.day()) : QString());
         }

@@ -86,8 +86,7 @@ struct StatChartModel
 // The day chart of a period: one position per calendar day from the first to the last day of
 // the period (`BookConfig::getTimeRangeByDateFilter`), each at local midnight, so daylight-saving
 // days neither double nor drop a day. Bars draw every day of an absent series at 0; lines of an
-// absent or empty series are empty. Kinds 0, 1 and -1. A month labels its odd days ("01", "03"),
-// a custom range every day as month/day ("04/30", "05/01"), for the view to thin to its width.
+// absent or empty series are empty. Kinds 0, 1 and -1.
 StatChartModel buildDayChartModel(const DateFilter &filter, const BookConfig *config,
     const std::optional<QList<std::shared_ptr<TimeGroupStat>>> &series, int kind, bool bars);
 

@@ -31,17 +31,9 @@ YearCardConfig YearCardConfig::fromTimeRangeStat(int year, const TimeRangeStatis
     config.year = year;
     config.totalSpend = statistics.getTotalSpend();
     config.totalIncome = statistics.getTotalIncome();
-    if (statistics.spendCateStats) {
-        // The entry of the bills without a category is no category of the year.
-        QList<const CategoryStat *> categories;
-        for (const CategoryStat &entry : *statistics.spendCateStats) {
-            if (!entry.cateName || entry.cateName->id != kUncategorisedStatId)
-                categories << &entry;
-        }
-        if (!categories.isEmpty()) {
-            config.topCategory = categories.first()->cateName;
-            config.lowestCategory = categories.last()->cateName;
-        }
+    if (statistics.spendCateStats && !statistics.spendCateStats->isEmpty()) {
+        config.topCategory = statistics.spendCateStats->first().cateName;
+        config.lowestCategory = statistics.spendCateStats->last().cateName;
     }
 
     const qint64 now = Clock::nowSeconds();

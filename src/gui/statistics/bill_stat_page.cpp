@@ -3,7 +3,6 @@
 #include "base/config/user_api_configs.h"
 #include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
-#include "base/statistics/local_stat_helper.h"
 #include "base/statistics/stat_display.h"
 #include "base/statistics/stat_filter_holders.h"
 #include "base/statistics/stat_presenter.h"
@@ -488,9 +487,6 @@ void BillStatPage::openBillsOfDay(qint64 time)
 
 void BillStatPage::onClickCateStatLayout(const CategoryStat &entry, int index)
 {
-    // The bills without a category belong to no category's list.
-    if (entry.cateName && entry.cateName->id == kUncategorisedStatId)
-        return;
     if (!entry.hasSubList()) {
         showBillListByCategory(entry);
         return;

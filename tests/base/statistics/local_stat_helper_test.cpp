@@ -233,38 +233,6 @@ TEST_F(StatTest, CategoriesGatherSubCategoriesUnderTheirParents)
     EXPECT_EQ(r.memberStats->first().statSet.transfer, 50);
 }
 
-// Bills without a category (imported without one) are gathered in one entry per side, titled as
-// such bills are, so that the category rows add up to the totals.
-TEST_F(StatTest, BillsWithoutACategoryHaveARowAndTheRowsAddUpToTheTotal)
-{
-    FakeClock clock(wallMsAt(2024, 6, 1));
-    const qint64 t = at(2024, 2, 10);
-    add(1, Bill::kTypeSpend, 10, t, 1); // "Food"
-    add(2, Bill::kTypeSpend, 20.5, t, 0); // no category
-    add(3, Bill::kTypeSpend, 4.25, t); // none at all
-    add(4, Bill::kTypeIncome, 100, t, 3);
-    add(5, Bill::kTypeIncome, 8, t, 0);
-    add(6, Bill::kTypeTransfer, 50, t, 0); // still in no category
-
-    TimeRangeStatistics r = stat(DateFilter::create(2024, 2));
-    r.prepare();
-    for (const auto &[list, kind, total] : { std::tuple { r.spendCateStats, 0, r.getTotalSpend() },
-             std::tuple { r.incomeCateStats, 1, r.getTotalIncome() } }) {
-        SCOPED_TRACE(kind);
-        ASSERT_TRUE(list);
-        double sum = 0;
-        for (const CategoryStat &row : *list)
-            sum += row.getValue(kind);
-        EXPECT_DOUBLE_EQ(sum, total);
-        const CategoryStat *none = findCategory(list, kUncategorisedStatId);
-        ASSERT_TRUE(none);
-        EXPECT_EQ(none->title(), kind == 0 ? QStringLiteral("Expense") : QStringLiteral("Income"));
-        EXPECT_FALSE(none->hasSubList());
-    }
-    EXPECT_DOUBLE_EQ(findCategory(r.spendCateStats, kUncategorisedStatId)->getValue(0), 24.75);
-    EXPECT_EQ(r.spendCateStats->first().title(), QStringLiteral("Expense")); // the larger row
-}
-
 TEST_F(StatTest, ReimbursedExpensesCountTheUncoveredPart)
 {
     FakeClock clock(wallMsAt(2024, 6, 1));

@@ -8,11 +8,6 @@
 
 #include <optional>
 
-// The id of the category entry that gathers a side's bills without a usable category (no
-// category, or one whose level and parent fit no place; no category has id 0). It is titled as
-// such bills are ("Expense", "Income"), so the category rows add up to the side's total.
-inline constexpr qint64 kUncategorisedStatId = 0;
-
 // The totals of one category; a first-level category broken down holds the statistics of its
 // sub-categories and the amount recorded on itself.
 class CategoryStat : public BaseStat
