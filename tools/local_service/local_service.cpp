@@ -161,14 +161,7 @@ bool LocalService::start()
             const AccountEntry *entry = findAccount(userId, assetId);
             return entry ? entry->asset.currency : QString();
         },
-        [this](const QString &code) {
-            for (const Currency &currency : currencies_) {
-                if (currency.symbol == code)
-                    return currency.baseprice;
-            }
-            return 0.0;
-        },
-        QLatin1String(kBaseCurrency) };
+        [this](const QString &code) { return priceOf(code); }, QLatin1String(kBaseCurrency) };
     installments_->bookWith(booking);
     repeatTasks_->bookWith(booking);
     registerAreas();
@@ -1538,6 +1531,15 @@ void LocalService::setOpenings(AccountEntry &entry, const BillMoves &moves) cons
     }
 }
 
+double LocalService::priceOf(const QString &code) const
+{
+    for (const Currency &currency : currencies_) {
+        if (currency.symbol == code)
+            return currency.baseprice;
+    }
+    return 0.0;
+}
+
 LocalService::AccountEntry *LocalService::findAccount(const QString &userId, qint64 id)
 {
     for (AccountEntry &entry : accounts_) {
@@ -1647,14 +1649,7 @@ Json LocalService::bookFirstDebtBill(const QString &userId, const Asset &debt, c
     const QString currency = money ? money->asset.currency : debt.currency;
     const FakeBooking booking { sync_.get(), {}, {},
         [&currency](const QString &, qint64) { return currency; },
-        [this](const QString &code) {
-            for (const Currency &row : currencies_) {
-                if (row.symbol == code)
-                    return row.baseprice;
-            }
-            return 0.0;
-        },
-        QLatin1String(kBaseCurrency) };
+        [this](const QString &code) { return priceOf(code); }, QLatin1String(kBaseCurrency) };
     Bill bill = Bill::newInstance(userId, borrowing ? Bill::kTypeDebtBorrow : Bill::kTypeDebtLend,
         textOf("remark"), std::abs(debt.money), time, images);
     bill.id = booking.freshId();

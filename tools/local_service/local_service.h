@@ -288,6 +288,8 @@ private:
     void setOpenings(AccountEntry &entry, const BillMoves &moves) const;
     Json budgetJson(const UserBudget &budget) const;
     AccountEntry *findAccount(const QString &userId, qint64 id);
+    // The service's price of the currency `code` over the base; 0 when it has none.
+    double priceOf(const QString &code) const;
 
     Options options_;
     QString error_;
