@@ -953,6 +953,7 @@ TEST_F(LocalServiceTest, WordsItsRefusalsInTheAskersLanguage)
             "默认账本不能隐藏" },
         { "book/nothing", user, token, 404, "The local service does not offer \"book/nothing\"",
             "本地服务不提供“book/nothing”" },
+        { "usercard/delete", user + "&did=987", token, 404, "no such card", "卡片不存在" },
     };
     for (const auto &c : cases) {
         for (const auto &[clang, text] :
@@ -2210,8 +2211,11 @@ TEST_F(LocalServiceTest, ImportsAmountsAsFilesWriteThemIntoTheInitialBookAfterAS
         "date,amount,remark\r\n2026-05-01,12,fine\r\n,,\r\n2026-05-02,twelve,bad\r\n"
         "2026-05-03,3,fine\r\n05/04/2026,4,bad date\r\n")));
     EXPECT_EQ(importer.previews.size(), 1);
+    // In the language the application's system sends.
     const QString told = api_.toasts.messages().join('|');
-    EXPECT_TRUE(told.contains(QStringLiteral("2 rows could not be read (rows 4, 6)")))
+    EXPECT_TRUE(told.contains(QLocale::system().language() == QLocale::English
+            ? QStringLiteral("2 rows could not be read (rows 4, 6)")
+            : QStringLiteral("2 行无法读取（第 4、6 行）")))
         << told.toStdString();
 
     EXPECT_TRUE(signOutAndStop(service));

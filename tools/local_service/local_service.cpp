@@ -123,6 +123,93 @@ QString say(const Request &request, const Text &text)
     return QString::fromUtf8(asksInEnglish(request) ? text.english : text.chinese);
 }
 
+// The refusals of the tests' areas (tests/support) that a user meets, which word them in
+// English: their Chinese, or `english` itself for any other message.
+QString areaTextInChinese(const QString &english)
+{
+    static const Text plain[] = {
+        { "The file is empty.", "文件是空的。" },
+        { "The file needs the columns date and amount.", "文件需要日期和金额两列。" },
+        { "No bills were found in the file.", "文件中没有找到账单。" },
+        { "The uploaded file was not found.", "找不到上传的文件。" },
+        { "Only CSV files can be read here.", "这里只能读取 CSV 文件。" },
+        { "No such import.", "导入记录不存在。" },
+        { "This file was imported already.", "此文件已经导入过。" },
+        { "No such category", "分类不存在" },
+        { "No parent", "请选择一级分类" },
+        { "No such account", "账户不存在" },
+        { "The password is wrong.", "密码错误" },
+        { "no such card", "卡片不存在" },
+        { "no such task", "周期记账不存在" },
+        { "no such installment", "分期不存在" },
+        { "only a running installment can be prepaid", "只有进行中的分期才能提前还款" },
+        { "an installment cannot be changed", "分期不能修改" },
+        { "fromid must be another account than the card", "还款账户不能是这张信用卡" },
+        { "money and fee must not be negative", "金额和手续费不能为负数" },
+        { "no such tag", "标签不存在" },
+        { "no such group", "标签组不存在" },
+    };
+    for (const Text &text : plain) {
+        if (english == QLatin1String(text.english))
+            return QString::fromUtf8(text.chinese);
+    }
+    static const std::pair<QRegularExpression, const char *> patterns[] = {
+        { QRegularExpression(QStringLiteral("^The account (\\S+) was not found\\.$")),
+            "找不到账户 %1。" },
+        { QRegularExpression(QStringLiteral("^The bill (\\S+) was not found\\.$")),
+            "找不到账单 %1。" },
+        { QRegularExpression(QStringLiteral("^The bill (\\S+) belongs to another user\\.$")),
+            "账单 %1 属于其他用户。" },
+        { QRegularExpression(QStringLiteral("^The refund (\\S+) was not found\\.$")),
+            "找不到退款 %1。" },
+    };
+    for (const auto &[pattern, chinese] : patterns) {
+        if (const QRegularExpressionMatch match = pattern.match(english); match.hasMatch())
+            return QString::fromUtf8(chinese).arg(match.captured(1));
+    }
+    // A CSV file with rows it cannot read: "2 rows could not be read (rows 4, 6 and 3 more): ...".
+    static const QRegularExpression unread(QStringLiteral(
+        "^(\\d+) rows? could not be read \\(rows? ([\\d, ]+?)(?: and (\\d+) more)?\\): "));
+    if (const QRegularExpressionMatch match = unread.match(english); match.hasMatch()) {
+        QString rows = match.captured(2).split(QStringLiteral(", ")).join(QStringLiteral("、"));
+        if (match.hasCaptured(3))
+            rows += QStringLiteral("等，另有 %1 行").arg(match.captured(3));
+        return QStringLiteral("%1 行无法读取（第 %2 行）：每行需要日期（如 2026-03-01）、金额（如 "
+                              "-12.50），有类型列时还需类型（如 支出）。未导入任何账单。")
+            .arg(match.captured(1), rows);
+    }
+    return english;
+}
+
+// A refusal of the tests' areas in `reply` (the service's envelope, the sign-out's inner
+// message too) worded for a Chinese application.
+void wordInChinese(Reply &reply)
+{
+    // Refusals are small; a page of bills is never read again here.
+    if (reply.status != 200 || reply.body.size() > 4096)
+        return;
+    Json envelope = Json::parse(reply.body.toStdString(), nullptr, false);
+    if (!envelope.is_object() || envelope.value("ec", 200) == 200
+        || !envelope.value("em", Json()).is_string())
+        return;
+    const QString em = QString::fromStdString(envelope["em"].get<std::string>());
+    QString worded;
+    if (envelope["ec"] == 8888) {
+        Json inner = Json::parse(em.toStdString(), nullptr, false);
+        if (!inner.is_object() || !inner.value("msg", Json()).is_string())
+            return;
+        inner["msg"] = areaTextInChinese(QString::fromStdString(inner["msg"].get<std::string>()))
+                           .toStdString();
+        worded = QString::fromStdString(inner.dump());
+    } else {
+        worded = areaTextInChinese(em);
+    }
+    if (worded == em)
+        return;
+    envelope["em"] = worded.toStdString();
+    reply.body = QByteArray::fromStdString(envelope.dump());
+}
+
 QString fieldText(const Request &request, const char *name)
 {
     return request.field(QString::fromLatin1(name));
@@ -641,6 +728,8 @@ Reply LocalService::filter(const Request &request, const std::function<Reply()> 
             booked = periods || runs;
         }
         reply = answer();
+        if (!asksInEnglish(request))
+            wordInChinese(reply);
     }
     if (booked || !isReadOnly(request.path))
         saveIfChanged();
