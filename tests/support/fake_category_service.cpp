@@ -240,6 +240,16 @@ bool FakeCategoryService::nameTaken(
     });
 }
 
+qint64 FakeCategoryService::bookOf(const FakeService::Request &request) const
+{
+    // A sub-category is sent without a book: it lives in its parent's.
+    if (const qint64 parent = fieldId(request, "parentid"); parent > 0) {
+        if (const std::optional<Category> of = find(parent))
+            return of->bookId.value_or(-1);
+    }
+    return fieldId(request, "bookid");
+}
+
 Reply FakeCategoryService::submit(const FakeService::Request &request)
 {
     const qint64 id = fieldId(request, "did");
@@ -255,9 +265,8 @@ Reply FakeCategoryService::submit(const FakeService::Request &request)
         }
     }
     const qint64 parent = fieldId(request, "parentid");
-    Category created
-        = category(nextId_, name, int(fieldId(request, "t", 0)), fieldId(request, "bookid"), parent,
-            request.field(QStringLiteral("uid")), qint64(categories.size()));
+    Category created = category(nextId_, name, int(fieldId(request, "t", 0)), bookOf(request),
+        parent, request.field(QStringLiteral("uid")), qint64(categories.size()));
     if (takenNameMessage && nameTaken(created, name, std::nullopt))
         return Reply::error(kNameTakenCode, takenNameMessage(request));
     ++nextId_;
@@ -273,9 +282,9 @@ Json FakeCategoryService::submitMultiple(const FakeService::Request &request)
     Json repeats = Json::array();
     for (const Json &entry : entries) {
         const QString name = QString::fromStdString(entry.value("name", std::string()));
-        Category c = category(nextId_, name, int(fieldId(request, "t", 0)),
-            fieldId(request, "bookid"), fieldId(request, "parentid"),
-            request.field(QStringLiteral("uid")), qint64(categories.size()));
+        Category c = category(nextId_, name, int(fieldId(request, "t", 0)), bookOf(request),
+            fieldId(request, "parentid"), request.field(QStringLiteral("uid")),
+            qint64(categories.size()));
         if (existingNames.contains(name)
             || (takenNameMessage && nameTaken(c, name, std::nullopt))) {
             repeats.push_back(entry);

@@ -74,6 +74,8 @@ public:
 
 private:
     FakeService::Json list(const FakeService::Request &request) const;
+    // The book of a new category: its parent's for a sub-category, else the one sent.
+    qint64 bookOf(const FakeService::Request &request) const;
     FakeService::Reply submit(const FakeService::Request &request);
     FakeService::Json submitMultiple(const FakeService::Request &request);
     void reorder(const FakeService::Request &request);

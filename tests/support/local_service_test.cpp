@@ -1021,6 +1021,11 @@ TEST_F(LocalServiceTest, RefusesANameThatACategoryOfTheSamePlaceHolds)
             kDemoUser, c.book, c.parent, c.id, QString::fromUtf8(c.name), QString(), c.type));
         EXPECT_EQ(answer.isSuccess(), c.saved) << answer.em.toStdString();
     }
+    // A sub-category, sent without a book, lives in its parent's.
+    const ApiResult<Category> fruit = FakeApi::await(CategoryAPI::submit(
+        kDemoUser, std::nullopt, 201, -1, QStringLiteral("Fruit"), QString(), 0));
+    ASSERT_TRUE(fruit.isSuccess() && fruit.data);
+    EXPECT_EQ(fruit.data->bookId, 20001);
     const ApiResult<QList<Category>> listed = FakeApi::await(CategoryAPI::list(kDemoUser, -1, 0));
     const auto named = [&listed](const QString &name) {
         int count = 0;
