@@ -28,7 +28,7 @@ FakeCategoryService::FakeCategoryService(FakeService &service)
     service_.on(QStringLiteral("category/listv2"),
         [this](const FakeService::Request &request) { return Reply::ok(list(request)); });
     service_.on(QStringLiteral("category/submitv2"),
-        [this](const FakeService::Request &request) { return Reply::ok(submit(request)); });
+        [this](const FakeService::Request &request) { return submit(request); });
     service_.on(QStringLiteral("category/submitmultiple"),
         [this](const FakeService::Request &request) { return Reply::ok(submitMultiple(request)); });
     service_.on(QStringLiteral("category/reorder2"), [this](const FakeService::Request &request) {
@@ -224,25 +224,55 @@ Json FakeCategoryService::list(const FakeService::Request &request) const
     return Json { { "list", out } };
 }
 
-Json FakeCategoryService::submit(const FakeService::Request &request)
+bool FakeCategoryService::nameTaken(
+    const Category &place, const QString &name, std::optional<qint64> except) const
+{
+    const QString wanted = name.trimmed();
+    const qint64 parent = place.parentId.value_or(-1);
+    const qint64 book = place.bookId.value_or(-1);
+    return std::any_of(categories.begin(), categories.end(), [&](const Category &c) {
+        if ((except && c.id == except) || c.name.trimmed() != wanted)
+            return false;
+        if (parent > 0)
+            return c.parentId.value_or(-1) == parent;
+        return c.parentId.value_or(-1) <= 0 && c.type == place.type && c.bookId.value_or(-1) == book
+            && (book != -1 || c.userid == place.userid);
+    });
+}
+
+qint64 FakeCategoryService::bookOf(const FakeService::Request &request) const
+{
+    // A sub-category is sent without a book: it lives in its parent's.
+    if (const qint64 parent = fieldId(request, "parentid"); parent > 0) {
+        if (const std::optional<Category> of = find(parent))
+            return of->bookId.value_or(-1);
+    }
+    return fieldId(request, "bookid");
+}
+
+Reply FakeCategoryService::submit(const FakeService::Request &request)
 {
     const qint64 id = fieldId(request, "did");
     const QString name = request.field(QStringLiteral("v"));
     const QString icon = request.field(QStringLiteral("icon"));
     for (Category &c : categories) {
         if (id > 0 && c.id == id) {
+            if (takenNameMessage && nameTaken(c, name, c.id))
+                return Reply::error(kNameTakenCode, takenNameMessage(request));
             c.name = name;
             c.icon = icon;
-            return c.toJson();
+            return Reply::ok(c.toJson());
         }
     }
     const qint64 parent = fieldId(request, "parentid");
-    Category created
-        = category(nextId_++, name, int(fieldId(request, "t", 0)), fieldId(request, "bookid"),
-            parent, request.field(QStringLiteral("uid")), qint64(categories.size()));
+    Category created = category(nextId_, name, int(fieldId(request, "t", 0)), bookOf(request),
+        parent, request.field(QStringLiteral("uid")), qint64(categories.size()));
+    if (takenNameMessage && nameTaken(created, name, std::nullopt))
+        return Reply::error(kNameTakenCode, takenNameMessage(request));
+    ++nextId_;
     created.icon = icon;
     categories.append(created);
-    return created.toJson();
+    return Reply::ok(created.toJson());
 }
 
 Json FakeCategoryService::submitMultiple(const FakeService::Request &request)
@@ -252,13 +282,15 @@ Json FakeCategoryService::submitMultiple(const FakeService::Request &request)
     Json repeats = Json::array();
     for (const Json &entry : entries) {
         const QString name = QString::fromStdString(entry.value("name", std::string()));
-        if (existingNames.contains(name)) {
+        Category c = category(nextId_, name, int(fieldId(request, "t", 0)), bookOf(request),
+            fieldId(request, "parentid"), request.field(QStringLiteral("uid")),
+            qint64(categories.size()));
+        if (existingNames.contains(name)
+            || (takenNameMessage && nameTaken(c, name, std::nullopt))) {
             repeats.push_back(entry);
             continue;
         }
-        Category c = category(nextId_++, name, int(fieldId(request, "t", 0)),
-            fieldId(request, "bookid"), fieldId(request, "parentid"),
-            request.field(QStringLiteral("uid")), qint64(categories.size()));
+        ++nextId_;
         c.icon = QString::fromStdString(entry.value("icon", std::string()));
         categories.append(c);
         created.push_back(c.toJson());

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // The server's category area on top of a FakeService: it keeps categories (both levels, every
 // book and user) and answers "category/listv2", "submitv2", "submitmultiple", "reorder2",
 // "movesubcate", "changelevel", "deletecheckv2", "deletev2" and "iconlist" as the service does,
@@ -32,6 +34,13 @@ public:
     int deleteAnswer = 1;
     // Names that "submitmultiple" reports under "repeats" instead of creating them.
     QStringList existingNames;
+    // When set, the service's own rule on names: a category never shares its name (trimmed)
+    // with another of its place (the same parent; at the first level the same book and kind, and
+    // the same user in book -1). "submitv2" refuses a new or renamed category whose name is
+    // taken with code kNameTakenCode and this message for the request; "submitmultiple" reports
+    // such entries, and the repeats within one batch, under "repeats".
+    std::function<QString(const FakeService::Request &)> takenNameMessage;
+    static constexpr int kNameTakenCode = 1006;
     // The icon library of "iconlist": group headers and icons in order.
     QList<CategoryIcon> icons;
 
@@ -47,6 +56,9 @@ public:
     FakeService::Json state() const;
     bool restore(const FakeService::Json &state);
     std::optional<Category> find(qint64 id) const;
+    // Whether a category of the place of `place` (its book, user, kind and parent) other than
+    // `except` is named `name`, trimmed.
+    bool nameTaken(const Category &place, const QString &name, std::optional<qint64> except) const;
     // The path answers with the error code `ec` and message `em` from now on.
     void failWith(const QString &path, int ec, const QString &em);
     // The path answers success with `data` from now on (a garbled or empty answer).
@@ -62,7 +74,9 @@ public:
 
 private:
     FakeService::Json list(const FakeService::Request &request) const;
-    FakeService::Json submit(const FakeService::Request &request);
+    // The book of a new category: its parent's for a sub-category, else the one sent.
+    qint64 bookOf(const FakeService::Request &request) const;
+    FakeService::Reply submit(const FakeService::Request &request);
     FakeService::Json submitMultiple(const FakeService::Request &request);
     void reorder(const FakeService::Request &request);
     FakeService::Reply changeParent(const FakeService::Request &request, bool levelChange);

@@ -15,7 +15,10 @@
 #include "base/book/book_manager.h"
 #include "base/book/book_submit_presenter.h"
 #include "base/book/user_session.h"
+#include "base/category/cate_manage_single_presenter.h"
+#include "base/category/cate_submit_presenter.h"
 #include "base/category/category_icon_presenter.h"
+#include "base/category/manage_presenter.h"
 #include "base/config/configs.h"
 #include "base/config/image_host_config.h"
 #include "base/config/server_host_config.h"
@@ -276,6 +279,26 @@ protected:
         api_.signOut();
         FakeApi::waitForRequestsToEnd();
         return service.stop();
+    }
+
+    // The envelope the service at `host` answers a form `body` posted to `path` with, in the
+    // language `clang` names (none: no "Clang" header) and with `token` (none: no "utoken").
+    static Json post(const QUrl &host, const char *path, const QByteArray &body, const char *clang,
+        const QByteArray &token = {})
+    {
+        QNetworkRequest request(host.resolved(QUrl(QString::fromLatin1(path))));
+        request.setHeader(
+            QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
+        if (!token.isEmpty())
+            request.setRawHeader("utoken", token);
+        if (clang)
+            request.setRawHeader("Clang", clang);
+        QNetworkAccessManager network;
+        std::unique_ptr<QNetworkReply> reply(network.post(request, body));
+        const QDeadlineTimer deadline(10000);
+        while (!reply->isFinished() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return Json::parse(reply->readAll().toStdString(), nullptr, false);
     }
 
     // The service's shown accounts stored on the device, as the account list stores them.
@@ -863,18 +886,7 @@ TEST_F(LocalServiceTest, NamesTheInitialBookAsAFreshStartInTheAskersLanguageDoes
         { nullptr, "初始账本", "CSV（日期、金额、备注）" } };
     const QUrl host = service.host();
     const auto ask = [&host, &token](const char *clang, const char *path, const QByteArray &body) {
-        QNetworkRequest request(host.resolved(QUrl(QString::fromLatin1(path))));
-        request.setHeader(
-            QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
-        request.setRawHeader("utoken", token);
-        if (clang)
-            request.setRawHeader("Clang", clang);
-        QNetworkAccessManager network;
-        std::unique_ptr<QNetworkReply> reply(network.post(request, body));
-        const QDeadlineTimer deadline(10000);
-        while (!reply->isFinished() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return Json::parse(reply->readAll().toStdString(), nullptr, false);
+        return post(host, path, body, clang, token);
     };
     for (const auto &c : cases) {
         const Json answer
@@ -902,6 +914,225 @@ TEST_F(LocalServiceTest, NamesTheInitialBookAsAFreshStartInTheAskersLanguageDoes
         = DisplayLanguage::choose(QString(), QLocale::system()).language() == QLocale::English;
     EXPECT_EQ(BookDao(db.get()).findByUserAndId(-1, kDemoUser)->name,
         english ? QStringLiteral("Initial Book") : QStringLiteral("初始账本"));
+    EXPECT_TRUE(signOutAndStop(service));
+}
+
+// The refusals a user meets come in the language of his application: English when its system
+// speaks English, Chinese otherwise, as it names the initial book.
+TEST_F(LocalServiceTest, WordsItsRefusalsInTheAskersLanguage)
+{
+    ServiceProcess service(serviceFolder());
+    auto db = startWithDevice(service, QStringLiteral("device.db"), Device::SignedIn);
+    ASSERT_TRUE(db);
+    const QByteArray token = AccountManager::accountManager().token()->toUtf8();
+    const QByteArray wrong = md5_encode(QStringLiteral("not-the-password")).toUtf8();
+    const QByteArray user = "uid=" + kDemoUser.toUtf8();
+
+    const struct
+    {
+        const char *path;
+        QByteArray body;
+        QByteArray token;
+        int ec;
+        const char *english;
+        const char *chinese;
+    } cases[] = {
+        { "account/login", "v=demo%40nelvox.example&pwd=" + wrong, {}, 1001,
+            "The account or the password is wrong.", "账号或密码错误" },
+        { "account/getverifycode", "v=demo%40nelvox.example&t=1", {}, 1002,
+            "This account is registered already.", "该账号已注册" },
+        { "account/getverifycode", "v=nobody%40nelvox.example&t=2", {}, 1003,
+            "No account is registered under this name.", "该账号尚未注册" },
+        { "account/setpwd", "account=demo%40nelvox.example&code=000000&pwd=" + wrong, {}, 1004,
+            "The verification code is wrong or expired.", "验证码错误或已过期" },
+        { "account/cancelaccount", user + "&pwd=" + wrong, token, 1001, "The password is wrong.",
+            "密码错误" },
+        { "category/submitv2", user + "&v=Food&t=0&bookid=-1", token, 1006,
+            "A category of this name exists already.", "已存在同名分类" },
+        { "book/visible", user + "&bookid=-1", token, 400, "The default book cannot be hidden",
+            "默认账本不能隐藏" },
+        { "book/nothing", user, token, 404, "The local service does not offer \"book/nothing\"",
+            "本地服务不提供“book/nothing”" },
+        { "usercard/delete", user + "&did=987", token, 404, "no such card", "卡片不存在" },
+    };
+    for (const auto &c : cases) {
+        for (const auto &[clang, text] :
+            { std::pair { "en", c.english }, std::pair { "zh", c.chinese } }) {
+            SCOPED_TRACE(std::string(c.path) + " " + clang);
+            const Json answer = post(service.host(), c.path, c.body, clang, c.token);
+            ASSERT_TRUE(answer.is_object());
+            EXPECT_EQ(answer.value("ec", 0), c.ec);
+            EXPECT_EQ(answer.value("em", std::string()), text);
+        }
+    }
+    // A stale token: the inner message of the sign-out.
+    for (const auto &[clang, text] : { std::pair { "en", "Please sign in again." },
+             std::pair { "zh", "请重新登录" }, std::pair { "fr", "请重新登录" } }) {
+        const Json answer = post(service.host(), "asset/list", user, clang, "made-up");
+        ASSERT_EQ(answer.value("ec", 0), 8888) << clang;
+        const Json inner = Json::parse(answer.value("em", std::string()), nullptr, false);
+        EXPECT_EQ(inner.value("msg", std::string()), text) << clang;
+    }
+
+    // The application's category editor shows the refusal in the language its system sends.
+    const bool english = QLocale::system().language() == QLocale::English;
+    CateSubmitPresenter editor(
+        { .bookId = -1, .type = 0 }, UserSession::app(), db.get(), kDemoUser);
+    editor.name.set(QStringLiteral("Food"));
+    EXPECT_FALSE(FakeApi::await(editor.submit()));
+    EXPECT_EQ(api_.toasts.messages(),
+        QStringList { english ? QStringLiteral("A category of this name exists already.")
+                              : QStringLiteral("已存在同名分类") });
+    EXPECT_TRUE(signOutAndStop(service));
+}
+
+// A name is taken where a category of the same parent (at the first level: of the same book,
+// kind and user) holds it; a batch reports the names it did not add.
+TEST_F(LocalServiceTest, RefusesANameThatACategoryOfTheSamePlaceHolds)
+{
+    ServiceProcess service(serviceFolder());
+    auto db = startWithDevice(service, QStringLiteral("device.db"), Device::SignedIn);
+    ASSERT_TRUE(db);
+    const qint64 food = 101;
+    const qint64 transport = 102;
+    const struct
+    {
+        const char *what;
+        std::optional<qint64> book;
+        qint64 parent;
+        qint64 id; // -1: a new one
+        const char *name;
+        int type;
+        bool saved;
+    } cases[] = {
+        { "a first-level name of the book", -1, -1, -1, "Food", 0, false },
+        { "with blanks around it", -1, -1, -1, " Food ", 0, false },
+        { "a sub-category's name at the first level", -1, -1, -1, "Lunch", 0, true },
+        { "the name of the other kind", -1, -1, -1, "Salary", 0, true },
+        { "the name in another book", 20001, -1, -1, "Food", 0, true },
+        { "a sibling's name under the same parent", std::nullopt, food, -1, "Dinner", 0, false },
+        { "that name under another parent", std::nullopt, transport, -1, "Dinner", 0, true },
+        { "renamed to a sibling's name", -1, -1, transport, "Shopping", 0, false },
+        { "kept under its own name", -1, -1, transport, "Transport", 0, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ApiResult<Category> answer = FakeApi::await(CategoryAPI::submit(
+            kDemoUser, c.book, c.parent, c.id, QString::fromUtf8(c.name), QString(), c.type));
+        EXPECT_EQ(answer.isSuccess(), c.saved) << answer.em.toStdString();
+    }
+    // A sub-category, sent without a book, lives in its parent's.
+    const ApiResult<Category> fruit = FakeApi::await(CategoryAPI::submit(
+        kDemoUser, std::nullopt, 201, -1, QStringLiteral("Fruit"), QString(), 0));
+    ASSERT_TRUE(fruit.isSuccess() && fruit.data);
+    EXPECT_EQ(fruit.data->bookId, 20001);
+    const ApiResult<QList<Category>> listed = FakeApi::await(CategoryAPI::list(kDemoUser, -1, 0));
+    const auto named = [&listed](const QString &name) {
+        int count = 0;
+        for (const Category &c : listed.data.value_or(QList<Category>()))
+            count += c.name == name ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(named(QStringLiteral("Food")), 1);
+    EXPECT_EQ(named(QStringLiteral("Shopping")), 1);
+    EXPECT_EQ(named(QStringLiteral("Transport")), 1);
+
+    // A batch: a taken name and a name twice are reported, the rest added once.
+    const auto icon = [](const char *name) {
+        CategoryIcon entry;
+        entry.name = QString::fromUtf8(name);
+        entry.icon = QStringLiteral("glyph://restaurant");
+        return entry;
+    };
+    const auto storedNamed = [&db](const QString &name) {
+        const std::vector<Category> stored = CategoryDao(db.get()).listAll();
+        return std::count_if(
+            stored.begin(), stored.end(), [&name](const Category &c) { return c.name == name; });
+    };
+    const SubmitMultipleResult batch = FakeApi::await(
+        ManagePresenter(db.get(), kDemoUser, UserSession::app())
+            .submitMultiple(-1, -1, { icon("Health"), icon("Tea"), icon("Tea") }, 0));
+    ASSERT_TRUE(batch.success);
+    const QList<CategoryIcon> repeats = CateSubmitPresenter::repeatsOf(batch.repeats);
+    QStringList repeated;
+    for (const CategoryIcon &entry : repeats)
+        repeated << entry.name;
+    EXPECT_EQ(repeated, (QStringList { "Health", "Tea" }));
+    EXPECT_EQ(storedNamed(QStringLiteral("Tea")), 1);
+    EXPECT_EQ(storedNamed(QStringLiteral("Health")), 1);
+    EXPECT_TRUE(signOutAndStop(service));
+}
+
+// The delete check counts the category's bills of the asker and of the other members; a delete
+// with a replacement gives the replacement its bills, which another device then pulls.
+TEST_F(LocalServiceTest, CountsACategorysBillsAndGivesThemToItsReplacement)
+{
+    const qint64 family = 20001;
+    const qint64 groceries = 201; // the demo user's weekend shopping
+    const qint64 household = 202; // the other member's
+    const qint64 diningOut = 203;
+    const qint64 gifts = 204; // no bill
+    ServiceProcess service(serviceFolder());
+    auto db = startWithDevice(service, QStringLiteral("first.db"), Device::Synced);
+    ASSERT_TRUE(db);
+    const qint64 ofGroceries = ManagePresenter::countLocalBills(db.get(), groceries);
+    const qint64 ofHousehold = ManagePresenter::countLocalBills(db.get(), household);
+    const qint64 ofDiningOut = ManagePresenter::countLocalBills(db.get(), diningOut);
+    ASSERT_GT(ofGroceries, 0);
+    ASSERT_GT(ofHousehold, 0);
+
+    // The book's categories, as its management page stores them.
+    const ManagePresenter manager(db.get(), kDemoUser, UserSession::app());
+    ASSERT_FALSE(FakeApi::await(manager.refresh(family, -1)).failure);
+    ASSERT_TRUE(CategoryDao(db.get()).findById(gifts).has_value());
+    using Next = CateManageSinglePresenter::DeleteCheck::Next;
+    CateManageSinglePresenter tab(
+        db.get(), kDemoUser, UserSession::app(), *BookDao(db.get()).findById(family), 0);
+    const auto check = [&](qint64 id) {
+        return FakeApi::await(tab.deleteCheck(*CategoryDao(db.get()).findById(id)));
+    };
+    const struct
+    {
+        qint64 id;
+        Next next;
+        qint64 count;
+        qint64 other;
+    } cases[] = {
+        { groceries, Next::OpenCheckPage, ofGroceries, 0 },
+        { household, Next::OpenCheckPage, 0, ofHousehold },
+        { gifts, Next::DeleteNow, 0, 0 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        const CateManageSinglePresenter::DeleteCheck found = check(c.id);
+        EXPECT_EQ(found.next, c.next);
+        EXPECT_EQ(found.result.count, c.count);
+        EXPECT_EQ(found.result.other, c.other);
+    }
+
+    // A first-level category with sub-categories stays.
+    EXPECT_FALSE(FakeApi::await(CategoryAPI::deleteCategory(kDemoUser, 101, -1)).isSuccess());
+    const QList<Category> own
+        = FakeApi::await(CategoryAPI::list(kDemoUser, -1, 0)).data.value_or(QList<Category>());
+    EXPECT_TRUE(std::any_of(own.begin(), own.end(),
+        [](const Category &c) { return c.id == 101 && c.subList && !c.subList->isEmpty(); }));
+
+    // The household bills go to dining out, here and on the service, from which another device
+    // pulls them so.
+    QList<qint64> householdBills;
+    for (const Bill &bill : BillDao(db.get()).listAll()) {
+        if (bill.cateid == household)
+            householdBills << bill.id;
+    }
+    ASSERT_TRUE(FakeApi::await(manager.deleteCategory(household, diningOut)));
+    EXPECT_EQ(check(diningOut).result.other, ofDiningOut + ofHousehold);
+    auto second = device(service.host(), QStringLiteral("second.db"), Device::Synced);
+    ASSERT_TRUE(second);
+    for (const qint64 id : householdBills) {
+        const std::optional<Bill> pulled = BillDao(second.get()).findById(id);
+        ASSERT_TRUE(pulled.has_value()) << id;
+        EXPECT_EQ(pulled->cateid, diningOut) << id;
+    }
     EXPECT_TRUE(signOutAndStop(service));
 }
 
@@ -1985,8 +2216,11 @@ TEST_F(LocalServiceTest, ImportsAmountsAsFilesWriteThemIntoTheInitialBookAfterAS
         "date,amount,remark\r\n2026-05-01,12,fine\r\n,,\r\n2026-05-02,twelve,bad\r\n"
         "2026-05-03,3,fine\r\n05/04/2026,4,bad date\r\n")));
     EXPECT_EQ(importer.previews.size(), 1);
+    // In the language the application's system sends.
     const QString told = api_.toasts.messages().join('|');
-    EXPECT_TRUE(told.contains(QStringLiteral("2 rows could not be read (rows 4, 6)")))
+    EXPECT_TRUE(told.contains(QLocale::system().language() == QLocale::English
+            ? QStringLiteral("2 rows could not be read (rows 4, 6)")
+            : QStringLiteral("2 行无法读取（第 4、6 行）")))
         << told.toStdString();
 
     EXPECT_TRUE(signOutAndStop(service));

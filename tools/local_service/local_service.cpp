@@ -46,6 +46,170 @@ constexpr int kFormat = 1;
 constexpr qsizetype kTokensKept = 20;
 constexpr auto kBaseCurrency = "CNY";
 
+// A message the application shows as the service words it, in English and in Chinese.
+struct Text
+{
+    const char *english;
+    const char *chinese;
+};
+
+// The refusals a user meets. Answers to malformed requests, which only a faulty client sends,
+// name the fault in English.
+namespace text {
+constexpr Text kWrongAccountOrPassword { "The account or the password is wrong.",
+    "账号或密码错误" };
+constexpr Text kWrongPassword { "The password is wrong.", "密码错误" };
+constexpr Text kRegisteredAlready { "This account is registered already.", "该账号已注册" };
+constexpr Text kNotRegistered { "No account is registered under this name.", "该账号尚未注册" };
+constexpr Text kWrongCode { "The verification code is wrong or expired.", "验证码错误或已过期" };
+constexpr Text kBoundToAnother { "This account is bound to another user.", "该账号已绑定其他用户" };
+constexpr Text kBindAnotherFirst { "Bind another way of signing in first.",
+    "请先绑定其他登录方式" };
+constexpr Text kSignsInWithEmail { "This account signs in with its e-mail.",
+    "该账号使用邮箱登录，不能解绑邮箱" };
+constexpr Text kNoWeChat { "WeChat is not offered by the local service.",
+    "本地服务不提供微信登录" };
+constexpr Text kSignInAgain { "Please sign in again.", "请重新登录" };
+constexpr Text kSignInFirst { "Please sign in first.", "请先登录" };
+constexpr Text kNoSuchBook { "No such book", "账本不存在" };
+constexpr Text kOnlyCreatorInvites { "Only the creator of a book can invite members",
+    "只有账本的创建者才能邀请成员" };
+constexpr Text kInviteCodeInvalid { "The invitation code is invalid or has expired",
+    "邀请码无效或已过期" };
+constexpr Text kOwnBook { "You created this book", "这是你创建的账本" };
+constexpr Text kNoSuchUser { "No such user", "用户不存在" };
+constexpr Text kCreatorCannotLeave { "The creator cannot leave the book; delete it instead",
+    "创建者不能退出账本，可以删除账本" };
+constexpr Text kOnlyCreatorRemoves { "Only the creator of a book can remove members",
+    "只有账本的创建者才能移除成员" };
+constexpr Text kNoSuchMember { "No such member", "成员不存在" };
+constexpr Text kDefaultBookHidden { "The default book cannot be hidden", "默认账本不能隐藏" };
+constexpr Text kOnlyCreatorHides { "Only the creator can hide or show the book",
+    "只有创建者才能隐藏或显示账本" };
+constexpr Text kDefaultBookDeleted { "The default book cannot be deleted", "默认账本不能删除" };
+constexpr Text kOnlyCreatorDeletes { "Only the creator can delete the book",
+    "只有创建者才能删除账本" };
+constexpr Text kRangeInvalid { "The range of days is not valid", "日期范围无效" };
+constexpr Text kOnlyCreatorClears { "Only the creator can clear the book",
+    "只有创建者才能清空账本" };
+constexpr Text kSameBooks { "The two books are the same", "两个账本是同一个账本" };
+constexpr Text kOnlyCreatorMigrates { "Only the creator can migrate the book",
+    "只有创建者才能迁移账本" };
+constexpr Text kTargetNotYours { "The target book is not yours", "目标账本不属于你" };
+constexpr Text kBookWithoutName { "The book has no name", "请输入账本名称" };
+constexpr Text kBookNameLength { "The name must have 1 to 24 characters",
+    "账本名称须为1到24个字符" };
+constexpr Text kOnlyCreatorEdits { "Only the creator can edit the book", "只有创建者才能修改账本" };
+constexpr Text kNoSuchAccount { "No such account", "账户不存在" };
+constexpr Text kSignInToUpload { "Please sign in to upload files.", "请登录后再上传文件" };
+constexpr Text kNotOffered { "The local service does not offer \"%1\"", "本地服务不提供“%1”" };
+constexpr Text kNameTaken { "A category of this name exists already.", "已存在同名分类" };
+constexpr Text kNoSuchCategory { "No such category", "分类不存在" };
+constexpr Text kHasSubCategories { "This category has sub-categories and cannot be deleted.",
+    "此分类下有二级分类，所以不能删除" };
+} // namespace text
+
+// Whether the asking application starts in English: the language of its system ("Clang") when
+// the application offers it, else Chinese, as its first start chooses.
+bool asksInEnglish(const Request &request)
+{
+    const QString code = QString::fromLatin1(request.header("Clang"));
+    return !code.isEmpty() && QLocale::codeToLanguage(code) == QLocale::English;
+}
+
+// `text` in the language the asking application starts in.
+QString say(const Request &request, const Text &text)
+{
+    return QString::fromUtf8(asksInEnglish(request) ? text.english : text.chinese);
+}
+
+// The refusals of the tests' areas (tests/support) that a user meets, which word them in
+// English: their Chinese, or `english` itself for any other message.
+QString areaTextInChinese(const QString &english)
+{
+    static const Text plain[] = {
+        { "The file is empty.", "文件是空的。" },
+        { "The file needs the columns date and amount.", "文件需要日期和金额两列。" },
+        { "No bills were found in the file.", "文件中没有找到账单。" },
+        { "The uploaded file was not found.", "找不到上传的文件。" },
+        { "Only CSV files can be read here.", "这里只能读取 CSV 文件。" },
+        { "No such import.", "导入记录不存在。" },
+        { "This file was imported already.", "此文件已经导入过。" },
+        { "No such category", "分类不存在" },
+        { "No parent", "请选择一级分类" },
+        { "No such account", "账户不存在" },
+        { "The password is wrong.", "密码错误" },
+        { "no such card", "卡片不存在" },
+        { "no such task", "周期记账不存在" },
+        { "no such installment", "分期不存在" },
+        { "only a running installment can be prepaid", "只有进行中的分期才能提前还款" },
+        { "an installment cannot be changed", "分期不能修改" },
+        { "fromid must be another account than the card", "还款账户不能是这张信用卡" },
+        { "money and fee must not be negative", "金额和手续费不能为负数" },
+        { "no such tag", "标签不存在" },
+        { "no such group", "标签组不存在" },
+    };
+    for (const Text &text : plain) {
+        if (english == QLatin1String(text.english))
+            return QString::fromUtf8(text.chinese);
+    }
+    static const std::pair<QRegularExpression, const char *> patterns[] = {
+        { QRegularExpression(QStringLiteral("^The account (\\S+) was not found\\.$")),
+            "找不到账户 %1。" },
+        { QRegularExpression(QStringLiteral("^The bill (\\S+) was not found\\.$")),
+            "找不到账单 %1。" },
+        { QRegularExpression(QStringLiteral("^The bill (\\S+) belongs to another user\\.$")),
+            "账单 %1 属于其他用户。" },
+        { QRegularExpression(QStringLiteral("^The refund (\\S+) was not found\\.$")),
+            "找不到退款 %1。" },
+    };
+    for (const auto &[pattern, chinese] : patterns) {
+        if (const QRegularExpressionMatch match = pattern.match(english); match.hasMatch())
+            return QString::fromUtf8(chinese).arg(match.captured(1));
+    }
+    // A CSV file with rows it cannot read: "2 rows could not be read (rows 4, 6 and 3 more): ...".
+    static const QRegularExpression unread(QStringLiteral(
+        "^(\\d+) rows? could not be read \\(rows? ([\\d, ]+?)(?: and (\\d+) more)?\\): "));
+    if (const QRegularExpressionMatch match = unread.match(english); match.hasMatch()) {
+        QString rows = match.captured(2).split(QStringLiteral(", ")).join(QStringLiteral("、"));
+        if (match.hasCaptured(3))
+            rows += QStringLiteral("等，另有 %1 行").arg(match.captured(3));
+        return QStringLiteral("%1 行无法读取（第 %2 行）：每行需要日期（如 2026-03-01）、金额（如 "
+                              "-12.50），有类型列时还需类型（如 支出）。未导入任何账单。")
+            .arg(match.captured(1), rows);
+    }
+    return english;
+}
+
+// A refusal of the tests' areas in `reply` (the service's envelope, the sign-out's inner
+// message too) worded for a Chinese application.
+void wordInChinese(Reply &reply)
+{
+    // Refusals are small; a page of bills is never read again here.
+    if (reply.status != 200 || reply.body.size() > 4096)
+        return;
+    Json envelope = Json::parse(reply.body.toStdString(), nullptr, false);
+    if (!envelope.is_object() || envelope.value("ec", 200) == 200
+        || !envelope.value("em", Json()).is_string())
+        return;
+    const QString em = QString::fromStdString(envelope["em"].get<std::string>());
+    QString worded;
+    if (envelope["ec"] == 8888) {
+        Json inner = Json::parse(em.toStdString(), nullptr, false);
+        if (!inner.is_object() || !inner.value("msg", Json()).is_string())
+            return;
+        inner["msg"] = areaTextInChinese(QString::fromStdString(inner["msg"].get<std::string>()))
+                           .toStdString();
+        worded = QString::fromStdString(inner.dump());
+    } else {
+        worded = areaTextInChinese(em);
+    }
+    if (worded == em)
+        return;
+    envelope["em"] = worded.toStdString();
+    reply.body = QByteArray::fromStdString(envelope.dump());
+}
+
 QString fieldText(const Request &request, const char *name)
 {
     return request.field(QString::fromLatin1(name));
@@ -472,9 +636,8 @@ void LocalService::registerAreas()
     on("account/bindaccount", &LocalService::bindAccount);
     on("account/unbind", &LocalService::unbind);
     on("account/cancelaccount", &LocalService::cancelAccount);
-    const auto noWeChat = [](const Request &) {
-        return Reply::error(400, QStringLiteral("WeChat is not offered by the local service."));
-    };
+    const auto noWeChat
+        = [](const Request &request) { return Reply::error(400, say(request, text::kNoWeChat)); };
     s.on(QStringLiteral("account/bindwx"), noWeChat);
     s.on(QStringLiteral("import/platforms"),
         [this](const Request &request) { return importPlatforms(request); });
@@ -511,6 +674,12 @@ void LocalService::registerAreas()
         }
         return Reply::ok(listOf(list));
     });
+    // The category area refuses the names a category of the same place holds, and counts the
+    // bills of a category before it is deleted.
+    categories_->takenNameMessage
+        = [](const Request &request) { return say(request, text::kNameTaken); };
+    onConst("category/deletecheckv2", &LocalService::categoryDeleteCheck);
+    on("category/deletev2", &LocalService::categoryDelete);
     serveCovers();
     s.on(QStringLiteral("settings/headimages"),
         [this](const Request &) { return Reply::ok(listOf(coverList())); });
@@ -533,8 +702,7 @@ void LocalService::registerAreas()
     s.serveFile(QStringLiteral("clientweb/currencylist"), currencyList().body);
 
     s.setFallback([](const Request &request) {
-        return Reply::error(
-            404, QStringLiteral("The local service does not offer \"%1\"").arg(request.path));
+        return Reply::error(404, say(request, text::kNotOffered).arg(request.path));
     });
     s.setFilter([this](const Request &request, const std::function<Reply()> &answer) {
         return filter(request, answer);
@@ -548,7 +716,8 @@ Reply LocalService::filter(const Request &request, const std::function<Reply()> 
     bool booked = false;
     if (!userId.isEmpty() && !holdsToken(userId, request.header("utoken"))) {
         // As the service signs out a user whose token it no longer knows.
-        const Json inner = { { "code", 40005 }, { "msg", "Please sign in again." } };
+        const Json inner
+            = { { "code", 40005 }, { "msg", say(request, text::kSignInAgain).toStdString() } };
         reply = Reply::envelope(8888, QString::fromStdString(inner.dump()));
     } else {
         // What fell due since the user's last request is booked before he is answered, so the
@@ -559,6 +728,8 @@ Reply LocalService::filter(const Request &request, const std::function<Reply()> 
             booked = periods || runs;
         }
         reply = answer();
+        if (!asksInEnglish(request))
+            wordInChinese(reply);
     }
     if (booked || !isReadOnly(request.path))
         saveIfChanged();
@@ -601,7 +772,7 @@ Reply LocalService::login(const Request &request)
     const QString digest = fieldText(request, "pwd");
     DemoUser *user = findAccount(account);
     if (!user || !passwordMatches(*user, digest))
-        return Reply::error(1001, QStringLiteral("The account or the password is wrong."));
+        return Reply::error(1001, say(request, text::kWrongAccountOrPassword));
     recordLogin(*user, request);
     return Reply::ok(signInAnswer(*user, namesInEnglish(request)));
 }
@@ -636,13 +807,13 @@ Reply LocalService::unbind(const Request &request)
     switch (int(fakeFieldId(request, "pt"))) {
     case 2:
         if (platform == 2 && user->user.email.isEmpty() && user->user.weixinid.isEmpty())
-            return Reply::error(1005, QStringLiteral("Bind another way of signing in first."));
+            return Reply::error(1005, say(request, text::kBindAnotherFirst));
         user->user.phone.clear();
         break;
     case 6:
         // The way the account signs in with cannot go.
         if (platform == 6)
-            return Reply::error(1005, QStringLiteral("This account signs in with its e-mail."));
+            return Reply::error(1005, say(request, text::kSignsInWithEmail));
         user->user.email.clear();
         break;
     case 7:
@@ -661,7 +832,7 @@ Reply LocalService::cancelAccount(const Request &request)
     const QString userId = fieldText(request, "uid");
     DemoUser *user = findUser(userId);
     if (!user || !passwordMatches(*user, fieldText(request, "pwd")))
-        return Reply::error(1001, QStringLiteral("The password is wrong."));
+        return Reply::error(1001, say(request, text::kWrongPassword));
     users_.removeIf([&userId](const DemoUser &entry) { return entry.user.id == userId; });
     books_.removeIf([&userId](const BookEntry &entry) { return entry.book.userid == userId; });
     return Reply::ok();
@@ -705,9 +876,9 @@ Reply LocalService::getVerifyCode(const Request &request)
         return badRequest(QStringLiteral("v must be an account and t 1, 2 or 3"));
     const bool known = findAccount(account) != nullptr;
     if (type == 1 && known)
-        return Reply::error(1002, QStringLiteral("This account is registered already."));
+        return Reply::error(1002, say(request, text::kRegisteredAlready));
     if (type == 2 && !known)
-        return Reply::error(1003, QStringLiteral("No account is registered under this name."));
+        return Reply::error(1003, say(request, text::kNotRegistered));
     const QString code = QStringLiteral("%1").arg(
         QRandomGenerator::system()->bounded(1000000), 6, 10, QLatin1Char('0'));
     codes_.append({ account, code, type, QDateTime::currentMSecsSinceEpoch() });
@@ -748,9 +919,9 @@ Reply LocalService::registerAccount(const Request &request)
     if (account.isEmpty() || text("name").isEmpty() || text("pwd").size() != 32)
         return badRequest(QStringLiteral("the profile needs account, name and pwd"));
     if (findAccount(account))
-        return Reply::error(1002, QStringLiteral("This account is registered already."));
+        return Reply::error(1002, say(request, text::kRegisteredAlready));
     if (!takeCode(account, text("code"), { 1 }))
-        return Reply::error(1004, QStringLiteral("The verification code is wrong or expired."));
+        return Reply::error(1004, say(request, text::kWrongCode));
     User user;
     user.id = QStringLiteral("u") + QString::number(QDateTime::currentMSecsSinceEpoch());
     user.name = text("name");
@@ -777,9 +948,9 @@ Reply LocalService::setPassword(const Request &request)
     const QString digest = fieldText(request, "pwd");
     DemoUser *user = findAccount(account);
     if (!user || digest.size() != 32)
-        return Reply::error(1003, QStringLiteral("No account is registered under this name."));
+        return Reply::error(1003, say(request, text::kNotRegistered));
     if (!takeCode(account, fieldText(request, "code"), { 2 }))
-        return Reply::error(1004, QStringLiteral("The verification code is wrong or expired."));
+        return Reply::error(1004, say(request, text::kWrongCode));
     user->passwordDigest = digestOf(digest.toUtf8());
     // Every device signs in again with the new password.
     user->tokenDigests.clear();
@@ -793,9 +964,9 @@ Reply LocalService::bindAccount(const Request &request)
     if (!user || account.isEmpty())
         return badRequest(QStringLiteral("uid and account are needed"));
     if (DemoUser *other = findAccount(account); other && other != user)
-        return Reply::error(1002, QStringLiteral("This account is bound to another user."));
+        return Reply::error(1002, say(request, text::kBoundToAnother));
     if (!takeCode(account, fieldText(request, "code"), { 3 }))
-        return Reply::error(1004, QStringLiteral("The verification code is wrong or expired."));
+        return Reply::error(1004, say(request, text::kWrongCode));
     if (account.contains(QLatin1Char('@')))
         user->user.email = account;
     else
@@ -899,8 +1070,7 @@ Reply LocalService::importPlatforms(const Request &request) const
 
 bool LocalService::namesInEnglish(const Request &request)
 {
-    const QString code = QString::fromLatin1(request.header("Clang"));
-    return !code.isEmpty() && QLocale::codeToLanguage(code) == QLocale::English;
+    return asksInEnglish(request);
 }
 
 LocalService::BookEntry LocalService::initialBookOf(const QString &userId, bool english) const
@@ -974,7 +1144,7 @@ Reply LocalService::bookMembers(const Request &request) const
     // The initial book as the lists give it until its owner edits it.
     if (bookId == -1 && !userId.isEmpty())
         return membersOf(initialBookOf(userId, namesInEnglish(request)));
-    return Reply::error(404, QStringLiteral("No such book"));
+    return Reply::error(404, say(request, text::kNoSuchBook));
 }
 
 Reply LocalService::bookCopy(const Request &request)
@@ -984,7 +1154,7 @@ Reply LocalService::bookCopy(const Request &request)
     const auto source = std::find_if(books_.begin(), books_.end(),
         [&](const BookEntry &entry) { return entry.book.bookId == sourceId; });
     if (source == books_.end() || !source->book.canUser(userId))
-        return Reply::error(404, QStringLiteral("No such book"));
+        return Reply::error(404, say(request, text::kNoSuchBook));
     qint64 bookId = 5000;
     for (const BookEntry &entry : books_)
         bookId = std::max(bookId, entry.book.bookId + 1);
@@ -1028,7 +1198,7 @@ Reply LocalService::bookInviteCode(const Request &request)
     const auto book = std::find_if(books_.begin(), books_.end(),
         [&](const BookEntry &entry) { return entry.book.bookId == bookId; });
     if (bookId == -1 || book == books_.end() || book->book.userid != fieldText(request, "uid"))
-        return Reply::error(403, QStringLiteral("Only the creator of a book can invite members"));
+        return Reply::error(403, say(request, text::kOnlyCreatorInvites));
     QString code;
     do {
         code = QString::number(QRandomGenerator::system()->bounded(10000000, 100000000));
@@ -1057,7 +1227,7 @@ Reply LocalService::bookInfoByCode(const Request &request)
 {
     const BookEntry *entry = bookOfCode(fieldText(request, "v"));
     if (!entry)
-        return Reply::error(404, QStringLiteral("The invitation code is invalid or has expired"));
+        return Reply::error(404, say(request, text::kInviteCodeInvalid));
     return Reply::ok(Json { { "v", bookJson(*entry) } });
 }
 
@@ -1066,12 +1236,12 @@ Reply LocalService::bookJoinByCode(const Request &request)
     const QString userId = fieldText(request, "uid");
     BookEntry *entry = bookOfCode(fieldText(request, "v"));
     if (!entry)
-        return Reply::error(404, QStringLiteral("The invitation code is invalid or has expired"));
+        return Reply::error(404, say(request, text::kInviteCodeInvalid));
     if (entry->book.userid == userId)
-        return Reply::error(400, QStringLiteral("You created this book"));
+        return Reply::error(400, say(request, text::kOwnBook));
     const DemoUser *user = findUser(userId);
     if (!user)
-        return Reply::error(404, QStringLiteral("No such user"));
+        return Reply::error(404, say(request, text::kNoSuchUser));
     const bool already = std::any_of(entry->members.begin(), entry->members.end(),
         [&userId](const BookMember &m) { return m.id == userId; });
     if (!already) {
@@ -1095,15 +1265,12 @@ Reply LocalService::bookConfig(const Request &request)
         entry.book.config = range.is_string() ? BookConfig::fromJson(value) : std::nullopt;
         return Reply::ok();
     }
-    return Reply::error(404, QStringLiteral("No such book"));
+    return Reply::error(404, say(request, text::kNoSuchBook));
 }
 
 // ---- changes to a whole book ----------------------------------------------------------------
 
 namespace {
-
-const QString kSignInFirst = QStringLiteral("Please sign in first.");
-const QString kNoSuchBook = QStringLiteral("No such book");
 
 qint64 billTime(const Json &bill)
 {
@@ -1145,16 +1312,16 @@ Reply LocalService::bookQuit(const Request &request)
     const QString userId = fieldText(request, "uid");
     const QString memberId = fieldText(request, "v");
     if (userId.isEmpty())
-        return Reply::error(403, kSignInFirst);
+        return Reply::error(403, say(request, text::kSignInFirst));
     BookEntry *entry = findBook(fakeFieldId(request, "bookid"));
     if (!entry || !(entry->book.userid == userId || hasMember(entry->members, userId)))
-        return Reply::error(404, kNoSuchBook);
+        return Reply::error(404, say(request, text::kNoSuchBook));
     if (memberId == entry->book.userid)
-        return badRequest(QStringLiteral("The creator cannot leave the book; delete it instead"));
+        return Reply::error(400, say(request, text::kCreatorCannotLeave));
     if (entry->book.userid != userId && memberId != userId)
-        return Reply::error(403, QStringLiteral("Only the creator of a book can remove members"));
+        return Reply::error(403, say(request, text::kOnlyCreatorRemoves));
     if (!hasMember(entry->members, memberId))
-        return Reply::error(404, QStringLiteral("No such member"));
+        return Reply::error(404, say(request, text::kNoSuchMember));
     entry->members.removeIf([&memberId](const BookMember &m) { return m.id == memberId; });
     sync_->leaveBook(entry->book.bookId, memberId);
     return Reply::ok();
@@ -1164,13 +1331,13 @@ Reply LocalService::bookVisible(const Request &request)
 {
     const QString userId = fieldText(request, "uid");
     if (userId.isEmpty())
-        return Reply::error(403, kSignInFirst);
+        return Reply::error(403, say(request, text::kSignInFirst));
     const qint64 bookId = fakeFieldId(request, "bookid");
     if (bookId == -1)
-        return badRequest(QStringLiteral("The default book cannot be hidden"));
+        return Reply::error(400, say(request, text::kDefaultBookHidden));
     BookEntry *entry = findBook(bookId);
     if (!entry || entry->book.userid != userId)
-        return Reply::error(403, QStringLiteral("Only the creator can hide or show the book"));
+        return Reply::error(403, say(request, text::kOnlyCreatorHides));
     entry->book.visible = entry->book.isVisible() ? 0 : 1;
     return Reply::ok();
 }
@@ -1179,15 +1346,15 @@ Reply LocalService::bookDelete(const Request &request)
 {
     const QString userId = fieldText(request, "uid");
     if (userId.isEmpty())
-        return Reply::error(403, kSignInFirst);
+        return Reply::error(403, say(request, text::kSignInFirst));
     const qint64 bookId = fakeFieldId(request, "bookid");
     if (bookId == -1)
-        return badRequest(QStringLiteral("The default book cannot be deleted"));
+        return Reply::error(400, say(request, text::kDefaultBookDeleted));
     const BookEntry *entry = findBook(bookId);
     if (!entry)
-        return Reply::error(404, kNoSuchBook);
+        return Reply::error(404, say(request, text::kNoSuchBook));
     if (entry->book.userid != userId)
-        return Reply::error(403, QStringLiteral("Only the creator can delete the book"));
+        return Reply::error(403, say(request, text::kOnlyCreatorDeletes));
     // Its bills go as deletions, so a device that still holds them learns it on its next pull.
     for (const Json &bill : billsOf(bookId, userId))
         sync_->deleteBill(bill.value("id", qint64(0)));
@@ -1206,20 +1373,20 @@ Reply LocalService::clearBook(const Request &request)
 {
     const QString userId = fieldText(request, "uid");
     if (userId.isEmpty())
-        return Reply::error(403, kSignInFirst);
+        return Reply::error(403, say(request, text::kSignInFirst));
     const qint64 bookId = fakeFieldId(request, "bookid");
     bool startOk = false;
     bool endOk = false;
     const qint64 start = fieldText(request, "start").toLongLong(&startOk);
     const qint64 end = fieldText(request, "end").toLongLong(&endOk);
     if (!startOk || !endOk || start > end)
-        return badRequest(QStringLiteral("The range of days is not valid"));
+        return Reply::error(400, say(request, text::kRangeInvalid));
     if (bookId != -1) {
         const BookEntry *entry = findBook(bookId);
         if (!entry)
-            return Reply::error(404, kNoSuchBook);
+            return Reply::error(404, say(request, text::kNoSuchBook));
         if (entry->book.userid != userId)
-            return Reply::error(403, QStringLiteral("Only the creator can clear the book"));
+            return Reply::error(403, say(request, text::kOnlyCreatorClears));
     }
     // Both ends belong to the range: the end is the last second of the last day.
     for (const Json &bill : billsOf(bookId, userId)) {
@@ -1271,19 +1438,19 @@ Reply LocalService::mergeBook(const Request &request)
 {
     const QString userId = fieldText(request, "uid");
     if (userId.isEmpty())
-        return Reply::error(403, kSignInFirst);
+        return Reply::error(403, say(request, text::kSignInFirst));
     const qint64 sourceId = fakeFieldId(request, "bookid");
     const qint64 targetId = fakeFieldId(request, "did");
     if (sourceId == targetId)
-        return badRequest(QStringLiteral("The two books are the same"));
+        return Reply::error(400, say(request, text::kSameBooks));
     const BookEntry *source = sourceId == -1 ? nullptr : findBook(sourceId);
     BookEntry *target = targetId == -1 ? nullptr : findBook(targetId);
     if ((sourceId != -1 && !source) || (targetId != -1 && !target))
-        return Reply::error(404, kNoSuchBook);
+        return Reply::error(404, say(request, text::kNoSuchBook));
     if (source && source->book.userid != userId)
-        return Reply::error(403, QStringLiteral("Only the creator can migrate the book"));
+        return Reply::error(403, say(request, text::kOnlyCreatorMigrates));
     if (target && target->book.userid != userId && !hasMember(target->members, userId))
-        return Reply::error(403, QStringLiteral("The target book is not yours"));
+        return Reply::error(403, say(request, text::kTargetNotYours));
     const QHash<qint64, qint64> categoryIds = copyCategories(sourceId, targetId, userId);
     for (Json bill : billsOf(sourceId, userId)) {
         bill["bookid"] = targetId;
@@ -1392,12 +1559,12 @@ Reply LocalService::bookSubmit(const Request &request)
     const QString userId = fieldText(request, "uid");
     const Json value = parseField(request, "v");
     if (userId.isEmpty() || !findUser(userId))
-        return Reply::error(40005, QStringLiteral("Please sign in again."));
+        return Reply::error(40005, say(request, text::kSignInAgain));
     if (!value.is_object() || !value.contains("name") || !value["name"].is_string())
-        return Reply::error(400, QStringLiteral("The book has no name"));
+        return Reply::error(400, say(request, text::kBookWithoutName));
     const QString name = QString::fromStdString(value["name"].get<std::string>()).trimmed();
     if (name.isEmpty() || name.size() > 24)
-        return Reply::error(400, QStringLiteral("The name must have 1 to 24 characters"));
+        return Reply::error(400, say(request, text::kBookNameLength));
     const Json cover = value.value("cover", Json());
     const Json range = value.value("range", Json());
     const std::optional<BookConfig> config
@@ -1420,11 +1587,11 @@ Reply LocalService::bookSubmit(const Request &request)
             if (entry.book.bookId != id->get<qint64>() || (initial && entry.book.userid != userId))
                 continue;
             if (entry.book.userid != userId)
-                return Reply::error(403, QStringLiteral("Only the creator can edit the book"));
+                return Reply::error(403, say(request, text::kOnlyCreatorEdits));
             apply(entry.book);
             return Reply::ok(Json { { "v", bookJson(entry) } });
         }
-        return Reply::error(404, QStringLiteral("No such book"));
+        return Reply::error(404, say(request, text::kNoSuchBook));
     }
     qint64 nextId = 1000;
     for (const BookEntry &entry : books_)
@@ -1672,7 +1839,7 @@ Reply LocalService::assetDelete(const Request &request)
         return entry.asset.assetId == id && entry.asset.userid == userId;
     });
     if (accounts_.size() == before)
-        return Reply::error(404, QStringLiteral("No such account"));
+        return Reply::error(404, say(request, text::kNoSuchAccount));
     return Reply::ok();
 }
 
@@ -1685,11 +1852,82 @@ Reply LocalService::assetDeleteCheck(const Request &request) const
         { "repeatcount", 0 } });
 }
 
+std::optional<Category> LocalService::categoryOf(const Request &request, const char *field) const
+{
+    const std::optional<Category> category = categories_->find(fakeFieldId(request, field));
+    // A category of another user's own book is not the asker's.
+    if (category && category->bookId.value_or(-1) == -1
+        && category->userid != fieldText(request, "uid"))
+        return std::nullopt;
+    return category;
+}
+
+QList<Json> LocalService::billsOfCategory(qint64 categoryId) const
+{
+    QList<Json> out;
+    for (const auto &[id, bill] : sync_->liveBills()) {
+        const Json cateId = bill.value("cateid", Json());
+        const qint64 of = cateId.is_number_integer() ? cateId.get<qint64>()
+            : cateId.is_string() ? QString::fromStdString(cateId.get<std::string>()).toLongLong()
+                                 : 0;
+        if (of == categoryId)
+            out.append(bill);
+    }
+    return out;
+}
+
+Reply LocalService::categoryDeleteCheck(const Request &request) const
+{
+    const std::optional<Category> category = categoryOf(request, "did");
+    if (!category)
+        return Reply::error(404, say(request, text::kNoSuchCategory));
+    const std::string userId = fieldText(request, "uid").toStdString();
+    int mine = 0;
+    int others = 0;
+    for (const Json &bill : billsOfCategory(*category->id))
+        ++(bill.value("userid", std::string()) == userId ? mine : others);
+    return Reply::ok(Json { { "count", mine }, { "other", others } });
+}
+
+Reply LocalService::categoryDelete(const Request &request)
+{
+    const std::optional<Category> category = categoryOf(request, "did");
+    if (!category)
+        return Reply::error(404, say(request, text::kNoSuchCategory));
+    const qint64 id = *category->id;
+    if (std::any_of(categories_->categories.begin(), categories_->categories.end(),
+            [id](const Category &c) { return c.parentId.value_or(-1) == id; }))
+        return Reply::error(400, say(request, text::kHasSubCategories));
+    std::optional<Category> replacement;
+    if (fakeFieldId(request, "newcateid") > 0) {
+        replacement = categoryOf(request, "newcateid");
+        if (!replacement || *replacement->id == id)
+            return Reply::error(404, say(request, text::kNoSuchCategory));
+    }
+    if (replacement) {
+        // Within the book every bill of the category takes the replacement; into another book
+        // only the asker's go, with their category, and the other members' stay where they are.
+        const qint64 book = replacement->bookId.value_or(-1);
+        const bool sameBook = book == category->bookId.value_or(-1);
+        const std::string userId = fieldText(request, "uid").toStdString();
+        for (Json bill : billsOfCategory(id)) {
+            if (!sameBook && bill.value("userid", std::string()) != userId)
+                continue;
+            bill["cateid"] = *replacement->id;
+            bill["category"] = replacement->toJson();
+            bill["bookid"] = book;
+            sync_->putBill(bill);
+        }
+    }
+    categories_->categories.removeIf([id](const Category &c) { return c.id == id; });
+    return Reply::ok(Json { { "v", 1 } });
+}
+
 Reply LocalService::assetVisible(const Request &request)
 {
     AccountEntry *entry = findAccount(fieldText(request, "uid"), fakeFieldId(request, "did"));
     if (!entry)
-        return Reply::error(404, QStringLiteral("No such account"));
+        return Reply::error(404, say(request, text::kNoSuchAccount));
     entry->asset.toggleVisible();
     return Reply::ok();
 }
@@ -1714,7 +1952,7 @@ Reply LocalService::assetFinish(const Request &request)
 {
     AccountEntry *entry = findAccount(fieldText(request, "uid"), fakeFieldId(request, "did"));
     if (!entry)
-        return Reply::error(404, QStringLiteral("No such account"));
+        return Reply::error(404, say(request, text::kNoSuchAccount));
     entry->asset.status = Asset::kStatusFinished;
     return Reply::ok();
 }
@@ -1821,7 +2059,7 @@ Reply LocalService::uploadToken(const Request &request)
     // The filter has checked the user's token; a request without a user gets none.
     const QString userId = fieldText(request, "uid");
     if (userId.isEmpty() || !findUser(userId))
-        return Reply::error(1001, QStringLiteral("Please sign in to upload files."));
+        return Reply::error(1001, say(request, text::kSignInToUpload));
     const qint64 now = Clock::nowMs();
     uploadTokens_.removeIf([now](const UploadToken &t) { return t.untilMs < now; });
     const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);

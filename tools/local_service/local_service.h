@@ -41,18 +41,23 @@ struct DemoData;
 // "listloan", "submit", "delete", "deletecheck", "visible", "reorder", "finish", "banklist",
 // "typelist"), budgets ("budget/list", "submitv2"), currencies ("currency/listv2"), categories
 // (FakeCategoryService, with the icon library "iconlist" of glyph icons in the asker's language,
-// demo::categoryIcons), repeat tasks ("repeat_task/list", "submit", "toggle", "delete":
-// FakeRepeatTaskService), installment plans ("installment/list", "submit", "config", "prepay",
-// "delete": FakeInstallmentService), bills and tags (FakeSyncService: "syncv2/pull",
-// "bill/syncall", "tag/...") and month-end balances (FakeAssetLineService: "assetline/..."), the
-// card wallet (FakeCardService: "usercard/..."), imports of bill files (FakeImportService:
-// "import/platforms" with the sources named in the asker's language, "submitfile", "confirmresult",
-// "packs", "deletepack"; a confirmed import's bills come with the next pull), refunds and
-// reimbursements (FakeSubBillService: "bill/refund2", "baoxiao/baoxiao", "cancelbaoxiao",
-// "upgradev2"; what they make comes with the next pull) and the object store that receives the
-// files ("common/uploadtoken", then a multipart POST to "upload/"; a token serves its user for an
-// hour, files up to 10 MB are kept in memory, the last 16). Any other path is refused with a
-// message that names it.
+// demo::categoryIcons; a name another category of the same place holds is refused, and the delete
+// check "deletecheckv2" counts the category's bills, which "deletev2" gives its replacement),
+// repeat tasks ("repeat_task/list", "submit",
+// "toggle", "delete": FakeRepeatTaskService), installment plans ("installment/list", "submit",
+// "config", "prepay", "delete": FakeInstallmentService), bills and tags (FakeSyncService:
+// "syncv2/pull", "bill/syncall", "tag/...") and month-end balances (FakeAssetLineService:
+// "assetline/..."), the card wallet (FakeCardService: "usercard/..."), imports of bill files
+// (FakeImportService: "import/platforms" with the sources named in the asker's language,
+// "submitfile", "confirmresult", "packs", "deletepack"; a confirmed import's bills come with the
+// next pull), refunds and reimbursements (FakeSubBillService: "bill/refund2", "baoxiao/baoxiao",
+// "cancelbaoxiao", "upgradev2"; what they make comes with the next pull) and the object store that
+// receives the files ("common/uploadtoken", then a multipart POST to "upload/"; a token serves its
+// user for an hour, files up to 10 MB are kept in memory, the last 16). Any other path is refused
+// with a message that names it.
+//
+// The messages a user meets (a wrong password or code, a refused change) are worded in the
+// language the asking application starts in (see namesInEnglish): English or Chinese.
 //
 // Sign-in: one demo user, whose password is given for the run (never stored; the application
 // sends its MD5 digest), and the users registered here. Verification codes ("getverifycode")
@@ -258,6 +263,19 @@ private:
         const QString &userId, const Asset &debt, const FakeService::Json &extra);
     FakeService::Reply assetDelete(const FakeService::Request &request);
     FakeService::Reply assetDeleteCheck(const FakeService::Request &request) const;
+    // The category whose id is in `field` of the request, when it is the asker's to see (any of
+    // a shared book, only his own of book -1).
+    std::optional<Category> categoryOf(
+        const FakeService::Request &request, const char *field) const;
+    // The live bills of every user filed under the category, service form.
+    QList<Json> billsOfCategory(qint64 categoryId) const;
+    // "category/deletecheckv2": how many of the category's live bills are the asker's ("count")
+    // and how many other members' ("other"); its sub-categories hold bills of their own.
+    FakeService::Reply categoryDeleteCheck(const FakeService::Request &request) const;
+    // "category/deletev2": a category without sub-categories goes; the bills of the replacement
+    // "newcateid" take it over, as the device that deleted it moves its own (the other members'
+    // stay when the replacement is of another book), and come with the next pull.
+    FakeService::Reply categoryDelete(const FakeService::Request &request);
     FakeService::Reply assetVisible(const FakeService::Request &request);
     FakeService::Reply assetReorder(const FakeService::Request &request);
     FakeService::Reply assetFinish(const FakeService::Request &request);
