@@ -198,15 +198,17 @@ QString runsText(const QList<AccountBillRun> &runs)
 }
 
 // The account's runs by month (case 0) or by statement cycle (case 1, a card with its statement
-// on the 5th): side 0 the walk over its bills (the sums marked out of date in a transaction rolled
-// back after the read), side 1 the sums, in turn in every iteration. Counters `walk_cpu_ms`,
-// `sums_cpu_ms`, `ratio_cpu` (sums over walk), `runs`; an error when the two differ.
+// on the 5th), and by month those of the first spread account (case 2: 53,993 bills in all three
+// books, its days' rows of sums kept per book): side 0 the walk over its bills (the
+// sums marked out of date in a transaction rolled back after the read), side 1 the sums, in turn in
+// every iteration. Counters `walk_cpu_ms`, `sums_cpu_ms`, `ratio_cpu` (sums over walk), `runs`; an
+// error when the two differ.
 void BM_AccountRuns200000Bills_SumsBesideWalk(benchmark::State &state)
 {
     QTemporaryDir settings;
     KV::openAt(settings.path());
     Database &db = assetRecordDatabase();
-    Asset account = lineAccount(db);
+    Asset account = state.range(0) == 2 ? *AssetDao(&db).findById(kFirstAccount) : lineAccount(db);
     const bool card = state.range(0) == 1;
     if (card) {
         account.type = Asset::kTypeCredit;
@@ -246,7 +248,7 @@ void BM_AccountRuns200000Bills_SumsBesideWalk(benchmark::State &state)
     KV::close();
 }
 BENCHMARK(BM_AccountRuns200000Bills_SumsBesideWalk)
-    ->DenseRange(0, 1)
+    ->DenseRange(0, 2)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -80,6 +80,7 @@ struct DayKey
     qint64 type = 0;
     qint64 flag = 0;
     qint64 links = 0;
+    qint64 bookid = 0;
     friend bool operator==(const DayKey &, const DayKey &) = default;
 };
 
@@ -128,9 +129,10 @@ public:
 
     // A bill in the sums' scope (AccountDaySums::scopeSql) of `user`; `at(i)` gives its
     // columns: 0 assetid, 1 fromid, 2 targetid, 3 type, 4 money, 5 time, 6 extra, 7 images,
-    // 8 id. Which of its accounts count and whether its figures are summed is decided here as
-    // AccountDaySums::plainSql and the triggers' slots decide it in SQL; the day, flags, fee and
-    // images are worked out by the same code the SQL functions call, in this transaction's zone.
+    // 8 id, 9 bookid. Which of its accounts count and whether its figures are summed is decided
+    // here as AccountDaySums::plainSql and the triggers' slots decide it in SQL; the day, flags,
+    // fee and images are worked out by the same code the SQL functions call, in this transaction's
+    // zone.
     template<class Cells> void add(std::string_view user, const Cells &at);
 
     const std::vector<std::string> &users() const { return users_; }
@@ -222,7 +224,9 @@ template<class Cells> void DaySumsGathering::add(std::string_view user, const Ce
     const double rounded = moneyInRange ? double(qint64(hundredths + 0.5)) : 0;
     const auto typeCell = at(3);
     const bool typed = typeCell.type() == SQLITE_INTEGER;
-    const bool summed = typed && integral[0] && integral[1] && integral[2] && moneyInRange
+    const auto bookCell = at(9);
+    const bool booked = bookCell.type() == SQLITE_INTEGER;
+    const bool summed = typed && booked && integral[0] && integral[1] && integral[2] && moneyInRange
         && std::fabs(hundredths - rounded) < 1e-6 && hasShape && images && timed && time > 0 && day;
     DayKey key;
     key.user = user_;
@@ -240,6 +244,7 @@ template<class Cells> void DaySumsGathering::add(std::string_view user, const Ce
         key.flag = (*shape)->flag;
         key.links = (account == accounts[0] ? 1 : 0) | (account == accounts[1] ? 2 : 0)
             | (account == accounts[2] ? 4 : 0);
+        key.bookid = bookCell.int64();
         DayFigures &f = figuresOf(key);
         const qint64 feeCents = (*shape)->feeCents;
         f.n += 1;
@@ -345,10 +350,10 @@ void nxBillImages(sqlite3_context *context, int, sqlite3_value **argv)
         sqlite3_result_null(context);
 }
 
-// The key of a row of the sums from the first five arguments; false if any is not an integer.
-bool keyArgs(sqlite3_value **argv, qint64 (&key)[5])
+// The key of a row of the sums from the first six arguments; false if any is not an integer.
+bool keyArgs(sqlite3_value **argv, qint64 (&key)[DaySumsLeaving::kKeySize])
 {
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < DaySumsLeaving::kKeySize; ++i) {
         if (sqlite3_value_type(argv[i]) != SQLITE_INTEGER)
             return false;
         key[i] = sqlite3_value_int64(argv[i]);
@@ -359,10 +364,10 @@ bool keyArgs(sqlite3_value **argv, qint64 (&key)[5])
 void nxSumsLeaving(sqlite3_context *context, int, sqlite3_value **argv)
 {
     DaySumsLeaving *leaving = functionsOf(context)->leaving();
-    qint64 key[5];
+    qint64 key[DaySumsLeaving::kKeySize];
     DaySumsLeaving::Row *row = leaving && keyArgs(argv, key) ? leaving->find(key) : nullptr;
-    const qint64 n = sqlite3_value_int64(argv[5]);
-    const bool all = sqlite3_value_int64(argv[6]) == 0;
+    const qint64 n = sqlite3_value_int64(argv[DaySumsLeaving::kKeySize]);
+    const bool all = sqlite3_value_int64(argv[DaySumsLeaving::kKeySize + 1]) == 0;
     const bool chosen = row && (all ? n == row->figures[0] : n > row->figures[0]);
     if (chosen)
         row->met = true;
@@ -372,9 +377,9 @@ void nxSumsLeaving(sqlite3_context *context, int, sqlite3_value **argv)
 void nxSumsLeavingFigure(sqlite3_context *context, int, sqlite3_value **argv)
 {
     DaySumsLeaving *leaving = functionsOf(context)->leaving();
-    qint64 key[5];
+    qint64 key[DaySumsLeaving::kKeySize];
     const DaySumsLeaving::Row *row = leaving && keyArgs(argv, key) ? leaving->find(key) : nullptr;
-    const qint64 i = sqlite3_value_int64(argv[5]);
+    const qint64 i = sqlite3_value_int64(argv[DaySumsLeaving::kKeySize]);
     if (row && i >= 0 && i < 9)
         sqlite3_result_int64(context, row->figures[i]);
     else
@@ -422,8 +427,8 @@ BillSqlFunctions::BillSqlFunctions(sqlite3 *db)
     }
     // The bulk write's own statements only: never from a trigger or view of the file.
     const Function direct[] = {
-        { "nx_sums_leaving", 7, false, nxSumsLeaving },
-        { "nx_sums_leaving_figure", 6, false, nxSumsLeavingFigure },
+        { "nx_sums_leaving", DaySumsLeaving::kKeySize + 2, false, nxSumsLeaving },
+        { "nx_sums_leaving_figure", DaySumsLeaving::kKeySize + 1, false, nxSumsLeavingFigure },
     };
     for (const Function &f : direct) {
         const int rc = sqlite3_create_function_v2(db, f.name, f.args,
@@ -435,19 +440,19 @@ BillSqlFunctions::BillSqlFunctions(sqlite3 *db)
     sqlite3_rollback_hook(db, onRollback, this);
 }
 
-DaySumsLeaving::Row *DaySumsLeaving::find(const qint64 (&key)[5])
+DaySumsLeaving::Row *DaySumsLeaving::find(const qint64 (&key)[kKeySize])
 {
     // The statement asks for a row's figures one after the other.
-    const auto same = [&key](const Row &row) { return std::equal(key, key + 5, row.key); };
+    const auto same = [&key](const Row &row) { return std::equal(key, key + kKeySize, row.key); };
     if (last_ && same(*last_))
         return last_;
     // The walks meet the rows in the order of their key: most often the one after the last.
     if (last_ && last_ + 1 < rows.data() + rows.size() && same(last_[1]))
         return ++last_;
-    const auto at
-        = std::lower_bound(rows.begin(), rows.end(), key, [](const Row &row, const qint64(&k)[5]) {
-              return std::lexicographical_compare(row.key, row.key + 5, k, k + 5);
-          });
+    const auto at = std::lower_bound(
+        rows.begin(), rows.end(), key, [](const Row &row, const qint64(&k)[kKeySize]) {
+            return std::lexicographical_compare(row.key, row.key + kKeySize, k, k + kKeySize);
+        });
     if (at == rows.end() || !same(*at))
         return nullptr;
     last_ = &*at;
@@ -506,7 +511,7 @@ namespace {
 
 // The bill columns the sums read.
 constexpr const char *kBillColumns[] = { "id", "userid", "status", "time", "type", "money",
-    "assetid", "fromid", "targetid", "extra", "images" };
+    "assetid", "fromid", "targetid", "extra", "images", "bookid" };
 
 // The names of the triggers, each with the writes it follows (DaySumsBulkWrite's events) and
 // its statement.
@@ -550,13 +555,14 @@ std::string summedSql()
         + " AND typeof(b.time)='integer' AND b.time>0 AND nx_day(b.time) IS NOT NULL), 0)";
 }
 
-const char *const kKeyColumns = "userid, accountid, day, type, flag, links";
+const char *const kKeyColumns = "userid, accountid, day, type, flag, links, bookid";
 
 // The key of the bill's row for its slot's account.
 std::string keyValuesSql()
 {
     return piece("b.userid, ACCT, nx_day(b.time), b.type, nx_bill_flag(b.extra),"
-                 " ((ACCT=b.assetid) | ((ACCT=b.fromid) << 1) | ((ACCT=b.targetid) << 2))");
+                 " ((ACCT=b.assetid) | ((ACCT=b.fromid) << 1) | ((ACCT=b.targetid) << 2)),"
+                 " b.bookid");
 }
 
 // The account slots of a bill row "P." as the triggers take them, one statement each: the
@@ -617,11 +623,12 @@ std::string changeSumsSql(const RowRef &row, int sign)
             + row.col("time") + "), " + row.col("type") + ", nx_bill_flag(" + row.col("extra")
             + "), ((" + account + "=" + row.col("assetid") + ") | ((" + account + "="
             + row.col("fromid") + ") << 1) | ((" + account + "=" + row.col("targetid")
-            + ") << 2)), " + s + "1, " + s + "CAST(round(" + row.col("money")
-            + "*100) AS INTEGER), " + s + "(" + fee + ">0), " + s + "max(" + fee + ", 0), " + s
-            + "(" + fee + "<0), " + s + "max(-" + fee + ", 0), " + s + "nx_bill_images("
-            + row.col("images") + "), " + row.col("time") + ", " + row.col("time") + row.from
-            + row.slotWhere(slot) + " AND " + row.summed() + " ON CONFLICT (" + kKeyColumns
+            + ") << 2)), " + row.col("bookid") + ", " + s + "1, " + s + "CAST(round("
+            + row.col("money") + "*100) AS INTEGER), " + s + "(" + fee + ">0), " + s + "max(" + fee
+            + ", 0), " + s + "(" + fee + "<0), " + s + "max(-" + fee + ", 0), " + s
+            + "nx_bill_images(" + row.col("images") + "), " + row.col("time") + ", "
+            + row.col("time") + row.from + row.slotWhere(slot) + " AND " + row.summed()
+            + " ON CONFLICT (" + kKeyColumns
             + ") DO UPDATE SET n=n+excluded.n, cents=cents+excluded.cents,"
               " feen=feen+excluded.feen, feecents=feecents+excluded.feecents,"
               " couponn=couponn+excluded.couponn, couponcents=couponcents+excluded.couponcents,"
@@ -654,11 +661,12 @@ std::string dropEmptySql(const BillColumn &b)
 {
     std::string sql;
     for (const Slot &slot : kSlots) {
-        sql += "DELETE FROM " + std::string(AccountDaySums::kTable) + " WHERE n<=0 AND userid="
-            + b("userid") + " AND accountid=" + b(slot.column) + " AND day=nx_day(" + b("time")
-            + ") AND type=" + b("type") + " AND flag=nx_bill_flag(" + b("extra")
-            + ") AND links=((accountid=" + b("assetid") + ") | ((accountid=" + b("fromid")
-            + ") << 1) | ((accountid=" + b("targetid") + ") << 2)); ";
+        sql += "DELETE FROM " + std::string(AccountDaySums::kTable)
+            + " WHERE n<=0 AND userid=" + b("userid") + " AND accountid=" + b(slot.column)
+            + " AND day=nx_day(" + b("time") + ") AND type=" + b("type") + " AND flag=nx_bill_flag("
+            + b("extra") + ") AND links=((accountid=" + b("assetid")
+            + ") | ((accountid=" + b("fromid") + ") << 1) | ((accountid=" + b("targetid")
+            + ") << 2)) AND bookid=" + b("bookid") + "; ";
     }
     return sql;
 }
@@ -844,7 +852,8 @@ std::string AccountDaySums::plainSql(std::string_view p)
 {
     const std::string q(p);
     return replaceAll(
-        "coalesce((typeof(Q.type)='integer' AND typeof(Q.assetid)='integer'"
+        "coalesce((typeof(Q.type)='integer' AND typeof(Q.bookid)='integer'"
+        " AND typeof(Q.assetid)='integer'"
         " AND typeof(Q.fromid)='integer' AND typeof(Q.targetid)='integer'"
         " AND typeof(Q.money) IN ('integer', 'real') AND Q.money>0 AND Q.money<1e12"
         " AND abs(Q.money*100-round(Q.money*100))<1e-6 AND nx_bill_flag(Q.extra) IS NOT NULL"
@@ -873,7 +882,8 @@ void AccountDaySums::create(Database &db)
     db.exec("CREATE TABLE " + std::string(kTable)
         + " (userid TEXT NOT NULL, accountid INTEGER NOT NULL, day INTEGER NOT NULL,"
           " type INTEGER NOT NULL, flag INTEGER NOT NULL,"
-          " links INTEGER NOT NULL, n INTEGER NOT NULL, cents INTEGER NOT NULL,"
+          " links INTEGER NOT NULL, bookid INTEGER NOT NULL, n INTEGER NOT NULL, cents INTEGER NOT "
+          "NULL,"
           " feen INTEGER NOT NULL, feecents INTEGER NOT NULL, couponn INTEGER NOT NULL,"
           " couponcents INTEGER NOT NULL, images INTEGER NOT NULL, newest INTEGER,"
           " oldest INTEGER, PRIMARY KEY ("
@@ -924,7 +934,7 @@ void AccountDaySums::buildFromBills(Database &db, const std::optional<QString> &
             + " sum(" + fee + ">0), sum(max(" + fee + ", 0)), sum(" + fee + "<0), sum(max(-" + fee
             + ", 0)), sum(nx_bill_images(b.images)), max(b.time), min(b.time) FROM user_bill AS b, "
             + slotsSql() + ofUser + " AND " + scopeSql("b.") + " AND " + summedSql()
-            + " GROUP BY 1, 2, 3, 4, 5, 6",
+            + " GROUP BY 1, 2, 3, 4, 5, 6, 7",
         args);
     db.execute("INSERT INTO " + std::string(kRestTable) + " (userid, accountid, billid) SELECT"
             + " b.userid, " + piece("ACCT") + ", b.id FROM user_bill AS b, " + slotsSql() + ofUser
@@ -1091,6 +1101,37 @@ int DaySumsBulkWrite::deleteBills(const std::string &condition, const SqlArgs &a
     return db_.execute("DELETE FROM user_bill WHERE " + condition, args);
 }
 
+int DaySumsBulkWrite::deleteBook(qint64 bookId)
+{
+    const SqlArgs book { bookId };
+    if (!zone_)
+        return db_.execute("DELETE FROM user_bill WHERE bookid=?", book);
+    // The book in the rows' key: each user's rows of it go in one walk over his rows, and his
+    // rest entries of its bills (few) are checked against their bills by id. A user built again
+    // at the end is left to that.
+    Statement rows = db_.prepare(
+        "DELETE FROM " + std::string(AccountDaySums::kTable) + " WHERE userid=? AND bookid=?");
+    Statement rest = db_.prepare("DELETE FROM " + std::string(AccountDaySums::kRestTable)
+        + " WHERE userid=? AND EXISTS (SELECT 1 FROM user_bill AS b WHERE b.id="
+        + std::string(AccountDaySums::kRestTable) + ".billid AND b.bookid=?)");
+    for (const QString &user : usersWithSums()) {
+        if (rebuilt_.contains(user))
+            continue;
+        for (Statement *write : { &rows, &rest }) {
+            write->reset(true);
+            write->bindAll({ user, bookId });
+            write->execute();
+        }
+    }
+    // Counted on the book's index only as far as the choice to drop the triggers needs.
+    bills_ += db_.queryValue("SELECT count(*) FROM (SELECT 1 FROM user_bill WHERE bookid=?"
+                             " LIMIT ?)",
+                     { bookId, manyBills_ })
+                  .get<qint64>();
+    dropTriggersForManyBills(kDeletes);
+    return db_.execute("DELETE FROM user_bill WHERE bookid=?", book);
+}
+
 void DaySumsBulkWrite::dropTriggersForManyBills(int events)
 {
     // Held, a trigger still costs SQLite its program for every bill the statement touches (the
@@ -1158,7 +1199,8 @@ void DaySumsBulkWrite::change(const std::string &condition, const SqlArgs &args,
     // images worked out from the columns in C++; those tests in SQL, or a call of an SQL
     // function for each, took most of the pass).
     Statement read = db_.prepare("SELECT b.userid, b.assetid, b.fromid, b.targetid, b.type,"
-                                 " b.money, b.time, b.extra, b.images, b.id FROM user_bill AS b"
+                                 " b.money, b.time, b.extra, b.images, b.id, b.bookid"
+                                 " FROM user_bill AS b"
                                  " WHERE ("
         + condition + ") AND " + AccountDaySums::scopeSql("b."));
     read.bindAll(args);
@@ -1192,8 +1234,8 @@ void DaySumsBulkWrite::write(DaySumsGathering &gathering, int sign)
         const DayKey &y = b.first;
         if (x.user != y.user)
             return users[size_t(x.user)] < users[size_t(y.user)];
-        return std::tie(x.accountid, x.day, x.type, x.flag, x.links)
-            < std::tie(y.accountid, y.day, y.type, y.flag, y.links);
+        return std::tie(x.accountid, x.day, x.type, x.flag, x.links, x.bookid)
+            < std::tie(y.accountid, y.day, y.type, y.flag, y.links, y.bookid);
     });
     std::vector<const std::pair<DayKey, DayFigures> *> ordered;
     ordered.reserve(rows.size());
@@ -1217,7 +1259,8 @@ void DaySumsBulkWrite::write(DaySumsGathering &gathering, int sign)
     if (sign > 0) {
         Statement add = db_.prepare("INSERT INTO " + std::string(AccountDaySums::kTable) + " ("
             + kKeyColumns + ", " + kSumColumns
-            + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (" + kKeyColumns
+            + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT ("
+            + kKeyColumns
             + ") DO UPDATE SET n=n+excluded.n, cents=cents+excluded.cents,"
               " feen=feen+excluded.feen, feecents=feecents+excluded.feecents,"
               " couponn=couponn+excluded.couponn, couponcents=couponcents+excluded.couponcents,"
@@ -1227,8 +1270,8 @@ void DaySumsBulkWrite::write(DaySumsGathering &gathering, int sign)
             const auto &[key, f] = *row;
             add.reset(true);
             add.bindAll({ users[size_t(key.user)], key.accountid, key.day, key.type, key.flag,
-                key.links, f.n, f.cents, f.feen, f.feecents, f.couponn, f.couponcents, f.images,
-                f.newest, f.oldest });
+                key.links, key.bookid, f.n, f.cents, f.feen, f.feecents, f.couponn, f.couponcents,
+                f.images, f.newest, f.oldest });
             add.execute();
         }
         return;
@@ -1245,7 +1288,7 @@ void DaySumsBulkWrite::write(DaySumsGathering &gathering, int sign)
     // per row, found by its key, cost about three times as much a row). Otherwise (a pulled page
     // of bills far apart) one statement a row, found by its key.
     const std::string table(AccountDaySums::kTable);
-    const char *const keyArgs = "accountid, day, type, flag, links";
+    const char *const keyArgs = "accountid, day, type, flag, links, bookid";
     const char *const range = "userid=?1 AND accountid=?2 AND day>=?3 AND day<=?4";
     const auto figure = [keyArgs](int i) {
         return "nx_sums_leaving_figure(" + std::string(keyArgs) + ", " + std::to_string(i) + ")";
@@ -1272,9 +1315,10 @@ void DaySumsBulkWrite::write(DaySumsGathering &gathering, int sign)
           " newest=CASE WHEN newest=?8 THEN NULL ELSE newest END,"
           " oldest=CASE WHEN oldest=?9 THEN NULL ELSE oldest END"
           " WHERE userid=?10 AND accountid=?11 AND day=?12 AND type=?13 AND flag=?14"
-          " AND links=?15 AND n>?1");
+          " AND links=?15 AND bookid=?16 AND n>?1");
     Statement drop = db_.prepare("DELETE FROM " + table
-        + " WHERE userid=? AND accountid=? AND day=? AND type=? AND flag=? AND links=? AND n=?");
+        + " WHERE userid=? AND accountid=? AND day=? AND type=? AND flag=? AND links=?"
+          " AND bookid=? AND n=?");
     struct LetGo
     {
         BillSqlFunctions &functions;
@@ -1299,7 +1343,7 @@ void DaySumsBulkWrite::write(DaySumsGathering &gathering, int sign)
             leaving.rows.reserve(next - first);
             for (size_t at = first; at < next; ++at) {
                 const auto &[k, f] = *ordered[at];
-                leaving.rows.push_back({ { k.accountid, k.day, k.type, k.flag, k.links },
+                leaving.rows.push_back({ { k.accountid, k.day, k.type, k.flag, k.links, k.bookid },
                     { f.n, f.cents, f.feen, f.feecents, f.couponn, f.couponcents, f.images,
                         f.newest, f.oldest },
                     false });
@@ -1324,11 +1368,12 @@ void DaySumsBulkWrite::write(DaySumsGathering &gathering, int sign)
                 update.reset(true);
                 update.bindAll({ f.n, f.cents, f.feen, f.feecents, f.couponn, f.couponcents,
                     f.images, f.newest, f.oldest, user, key.accountid, key.day, key.type, key.flag,
-                    key.links });
+                    key.links, key.bookid });
                 if (update.execute() == 1)
                     continue;
                 drop.reset(true);
-                drop.bindAll({ user, key.accountid, key.day, key.type, key.flag, key.links, f.n });
+                drop.bindAll({ user, key.accountid, key.day, key.type, key.flag, key.links,
+                    key.bookid, f.n });
                 allMet = drop.execute() == 1;
             }
         }

@@ -38,17 +38,19 @@ std::optional<qint64> billImageCount(std::optional<std::string_view> images);
 // so that an account's groups and their figures (AccountRunsDao: the detail page, the asset line
 // and trend) are read from a few rows per day instead of from every bill of the account.
 //
-// - account_day_sums: per user, account, local day and kind of bill (type, flags, and which of
+// - account_day_sums: per user, account, local day, kind of bill (type, flags, and which of
 //   the bill's three account ids are the account: `links`, bits 1 assetid, 2 fromid, 4
-//   targetid), in that order (an account's rows are read oldest day first without a sort, and
-//   a book moved changes none): the number of bills, their amounts in cents, their fees and coupons
+//   targetid) and book, in that order (an account's rows are read oldest day first without a
+//   sort, the rows of one day and kind in different books next to each other, which readers
+//   add together; a whole book's rows go by its key without reading its bills): the number of
+//   bills, their amounts in cents, their fees and coupons
 //   in cents with the number of bills that have one, their images, and their newest and oldest
 //   time. A deletion that takes the newest or oldest bill of a row leaves that time NULL (unknown):
 //   the reader looks it up in the bills of that day when it needs it.
 // - account_day_rest: the bills (user, account, bill id) whose figures need the whole bill
-//   (currency records, refunds, reimbursements, fees or amounts not in whole cents, images or
-//   extra data read otherwise than plainly, a time of 0 or before, a time the zone's table leaves
-//   to Qt): the reader reads them whole.
+//   (a book id that is not an integer, currency records, refunds, reimbursements, fees or amounts
+//   not in whole cents, images or extra data read otherwise than plainly, a time of 0 or before, a
+//   time the zone's table leaves to Qt): the reader reads them whole.
 // - account_day_meta: one row: the fingerprint of the time zone the days are in
 //   (LocalZone::Snapshot) and the version of these rules.
 //
@@ -81,10 +83,13 @@ public:
     // 5: the triggers stop before reading the meta table for a bill outside the sums' scope or an
     // update of no column they read (a push marking bills synchronised); the rows are those of 4,
     // so a file of 4 gets the new triggers and keeps its sums.
-    static constexpr int kRulesVersion = 5;
+    // 6: the book back in the key, last (a whole book's rows deleted without reading its bills;
+    // readers add the books' rows of a day together), and a bill whose book id is not an integer
+    // in the rest.
+    static constexpr int kRulesVersion = 6;
     // The first rules whose rows are those of kRulesVersion: a file of these rules only has its
     // triggers made again.
-    static constexpr int kSameRowsSince = 4;
+    static constexpr int kSameRowsSince = 6;
 
     // Whether the tables and every trigger exist and the sums are in this process's zone and
     // rules (readers may use them). Never throws: false on any error.
@@ -150,6 +155,10 @@ public:
     // selects, the figures of those of the users whose sums are kept this way taken out first;
     // gives the number deleted.
     int deleteBills(const std::string &condition, const SqlArgs &args);
+    // Deletes every bill of the book, whoever's: the book's rows of the sums of each user kept
+    // this way deleted by their key and their rest entries with them, without reading the
+    // book's bills; gives the number deleted.
+    int deleteBook(qint64 bookId);
     // Before a write that replaces, changes or deletes the bills of these ids: their figures
     // are taken out of the sums.
     void replacing(const QList<qint64> &ids);
@@ -202,14 +211,15 @@ private:
 
 // The figures a write of many bills takes out of one user's rows of sums, for the two statements
 // that write them (each a walk over the user's rows): `nx_sums_leaving(accountid, day, type,
-// flag, links, n, mode)` tells whether the row is one to delete (mode 0: all its bills go) or to
-// update (mode 1: some stay), `nx_sums_leaving_figure(accountid, day, type, flag, links, i)` the
-// row's figure i to take out (kSumColumns' order).
+// flag, links, bookid, n, mode)` tells whether the row is one to delete (mode 0: all its bills
+// go) or to update (mode 1: some stay), `nx_sums_leaving_figure(accountid, day, type, flag,
+// links, bookid, i)` the row's figure i to take out (kSumColumns' order).
 struct DaySumsLeaving
 {
+    static constexpr int kKeySize = 6;
     struct Row
     {
-        qint64 key[5]; // accountid, day, type, flag, links
+        qint64 key[kKeySize]; // accountid, day, type, flag, links, bookid
         qint64 figures[9]; // n, cents, feen, feecents, couponn, couponcents, images, newest, oldest
         bool met = false; // found in the sums, with at least as many bills
     };
@@ -217,7 +227,7 @@ struct DaySumsLeaving
     std::vector<Row> rows;
 
     // The row of this key, or none.
-    Row *find(const qint64 (&key)[5]);
+    Row *find(const qint64 (&key)[kKeySize]);
 
 private:
     Row *last_ = nullptr;

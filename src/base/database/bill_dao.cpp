@@ -1030,7 +1030,17 @@ int BillDao::clearSyncedBills(const QString &userId, qint64 bookId)
 
 int BillDao::deleteBookBills(qint64 bookId)
 {
-    return deleteBills(Where::sql({ "bookid=?" }, { bookId }));
+    Database &db = database();
+    std::optional<Transaction> tx;
+    if (!db.inTransaction())
+        tx.emplace(db);
+    // The whole book: its rows of the sums go by their key, without a read of its bills.
+    DaySumsBulkWrite sums(db);
+    const int deleted = sums.deleteBook(bookId);
+    sums.finish();
+    if (tx)
+        tx->commit();
+    return deleted;
 }
 
 void BillDao::deleteImportList(const QString &userId, qint64 packId)

@@ -175,8 +175,11 @@ TEST_F(AccountDaySumsTest, AFileOfEarlierRulesGetsTodaysTriggers)
         int rules;
         bool rowsKept;
     };
-    const Case cases[] = { { AccountDaySums::kSameRowsSince, true },
-        { AccountDaySums::kSameRowsSince - 1, false } };
+    // Rules whose rows are today's but whose triggers are older exist only while the two
+    // versions differ.
+    std::vector<Case> cases { { AccountDaySums::kSameRowsSince - 1, false } };
+    if (AccountDaySums::kSameRowsSince < AccountDaySums::kRulesVersion)
+        cases.push_back({ AccountDaySums::kSameRowsSince, true });
     const auto triggerSql = [&] {
         std::vector<std::string> sql;
         for (const Json &row : db().query("SELECT sql FROM sqlite_master WHERE type='trigger'"
@@ -195,7 +198,8 @@ TEST_F(AccountDaySumsTest, AFileOfEarlierRulesGetsTodaysTriggers)
         ASSERT_TRUE(AccountDaySums::isCurrent(db()));
         // A row whose newest time is unknown, as a deletion leaves it; a build fills it in.
         db().exec("UPDATE account_day_sums SET newest=NULL WHERE (userid, accountid, day, type,"
-                  " flag, links) IN (SELECT userid, accountid, day, type, flag, links FROM"
+                  " flag, links, bookid) IN (SELECT userid, accountid, day, type, flag, links, "
+                  "bookid FROM"
                   " account_day_sums WHERE newest IS NOT NULL LIMIT 1)");
         const qint64 unknown
             = countRows("SELECT count(*) FROM account_day_sums WHERE newest IS NULL");
@@ -364,8 +368,10 @@ TEST_F(AccountDaySumsTest, AWriteOfManyBillsWritesEachRowOfTheSumsOnce)
 }
 
 // Sums that lack what a write of many bills takes out (a row gone, or fewer bills in it than
-// go) are left out of date by the write, whichever way it writes the rows: the bills go all the
-// same, and the next opening builds the sums from the bills that stay.
+// go) are left out of date by a write that takes the bills' figures out, whichever way it writes
+// the rows: the bills go all the same, and the next opening builds the sums from the bills that
+// stay. A whole book's deletion takes the book's rows as they are, wrong ones with them, and
+// leaves the other books' rows right.
 TEST_F(AccountDaySumsTest, AWriteOfManyBillsFindingTheSumsWrongLeavesThemOutOfDate)
 {
     const qint64 first = localSeconds(2024, 3, 4);
@@ -400,17 +406,80 @@ TEST_F(AccountDaySumsTest, AWriteOfManyBillsFindingTheSumsWrongLeavesThemOutOfDa
         { "fewer bills, one by one", "UPDATE account_day_sums SET n=n-1 WHERE " + row, 0 },
     };
     RandomBook book(db(), 0);
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        const ScopedBulkSetting walking(DaySumsBulkWrite::setRowsWalkedPerRow, c.rowsWalked);
+    for (const bool wholeBook : { false, true }) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (wholeBook ? ", the whole book" : ", its days"));
+            const ScopedBulkSetting walking(DaySumsBulkWrite::setRowsWalkedPerRow, c.rowsWalked);
+            Transaction tx(db());
+            db().exec(c.wrong);
+            ASSERT_TRUE(AccountDaySums::isCurrent(db()));
+            EXPECT_EQ(wholeBook
+                    ? BillDao(dbp()).deleteBookBills(11)
+                    : BillDao(dbp()).clearBook(QStringLiteral("u1"), 11, first, first + 10 * 86400),
+                30);
+            EXPECT_EQ(AccountDaySums::isCurrent(db()), wholeBook);
+            EXPECT_EQ(countRows("SELECT count(*) FROM user_bill"), 30);
+            AccountDaySums::ensure(db());
+            const QStringList faults = book.checkSumsAreBuiltOnes();
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+            tx.rollback();
+        }
+    }
+}
+
+// One account's bills of the same day in several books, of two users: each book has the day's
+// rows of its own, the account's groups add them together, and deleting one whole book (with
+// the triggers held or dropped) leaves exactly the other books' rows and rest entries, those of
+// a build from the bills that stay.
+TEST_F(AccountDaySumsTest, ABooksRowsGoWithItAndTheOtherBooksStay)
+{
+    RandomBook book(db(), 9);
+    const qint64 day = localSeconds(2024, 5, 6);
+    QList<Bill> bills;
+    for (int i = 0; i < 36; ++i) {
+        Bill b = book.makeBill(book.nextId());
+        b.userid = i % 4 == 3 ? QStringLiteral("u2") : QStringLiteral("u1");
+        b.bookId = randombook::kBooks[i % 3];
+        b.type = i % 6 == 5 ? Bill::kTypeIncome : Bill::kTypeSpend;
+        b.status = Bill::kStatusSynced;
+        b.assetid = 1 + (i / 3) % 2;
+        b.fromid = b.targetid = -1;
+        b.money = 1 + i;
+        b.extra.reset();
+        b.images.reset();
+        if (i % 5 == 0)
+            b.extra.emplace().transfee = 0.5; // a fee, summed
+        if (i % 7 == 0)
+            b.extra.emplace().transfee = 0.125; // not in whole cents: read whole
+        if (i % 4 == 1)
+            b.images = QStringList { QStringLiteral("img/1.jpg") };
+        b.time = day + 3600 * (1 + i % 20) + i; // the newest and oldest of the day in each book
+        bills << b;
+    }
+    BillDao(dbp()).saveAll(bills);
+    const auto rows = [&](const std::string &where) {
+        return countRows("SELECT count(*) FROM account_day_sums WHERE " + where);
+    };
+    ASSERT_EQ(rows("userid='u1' AND accountid=1 AND type=" + std::to_string(Bill::kTypeSpend)
+                  + " AND day=(SELECT min(day) FROM account_day_sums)"),
+        3);
+    ASSERT_GT(countRows("SELECT count(*) FROM account_day_rest r JOIN user_bill b ON b.id=r.billid"
+                        " WHERE b.bookid=11"),
+        0);
+    QStringList faults = book.check();
+    ASSERT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    for (const qint64 many : { qint64(1), qint64(1'000'000) }) {
+        SCOPED_TRACE(many == 1 ? "triggers dropped" : "triggers held");
+        const ScopedBulkSetting dropping(DaySumsBulkWrite::setManyBills, many);
         Transaction tx(db());
-        db().exec(c.wrong);
-        ASSERT_TRUE(AccountDaySums::isCurrent(db()));
-        EXPECT_EQ(BillDao(dbp()).deleteBookBills(11), 30);
-        EXPECT_FALSE(AccountDaySums::isCurrent(db()));
-        EXPECT_EQ(countRows("SELECT count(*) FROM user_bill"), 30);
-        AccountDaySums::ensure(db());
-        const QStringList faults = book.checkSumsAreBuiltOnes();
+        EXPECT_EQ(BillDao(dbp()).deleteBookBills(11), 12);
+        EXPECT_TRUE(AccountDaySums::isCurrent(db()));
+        EXPECT_EQ(rows("bookid=11"), 0);
+        EXPECT_GT(rows("bookid=12"), 0);
+        EXPECT_EQ(countRows("SELECT count(*) FROM account_day_rest r LEFT JOIN user_bill b"
+                            " ON b.id=r.billid WHERE b.id IS NULL"),
+            0);
+        faults = book.check();
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
         tx.rollback();
     }

@@ -467,9 +467,10 @@ TEST_F(BillSyncDaoTest, VerdictsOnALargePassMarkEveryBillNamed)
     // Without the newest and oldest times, which a bill leaving a row may leave unknown.
     const auto sums = [&] {
         std::vector<std::string> rows;
-        for (const Json &row : db().query("SELECT userid, accountid, day, type, flag, links, n,"
-                                          " cents, feen, feecents, couponn, couponcents, images"
-                                          " FROM account_day_sums ORDER BY 1, 2, 3, 4, 5, 6"))
+        for (const Json &row : db().query("SELECT userid, accountid, day, type, flag, links,"
+                                          " bookid, n, cents, feen, feecents, couponn,"
+                                          " couponcents, images FROM account_day_sums"
+                                          " ORDER BY 1, 2, 3, 4, 5, 6, 7"))
             rows.push_back(row.dump());
         for (const Json &row : db().query("SELECT * FROM account_day_rest ORDER BY 1, 2, 3"))
             rows.push_back(row.dump());

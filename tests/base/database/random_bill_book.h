@@ -65,7 +65,7 @@ inline std::vector<std::string> sumsRows(Database &db, bool withTimes)
 {
     std::vector<std::string> rows;
     for (const Json &row : db.query(std::string("SELECT userid, accountid, day, type, flag, links,"
-                                                " n, cents, feen, feecents, couponn,"
+                                                " bookid, n, cents, feen, feecents, couponn,"
                                                 " couponcents, images")
              + (withTimes ? ", newest, oldest" : "") + " FROM account_day_sums"))
         rows.push_back(row.dump());
@@ -362,7 +362,7 @@ private:
     std::vector<Json> timedRows()
     {
         return db_.query("SELECT newest, oldest FROM account_day_sums ORDER BY userid, accountid,"
-                         " day, type, flag, links");
+                         " day, type, flag, links, bookid");
     }
 
     qint64 randomTime()
@@ -647,10 +647,11 @@ public:
         const bool current = AccountDaySums::isCurrent(db_);
         if (current) {
             for (const QString &user : kUsers) {
-                db_.execute("UPDATE account_day_sums SET newest=NULL WHERE userid=? AND"
-                            " (accountid, day, type, flag, links) IN (SELECT accountid, day, type,"
-                            " flag, links FROM account_day_sums WHERE userid=? AND"
-                            " newest IS NOT NULL LIMIT 1)",
+                db_.execute(
+                    "UPDATE account_day_sums SET newest=NULL WHERE userid=? AND"
+                    " (accountid, day, type, flag, links, bookid) IN (SELECT accountid, day,"
+                    " type, flag, links, bookid FROM account_day_sums WHERE userid=? AND"
+                    " newest IS NOT NULL LIMIT 1)",
                     { user, user });
                 before[user] = { billsOf(user), sumsOf(user) };
             }
@@ -683,7 +684,7 @@ private:
     {
         std::string text;
         for (const Json &row : db_.query("SELECT * FROM account_day_sums WHERE userid=? ORDER BY"
-                                         " accountid, day, type, flag, links",
+                                         " accountid, day, type, flag, links, bookid",
                  { user }))
             text += row.dump() + "\n";
         for (const Json &row :
