@@ -51,6 +51,19 @@ QVBoxLayout *fillLayout(QWidget *owner)
     return layout;
 }
 
+// Where `page` holds the keys: the control that has them now, else the one it last had focused
+// (where the navigator gives the keys to a page that comes on top); null when none.
+QWidget *keysOf(const QWidget *page)
+{
+    if (!page)
+        return nullptr;
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && page->isAncestorOf(focus))
+        return focus;
+    QWidget *last = page->focusWidget();
+    return last && page->isAncestorOf(last) ? last : nullptr;
+}
+
 // What a section's page shows among several lists or periods (its "shownPlace"); invalid when
 // it has no such property.
 QVariant shownPlaceOf(const QObject *page)
@@ -252,11 +265,17 @@ void MainLayoutSwitch::applyWindowSize(QSizeF window)
         // typed, chose and found, work not saved yet, the settings' pane with its form.
         QWidget *live = nullptr;
         QWidget *livePane = nullptr;
+        // The control the user types in keeps the keys where his page goes (read before it
+        // leaves its place, which forgets it).
+        QPointer<QWidget> typing;
         if (fromWide && carriesToPhone(section) && right_->page()) {
             if (settings) {
-                if (pane && movesPane(*pane))
+                if (pane && movesPane(*pane)) {
+                    typing = keysOf(settings->desktop()->rightPane());
                     livePane = settings->desktop()->takePane();
+                }
             } else if (section == side_menu::kSearch || hasUnsavedWork(right_->page())) {
+                typing = keysOf(right_->page());
                 live = right_->takePage();
             }
         }
@@ -283,8 +302,12 @@ void MainLayoutSwitch::applyWindowSize(QSizeF window)
             carryToPhone(section, pane, place, live, livePane);
         else
             releaseEmbedded(livePane);
+        if (typing && typing->isVisible())
+            typing->setFocus(Qt::OtherFocusReason);
         return;
     }
+    const QPointer<QWidget> typing
+        = fromPhone ? (carriedPane_ ? keysOf(carriedPane_) : keysOf(carriedSection_)) : nullptr;
     if (fromPhone)
         carryFromPhone();
     // Back from the phone layout the section follows its tab: the accounts tab shows the
@@ -324,6 +347,8 @@ void MainLayoutSwitch::applyWindowSize(QSizeF window)
     carriedPaneKey_.reset();
     carriedPlace_.clear();
     movedBackKey_.clear();
+    if (typing && typing->isVisible() && isAncestorOf(typing))
+        typing->setFocus(Qt::OtherFocusReason);
 }
 
 void MainLayoutSwitch::keepKeys()

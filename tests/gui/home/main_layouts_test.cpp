@@ -469,14 +469,20 @@ TEST_F(MainLayoutsTest, TheSearchAndThePanesFormGoAcrossTheLayoutsButNotToAnothe
             ASSERT_NE(work, nullptr);
             field = work->findChild<QLineEdit *>();
             field->setText(QStringLiteral("typed wide"));
+            QCoreApplication::processEvents(); // the pane is laid out and shown
         }
         const int searches = search ? searchPage->presenter()->searches() : 0;
+        nav->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+        field->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(field->hasFocus());
 
         resizeWindow(420, 800);
         ASSERT_FALSE(work.isNull());
         EXPECT_EQ(nav->top(), work.data()) << "the page itself, above the phone home";
         EXPECT_EQ(nav->depth(), depth + (search ? 1 : 2));
         EXPECT_TRUE(field->isVisible());
+        EXPECT_TRUE(field->hasFocus()) << "the user types on";
         EXPECT_EQ(field->text(), search ? "lunch" : "typed wide");
         if (search) {
             EXPECT_EQ(searchPage->presenter()->filters.date, DateFilter::create(2024, 3));
@@ -509,6 +515,7 @@ TEST_F(MainLayoutsTest, TheSearchAndThePanesFormGoAcrossTheLayoutsButNotToAnothe
         EXPECT_EQ(nav->depth(), depth);
         EXPECT_EQ(leftSideIndexProvider().get(), QString::fromLatin1(c.key));
         EXPECT_TRUE(field->isVisible());
+        EXPECT_TRUE(field->hasFocus()) << "the user types on";
         if (search) {
             EXPECT_EQ(layouts->rightContent()->page(), work.data());
             EXPECT_EQ(field->text(), "lunch");
