@@ -51,6 +51,19 @@ QVBoxLayout *fillLayout(QWidget *owner)
     return layout;
 }
 
+// Where `page` holds the keys: the control that has them now, else the one it last had focused
+// (where the navigator gives the keys to a page that comes on top); null when none.
+QWidget *keysOf(const QWidget *page)
+{
+    if (!page)
+        return nullptr;
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && page->isAncestorOf(focus))
+        return focus;
+    QWidget *last = page->focusWidget();
+    return last && page->isAncestorOf(last) ? last : nullptr;
+}
+
 // What a section's page shows among several lists or periods (its "shownPlace"); invalid when
 // it has no such property.
 QVariant shownPlaceOf(const QObject *page)
@@ -140,25 +153,28 @@ MainRightContentDelegate::~MainRightContentDelegate()
     release();
 }
 
-void MainRightContentDelegate::setActive(bool active)
+void MainRightContentDelegate::setActive(bool active, QWidget *page)
 {
-    if (active_ == active)
+    if (active && !active_) {
+        active_ = true;
+        showKey(leftSideIndexProvider().get(), page);
         return;
-    active_ = active;
-    if (active)
-        showKey(leftSideIndexProvider().get());
-    else
+    }
+    releaseEmbedded(page); // nowhere to show it
+    if (!active && active_) {
+        active_ = false;
         release();
+    }
 }
 
-void MainRightContentDelegate::showKey(const QString &key)
+void MainRightContentDelegate::showKey(const QString &key, QWidget *given)
 {
     release();
     key_ = key;
-    QWidget *page = nullptr;
-    if (key == side_menu::kBills) {
+    QWidget *page = given;
+    if (!page && key == side_menu::kBills) {
         page = new MainRightSide(bills_, session_, this);
-    } else {
+    } else if (!page) {
         const side_menu::MenuPage menuPage
             = side_menu::menuPage(key, side_menu::MenuStyle::Desktop);
         if (!menuPage.name.isEmpty() && pages_)
@@ -210,6 +226,7 @@ MainLayoutSwitch::MainLayoutSwitch(HomeTimeProvider &homeTime, HomePageFactory p
     , gap_(new QWidget(wide_))
     , right_(new MainRightContentDelegate(pages, std::move(desktopHome), session, wide_))
     , pages_(std::move(pages))
+    , seenUser_(session)
 {
     fillLayout(this)->addWidget(stack_);
     auto *row = new QHBoxLayout(wide_);
@@ -240,14 +257,28 @@ void MainLayoutSwitch::applyWindowSize(QSizeF window)
         // What the wide layout showed, read before its page ends.
         const QString section = leftSideIndexProvider().get();
         std::optional<QString> pane;
-        if (auto *settings = qobject_cast<SettingsPage *>(right_->page()))
+        auto *settings = qobject_cast<SettingsPage *>(right_->page());
+        if (settings)
             pane = settings->settingPageIndexProvider().get();
         const QVariant place = shownPlaceOf(right_->page());
-        // Work not saved yet goes with its own page, which a new one would drop.
+        // Pages that a new one could not stand for go themselves: the search with what the user
+        // typed, chose and found, work not saved yet, the settings' pane with its form.
         QWidget *live = nullptr;
-        if (fromWide && carriesToPhone(section) && right_->page() && !pane
-            && !qobject_cast<SettingsPage *>(right_->page()) && hasUnsavedWork(right_->page()))
-            live = right_->takePage();
+        QWidget *livePane = nullptr;
+        // The control the user types in keeps the keys where his page goes (read before it
+        // leaves its place, which forgets it).
+        QPointer<QWidget> typing;
+        if (fromWide && carriesToPhone(section) && right_->page()) {
+            if (settings) {
+                if (pane && movesPane(*pane)) {
+                    typing = keysOf(settings->desktop()->rightPane());
+                    livePane = settings->desktop()->takePane();
+                }
+            } else if (section == side_menu::kSearch || hasUnsavedWork(right_->page())) {
+                typing = keysOf(right_->page());
+                live = right_->takePage();
+            }
+        }
         right_->setActive(false);
         if (!phone_) {
             phone_ = makePhoneHome(
@@ -268,9 +299,15 @@ void MainLayoutSwitch::applyWindowSize(QSizeF window)
         keepKeys();
         stack_->setCurrentWidget(phone_);
         if (fromWide)
-            carryToPhone(section, pane, place, live);
+            carryToPhone(section, pane, place, live, livePane);
+        else
+            releaseEmbedded(livePane);
+        if (typing && typing->isVisible())
+            typing->setFocus(Qt::OtherFocusReason);
         return;
     }
+    const QPointer<QWidget> typing
+        = fromPhone ? (carriedPane_ ? keysOf(carriedPane_) : keysOf(carriedSection_)) : nullptr;
     if (fromPhone)
         carryFromPhone();
     // Back from the phone layout the section follows its tab: the accounts tab shows the
@@ -287,15 +324,31 @@ void MainLayoutSwitch::applyWindowSize(QSizeF window)
     gap_->setVisible(tablet);
     keepKeys();
     stack_->setCurrentWidget(wide_);
-    right_->setActive(true);
-    if (carriedPaneKey_ && leftSideIndexProvider().get() == side_menu::kSettings) {
-        if (auto *settings = qobject_cast<SettingsPage *>(right_->page()))
+    // A page the phone gave back shows its section again (the section may have changed with
+    // the phone's tab, then it ends).
+    QWidget *back = movedBack_;
+    movedBack_ = nullptr;
+    right_->setActive(true, leftSideIndexProvider().get() == movedBackKey_ ? back : nullptr);
+    if (back && right_->page() != back)
+        releaseEmbedded(back);
+    QWidget *backPane = movedBackPane_;
+    movedBackPane_ = nullptr;
+    auto *settings = qobject_cast<SettingsPage *>(right_->page());
+    if (carriedPaneKey_ && settings && leftSideIndexProvider().get() == side_menu::kSettings) {
+        if (backPane)
+            settings->desktop()->showPane(*carriedPaneKey_, backPane);
+        else
             settings->settingPageIndexProvider().set(*carriedPaneKey_);
+    } else {
+        releaseEmbedded(backPane);
     }
     if (carriedPlace_.isValid() && right_->page())
         right_->page()->setProperty(kShownPlaceProperty, carriedPlace_);
     carriedPaneKey_.reset();
     carriedPlace_.clear();
+    movedBackKey_.clear();
+    if (typing && typing->isVisible() && isAncestorOf(typing))
+        typing->setFocus(Qt::OtherFocusReason);
 }
 
 void MainLayoutSwitch::keepKeys()
@@ -313,14 +366,23 @@ bool MainLayoutSwitch::carriesToPhone(const QString &section)
     return !side_menu::menuPage(section, side_menu::MenuStyle::Drawer).name.isEmpty();
 }
 
+bool MainLayoutSwitch::movesPane(const QString &pane)
+{
+    // The tags' pane has a frame of its own beside the list (its tabs under the bar); pushed,
+    // the page takes another, so the phone gets a new one. Every other pane is the page the
+    // phone pushes.
+    return pane != QLatin1String("tag");
+}
+
 void MainLayoutSwitch::carryToPhone(const QString &section, const std::optional<QString> &pane,
-    const QVariant &place, QWidget *live)
+    const QVariant &place, QWidget *live, QWidget *livePane)
 {
     carriedSection_ = nullptr;
     carriedPane_ = nullptr;
     carriedKey_.clear();
     Navigator *nav = Navigator::of(this);
     if (live) {
+        releaseEmbedded(livePane);
         if (!nav)
             releaseEmbedded(live);
         else if (nav->insertPage(this, live)) {
@@ -329,24 +391,28 @@ void MainLayoutSwitch::carryToPhone(const QString &section, const std::optional<
         }
         return;
     }
-    if (!carriesToPhone(section))
+    QWidget *page = nullptr;
+    if (carriesToPhone(section) && nav && pages_) {
+        const side_menu::MenuPage menuPage
+            = side_menu::menuPage(section, side_menu::MenuStyle::Drawer, homeTime_.get());
+        page = pages_(menuPage.name, menuPage.args);
+    }
+    if (!page || !nav->insertPage(this, page)) {
+        releaseEmbedded(livePane);
         return;
-    if (!nav || !pages_)
-        return;
-    const side_menu::MenuPage menuPage
-        = side_menu::menuPage(section, side_menu::MenuStyle::Drawer, homeTime_.get());
-    QWidget *page = pages_(menuPage.name, menuPage.args);
-    if (!page || !nav->insertPage(this, page))
-        return;
+    }
     carriedSection_ = page;
     carriedKey_ = section;
     // Started, it shows the list or period the wide layout showed.
     if (place.isValid())
         page->setProperty(kShownPlaceProperty, place);
     auto *settings = qobject_cast<SettingsPage *>(page);
-    if (!pane || !settings)
+    if (!pane || !settings) {
+        releaseEmbedded(livePane);
         return;
-    if (QWidget *sub = settings->phoneContent()->phonePage(*pane);
+    }
+    // The pane's own page when it came, with what the user entered there.
+    if (QWidget *sub = livePane ? livePane : settings->phoneContent()->phonePage(*pane);
         sub && nav->insertPage(page, sub))
         carriedPane_ = sub;
     carriedPaneKeyOpen_ = *pane;
@@ -369,11 +435,23 @@ void MainLayoutSwitch::carryFromPhone()
         carriedKey_.clear();
         return;
     }
-    // The wide layout shows them again in its own right-hand side (and pane).
-    if (nav && carriedPane_)
-        nav->close(carriedPane_);
-    if (nav && carriedSection_)
-        nav->close(carriedSection_);
+    // The wide layout shows them again in its own right-hand side (and pane): the search and
+    // the pane's page as they are, with what the user entered meanwhile, the others anew.
+    const bool showsAgain = sectionOpen && leftSideIndexProvider().get() == carriedKey_;
+    if (nav && carriedPane_) {
+        if (showsAgain && movesPane(carriedPaneKeyOpen_))
+            movedBackPane_ = nav->takePage(carriedPane_);
+        if (!movedBackPane_)
+            nav->close(carriedPane_);
+    }
+    if (nav && carriedSection_) {
+        if (showsAgain && carriedKey_ == side_menu::kSearch) {
+            movedBack_ = nav->takePage(carriedSection_);
+            movedBackKey_ = carriedKey_;
+        }
+        if (!movedBack_)
+            nav->close(carriedSection_);
+    }
     if (leftSideIndexProvider().get() == carriedKey_) {
         if (!sectionOpen) // left on the phone: back to the home
             leftSideIndexProvider().set(QString(side_menu::kBills));
@@ -386,6 +464,27 @@ void MainLayoutSwitch::carryFromPhone()
     carriedSection_ = nullptr;
     carriedPane_ = nullptr;
     carriedKey_.clear();
+}
+
+void MainLayoutSwitch::closeCarried()
+{
+    Navigator *nav = Navigator::of(this);
+    if (nav && carriedPane_)
+        nav->close(carriedPane_);
+    if (nav && carriedSection_)
+        nav->close(carriedSection_);
+    carriedSection_ = nullptr;
+    carriedPane_ = nullptr;
+}
+
+BaseState::EventMap MainLayoutSwitch::initEventBus()
+{
+    return { AccountEvents::onChanged([this] {
+        // What they hold (a search, a form filled in) is the user's before: it never reaches
+        // the next one. Widened again, the section left on the phone shows the home.
+        if (seenUser_.changed())
+            closeCarried();
+    }) };
 }
 
 void MainLayoutSwitch::onStart()

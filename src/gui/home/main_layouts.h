@@ -75,11 +75,13 @@ public:
     const QString &key() const { return key_; }
     // Gives up the page shown, alive and started, for its caller to place (null when none).
     QWidget *takePage();
-    void setActive(bool active);
+    // `page` (when given): the page of the key shown once active, in place of a new one (the
+    // layouts move a page there); it ends here when the side stays inactive.
+    void setActive(bool active, QWidget *page = nullptr);
     bool isActive() const { return active_; }
 
 private:
-    void showKey(const QString &key);
+    void showKey(const QString &key, QWidget *given = nullptr);
     void release();
     void accountChanged();
 
@@ -105,9 +107,12 @@ private:
 // (`shownPlace`), with the settings' pane page over the settings list, so that each Back goes one
 // step up (to the settings list, then to the home); widened again, the pages still open go back
 // into the right-hand side (with their list or period, the settings' pane), and a section left on
-// the phone shows the home. A page holding unsaved work is never remade: narrowed, the wide
-// layout's own page moves above the phone home (the settings excepted, whose pane the phone
-// shows as a page of its own); widened, it stays open over the wide layout. The menus
+// the phone shows the home. Pages a new one could not stand for are moved, never remade: the
+// search (its keyword, filters, panels, matches and scroll) and the settings' pane page (a form
+// filled in; the tags' pane excepted, whose frame differs) go above the phone home and back into
+// the wide layout as they are; a page holding unsaved work moves above the phone home and,
+// widened, stays open over the wide layout. Another user signed in or out closes the pages
+// carried above the phone home, so nothing entered for one user reaches the next. The menus
 // and homes follow `session`.
 class MainLayoutSwitch : public BasePage
 {
@@ -129,6 +134,8 @@ public:
     void applyWindowSize(QSizeF window);
 
 protected:
+    // Another user signed in or out: the pages carried for the one before close.
+    EventMap initEventBus() override;
     void onStart() override;
     void onDispose() override;
     void resizeEvent(QResizeEvent *event) override;
@@ -143,13 +150,18 @@ private:
     void keepKeys();
     // Whether narrowing from `section` puts its page above the phone home.
     static bool carriesToPhone(const QString &section);
+    // Whether the settings' pane page of `pane` moves between the layouts itself.
+    static bool movesPane(const QString &pane);
     // Puts the pages of `section` (and the settings' `pane`, the page's shown `place`) above the
-    // phone home; `live`: the wide layout's own page, moved there in place of a new one.
+    // phone home; `live`, `livePane`: the wide layout's own page or pane page, moved there in
+    // place of a new one.
     void carryToPhone(const QString &section, const std::optional<QString> &pane,
-        const QVariant &place, QWidget *live);
-    // Closes those still open, for the wide layout to show them again (those holding unsaved
-    // work stay).
+        const QVariant &place, QWidget *live, QWidget *livePane);
+    // Takes back those still open for the wide layout to show them again: the search and the
+    // pane's page move back, the others close to be made anew; those holding unsaved work stay.
     void carryFromPhone();
+    // Closes the pages carried above the phone home.
+    void closeCarried();
 
     HomeTimeProvider &homeTime_;
     UserSession &session_;
@@ -172,4 +184,9 @@ private:
     std::optional<QString> carriedPaneKey_;
     // The place for the wide layout's section page while it is being built again.
     QVariant carriedPlace_;
+    // The pages taken back from the phone while the wide layout places them, and their section.
+    QPointer<QWidget> movedBack_;
+    QPointer<QWidget> movedBackPane_;
+    QString movedBackKey_;
+    SeenUser seenUser_;
 };

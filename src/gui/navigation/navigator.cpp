@@ -184,6 +184,30 @@ bool Navigator::insertPage(const QWidget *below, QWidget *page)
     return true;
 }
 
+QWidget *Navigator::takePage(const QWidget *page)
+{
+    const int index = indexOfContentHolding(page);
+    if (index <= 0 || routes_.at(index).kind != Kind::Page || routes_.at(index).content != page)
+        return nullptr;
+    Route route = routes_.takeAt(index);
+    QWidget *content = route.content;
+    disconnect(content, &QObject::destroyed, this, &Navigator::onContentDestroyed);
+    // An entrance still running would go on moving and fading it where it lands.
+    for (QObject *anim : content->findChildren<QObject *>(
+             QString::fromLatin1(kInAnimationName), Qt::FindDirectChildrenOnly))
+        delete anim;
+    content->setGraphicsEffect(nullptr);
+    content->hide();
+    content->setParent(nullptr);
+    content->move(0, 0);
+    restack();
+    if (index == routes_.size() && !covered_ && !routes_.isEmpty() && routes_.last().content)
+        focusRoute(routes_.last());
+    Q_EMIT routesChanged();
+    route.result->complete(QVariant());
+    return content;
+}
+
 QCoro::Task<QVariant> Navigator::showOverlay(QWidget *content, Kind kind, SheetOptions options)
 {
     return awaitResult(addRoute(content, kind, options));

@@ -70,6 +70,11 @@ public:
     // above that one, without an animation (it rebuilds a trail of pages under what shows); on
     // top when it lands there. False (and `page` is deleted) when no route holds `below`.
     bool insertPage(const QWidget *below, QWidget *page);
+    // Takes the page route whose content is `page` off the stack without ending it: the page
+    // stays started, unparented and hidden, for its caller to place elsewhere (the window's
+    // layouts move a page between them); the routes above it stay. Null when `page` is no page
+    // route's content or is the first page.
+    QWidget *takePage(const QWidget *page);
     // Shows `content` over the routes as a bottom sheet or a dialog and completes with the
     // result it is closed with.
     QCoro::Task<QVariant> showOverlay(QWidget *content, Kind kind, SheetOptions options = {});

@@ -781,12 +781,45 @@ void SettingsPagePCDelegate::accountChanged()
     showKey(key);
 }
 
+QWidget *SettingsPagePCDelegate::takePane()
+{
+    QWidget *page = right_;
+    if (!page)
+        return nullptr;
+    static_cast<QHBoxLayout *>(layout())->removeWidget(page);
+    page->hide();
+    page->setParent(nullptr);
+    right_ = nullptr;
+    rightKey_.clear();
+    return page;
+}
+
+void SettingsPagePCDelegate::showPane(const QString &key, QWidget *page)
+{
+    placing_ = page;
+    if (paneKey_.get() == key)
+        showKey(key);
+    else
+        paneKey_.set(key); // its watch shows it
+    if (QWidget *left = placing_) { // nothing showed it: it ends here
+        placing_ = nullptr;
+        if (auto *basePage = qobject_cast<BasePage *>(left))
+            basePage->dispose();
+        left->hide();
+        left->deleteLater();
+    }
+}
+
 void SettingsPagePCDelegate::showKey(const std::optional<QString> &key)
 {
     releaseRight();
-    if (!key || !hooks_.makePane)
-        return;
-    QWidget *page = hooks_.makePane(*key);
+    QWidget *page = nullptr;
+    if (key && placing_) {
+        page = placing_;
+        placing_ = nullptr;
+    } else if (key && hooks_.makePane) {
+        page = hooks_.makePane(*key);
+    }
     if (!page)
         return;
     page->setParent(this);

@@ -147,6 +147,11 @@ public:
     // Rebuilds or closes the right pane for the user signed in now when he is another than
     // before; for the same user it stays as it is.
     void accountChanged();
+    // Gives up the right pane's page, alive and started, for its caller to place (null when
+    // none); the pane key stays.
+    QWidget *takePane();
+    // Shows `page` (started or not) as the right pane of `key`, in place of a new one.
+    void showPane(const QString &key, QWidget *page);
 
 private:
     void showKey(const std::optional<QString> &key);
@@ -159,6 +164,8 @@ private:
     SettingsPageContent *content_;
     QPointer<QWidget> right_;
     QString rightKey_;
+    // The page `showPane` places while the key it sets shows it.
+    QPointer<QWidget> placing_;
     bool started_ = false;
 };
 

@@ -1,23 +1,35 @@
 #include "base/book/user_session.h"
+#include "base/database/bill_dao.h"
+#include "base/database/bill_factory.h"
+#include "base/database/database.h"
+#include "base/database/db_provider.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/home/check_month.h"
 #include "base/links/page_registry.h"
+#include "base/search/search_presenter.h"
 #include "gui/home/home_page_for_mobile.h"
 #include "gui/home/main_layouts.h"
 #include "gui/home/side_menus.h"
+#include "gui/kit/search_widget_in_list.h"
 #include "gui/navigation/leave_guard.h"
 #include "gui/navigation/navigator.h"
+#include "gui/search/search_page.h"
 #include "gui/settings/settings_page.h"
 #include "support/fake_api.h"
+#include "support/fake_timers.h"
 #include "support/kit_fixture.h"
+#include "support/local_seconds.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -52,9 +64,12 @@ protected:
                     return new SettingsPage({ .makePane = [](const QString &key) -> QWidget * {
                         auto *pane = new BasePage;
                         pane->setObjectName(key);
+                        new QLineEdit(pane); // a form to type into
                         return pane;
                     } },
                         session);
+                if (db && name == QLatin1String("SearchPage"))
+                    return new SearchPage(session, db.get());
                 auto *label = new EditorLabel(name);
                 label->setObjectName(name);
                 return label;
@@ -114,6 +129,7 @@ protected:
     HomeTimeProvider homeTime { [] { return DateFilter::create(2024, 3); } };
     MainLayoutSwitch *layouts = nullptr;
     bool realSettings = false; // "SettingsPage" makes the settings page, its panes named pages
+    std::unique_ptr<Database> db; // when open, "SearchPage" makes the search over it
     QStringList made;
     QVariantMap madeArgs; // of the last page made
     QMap<QString, int> opened;
@@ -381,6 +397,140 @@ TEST_F(MainLayoutsTest, APageWithUnsavedWorkIsKeptAcrossTheLayouts)
         flushDeletes();
         EXPECT_EQ(nav->depth(), depth);
     }
+}
+
+// What the user typed, chose and found goes with him as the window changes its layout: the
+// search (its keyword, filters and matches, searched once) and the settings' pane (its form) are
+// the very pages he left, above the phone home and back in the wide layout, with what he entered
+// in either. Another user signed in while narrow gets none of it: the pages close, and widening
+// shows the home.
+TEST_F(MainLayoutsTest, TheSearchAndThePanesFormGoAcrossTheLayoutsButNotToAnotherUser)
+{
+    realSettings = true;
+    const std::optional<FakeTimers> timers(std::in_place); // the search runs when told
+    QTemporaryDir dir;
+    db = DBProvider::openDatabase(dir.filePath(QStringLiteral("layouts.db")), QString());
+    session.setBook(Book(7, QString(), QStringLiteral("Family")));
+    const auto bill = [](qint64 id, int month, const char *remark) {
+        Bill b = billtest::withRemark(
+            billtest::bill(id, localSeconds(2024, month, 9, 12), Bill::kTypeSpend), remark);
+        b.bookId = 7;
+        b.money = 10;
+        return b;
+    };
+    BillDao(db.get()).saveAll({ bill(1, 3, "lunch"), bill(2, 2, "lunch box"), bill(3, 3, "taxi") });
+    const auto shownIds = [](SearchPage *page) {
+        QList<qint64> ids;
+        for (const BillPage &p : page->presenter()->pages())
+            for (const Bill &b : p.bills)
+                ids << b.id;
+        return ids;
+    };
+    User other;
+    other.id = QStringLiteral("u2");
+    const struct
+    {
+        const char *key;
+        bool anotherUser; // signs in while narrow
+    } cases[] = {
+        { "search", false },
+        { "search", true },
+        { "settings", false },
+        { "settings", true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + (c.anotherUser ? ", another user" : ""));
+        const bool search = QLatin1String(c.key) == side_menu::kSearch;
+        resizeWindow(1200, 760);
+        const int depth = nav->depth();
+        leftSideIndexProvider().set(QString(side_menu::kBills));
+        leftSideIndexProvider().set(QString::fromLatin1(c.key)); // a new page
+        QPointer<QWidget> work; // the page holding what the user entered
+        QPointer<QLineEdit> field;
+        SearchPage *searchPage = nullptr;
+        if (search) {
+            searchPage = qobject_cast<SearchPage *>(layouts->rightContent()->page());
+            ASSERT_NE(searchPage, nullptr);
+            work = searchPage;
+            field = searchPage->searchBox()->field();
+            field->setText(QStringLiteral("lunch"));
+            searchPage->presenter()->filters.date = DateFilter::create(2024, 3);
+            searchPage->presenter()->load();
+            ASSERT_TRUE(spinUntil([searchPage] {
+                return searchPage->presenter()->answersTaken() == 1
+                    && searchPage->presenter()->results.get()->figures;
+            }));
+            ASSERT_EQ(shownIds(searchPage), QList<qint64> { 1 }) << "keyword and period apply";
+        } else {
+            auto *settings = qobject_cast<SettingsPage *>(layouts->rightContent()->page());
+            ASSERT_NE(settings, nullptr);
+            settings->settingPageIndexProvider().set(QStringLiteral("export"));
+            work = settings->desktop()->rightPane();
+            ASSERT_NE(work, nullptr);
+            field = work->findChild<QLineEdit *>();
+            field->setText(QStringLiteral("typed wide"));
+            QCoreApplication::processEvents(); // the pane is laid out and shown
+        }
+        const int searches = search ? searchPage->presenter()->searches() : 0;
+        nav->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+        field->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(field->hasFocus());
+
+        resizeWindow(420, 800);
+        ASSERT_FALSE(work.isNull());
+        EXPECT_EQ(nav->top(), work.data()) << "the page itself, above the phone home";
+        EXPECT_EQ(nav->depth(), depth + (search ? 1 : 2));
+        EXPECT_TRUE(field->isVisible());
+        EXPECT_TRUE(field->hasFocus()) << "the user types on";
+        EXPECT_EQ(field->text(), search ? "lunch" : "typed wide");
+        if (search) {
+            EXPECT_EQ(searchPage->presenter()->filters.date, DateFilter::create(2024, 3));
+            EXPECT_EQ(shownIds(searchPage), QList<qint64> { 1 });
+            EXPECT_EQ(searchPage->presenter()->searches(), searches) << "nothing searched again";
+        }
+
+        if (c.anotherUser) {
+            session.setUser(other);
+            EventBus::eventBus().sendEvent(kEventAccountChange, true);
+            flushDeletes();
+            EXPECT_TRUE(work.isNull()) << "closed with what the user before entered";
+            EXPECT_EQ(nav->depth(), depth);
+            resizeWindow(1200, 760);
+            flushDeletes();
+            EXPECT_EQ(leftSideIndexProvider().get(), side_menu::kBills);
+            EXPECT_EQ(rightName(), "desktopHome");
+            EXPECT_EQ(nav->depth(), depth);
+            session.setUser(std::nullopt);
+            EventBus::eventBus().sendEvent(kEventAccountChange, false);
+            flushDeletes();
+            continue;
+        }
+        if (!search)
+            field->setText(field->text() + QStringLiteral(", then narrow"));
+
+        resizeWindow(1200, 760);
+        flushDeletes();
+        ASSERT_FALSE(work.isNull());
+        EXPECT_EQ(nav->depth(), depth);
+        EXPECT_EQ(leftSideIndexProvider().get(), QString::fromLatin1(c.key));
+        EXPECT_TRUE(field->isVisible());
+        EXPECT_TRUE(field->hasFocus()) << "the user types on";
+        if (search) {
+            EXPECT_EQ(layouts->rightContent()->page(), work.data());
+            EXPECT_EQ(field->text(), "lunch");
+            EXPECT_EQ(shownIds(searchPage), QList<qint64> { 1 });
+            EXPECT_EQ(searchPage->presenter()->searches(), searches);
+        } else {
+            auto *settings = qobject_cast<SettingsPage *>(layouts->rightContent()->page());
+            ASSERT_NE(settings, nullptr);
+            EXPECT_EQ(settings->settingPageIndexProvider().get(), QStringLiteral("export"));
+            EXPECT_EQ(settings->desktop()->rightPane(), work.data());
+            EXPECT_EQ(field->text(), "typed wide, then narrow");
+        }
+    }
+    leftSideIndexProvider().set(QString(side_menu::kBills));
+    flushDeletes();
 }
 
 // The window resized while pages lie over the home, which are then left with Escape: the home

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -257,6 +258,49 @@ TEST_F(NavigatorTest, InsertedPagesStandUnderTheRoutesAboveThem)
     EXPECT_FALSE(nav->insertPage(&outside, stray));
     EXPECT_TRUE(stray.isNull());
     EXPECT_TRUE(sheetResult.isReady());
+}
+
+// A page taken off the stack lives on, started and hidden, for another place; the routes above
+// it stay and the page under it shows when it was on top. The first page, a sheet and a widget
+// inside a page are no pages to take.
+TEST_F(NavigatorTest, APageTakenOffLivesOnStartedAndLeavesTheRoutesAboveIt)
+{
+    Navigator::setAnimationsEnabled(true);
+    auto *taken = new ProbePage(QStringLiteral("taken"));
+    nav->push(taken); // its entrance still runs as it is taken
+    auto *inside = new QLabel(taken);
+    auto *above = new ProbePage(QStringLiteral("above"));
+    nav->push(above);
+    auto *sheet = new QLabel(QStringLiteral("sheet"));
+    auto sheetResult = showSheet(above, sheet);
+
+    EXPECT_EQ(nav->takePage(home), nullptr);
+    EXPECT_EQ(nav->takePage(sheet), nullptr);
+    EXPECT_EQ(nav->takePage(inside), nullptr);
+    const std::unique_ptr<ProbePage> page(static_cast<ProbePage *>(nav->takePage(taken)));
+    ASSERT_EQ(page.get(), taken);
+    EXPECT_EQ(nav->depth(), 3);
+    EXPECT_EQ(nav->contentAt(1), above);
+    EXPECT_EQ(nav->top(), sheet);
+    EXPECT_FALSE(sheetResult.isReady());
+    EXPECT_EQ(page->parent(), nullptr);
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_TRUE(page->isStarted());
+    EXPECT_EQ(page->disposes, 0);
+    EXPECT_EQ(page->graphicsEffect(), nullptr) << "its entrance ended";
+    EXPECT_EQ(page->pos(), QPoint(0, 0));
+    spinFor(400);
+    EXPECT_EQ(page->pos(), QPoint(0, 0)) << "nothing moves it any more";
+    Navigator::setAnimationsEnabled(false);
+
+    nav->popToFirst();
+    flushDeletes();
+    EXPECT_EQ(page->disposes, 0);
+    auto *last = new ProbePage(QStringLiteral("last"));
+    nav->push(last);
+    const std::unique_ptr<QWidget> lastTaken(nav->takePage(last));
+    EXPECT_EQ(nav->top(), home);
+    EXPECT_TRUE(home->isVisible());
 }
 
 TEST_F(NavigatorTest, ASheetClosedWhileItsLoadIsRunningIsNeverTouchedAgain)
