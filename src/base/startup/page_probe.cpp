@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace {
 
@@ -201,6 +202,12 @@ std::optional<QList<Step>> parseScript(const QString &script, QString *error)
             step.screens = rest.toInt(&ok);
             if (!ok || step.screens <= 0)
                 return fail(QStringLiteral("scroll needs a number of screens above 0: ") + line);
+        } else if (kind == QLatin1String("idle")) {
+            step.kind = Step::Kind::Idle;
+            bool ok = false;
+            step.seconds = rest.toInt(&ok);
+            if (!ok || step.seconds <= 0)
+                return fail(QStringLiteral("idle needs a number of seconds above 0: ") + line);
         } else {
             return fail(QStringLiteral("unknown step: ") + line);
         }
@@ -224,6 +231,15 @@ QByteArray formatLine(const ScrollTiming &timing)
         + QStringLiteral(" step=%1 frames=%2 p50_ms=%3 p99_ms=%4 rss_kb=%5\n")
               .arg(timing.label, QString::number(timing.frames), fixed(timing.p50Ms),
                   fixed(timing.p99Ms), QString::number(timing.rssKb)))
+        .toUtf8();
+}
+
+QByteArray formatLine(const IdleReading &reading)
+{
+    return (QLatin1String(kLinePrefix)
+        + QStringLiteral(" step=%1 idle_ms=%2 cpu_ms=%3 wakeups=%4 frames=%5\n")
+              .arg(reading.label, fixed(reading.idleMs), fixed(reading.cpuMs),
+                  QString::number(reading.wakeups), QString::number(reading.frames)))
         .toUtf8();
 }
 
@@ -269,6 +285,21 @@ QList<ScrollTiming> parseScrollTimings(const QByteArray &output)
     return timings;
 }
 
+QList<IdleReading> parseIdleReadings(const QByteArray &output)
+{
+    QList<IdleReading> readings;
+    for (const QString &line : probeLines(output, "idle_ms=")) {
+        const std::optional<QString> label = field(line, QStringLiteral("step"));
+        const std::optional<double> idle = number(line, QStringLiteral("idle_ms"));
+        const std::optional<double> cpu = number(line, QStringLiteral("cpu_ms"));
+        const std::optional<double> wakeups = number(line, QStringLiteral("wakeups"));
+        const std::optional<double> frames = number(line, QStringLiteral("frames"));
+        if (label && idle && cpu && wakeups && frames)
+            readings << IdleReading { *label, *idle, *cpu, int(*wakeups), int(*frames) };
+    }
+    return readings;
+}
+
 bool endedWell(const QByteArray &output)
 {
     return output.contains(QByteArray(kLinePrefix) + "-end peak_rss_kb=");
@@ -300,6 +331,16 @@ std::optional<qint64> rssKb()
         return ok ? std::optional<qint64>(kb) : std::nullopt;
     }
     return std::nullopt;
+}
+
+double processCpuMs()
+{
+#ifdef CLOCK_PROCESS_CPUTIME_ID
+    timespec now {};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now) == 0)
+        return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1.0e6;
+#endif
+    return double(std::clock()) * 1000.0 / double(CLOCKS_PER_SEC);
 }
 
 } // namespace PageProbe

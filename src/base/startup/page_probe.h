@@ -19,11 +19,15 @@
 //   scroll <label> <screens>   scrolls the longest list of the top page through that many screens
 //                              (rows a paged list reads at its end are waited for, not timed)
 //   back                       closes every page above the home
+//   idle <label> <seconds>     leaves the window alone that long and reads what it did meanwhile
 // A line per measured step: "nelvox-page step=<label> first_paint_ms=<ms> data_ms=<ms>
 // longest_frame_ms=<ms> rss_kb=<kB>" (times from the step's start: the first frame painted, the
 // data on screen (see StepMeter), the longest time the event loop was busy without a break in
 // between; the resident memory then); for a scroll, "nelvox-page
-// step=<label> frames=<n> p50_ms=<ms> p99_ms=<ms> rss_kb=<kB>". The last line:
+// step=<label> frames=<n> p50_ms=<ms> p99_ms=<ms> rss_kb=<kB>"; for an idle step, "nelvox-page
+// step=<label> idle_ms=<ms> cpu_ms=<ms> wakeups=<n> frames=<n>" (the CPU time of all the
+// process's threads, the event loop's wake-ups other than the step's own end, and the wake-ups
+// that painted; an idle window shows 0, 0 and 0). The last line:
 // "nelvox-page-end peak_rss_kb=<kB>" (or "nelvox-page-end error=<what>" when a step could not
 // run).
 namespace PageProbe {
@@ -33,13 +37,14 @@ constexpr const char *kLinePrefix = "nelvox-page";
 
 struct Step
 {
-    enum class Kind { Open, Type, Scroll, Back };
+    enum class Kind { Open, Type, Scroll, Back, Idle };
     Kind kind = Kind::Open;
     QString label;
     QString page; // Open: the page's name
     PageArgs args; // Open
     QString text; // Type
     int screens = 0; // Scroll
+    int seconds = 0; // Idle
 
     bool operator==(const Step &) const = default;
 };
@@ -64,6 +69,17 @@ struct ScrollTiming
     qint64 rssKb = -1;
 
     bool operator==(const ScrollTiming &) const = default;
+};
+
+struct IdleReading
+{
+    QString label;
+    double idleMs = 0;
+    double cpuMs = 0;
+    int wakeups = 0;
+    int frames = 0;
+
+    bool operator==(const IdleReading &) const = default;
 };
 
 // The readings of one step, from what the runner sees of the event loop: its busy spans (from
@@ -122,6 +138,7 @@ std::optional<QList<Step>> parseScript(const QString &script, QString *error = n
 // The lines, each ending with a newline.
 QByteArray formatLine(const Timing &timing);
 QByteArray formatLine(const ScrollTiming &timing);
+QByteArray formatLine(const IdleReading &reading);
 QByteArray formatEnd(qint64 peakRssKb);
 QByteArray formatError(const QString &what);
 
@@ -129,6 +146,7 @@ QByteArray formatError(const QString &what);
 // is missing or not a number is left out).
 QList<Timing> parseTimings(const QByteArray &output);
 QList<ScrollTiming> parseScrollTimings(const QByteArray &output);
+QList<IdleReading> parseIdleReadings(const QByteArray &output);
 // Whether `output` holds the end line without an error.
 bool endedWell(const QByteArray &output);
 
@@ -137,5 +155,7 @@ double quantile(QList<double> values, double fraction);
 
 // This process's resident memory now (VmRSS); none when /proc cannot be read.
 std::optional<qint64> rssKb();
+// The CPU time all of this process's threads have used so far, ms.
+double processCpuMs();
 
 } // namespace PageProbe

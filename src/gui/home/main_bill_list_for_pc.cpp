@@ -118,6 +118,10 @@ MainBillListForPC::MainBillListForPC(StateHolder<HomePageDataList> &data,
     content->setAutoFillBackground(false);
     layout->addWidget(scroll_, 1);
 
+    // The rows still being built in parts come out as the user scrolls towards them; left
+    // alone, they come in one go once all are built.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, bills_->billModel(),
+        &BillListModel::showBuiltRows);
     scroll_->verticalScrollBar()->installEventFilter(this);
     scroll_->installEventFilter(this);
     bills_->installEventFilter(this);

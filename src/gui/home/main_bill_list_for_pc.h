@@ -28,7 +28,9 @@ class QVBoxLayout;
 //
 // The rows end 12 from the window's right edge, as the calendar card does, with a scroll bar or
 // without: the bar runs in those 12. The tall footer comes only when the rows do not fit, so
-// rows that fit show no scroll bar.
+// rows that fit show no scroll bar. A long period's rows after the first screens are built in
+// parts and come out together once built, or as the user scrolls: the rows on show are not
+// laid out and painted again for each part.
 //
 // A tap on a day of the month card scrolls to that day's group (animated, 600 ms, the
 // fast-out-slow-in curve; nothing for a day without bills); a double click opens the bill

@@ -204,6 +204,10 @@ void PageProbeRunner::watchAccountData()
 bool PageProbeRunner::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+        if (!paintedSinceWake_) {
+            paintedSinceWake_ = true;
+            ++paintedWakeups_;
+        }
         auto *widget = static_cast<QWidget *>(watched);
         auto *paint = static_cast<QPaintEvent *>(event);
         const bool toast = toastFrame(widget, paint);
@@ -249,6 +253,7 @@ void PageProbeRunner::notePaint(QWidget *widget, QPaintEvent *event, bool toast)
 
 void PageProbeRunner::awake()
 {
+    paintedSinceWake_ = false;
     if (spanStartMs_ < 0)
         spanStartMs_ = now();
     meter_.awake(now());
@@ -256,6 +261,7 @@ void PageProbeRunner::awake()
 
 void PageProbeRunner::aboutToBlock()
 {
+    ++waits_;
     const double end = now();
     // Looked for at every wait until found, so that a publish in the span of the first frame is
     // seen: the data are on screen with that frame only when a paint followed the publish.
@@ -331,6 +337,9 @@ void PageProbeRunner::next()
     case PageProbe::Step::Kind::Scroll:
         scroll(step);
         return;
+    case PageProbe::Step::Kind::Idle:
+        idle(step);
+        return;
     }
 }
 
@@ -356,6 +365,26 @@ void PageProbeRunner::scroll(const PageProbe::Step &step)
         PageProbe::rssKb().value_or(-1) };
     print(PageProbe::formatLine(timing));
     QTimer::singleShot(0, this, &PageProbeRunner::next);
+}
+
+// The window left alone: what the process does while nobody touches it (a timer that ticks, an
+// animation that never ends, a repaint without a change show as CPU time, wake-ups and frames).
+void PageProbeRunner::idle(const PageProbe::Step &step)
+{
+    const double startMs = now();
+    const double startCpu = PageProbe::processCpuMs();
+    const qint64 startWaits = waits_;
+    const qint64 startFrames = paintedWakeups_;
+    Timers::singleShot(step.seconds * 1000, this,
+        [this, label = step.label, startMs, startCpu, startWaits, startFrames] {
+            // Every wait of the event loop since ended in a wake-up; the last, which runs this,
+            // is the step's own.
+            const PageProbe::IdleReading reading { label, now() - startMs,
+                PageProbe::processCpuMs() - startCpu, int(waits_ - startWaits - 1),
+                int(paintedWakeups_ - startFrames) };
+            print(PageProbe::formatLine(reading));
+            next();
+        });
 }
 
 void PageProbeRunner::stop(const QString &error)

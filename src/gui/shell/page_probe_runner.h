@@ -45,6 +45,7 @@ private:
     void stepQuiet();
     void next();
     void scroll(const PageProbe::Step &step);
+    void idle(const PageProbe::Step &step);
     void stop(const QString &error);
 
     QList<PageProbe::Step> steps_;
@@ -62,6 +63,11 @@ private:
     double spanStartMs_ = -1;
     QList<QByteArray> spanPaints_; // the widgets painted in the span under way (printed spans)
     double stepStartMs_ = 0;
+    // The event loop's waits (each ends in a wake-up) and the wake-ups that painted, for the
+    // idle steps.
+    qint64 waits_ = 0;
+    qint64 paintedWakeups_ = 0;
+    bool paintedSinceWake_ = false;
     QTimer quiet_;
     QTimer giveUp_;
 };

@@ -14,10 +14,10 @@ TEST(PageProbeTest, ScriptStepsWithTheirArguments)
     const std::optional<QList<Step>> steps = PageProbe::parseScript(
         QStringLiteral(
             "open stat BillStatPage {\"year\":2026,\"month\":-1,\"title\":\"x\",\"rate\":1.5};"
-            " type word taxi fare\nscroll list 20; back;open search SearchPage"),
+            " type word taxi fare\nscroll list 20; back;open search SearchPage;idle rest 10"),
         &error);
     ASSERT_TRUE(steps.has_value()) << error.toStdString();
-    ASSERT_EQ(steps->size(), 5);
+    ASSERT_EQ(steps->size(), 6);
     const Step &open = steps->at(0);
     EXPECT_EQ(open.kind, Step::Kind::Open);
     EXPECT_EQ(open.label, QStringLiteral("stat"));
@@ -33,6 +33,9 @@ TEST(PageProbeTest, ScriptStepsWithTheirArguments)
     EXPECT_EQ(steps->at(2).screens, 20);
     EXPECT_EQ(steps->at(3).kind, Step::Kind::Back);
     EXPECT_TRUE(steps->at(4).args.isEmpty());
+    EXPECT_EQ(steps->at(5).kind, Step::Kind::Idle);
+    EXPECT_EQ(steps->at(5).label, QStringLiteral("rest"));
+    EXPECT_EQ(steps->at(5).seconds, 10);
 }
 
 TEST(PageProbeTest, MalformedStepsAreRefusedWithWhatIsWrong)
@@ -50,6 +53,8 @@ TEST(PageProbeTest, MalformedStepsAreRefusedWithWhatIsWrong)
         { "type word", "without a text" },
         { "scroll list 0", "above 0" },
         { "scroll list many", "above 0" },
+        { "idle rest", "above 0" },
+        { "idle rest -1", "above 0" },
     };
     for (const auto &c : cases) {
         QString error;
@@ -64,11 +69,13 @@ TEST(PageProbeTest, LinesReadBackAmongOtherOutput)
 {
     const PageProbe::Timing page { QStringLiteral("search"), 88.5, 240.25, 47, 190000 };
     const PageProbe::ScrollTiming scroll { QStringLiteral("list"), 200, 4.2, 15.5, 201000 };
+    const PageProbe::IdleReading rest { QStringLiteral("rest"), 10000.5, 12.25, 3, 1 };
     EXPECT_EQ(PageProbe::formatLine(page),
         "nelvox-page step=search first_paint_ms=88.5 data_ms=240.3 longest_frame_ms=47.0 "
         "rss_kb=190000\n");
     const QByteArray output = "Qt warning\n" + PageProbe::formatLine(page)
         + "nelvox-page step=broken first_paint_ms=x\n" + PageProbe::formatLine(scroll)
+        + PageProbe::formatLine(rest) + "nelvox-page step=half idle_ms=5 cpu_ms=1\n"
         + PageProbe::formatEnd(300000);
     const QList<PageProbe::Timing> pages = PageProbe::parseTimings(output);
     ASSERT_EQ(pages.size(), 1);
@@ -76,6 +83,14 @@ TEST(PageProbeTest, LinesReadBackAmongOtherOutput)
     EXPECT_DOUBLE_EQ(pages.front().dataMs, 240.3);
     EXPECT_EQ(pages.front().rssKb, 190000);
     EXPECT_EQ(PageProbe::parseScrollTimings(output), QList<PageProbe::ScrollTiming> { scroll });
+    EXPECT_EQ(PageProbe::formatLine(rest),
+        "nelvox-page step=rest idle_ms=10000.5 cpu_ms=12.3 wakeups=3 frames=1\n");
+    const QList<PageProbe::IdleReading> idles = PageProbe::parseIdleReadings(output);
+    ASSERT_EQ(idles.size(), 1);
+    EXPECT_EQ(idles.front().label, QStringLiteral("rest"));
+    EXPECT_EQ(idles.front().wakeups, 3);
+    EXPECT_EQ(idles.front().frames, 1);
+    EXPECT_DOUBLE_EQ(idles.front().cpuMs, 12.3);
     EXPECT_TRUE(PageProbe::endedWell(output));
     EXPECT_FALSE(PageProbe::endedWell(PageProbe::formatError(QStringLiteral("no page X"))));
 }

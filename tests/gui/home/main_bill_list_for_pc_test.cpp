@@ -14,6 +14,7 @@
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/records/bill.h"
+#include "base/utils/timers.h"
 #include "gui/bill/list/bill_list_view.h"
 #include "gui/home/calendar_dashboard_daily.h"
 #include "gui/home/calendar_dashboard_month.h"
@@ -26,6 +27,7 @@
 #include "support/click_runs.h"
 #include "support/fake_clock.h"
 #include "support/fake_money_settings.h"
+#include "support/fake_timers.h"
 #include "support/kit_fixture.h"
 #include "support/local_seconds.h"
 #include "support/temp_settings.h"
@@ -414,6 +416,44 @@ TEST_F(MainBillListForPCTest, RowsThatFitShowNoScrollBarAndEndWithTheCalendarCar
         EXPECT_EQ(rightOf(list->billList()), rightOf(card));
         EXPECT_EQ(list->width() - 1 - rightOf(card), 12);
     }
+}
+
+// A month of many bills: the rows after the first screens are built in parts and held back, so
+// the rows on show are not laid out and painted again for each part; they come out together
+// once all are built, or as far as built when the user scrolls.
+TEST_F(MainBillListForPCTest, RowsBuiltInPartsComeOutTogetherOrAsTheUserScrolls)
+{
+    QList<Bill> bills;
+    for (int i = 0; i < 900; ++i)
+        bills << pcBill(100 + i, localSeconds(2024, 3, 1 + i % 28, 8 + i / 28 % 12, i / 336), i);
+    BillDao(db.get()).saveAll(bills);
+    FakeTimers timers;
+    MainBillListForPC *list = openList();
+    BillListModel *model = list->billList()->billModel();
+    ASSERT_TRUE(model->rowsPending());
+    const int first = model->rowCount();
+    const int height = list->billList()->height();
+    int inserts = 0;
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, list, [&inserts] { ++inserts; });
+
+    timers.advance(Timers::kNextPartMs);
+    spinFor(10);
+    EXPECT_EQ(model->rowCount(), first) << "a part built waits beside the rows on show";
+    EXPECT_EQ(list->billList()->height(), height);
+    EXPECT_EQ(inserts, 0);
+
+    QScrollBar *bar = list->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 10);
+    bar->setValue(bar->value() + 10);
+    EXPECT_GT(model->rowCount(), first) << "scrolling brings the rows built so far";
+    EXPECT_EQ(inserts, 1);
+
+    for (int turn = 0; turn < 20 && model->rowsPending(); ++turn)
+        timers.advance(Timers::kNextPartMs);
+    EXPECT_FALSE(model->rowsPending());
+    EXPECT_EQ(inserts, 2) << "the rest in one insertion";
+    ASSERT_NE(data.get().rangeList(), nullptr);
+    EXPECT_EQ(model->rowCount(), data.get().rangeList()->rowCount());
 }
 
 TEST_F(MainBillListForPCTest, Screenshots)

@@ -197,39 +197,60 @@ void BillListModel::buildPendingRows(size_t count, bool inReset)
     if (!pending_)
         return;
     PendingRows &pending = *pending_;
-    const size_t from = pending.next;
-    const size_t end = std::min(pending.rows.size(), from + count);
-    if (!inReset && end > from)
-        beginInsertRows({}, int(from), int(end) - 1);
+    const size_t end = std::min(pending.rows.size(), pending.next + count);
     for (; pending.next < end; ++pending.next) {
         PendingRow &row = pending.rows[pending.next];
+        std::unique_ptr<BillListRowData> data;
         if (row.header) {
-            rows_.push_back(std::move(row.header));
+            data = std::move(row.header);
         } else {
             // Read through a const list: the bills are shared with the list they came from, and
             // a write access would copy them all.
             const Bill &bill = row.source.kind == BillListRow::Kind::Pack
                 ? pending.packs[size_t(row.source.index)]
                 : std::as_const(pending.bills)[row.source.index];
-            auto data = std::make_unique<BillListRowData>(billRow(bill, listRowOptions_));
+            data = std::make_unique<BillListRowData>(billRow(bill, listRowOptions_));
             data->roundBottom = bill.isLastInGroup;
-            rows_.push_back(std::move(data));
         }
-        keys_.push_back(row.key);
+        // The reset's own part goes straight into the rows; the later ones wait beside them.
+        if (inReset) {
+            rows_.push_back(std::move(data));
+            keys_.push_back(row.key);
+        } else {
+            pending.built.push_back(std::move(data));
+        }
     }
-    if (!inReset && end > from)
-        endInsertRows();
     if (pending.next >= pending.rows.size()) {
-        pending_.reset();
+        showBuiltRows();
         return;
     }
-    // The next part later: the event loop paints this one and rests in between.
+    // The next part later: the event loop rests in between.
     const quint64 generation = partsGeneration_;
     auto next = [this, generation] {
         if (generation == partsGeneration_ && pending_)
             buildPendingRows(size_t(pending_->rowsPerTurn), false);
     };
     PartQueue::addOrDelay(partQueue_, Timers::kNextPartMs, this, std::move(next));
+}
+
+void BillListModel::showBuiltRows()
+{
+    if (!pending_)
+        return;
+    PendingRows &pending = *pending_;
+    if (!pending.built.empty()) {
+        // The rows built so far all follow the shown ones, in the list's order.
+        const size_t from = rows_.size();
+        beginInsertRows({}, int(from), int(from + pending.built.size()) - 1);
+        for (std::unique_ptr<BillListRowData> &row : pending.built) {
+            rows_.push_back(std::move(row));
+            keys_.push_back(pending.rows[keys_.size()].key);
+        }
+        pending.built.clear();
+        endInsertRows();
+    }
+    if (pending.next >= pending.rows.size())
+        pending_.reset();
 }
 
 void BillListModel::setPartQueue(PartQueue *queue)

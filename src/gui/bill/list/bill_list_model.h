@@ -98,18 +98,23 @@ public:
     void setList(const AbsRangeBillList &list);
     // `setList` a part at a time, for a long list shown while it opens: the rows of the first
     // `firstRows` rows of `list` at once, then `rowsPerTurn` more each `Timers::kNextPartMs`
-    // (each part drawn, and the event loop rested, before the next is built),
-    // appended as they come. The list's bills are kept (shared) for the parts still to come, so
-    // the list may change or go meanwhile; the headers are made at once. The rows end as
-    // `setList` leaves them. Any other change of the rows stops the parts; `patchList` first
-    // builds the rest (`finishRows`).
+    // (the event loop rested between parts). The parts built are held back and appended in one
+    // insertion once the last is built, or earlier by `showBuiltRows`: a part appended below the
+    // screen would make the view lay out and repaint the rows on show, which have not changed.
+    // The list's bills are kept (shared) for the parts still to come, so the list may change
+    // or go meanwhile; the headers are made at once. The rows end as `setList` leaves them.
+    // Any other change of the rows stops the parts (those held back go with them);
+    // `patchList` first builds the rest (`finishRows`).
     void setListInParts(const AbsRangeBillList &list, int firstRows, int rowsPerTurn);
+    // Appends the rows of `setListInParts` built so far and held back (the user scrolls towards
+    // the end of those on show); the rest keep their turns.
+    void showBuiltRows();
     // The parts of `setListInParts` take their turns in `queue` (not owned; null, the default:
     // a timer of their own), among the other parts of the page queued there.
     void setPartQueue(PartQueue *queue);
-    // Whether rows of `setListInParts` are still to come.
+    // Whether rows of `setListInParts` are still to come (built or not).
     bool rowsPending() const { return pending_.has_value(); }
-    // Builds the rows still to come at once.
+    // Builds the rows still to come at once and appends them.
     void finishRows();
     // The rows of `list` when it differs from the list the rows were last set from only in the
     // bills with the ids `changedBillIds` (added, edited or removed): the rows of those bills
@@ -209,8 +214,9 @@ private:
         const AbsRangeBillList &list, qsizetype row, const BillRowOptions &rowOptions) const;
     void fillApplicationFacts();
     void forgetList();
-    // Appends up to `count` rows still to come (inside the model's reset: without telling the
-    // view of an insertion); schedules the next part while rows remain.
+    // Builds up to `count` rows still to come: inside the model's reset straight into the rows
+    // (the view is told by the reset), else held back in `built`; appends those held back once
+    // the last is built, else schedules the next part.
     void buildPendingRows(size_t count, bool inReset);
 
     struct Paging
@@ -251,6 +257,8 @@ private:
         std::vector<Bill> packs;
         std::vector<PendingRow> rows;
         size_t next = 0;
+        // Built after the reset, not appended yet: rows `rows_.size()` to `next - 1`.
+        std::vector<std::unique_ptr<BillListRowData>> built;
         int rowsPerTurn = 1;
     };
     std::optional<PendingRows> pending_;

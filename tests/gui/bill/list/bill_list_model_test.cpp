@@ -383,10 +383,10 @@ TEST(BillListModelPatch, RowsFollowTheUserOfTheModelsSession)
     EXPECT_FALSE(memberMarks().contains(false));
 }
 
-// A long list set a part per turn: the first part at once, the rest on later turns, each part
-// an insertion at the end; the rows end as `setList` gives them, also when the list changed
-// meanwhile (the model keeps what it was given). Another change of the rows stops the parts; a
-// patch first builds the rest.
+// A long list set a part per turn: the first part at once, the rest built on later turns and
+// held back until the last is built (one insertion at the end), or appended so far when asked;
+// the rows end as `setList` gives them, also when the list changed meanwhile (the model keeps
+// what it was given). Another change of the rows stops the parts; a patch first builds the rest.
 TEST(BillListModelParts, RowsComeAPartPerTurnAndEndAsSetList)
 {
     FakeClock clock(localSeconds(2024, 5, 31, 12, 0) * 1000);
@@ -408,11 +408,10 @@ TEST(BillListModelParts, RowsComeAPartPerTurnAndEndAsSetList)
 
     BillListModel model(UserSession::app());
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    int inserted = 0;
+    QList<std::pair<int, int>> inserted;
     const QMetaObject::Connection parts = QObject::connect(&model,
         &QAbstractItemModel::rowsInserted, [&inserted](const QModelIndex &, int first, int last) {
-            ++inserted;
-            EXPECT_LE(last - first + 1, 10);
+            inserted.append({ first, last });
         });
     model.setListInParts(list, 7, 10);
     EXPECT_EQ(model.rowCount(), 7);
@@ -420,12 +419,23 @@ TEST(BillListModelParts, RowsComeAPartPerTurnAndEndAsSetList)
     EXPECT_EQ(rowTexts(model), expected.mid(0, 7));
     list.refresh(startBills()); // the list the rows came from changes
     timers.advance(Timers::kNextPartMs);
+    EXPECT_EQ(model.rowCount(), 7) << "a part built is held back";
+    EXPECT_TRUE(inserted.isEmpty());
+    model.showBuiltRows();
+    EXPECT_EQ(model.rowCount(), 17);
+    EXPECT_EQ(rowTexts(model), expected.mid(0, 17));
+    model.showBuiltRows();
+    EXPECT_EQ(model.rowCount(), 17) << "nothing more built yet";
+    timers.advance(Timers::kNextPartMs);
+    timers.advance(Timers::kNextPartMs);
     EXPECT_EQ(model.rowCount(), 17);
     for (int turn = 0; turn < 100 && model.rowsPending(); ++turn)
         timers.advance(Timers::kNextPartMs);
     EXPECT_FALSE(model.rowsPending());
     EXPECT_EQ(rowTexts(model), expected);
-    EXPECT_EQ(inserted, (expected.size() - 7 + 9) / 10);
+    EXPECT_EQ(
+        inserted, (QList<std::pair<int, int>> { { 7, 16 }, { 17, int(expected.size()) - 1 } }))
+        << "the rest in one insertion once the last part is built";
     QObject::disconnect(parts);
 
     RangeBillListDay again(false);
