@@ -385,8 +385,9 @@ void AssetDetailPage::rebuild()
         return model_->kindAt(row) == AssetDetailListModel::RowKind::Spacer ? QString()
                                                                             : model_->rowKey(row);
     };
-    // The current row's bill gone (deleted, moved to another account), the nearest row is.
-    const CurrentRowOnReset current(list_, keyOf);
+    // The current row's bill gone (deleted, moved to another account), the nearest row is. The
+    // model reads the presenter's rows, which are new by now: the keys are those last shown.
+    const CurrentRowOnReset current(list_, shownKeys_);
     // The header first, so that one reset of the model builds the bill rows and lays them out
     // with its height (the reset lets the old header go).
     // A figure of the header card that held the keys gives them to the same figure of the new
@@ -398,6 +399,7 @@ void AssetDetailPage::rebuild()
     list_->setIndexWidget(model_->index(0), header_);
     headerKeys.restore(QHash<int, QWidget *> { { 0, header_ } });
     current.restore(list_, keyOf);
+    shownKeys_ = CurrentRowOnReset::keysOf(list_, keyOf);
     const int newTop = model_->rowOfKey(topKey);
     if (newTop > 0 && newTop != top)
         list_->scrollTo(model_->index(newTop), QAbstractItemView::PositionAtTop);

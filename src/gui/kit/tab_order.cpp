@@ -124,17 +124,36 @@ QWidget *stopToTakeKeys(QWidget *row, int index)
 
 CurrentRowOnReset::CurrentRowOnReset(const QAbstractItemView *view, const KeyOf &keyOf)
 {
-    const QModelIndex current = view && view->model() ? view->currentIndex() : QModelIndex();
-    if (!current.isValid() || keyOf(current.row()).isEmpty())
+    if (view && view->currentIndex().isValid())
+        note(view->currentIndex().row(), keysOf(view, keyOf));
+}
+
+CurrentRowOnReset::CurrentRowOnReset(const QAbstractItemView *view, const QStringList &shownKeys)
+{
+    if (view && view->currentIndex().isValid())
+        note(view->currentIndex().row(), shownKeys);
+}
+
+QStringList CurrentRowOnReset::keysOf(const QAbstractItemView *view, const KeyOf &keyOf)
+{
+    QStringList keys;
+    const int rows = view && view->model() ? view->model()->rowCount() : 0;
+    keys.reserve(rows);
+    for (int row = 0; row < rows; ++row)
+        keys << keyOf(row);
+    return keys;
+}
+
+void CurrentRowOnReset::note(int currentRow, const QStringList &keys)
+{
+    if (currentRow < 0 || currentRow >= keys.size() || keys.at(currentRow).isEmpty())
         return;
-    const int rows = view->model()->rowCount(current.parent());
-    keys_.reserve(rows);
-    for (int row = 0; row < rows; ++row) {
-        if (row == current.row())
+    keys_.reserve(keys.size());
+    for (qsizetype row = 0; row < keys.size(); ++row) {
+        if (row == currentRow)
             at_ = keys_.size();
-        const QString key = keyOf(row);
-        if (!key.isEmpty() || row == current.row())
-            keys_ << key;
+        if (!keys.at(row).isEmpty())
+            keys_ << keys.at(row);
     }
 }
 

@@ -121,13 +121,21 @@ class CurrentRowOnReset
 public:
     using KeyOf = std::function<QString(int row)>;
 
+    // The keys read from the model now: a model that keeps its rows until it is reset.
     CurrentRowOnReset(const QAbstractItemView *view, const KeyOf &keyOf);
+    // The keys of the rows as the view shows them (`keysOf` when they were last set): a model
+    // that reads what it shows from elsewhere, which may have changed before the reset.
+    CurrentRowOnReset(const QAbstractItemView *view, const QStringList &shownKeys);
+    // The keys of the rows of `view` now, in order.
+    static QStringList keysOf(const QAbstractItemView *view, const KeyOf &keyOf);
 
     // Whether a row was current when it was made.
     bool noted() const { return !keys_.isEmpty(); }
     void restore(QAbstractItemView *view, const KeyOf &keyOf) const;
 
 private:
+    void note(int currentRow, const QStringList &keys);
+
     QStringList keys_;
     qsizetype at_ = 0;
 };

@@ -1,8 +1,10 @@
 // The keys on a list that makes its rows anew (a reload, a sync, a filter changed elsewhere):
 // they stay on the row of the same record, go to the nearest row left when that record went,
 // and a painted list keeps its current row the same way. One table over the lists of the
-// accounts, the statistics, the tags, the side menu and the login records.
+// accounts, the statistics, the tags, the side menu, the dashboard's budget table and the login
+// records.
 
+#include "base/asset/asset_detail_presenter.h"
 #include "base/asset/asset_picker_loader.h"
 #include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
@@ -15,17 +17,21 @@
 #include "base/eventbus/typed_events.h"
 #include "base/home/side_menu_rules.h"
 #include "base/records/asset.h"
+#include "base/records/budget/budget_set_v2.h"
 #include "base/records/login_record.h"
 #include "base/records/stat/member_stat.h"
 #include "base/records/tag_group.h"
 #include "base/records/time_range_statistics.h"
+#include "base/records/user_budget.h"
 #include "base/tags/tag_refresh.h"
 #include "base/user_info/login_record_presenter.h"
+#include "gui/asset/asset_detail_page.h"
 #include "gui/asset/asset_item_widget.h"
 #include "gui/asset/asset_list_page.h"
 #include "gui/asset/choose_asset_sheet_widget.h"
 #include "gui/bill/list/bill_list_model.h"
 #include "gui/bill/list/bill_list_view.h"
+#include "gui/budget/budget_dashboard_views.h"
 #include "gui/home/side_menus.h"
 #include "gui/kit/tab_order.h"
 #include "gui/kit/tag_widget.h"
@@ -33,12 +39,12 @@
 #include "gui/statistics/member_pie_chart_wrapper.h"
 #include "gui/statistics/stat_bill_sheets.h"
 #include "gui/statistics/sub_cate_stat_list_sheet.h"
+#include "gui/tags/archive_tag_page.h"
 #include "gui/tags/tag_group_with_list_widget.h"
 #include "gui/tags/tag_list_page.h"
 #include "gui/user_info/login_record_manage_page.h"
 
 #include "support/fake_api.h"
-#include "support/fake_clock.h"
 #include "support/fake_sync_service.h"
 #include "support/kit_fixture.h"
 #include "support/local_seconds.h"
@@ -67,8 +73,9 @@ struct ListUnderTest
     // The row of `key` as it is shown now (a widget list), null for none; a list with a stop
     // after its rows (the tag page's add chip) gives it as key 4.
     std::function<QWidget *(int key)> rowOf {};
-    // A painted list of bills instead: its view.
-    std::function<BillListView *()> bills {};
+    // A painted list instead: its view and the record of its row `row` (0 for none).
+    std::function<QAbstractItemView *()> view {};
+    std::function<int(int row)> keyAt {};
 };
 
 class RebuiltRowsKeysTest : public KitWindowTest
@@ -98,9 +105,12 @@ protected:
     // The keys to row `key`: its first Tab stop, or the current row of a painted list.
     static void focus(const ListUnderTest &list, int key)
     {
-        if (list.bills) {
-            BillListView *view = list.bills();
-            view->setCurrentIndex(view->billModel()->index(view->billModel()->rowOfBill(key)));
+        if (list.view) {
+            QAbstractItemView *view = list.view();
+            for (int row = 0; row < view->model()->rowCount(); ++row) {
+                if (list.keyAt(row) == key)
+                    view->setCurrentIndex(view->model()->index(row, 0));
+            }
             view->setFocus(Qt::TabFocusReason);
             return;
         }
@@ -114,11 +124,10 @@ protected:
     static int held(const ListUnderTest &list)
     {
         QWidget *holder = QApplication::focusWidget();
-        if (list.bills) {
-            BillListView *view = list.bills();
-            const BillListRowData *row = view->billModel()->rowAt(view->currentIndex().row());
-            return holder == view && row && row->kind == BillListRowData::Kind::Bill
-                ? int(row->content.bill.id)
+        if (list.view) {
+            QAbstractItemView *view = list.view();
+            return holder == view && view->currentIndex().isValid()
+                ? list.keyAt(view->currentIndex().row())
                 : 0;
         }
         for (const int key : { 1, 2, 3, 4 }) {
@@ -149,7 +158,8 @@ protected:
         AssetEvents::sendSubmitted(accounts.value(0, account(1)));
     }
 
-    void storeTags(const QList<int> &keys)
+    // Tags 1 to 3 of the group "Travel", shown (status 1) or archived (2).
+    void storeTags(const QList<int> &keys, int status = 1)
     {
         Json tags = Json::array();
         for (const int key : keys) {
@@ -157,7 +167,7 @@ protected:
                 { "groupid", "g1" }, { "name", QStringLiteral("Tag %1").arg(key).toStdString() },
                 { "sort", key }, { "bookid", nullptr }, { "userid", "u1" }, { "color", "3792fa" },
                 { "createtime", 1600000000 + key }, { "updatetime", 1600000000 + key },
-                { "status", 1 } });
+                { "status", status } });
         }
         const Json groups = Json::array({ Json { { "id", "g1" }, { "name", "Travel" },
             { "bookid", nullptr }, { "userid", "u1" }, { "sort", 0 }, { "createtime", 1600000000 },
@@ -177,6 +187,7 @@ protected:
             Bill b = billtest::bill(key, localSeconds(2024, 5, 20 - key, 12));
             b.bookId = 7;
             b.cateid = 2;
+            b.assetid = 1;
             b.money = 10 * key;
             if (!keys.contains(key))
                 b.status = Bill::kStatusDeleted;
@@ -202,7 +213,6 @@ protected:
         return b;
     }
 
-    FakeClock clock { localSeconds(2024, 6, 15, 12) * 1000 };
     QTemporaryDir dir;
     std::unique_ptr<Database> db;
     FakeApi api;
@@ -381,6 +391,82 @@ TEST_F(RebuiltRowsKeysTest, TheKeysStayOnTheSameRowOrGoToTheNearestOne)
                 };
                 return list;
             } },
+        { "archived tags page",
+            [this] {
+                auto *page = new ArchiveTagPage(UserSession::app(), db.get());
+                ListUnderTest list;
+                const auto chip = [page](int key) -> QWidget * {
+                    for (TagGroupWithListWidget *card : page->groupCards()) {
+                        for (QWidget *c : card->chips()) {
+                            if (static_cast<TagWidget *>(c)->tag().id
+                                == QStringLiteral("t%1").arg(key))
+                                return c;
+                        }
+                    }
+                    return nullptr;
+                };
+                list.show = [this, page, chip](const QList<int> &keys) {
+                    const QPointer<QWidget> last = chip(keys.last());
+                    storeTags(keys, 2);
+                    if (!page->isStarted())
+                        nav->push(page);
+                    else
+                        refreshArchiveTagProvider().set(refreshArchiveTagProvider().get() + 1);
+                    spinUntil([&] { return chip(keys.last()) && chip(keys.last()) != last; });
+                };
+                list.rowOf = chip;
+                return list;
+            } },
+        { "account detail (painted)",
+            [this] {
+                storeAccounts({ 1 });
+                auto *page = new AssetDetailPage(account(1), UserSession::app(), db.get());
+                ListUnderTest list;
+                list.show = [this, page](const QList<int> &keys) {
+                    // The page reads once as it is made, and again after each bill event.
+                    const int loads = page->isStarted() ? page->presenter()->loadCount() : 0;
+                    storeBills(keys);
+                    if (!page->isStarted())
+                        nav->push(page);
+                    spinUntil([page, loads] {
+                        return page->presenter()->loadCount() > loads
+                            && !page->presenter()->loading();
+                    });
+                };
+                list.view = [page] { return page->listView(); };
+                list.keyAt = [page](int row) {
+                    const Bill *bill = page->model()->billAt(row);
+                    return bill ? int(bill->id) : 0;
+                };
+                return list;
+            } },
+        { "dashboard budget table",
+            [this] {
+                auto *table = new BudgetCategoryListTableWidget([](const UserBudget &) {});
+                table->resize(800, 300);
+                nav->push(table);
+                ListUnderTest list;
+                list.show = [table](const QList<int> &keys) {
+                    const DateFilter may = DateFilter::create(2024, 5);
+                    UserBudget full = UserBudget::newFullBudget(may, 7, QStringLiteral("u1"), 3000);
+                    full.budgetId = 100;
+                    QList<UserBudget> budgets { full };
+                    for (const int key : keys) {
+                        Category category(QStringLiteral("Category %1").arg(key), 0);
+                        category.id = key;
+                        UserBudget budget = UserBudget::newCategoryBudget(QStringLiteral("u1"), 7,
+                            UserBudget::kTypeMonth, UserBudget::buildTypeInfo(may), 100 * key,
+                            category, 10 * key, key);
+                        budget.budgetId = key;
+                        budgets << budget;
+                    }
+                    BudgetSetV2 set(7, QStringLiteral("u1"));
+                    set.refresh(budgets, may);
+                    table->showSet(set);
+                };
+                list.rowOf = [table](int key) { return table->rowStop(key); };
+                return list;
+            } },
         { "sub-category sheet",
             [this] {
                 CategoryStat entry(car());
@@ -437,7 +523,13 @@ TEST_F(RebuiltRowsKeysTest, TheKeysStayOnTheSameRowOrGoToTheNearestOne)
                             && sheet->items().size() == keys.size();
                     });
                 };
-                list.bills = [sheet] { return sheet->billList(); };
+                list.view = [sheet] { return sheet->billList(); };
+                list.keyAt = [sheet](int row) {
+                    const BillListRowData *data = sheet->billList()->billModel()->rowAt(row);
+                    return data && data->kind == BillListRowData::Kind::Bill
+                        ? int(data->content.bill.id)
+                        : 0;
+                };
                 return list;
             } },
     };
