@@ -27,11 +27,13 @@
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/kit/row_list_view.h"
+#include "gui/kit/tab_order.h"
 #include "gui/kit/tappable.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -378,20 +380,26 @@ void AssetDetailPage::rebuild()
     const QModelIndex topIndex = list_->indexAt(QPoint(1, 1));
     const int top = topIndex.isValid() ? topIndex.row() : -1;
     const QString topKey = top > 0 ? model_->rowKey(top) : QString();
-    const QString currentKey = model_->rowKey(list_->currentIndex().row());
+    // The spacer at the end is never current.
+    const auto keyOf = [this](int row) {
+        return model_->kindAt(row) == AssetDetailListModel::RowKind::Spacer ? QString()
+                                                                            : model_->rowKey(row);
+    };
+    // The current row's bill gone (deleted, moved to another account), the nearest row is. The
+    // model reads the presenter's rows, which are new by now: the keys are those last shown.
+    const CurrentRowOnReset current(list_, shownKeys_);
     // The header first, so that one reset of the model builds the bill rows and lays them out
     // with its height (the reset lets the old header go).
+    // A figure of the header card that held the keys gives them to the same figure of the new
+    // card.
+    const KeysOnRebuiltRow<int> headerKeys(this, QHash<int, QWidget *> { { 0, header_ } });
     header_ = buildHeader();
     delegate_->setHeaderHeight(header_->sizeHint().height());
     model_->reload();
     list_->setIndexWidget(model_->index(0), header_);
-    if (const int current = model_->rowOfKey(currentKey); current >= 0) {
-        // Put back without scrolling to it: the list may have been scrolled away from it.
-        list_->setAutoScroll(false);
-        list_->selectionModel()->setCurrentIndex(
-            model_->index(current), QItemSelectionModel::NoUpdate);
-        list_->setAutoScroll(true);
-    }
+    headerKeys.restore(QHash<int, QWidget *> { { 0, header_ } });
+    current.restore(list_, keyOf);
+    shownKeys_ = CurrentRowOnReset::keysOf(list_, keyOf);
     const int newTop = model_->rowOfKey(topKey);
     if (newTop > 0 && newTop != top)
         list_->scrollTo(model_->index(newTop), QAbstractItemView::PositionAtTop);

@@ -8,6 +8,7 @@
 
 #include <QAbstractListModel>
 #include <QListView>
+#include <QStringList>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -145,6 +146,9 @@ private:
     AssetDetailListModel *model_;
     AssetDetailDelegate *delegate_;
     QWidget *header_ = nullptr;
+    // The keys of the rows as the last rebuild showed them (the model reads the presenter's
+    // rows, which change before the page rebuilds).
+    QStringList shownKeys_;
     QWidget *bottom_;
     QHBoxLayout *bottomLayout_;
 };

@@ -41,7 +41,6 @@
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -207,35 +206,25 @@ bool AssetListPage::focusNextPrevChild(bool next)
     return BasePage::focusNextPrevChild(next);
 }
 
-namespace {
-
-// The Tab stops inside `content`, in the order they were made (the order a rebuild makes them
-// again).
-QList<QWidget *> madeStops(QWidget *content)
-{
-    QList<QWidget *> stops;
-    if (!content)
-        return stops;
-    for (QWidget *w : content->findChildren<QWidget *>()) {
-        if (w->focusPolicy() & Qt::TabFocus)
-            stops << w;
-    }
-    return stops;
-}
-
-} // namespace
-
 void AssetListPage::rebuild()
 {
     if (!isStarted())
         return;
     const int scrollY = scroll_->verticalScrollBar() ? scroll_->verticalScrollBar()->value() : 0;
-    // A card that held the keys (a group folded by Return, figures come in) is made anew: the keys
-    // go to the stop in its place, not out of the page.
-    QWidget *focus = QApplication::focusWidget();
-    const qsizetype keysAt = content_ && focus && content_->isAncestorOf(focus)
-        ? madeStops(content_).indexOf(focus)
-        : -1;
+    // A card or row that held the keys (a group folded by Return, figures come in, an account
+    // added or deleted elsewhere) is made anew: the keys go to the new one of the same key (the
+    // same of its stops), or to the nearest one left when its account went.
+    const KeysOnRebuiltRow<QString> keys(this, blocks_);
+    blocks_.clear();
+    const auto replaceContent = [this] {
+        // Out of the tree at once, deleted once the event that rebuilt it (a key on a card of
+        // it) has ended.
+        if (QWidget *old = scroll_->takeWidget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        scroll_->setWidget(content_);
+    };
     content_ = new QWidget;
     auto *list = new QVBoxLayout(content_);
     list->setContentsMargins(Dimens::getContentPaddingH(), 12, Dimens::getContentPaddingH(), 24);
@@ -252,18 +241,23 @@ void AssetListPage::rebuild()
                 .signedOutTitle = s.login_check_not(),
             });
         list->addWidget(signedOut_, 1);
-        delete scroll_->takeWidget();
-        scroll_->setWidget(content_);
+        blocks_.insert(QStringLiteral("signedOut"), signedOut_);
+        replaceContent();
+        keys.restore(blocks_);
         return;
     }
-    list->addWidget(buildTopHeader());
+    const auto add = [this, list](const QString &key, QWidget *block) {
+        list->addWidget(block);
+        blocks_.insert(key, block);
+    };
+    add(QStringLiteral("top"), buildTopHeader());
     if (balanceSheetSwitchProvider().get()) {
         list->addSpacing(12);
-        list->addWidget(buildBalanceSheetCard());
+        add(QStringLiteral("balanceSheet"), buildBalanceSheetCard());
     }
     if (presenter_->isSignedIn()) {
         list->addSpacing(12);
-        list->addWidget(buildDebtLoanCard());
+        add(QStringLiteral("debtLoan"), buildDebtLoanCard());
     }
 
     const AssetStat &stat = presenter_->stat();
@@ -281,9 +275,10 @@ void AssetListPage::rebuild()
             if (item.type == Asset::kTypeDebtLoan)
                 continue;
             list->addSpacing(12);
-            list->addWidget(buildGroupHeader(i));
+            add(QStringLiteral("group%1").arg(item.type), buildGroupHeader(i));
         } else if (item.asset && item.visible && item.asset->type != Asset::kTypeDebtLoan) {
-            list->addWidget(new AssetItemWidget(*item.asset, actions));
+            add(QStringLiteral("asset%1").arg(item.asset->assetId),
+                new AssetItemWidget(*item.asset, actions));
         }
     }
     if (stat.itemList.isEmpty()) {
@@ -294,11 +289,9 @@ void AssetListPage::rebuild()
         list->addWidget(hint);
     }
     list->addStretch(1);
-    delete scroll_->takeWidget();
-    scroll_->setWidget(content_);
+    replaceContent();
     scroll_->verticalScrollBar()->setValue(scrollY);
-    if (const QList<QWidget *> stops = madeStops(content_); keysAt >= 0 && !stops.isEmpty())
-        stops.at(std::min(keysAt, stops.size() - 1))->setFocus(Qt::TabFocusReason);
+    keys.restore(blocks_);
 }
 
 QWidget *AssetListPage::buildTopHeader()

@@ -3,6 +3,9 @@
 #include "base/book/user_session.h"
 #include "gui/navigation/base_page.h"
 
+#include <QHash>
+#include <QString>
+
 class AssetListPresenter;
 class EmptyListHintWidget;
 class GracePeriodPresenter;
@@ -64,6 +67,8 @@ private:
     NXAppBar *bar_;
     NXRefreshAppBarButton *refresh_ = nullptr;
     QScrollArea *scroll_;
+    // The cards and rows of `content_` by what they show ("top", "group<type>", "asset<id>"...).
+    QHash<QString, QWidget *> blocks_;
     Database *db_;
     UserSession &session_;
     QWidget *content_ = nullptr;

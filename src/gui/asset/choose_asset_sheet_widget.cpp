@@ -12,6 +12,7 @@
 #include "gui/kit/decoration.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/sheet_option_colored_item_widget.h"
+#include "gui/kit/tab_order.h"
 #include "gui/kit/tappable.h"
 #include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
@@ -268,6 +269,11 @@ void ChooseAssetSheetWidget::rebuildBody()
     if (loadingView())
         loadingView()->setVisible(isLoading());
     const int scrollY = scroll_->widget() ? scroll_->verticalScrollBar()->value() : 0;
+    // The row or cell that held the keys (an account ticked by Space, the accounts loaded again,
+    // the other display mode) gives them to the one of the same account, or to the nearest one
+    // when its account went.
+    const KeysOnRebuiltRow<qint64> keys(this, keyedRows_);
+    keyedRows_.clear();
     gridColumns_ = 0;
     body_ = showsGrid() ? buildGrid() : buildList();
     body_->setAutoFillBackground(false);
@@ -278,6 +284,7 @@ void ChooseAssetSheetWidget::rebuildBody()
     scroll_->setWidget(body_);
     scroll_->verticalScrollBar()->setValue(scrollY);
     stack_->setCurrentIndex(1);
+    keys.restore(keyedRows_);
 }
 
 QWidget *ChooseAssetSheetWidget::buildAddBlock()
@@ -313,7 +320,9 @@ QWidget *ChooseAssetSheetWidget::buildList()
     for (int i = 0; i < entries.size(); ++i) {
         const ChooseAssetItem &item = entries[i];
         if (item.isAdd) {
-            column->addWidget(buildAddBlock());
+            QWidget *block = buildAddBlock();
+            column->addWidget(block);
+            keyedRows_.insert(kAddRowKey, block);
         } else if (item.isNone) {
             auto *row = new PickerTapBox([this, i] { chooseItem(i); }, i > 0);
             row->setObjectName(QStringLiteral("noneRow"));
@@ -325,6 +334,7 @@ QWidget *ChooseAssetSheetWidget::buildList()
                                 [] { return AppTheme::current().bodyMedium; }),
                 1);
             column->addWidget(row);
+            keyedRows_.insert(kNoneRowKey, row);
         } else if (item.asset) {
             AssetRowActions actions;
             actions.onTap = [this, i](const Asset &) { chooseItem(i); };
@@ -335,6 +345,7 @@ QWidget *ChooseAssetSheetWidget::buildList()
             auto *row = new AssetItemWidget(shown, actions);
             row->setObjectName(QStringLiteral("asset_%1").arg(item.asset->assetId));
             column->addWidget(row);
+            keyedRows_.insert(item.asset->assetId, row);
         }
     }
     column->addStretch(1);
@@ -371,7 +382,9 @@ QWidget *ChooseAssetSheetWidget::buildGrid()
     while (i < entries.size()) {
         const ChooseAssetItem &item = entries[i];
         if (item.isAdd) {
-            column->addWidget(buildAddBlock());
+            QWidget *block = buildAddBlock();
+            column->addWidget(block);
+            keyedRows_.insert(kAddRowKey, block);
             ++i;
             continue;
         }
@@ -426,6 +439,7 @@ QWidget *ChooseAssetSheetWidget::buildGrid()
                 stackLayout->addWidget(money);
             }
             cells->addWidget(cell, n / kColumns, n % kColumns);
+            keyedRows_.insert(cellItem.asset ? cellItem.asset->assetId : kNoneRowKey, cell);
             ++n;
             ++i;
             if (!cellItem.asset)

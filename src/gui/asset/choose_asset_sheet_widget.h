@@ -4,6 +4,7 @@
 #include "base/book/user_session.h"
 #include "gui/kit/abs_list_sheet.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 
@@ -118,4 +119,9 @@ private:
     QWidget *body_ = nullptr;
     // The columns the shown grid was built with; 0 while no grid shows.
     int gridColumns_ = 0;
+    // The rows (or cells) of the body that take the keys: by account id, the no-account entry
+    // and the add-account block by keys of their own.
+    static constexpr qint64 kNoneRowKey = -1;
+    static constexpr qint64 kAddRowKey = -2;
+    QHash<qint64, QWidget *> keyedRows_;
 };

@@ -5,6 +5,8 @@
 #include "gui/kit/decoration.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/kit/stat_chart_views.h"
+#include "gui/kit/tab_order.h"
+#include "gui/kit/tappable.h"
 #include "gui/navigation/navigator.h"
 #include "gui/statistics/stat_bill_sheets.h"
 #include "gui/theme/app_theme.h"
@@ -15,6 +17,7 @@
 #include <QCategoryAxis>
 #include <QEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -73,6 +76,33 @@ void BudgetTableCell::mouseReleaseEvent(QMouseEvent *event)
         onTap_();
 }
 
+void BudgetTableCell::makeRowStop()
+{
+    tappable_keys::applyFocusPolicy(this, bool(onTap_));
+}
+
+void BudgetTableCell::keyPressEvent(QKeyEvent *event)
+{
+    const bool rowStop = focusPolicy() & Qt::TabFocus;
+    if (!tappable_keys::tapByKey(event, rowStop ? onTap_ : std::function<void()>()))
+        QLabel::keyPressEvent(event);
+}
+
+// The table draws the row's outline: it is told as the keys come and go.
+void BudgetTableCell::focusInEvent(QFocusEvent *event)
+{
+    QLabel::focusInEvent(event);
+    if (QWidget *grid = parentWidget(); grid && grid->parentWidget())
+        grid->parentWidget()->update();
+}
+
+void BudgetTableCell::focusOutEvent(QFocusEvent *event)
+{
+    QLabel::focusOutEvent(event);
+    if (QWidget *grid = parentWidget(); grid && grid->parentWidget())
+        grid->parentWidget()->update();
+}
+
 BudgetCategoryListTableWidget::BudgetCategoryListTableWidget(
     std::function<void(const UserBudget &)> onTapRow, QWidget *parent)
     : QWidget(parent)
@@ -100,6 +130,10 @@ void BudgetCategoryListTableWidget::showSet(const std::optional<BudgetSetV2> &se
 
 void BudgetCategoryListTableWidget::rebuild()
 {
+    // The row that held the keys (the budgets loaded again: a sync, a budget edited) gives them to
+    // the new row of the same category, or to the nearest row when its budget went.
+    const KeysOnRebuiltRow<qint64> keys(this, rowStops_);
+    rowStops_.clear();
     for (const auto &row : cells_)
         for (BudgetTableCell *cell : row)
             delete cell;
@@ -108,8 +142,10 @@ void BudgetCategoryListTableWidget::rebuild()
     total_ = set_ ? budgetTableTotalRow(*set_) : std::nullopt;
     const bool empty = !set_ || set_->budgets().isEmpty();
     setVisible(!empty);
-    if (empty)
+    if (empty) {
+        keys.restore(rowStops_);
         return;
+    }
 
     const S &s = S::current();
     const ThemeData &theme = AppTheme::current();
@@ -120,6 +156,10 @@ void BudgetCategoryListTableWidget::rebuild()
         QList<BudgetTableCell *> row;
         for (int c = 0; c < kBudgetTableColumns; ++c) {
             auto *cell = new BudgetTableCell(texts.value(c), alignments.value(c), onTap, grid_);
+            if (c == 0)
+                cell->makeRowStop();
+            if (isVisible())
+                cell->show(); // now, not on the layout's next turn: a row may take the keys
             TextStyle style;
             style.pixelSize = pixelSize;
             style.weight = bold ? QFont::Bold : QFont::Normal;
@@ -149,11 +189,14 @@ void BudgetCategoryListTableWidget::rebuild()
         }
         addRow(texts(row, row.category), alignments, 12, false,
             { main, main, main, main, row.differenceAlert() ? alert : main }, onTap);
+        if (onTap)
+            rowStops_.insert(row.budget->cateid.value_or(-1), cells_.last().first());
     }
     if (total_)
         addRow(texts(*total_, s.budget_total()), alignments, 12, true,
             { main, main, main, main, total_->differenceAlert() ? alert : main }, {});
     update();
+    keys.restore(rowStops_);
 }
 
 QStringList BudgetCategoryListTableWidget::rowTexts(int row) const
@@ -228,6 +271,10 @@ void BudgetCategoryListTableWidget::paintEvent(QPaintEvent *)
     for (int c = 1; c < kBudgetTableColumns; ++c) {
         const double x = layout_->cellRect(0, c).left() + grid_->x() + 0.5;
         painter.drawLine(QPointF(x, table.top()), QPointF(x, table.bottom()));
+    }
+    for (int r = 1; r < cells_.size(); ++r) {
+        if (!cells_.at(r).isEmpty() && cells_.at(r).first()->hasFocus())
+            paintFocusOutline(painter, QRectF(rowRect(r)).adjusted(1.5, 1.5, -1.5, -1.5), 4);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "base/records/budget/budget_set_v2.h"
 #include "gui/kit/stat_chart_views.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QWidget>
 
@@ -17,7 +18,9 @@ class QBarSet;
 class QGridLayout;
 
 // A cell of the budget table (`BudgetTableCell`): its text with 12 of space left and right and 6
-// above and below; the whole cell reacts to a click when it has a tap action.
+// above and below; the whole cell reacts to a click when it has a tap action. The first cell of
+// a row with a tap is the row's Tab stop (`makeRowStop`: not taken by a click; Return, Enter or
+// Space tap it; the table outlines the row while it holds the keys).
 class BudgetTableCell : public QLabel
 {
     Q_OBJECT
@@ -25,8 +28,13 @@ public:
     BudgetTableCell(const QString &text, Qt::Alignment alignment, std::function<void()> onTap,
         QWidget *parent = nullptr);
 
+    void makeRowStop();
+
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     std::function<void()> onTap_;
@@ -58,6 +66,8 @@ public:
     QColor differenceColor(int row) const;
     // Clicks a cell of a body row.
     void clickCell(int row, int column);
+    // The Tab stop of the row of the budget of `categoryId`, null for none.
+    QWidget *rowStop(qint64 categoryId) const { return rowStops_.value(categoryId); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -74,6 +84,7 @@ private:
     QWidget *grid_;
     QGridLayout *layout_;
     QList<QList<BudgetTableCell *>> cells_; // per grid row (the header first)
+    QHash<qint64, QWidget *> rowStops_; // the first cells of the rows with a tap, by category id
 };
 
 // The budget-versus-expense bar chart of the dashboard (`BudgetCategoryCompareChart`): per budget

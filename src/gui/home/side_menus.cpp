@@ -9,6 +9,7 @@
 #include "gui/kit/circle_image.h"
 #include "gui/kit/focus_outline.h"
 #include "gui/kit/own_double_click.h"
+#include "gui/kit/tab_order.h"
 #include "gui/navigation/leave_guard.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
@@ -16,6 +17,7 @@
 
 #include <QEvent>
 #include <QFocusEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -450,14 +452,33 @@ void LeftSideMenu::rebuildItems(const QStringList &keys)
         shown << item->key();
     if (shown == keys)
         return;
+    // The entry that held the keys (the entries change with a sign-in, a switch of the settings)
+    // gives them to the new one of the same page, or to the nearest one when its page left.
+    const auto byKey = [this] {
+        QHash<QString, QWidget *> rows;
+        for (LeftSideItemWidget *item : items())
+            rows.insert(item->key(), item);
+        return rows;
+    };
+    const KeysOnRebuiltRow<QString> held(this, byKey());
     while (QLayoutItem *old = items_->takeAt(0)) {
-        delete old->widget();
+        // Out of the menu at once, deleted once the event that changed it (a key on an entry) has
+        // ended.
+        if (QWidget *w = old->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete old;
     }
-    for (const QString &key : keys)
-        items_->addWidget(
-            new LeftSideItemWidget(key, style_, [this](const QString &k) { onTabIndex(k); }));
+    for (const QString &key : keys) {
+        auto *item
+            = new LeftSideItemWidget(key, style_, [this](const QString &k) { onTabIndex(k); });
+        items_->addWidget(item);
+        if (isVisible())
+            item->show(); // now, not on the layout's next turn: an entry may take the keys
+    }
     markSelected();
+    held.restore(byKey());
 }
 
 void LeftSideMenu::markSelected()

@@ -1,6 +1,9 @@
 #include "gui/kit/tab_order.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHash>
+#include <QItemSelectionModel>
 #include <QWidget>
 
 #include <algorithm>
@@ -117,4 +120,69 @@ QWidget *stopToTakeKeys(QWidget *row, int index)
         return stops.at(index);
     const auto first = std::find_if(stops.cbegin(), stops.cend(), takesKeys);
     return first == stops.cend() ? nullptr : *first;
+}
+
+CurrentRowOnReset::CurrentRowOnReset(const QAbstractItemView *view, const KeyOf &keyOf)
+{
+    if (view && view->currentIndex().isValid())
+        note(view->currentIndex().row(), keysOf(view, keyOf));
+}
+
+CurrentRowOnReset::CurrentRowOnReset(const QAbstractItemView *view, const QStringList &shownKeys)
+{
+    if (view && view->currentIndex().isValid())
+        note(view->currentIndex().row(), shownKeys);
+}
+
+QStringList CurrentRowOnReset::keysOf(const QAbstractItemView *view, const KeyOf &keyOf)
+{
+    QStringList keys;
+    const int rows = view && view->model() ? view->model()->rowCount() : 0;
+    keys.reserve(rows);
+    for (int row = 0; row < rows; ++row)
+        keys << keyOf(row);
+    return keys;
+}
+
+void CurrentRowOnReset::note(int currentRow, const QStringList &keys)
+{
+    if (currentRow < 0 || currentRow >= keys.size() || keys.at(currentRow).isEmpty())
+        return;
+    keys_.reserve(keys.size());
+    for (qsizetype row = 0; row < keys.size(); ++row) {
+        if (row == currentRow)
+            at_ = keys_.size();
+        if (!keys.at(row).isEmpty())
+            keys_ << keys.at(row);
+    }
+}
+
+void CurrentRowOnReset::restore(QAbstractItemView *view, const KeyOf &keyOf) const
+{
+    if (keys_.isEmpty() || !view || !view->model() || !view->selectionModel())
+        return;
+    QHash<QString, int> rowOfKey;
+    const int rows = view->model()->rowCount();
+    rowOfKey.reserve(rows);
+    for (int row = 0; row < rows; ++row) {
+        if (const QString key = keyOf(row); !key.isEmpty())
+            rowOfKey.insert(key, row);
+    }
+    // The row itself, then outwards: after it, before it, two after it...
+    const qsizetype size = keys_.size();
+    for (qsizetype step = 0; step < 2 * size; ++step) {
+        const qsizetype i = at_ + (step % 2 == 1 ? (step + 1) / 2 : -(step / 2));
+        if (i < 0 || i >= size)
+            continue;
+        const int row = rowOfKey.value(keys_.at(i), -1);
+        if (row < 0)
+            continue;
+        // Put back without scrolling to it: the list may have been scrolled away from it.
+        const bool autoScroll = view->hasAutoScroll();
+        view->setAutoScroll(false);
+        view->selectionModel()->setCurrentIndex(
+            view->model()->index(row, 0), QItemSelectionModel::NoUpdate);
+        view->setAutoScroll(autoScroll);
+        return;
+    }
 }

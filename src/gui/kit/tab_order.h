@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 
+#include <functional>
 #include <optional>
 
+class QAbstractItemView;
 class QWidget;
 
 // Orders the Tab stops inside `blocks` as they are shown: block after block, and within a block
@@ -105,4 +108,34 @@ private:
     QList<Key> order_;
     qsizetype at_ = 0;
     int stop_ = 0;
+};
+
+// Keeps the current row of a painted list (a view over a model, no widget per row) across a reset
+// of its model (a reload, a sync): made before the reset, it notes the key of the current row
+// (`keyOf(row)`: what the row shows, "" for a row never made current) and the keys of the rows
+// as they were; `restore`, after the reset, makes the row of that key current again, or the
+// nearest one left (the one that came after it, else before it), without scrolling the list to
+// it. With no current row nothing is noted and nothing restored.
+class CurrentRowOnReset
+{
+public:
+    using KeyOf = std::function<QString(int row)>;
+
+    // The keys read from the model now: a model that keeps its rows until it is reset.
+    CurrentRowOnReset(const QAbstractItemView *view, const KeyOf &keyOf);
+    // The keys of the rows as the view shows them (`keysOf` when they were last set): a model
+    // that reads what it shows from elsewhere, which may have changed before the reset.
+    CurrentRowOnReset(const QAbstractItemView *view, const QStringList &shownKeys);
+    // The keys of the rows of `view` now, in order.
+    static QStringList keysOf(const QAbstractItemView *view, const KeyOf &keyOf);
+
+    // Whether a row was current when it was made.
+    bool noted() const { return !keys_.isEmpty(); }
+    void restore(QAbstractItemView *view, const KeyOf &keyOf) const;
+
+private:
+    void note(int currentRow, const QStringList &keys);
+
+    QStringList keys_;
+    qsizetype at_ = 0;
 };

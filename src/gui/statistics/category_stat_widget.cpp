@@ -1,5 +1,6 @@
 #include "gui/statistics/category_stat_widget.h"
 #include "gui/kit/own_double_click.h"
+#include "gui/kit/tappable.h"
 #include "gui/kit/themed_label.h"
 
 #include "base/statistics/stat_display.h"
@@ -171,6 +172,9 @@ CategoryStatWidget::CategoryStatWidget(CategoryStat entry, int kind, double valu
     row->addLayout(column, 1);
     if (onTap_)
         setCursor(Qt::PointingHandCursor);
+    // A row with a tap is a Tab stop, outlined while it holds the keys and tapped by Return,
+    // Enter or Space, as the other lists' rows are.
+    tappable_keys::applyFocusPolicy(this, bool(onTap_));
     setEntry(std::move(entry), kind, value, total, index, last, currency);
 }
 
@@ -226,13 +230,34 @@ double CategoryStatWidget::barRatio() const
 
 void CategoryStatWidget::paintEvent(QPaintEvent *)
 {
-    if (!paintsCard_)
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    CardBackground bg = last_ ? buildCardBgRoundBottom()
-                              : CardBackground { AppTheme::current().cardColor, {}, {} };
-    bg.paint(&painter, rect());
+    if (paintsCard_) {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        CardBackground bg = last_ ? buildCardBgRoundBottom()
+                                  : CardBackground { AppTheme::current().cardColor, {}, {} };
+        bg.paint(&painter, rect());
+    }
+    tappable_keys::paintOutlineIfFocused(this, bool(onTap_), 8);
+}
+
+void CategoryStatWidget::keyPressEvent(QKeyEvent *event)
+{
+    // The tap may close the sheet of the row: it runs on copies.
+    const auto tap = [onTap = onTap_, entry = entry_, index = index_] { onTap(entry, index); };
+    if (!tappable_keys::tapByKey(event, onTap_ ? std::function<void()>(tap) : nullptr))
+        QWidget::keyPressEvent(event);
+}
+
+void CategoryStatWidget::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void CategoryStatWidget::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void CategoryStatWidget::mouseReleaseEvent(QMouseEvent *event)

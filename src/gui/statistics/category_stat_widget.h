@@ -17,7 +17,8 @@ class Title;
 
 // One category row under a category pie: the category's initial in a round badge of the row's
 // palette colour, its name followed by its share of the reference total, the amount at the
-// right and a bar of the share. A tap hands the entry and its index to the tap action. A row can
+// right and a bar of the share. A tap (a click, or Return, Enter or Space on the row, a Tab stop
+// while it has a tap action) hands the entry and its index to the tap action. A row can
 // be given another entry in place (`setEntry`), so a list of rows is kept across reloads.
 class CategoryStatWidget : public QWidget
 {
@@ -55,6 +56,9 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     CategoryStat entry_;

@@ -6,6 +6,7 @@
 #include "gui/kit/arrow_indicator_right_widget.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/switch_button.h"
+#include "gui/kit/tab_order.h"
 #include "gui/kit/tappable.h"
 #include "gui/kit/themed_label.h"
 #include "gui/statistics/stat_pie_chart.h"
@@ -91,20 +92,34 @@ int MemberPieChartWrapper::rowCount() const
 void MemberPieChartWrapper::rebuild()
 {
     pie_->setSlices(stat_display::memberSlices(result_, kind_));
+    // The member row that held the keys (the statistics worked out again: a sync, another
+    // period, the other kind) gives them to the new row of the same member, or to the nearest
+    // row when the member has none now.
+    const KeysOnRebuiltRow<QString> keys(this, rowsById_);
+    rowsById_.clear();
     while (QLayoutItem *item = rows_->takeAt(0)) {
-        delete item->widget();
+        // Out of the card at once, deleted once the event that rebuilt it (a key on a row) ended.
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
-    if (!result_.memberStats)
-        return;
-    for (const MemberStat &member : *result_.memberStats) {
-        const double value = stat_display::memberValue(member, kind_);
-        rows_->addWidget(
-            new MemberRow(member.userName, formatMoney(value, -1, sign_), [this, member] {
-                if (onTap_)
-                    onTap_(member, kind_);
-            }));
+    if (result_.memberStats) {
+        for (const MemberStat &member : *result_.memberStats) {
+            const double value = stat_display::memberValue(member, kind_);
+            auto *row
+                = new MemberRow(member.userName, formatMoney(value, -1, sign_), [this, member] {
+                      if (onTap_)
+                          onTap_(member, kind_);
+                  });
+            rows_->addWidget(row);
+            rowsById_.insert(member.userid, row);
+            if (isVisible())
+                row->show(); // now, not on the layout's next turn: a row may take the keys
+        }
     }
+    keys.restore(rowsById_);
 }
 
 void MemberPieChartWrapper::paintEvent(QPaintEvent *)

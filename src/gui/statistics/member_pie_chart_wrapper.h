@@ -2,6 +2,8 @@
 
 #include "base/records/time_range_statistics.h"
 
+#include <QHash>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -24,6 +26,8 @@ public:
     void setResult(const TimeRangeStatistics &result, const QString &currencySign);
     void setKind(int kind);
     int kind() const { return kind_; }
+    // The row of the member with `userId`, null for none.
+    QWidget *memberRow(const QString &userId) const { return rowsById_.value(userId); }
     StatPieChart *pie() const { return pie_; }
     int rowCount() const;
 
@@ -40,4 +44,5 @@ private:
     StatPieChart *pie_;
     SwitchButton *switch_;
     QVBoxLayout *rows_;
+    QHash<QString, QWidget *> rowsById_; // the member rows by member id
 };

@@ -4,6 +4,7 @@
 #include "base/links/page_registry.h"
 #include "base/statistics/bill_sheet_loaders.h"
 #include "base/statistics/single_stat_subject.h"
+#include "gui/kit/tab_order.h"
 #include "gui/theme/icons.h"
 
 #include <QScrollArea>
@@ -37,9 +38,15 @@ int SubCateStatListSheet::getType() const
 
 QList<CategoryStatWidget *> SubCateStatListSheet::rows() const
 {
-    if (!rowsBox_)
-        return {};
-    return rowsBox_->findChildren<CategoryStatWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    // As laid out: rows made before the last reload may wait for their deletion.
+    QList<CategoryStatWidget *> out;
+    if (!rowsLayout_)
+        return out;
+    for (int i = 0; i < rowsLayout_->count(); ++i) {
+        if (auto *row = dynamic_cast<CategoryStatWidget *>(rowsLayout_->itemAt(i)->widget()))
+            out << row;
+    }
+    return out;
 }
 
 void SubCateStatListSheet::openStatistics() const
@@ -101,8 +108,16 @@ void SubCateStatListSheet::onGetData(const List &list)
     AbsListSheet<CategoryStat>::onGetData(list);
     if (!rowsLayout_ || !list)
         return;
+    // The row that held the keys (the figures worked out again) gives them to the new row of the
+    // same category, or to the nearest row when that category has no row now.
+    const KeysOnRebuiltRow<QString> keys(this, rowsByKey_);
+    rowsByKey_.clear();
     while (QLayoutItem *item = rowsLayout_->takeAt(0)) {
-        delete item->widget();
+        // Out of the sheet at once, deleted once the event that rebuilt it has ended.
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
         delete item;
     }
     const double total = entry_.getValue();
@@ -114,6 +129,13 @@ void SubCateStatListSheet::onGetData(const List &list)
         // On the sheet's own background: the card colour drew a darker band in the dark theme.
         row->setPaintsCard(false);
         rowsLayout_->addWidget(row);
+        const std::optional<Category> &category = shown[i].cateName;
+        rowsByKey_.insert(category && category->id ? QString::number(*category->id)
+                                                   : QStringLiteral("name:") + shown[i].title(),
+            row);
+        if (rowsBox_->isVisible())
+            row->show(); // now, not on the layout's next turn: a row may take the keys
     }
     rowsLayout_->addStretch(1);
+    keys.restore(rowsByKey_);
 }

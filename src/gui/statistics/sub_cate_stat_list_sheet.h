@@ -5,6 +5,9 @@
 #include "gui/kit/abs_list_sheet.h"
 #include "gui/statistics/category_stat_widget.h"
 
+#include <QHash>
+#include <QString>
+
 #include <optional>
 
 class QVBoxLayout;
@@ -41,6 +44,7 @@ private:
     int index_;
     CategoryStatWidget::TapAction onTap_;
     std::optional<CurrencyFilter> currency_;
+    QHash<QString, QWidget *> rowsByKey_; // the rows by category id (by name without one)
     QWidget *rowsBox_ = nullptr;
     QVBoxLayout *rowsLayout_ = nullptr;
 };

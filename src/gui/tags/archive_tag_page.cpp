@@ -5,6 +5,7 @@
 #include "base/tags/tag_refresh.h"
 #include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/responsive_view.h"
+#include "gui/kit/tab_order.h"
 #include "gui/tags/tag_group_with_list_widget.h"
 #include "gui/tags/tag_option_dialogs.h"
 
@@ -50,6 +51,10 @@ void ArchiveTagPage::onStart()
 
 void ArchiveTagPage::showGroups()
 {
+    // The tag chip or group button that held the keys (the tags loaded again: a tag added, edited
+    // or archived, a sync) gives them to the new one of the same tag or group, or to the nearest
+    // one when its tag went.
+    const KeysOnRebuiltRow<QString> keys(this, TagGroupWithListWidget::stopsByKey(cards_));
     for (TagGroupWithListWidget *card : std::as_const(cards_)) {
         listLayout_->removeWidget(card);
         card->hide();
@@ -64,9 +69,12 @@ void ArchiveTagPage::showGroups()
             group, { .onTagTap = [this](const Tag &t) { showTagOptions(t); } }, listBox_);
         listLayout_->insertWidget(at++, card);
         cards_ << card;
+        if (listBox_->isVisible())
+            card->show(); // now, not on the layout's next turn: a chip may take the keys
     }
     scroll_->setVisible(!cards_.isEmpty());
     empty_->setVisible(cards_.isEmpty());
+    keys.restore(TagGroupWithListWidget::stopsByKey(cards_));
 }
 
 void ArchiveTagPage::showTagOptions(const Tag &tag)

@@ -176,3 +176,18 @@ void TagGroupWithListWidget::changeEvent(QEvent *event)
         applyTexts();
     QWidget::changeEvent(event);
 }
+
+QHash<QString, QWidget *> TagGroupWithListWidget::stopsByKey(
+    const QList<TagGroupWithListWidget *> &cards)
+{
+    QHash<QString, QWidget *> stops;
+    for (const TagGroupWithListWidget *card : cards) {
+        for (QWidget *chip : card->chips())
+            stops.insert(QStringLiteral("tag:") + static_cast<TagWidget *>(chip)->tag().id, chip);
+        if (card->option_)
+            stops.insert(QStringLiteral("options:") + card->group_.id, card->option_);
+        if (card->add_)
+            stops.insert(QStringLiteral("add:") + card->group_.id, card->add_);
+    }
+    return stops;
+}

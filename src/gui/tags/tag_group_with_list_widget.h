@@ -2,6 +2,9 @@
 
 #include "base/records/tag_group.h"
 
+#include <QHash>
+#include <QList>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -32,6 +35,9 @@ public:
     QAbstractButton *addChip() const { return add_; }
     // The tag chips, in order.
     QList<QWidget *> chips() const;
+    // The Tab stops of `cards` by what they stand for (a tag by its id, a group's options button
+    // and add chip by the group's id), to find them again on cards made anew.
+    static QHash<QString, QWidget *> stopsByKey(const QList<TagGroupWithListWidget *> &cards);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -8,6 +8,7 @@
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/refresh_button.h"
 #include "gui/kit/responsive_view.h"
+#include "gui/kit/tab_order.h"
 #include "gui/kit/text_field_alert_dialog.h"
 #include "gui/navigation/navigator.h"
 #include "gui/tags/edit_tag_dialog.h"
@@ -97,6 +98,10 @@ QCoro::Task<> TagListPage::pullRefresh()
 void TagListPage::showGroups(const QList<TagGroup> &groups)
 {
     groups_ = groups;
+    // The tag chip or group button that held the keys (the tags loaded again: a tag added, edited
+    // or archived, a sync) gives them to the new one of the same tag or group, or to the nearest
+    // one when its tag went.
+    const KeysOnRebuiltRow<QString> keys(this, TagGroupWithListWidget::stopsByKey(cards_));
     for (TagGroupWithListWidget *card : std::as_const(cards_)) {
         listLayout_->removeWidget(card);
         card->hide();
@@ -112,9 +117,12 @@ void TagListPage::showGroups(const QList<TagGroup> &groups)
             listBox_);
         listLayout_->insertWidget(at++, card);
         cards_ << card;
+        if (listBox_->isVisible())
+            card->show(); // now, not on the layout's next turn: a chip may take the keys
     }
     indicator_->setVisible(!groups_.isEmpty());
     empty_->setVisible(groups_.isEmpty());
+    keys.restore(TagGroupWithListWidget::stopsByKey(cards_));
 }
 
 void TagListPage::addTag(const std::optional<TagGroup> &group)

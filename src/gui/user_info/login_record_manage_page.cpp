@@ -13,6 +13,7 @@
 #include "gui/kit/option_item.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/scroll_page_layout.h"
+#include "gui/kit/tab_order.h"
 #include "gui/kit/tips_sheet.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
@@ -84,9 +85,14 @@ void LoginRecordManagePage::retranslate()
 
 void LoginRecordManagePage::showRecords()
 {
+    // The row whose button held the keys (the records loaded again, one deleted) gives them to
+    // the same button of the new row of that login, or to the nearest row when the login went.
+    const KeysOnRebuiltRow<QString> keys(this, rowsByKey_);
+    rowsByKey_.clear();
     while (QLayoutItem *item = rows_->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
             widget->setProperty("gone", true);
+            widget->hide(); // at once: a row waiting for deletion must not keep the keys
             widget->deleteLater();
         }
         delete item;
@@ -94,8 +100,10 @@ void LoginRecordManagePage::showRecords()
     const auto &records = presenter_->records.get();
     indicator_->setVisible(!records.has_value());
     list_->parentWidget()->parentWidget()->setVisible(records.has_value());
-    if (!records)
+    if (!records) {
+        keys.restore(rowsByKey_);
         return;
+    }
     const S &s = S::current();
     for (qsizetype i = 0; i < records->size(); ++i) {
         const LoginRecord &record = records->at(i);
@@ -109,7 +117,13 @@ void LoginRecordManagePage::showRecords()
             buildCardBg({ .cornerSize = 8 }));
         row->setObjectName(QStringLiteral("loginRecord"));
         rows_->addWidget(row);
+        rowsByKey_.insert(record.id ? QString::number(*record.id)
+                                    : QStringLiteral("device:%1:%2").arg(record.deviceid).arg(i),
+            row);
+        if (isVisible())
+            row->show(); // now, not on the layout's next turn: its button may take the keys
     }
+    keys.restore(rowsByKey_);
 }
 
 void LoginRecordManagePage::confirmDelete(qsizetype index)

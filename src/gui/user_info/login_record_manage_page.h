@@ -2,6 +2,9 @@
 
 #include "gui/navigation/base_page.h"
 
+#include <QHash>
+#include <QString>
+
 class ActivityIndicator;
 class LoginRecordPresenter;
 class NXAppBar;
@@ -41,4 +44,5 @@ private:
     ActivityIndicator *indicator_;
     QWidget *list_;
     QVBoxLayout *rows_;
+    QHash<QString, QWidget *> rowsByKey_; // the rows by login record id
 };

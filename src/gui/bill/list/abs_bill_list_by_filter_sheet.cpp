@@ -5,6 +5,7 @@
 #include "gui/bill/list/bill_list_model.h"
 #include "gui/bill/list/bill_list_view.h"
 #include "gui/kit/empty_list_hint_widget.h"
+#include "gui/kit/tab_order.h"
 #include "gui/theme/icons.h"
 
 #include <QDebug>
@@ -16,6 +17,17 @@ namespace {
 QCoro::Task<std::optional<QList<Bill>>> filterSheetReady(std::optional<QList<Bill>> bills)
 {
     co_return bills;
+}
+
+// What a row of the list shows, to find it again once the rows are set anew: its bill.
+CurrentRowOnReset::KeyOf billKeys(const BillListModel *model)
+{
+    return [model](int row) {
+        const BillListRowData *data = model->rowAt(row);
+        return data && data->kind == BillListRowData::Kind::Bill
+            ? QString::number(data->content.bill.id)
+            : QString();
+    };
 }
 
 } // namespace
@@ -122,9 +134,13 @@ void AbsBillListByFilterSheet::showFirstPage(bill_sheets::SheetFirstPage first)
     morePages_ = first.page.next.has_value() && !first.page.bills.isEmpty();
     editItems() = std::move(first.page.bills);
     if (list_) {
+        // The current row (the keys move it) stays on its bill as the list loads again, or goes
+        // to the nearest bill left when that one went.
         BillListModel *model = list_->billModel();
+        const CurrentRowOnReset current(list_, billKeys(model));
         model->startPages([this] { fetchNextPage(); });
         model->appendBills(items(), first.page.next);
+        current.restore(list_, billKeys(model));
     }
     refreshRows();
     itemsUpdated();
@@ -250,8 +266,12 @@ void AbsBillListByFilterSheet::onGetData(const List &list)
 
 void AbsBillListByFilterSheet::showBills()
 {
-    if (list_)
-        list_->billModel()->setBills(items());
+    if (!list_)
+        return;
+    BillListModel *model = list_->billModel();
+    const CurrentRowOnReset current(list_, billKeys(model));
+    model->setBills(items());
+    current.restore(list_, billKeys(model));
 }
 
 // Every change of the stored bills reloads the sheet once per burst (the sheet stays open beside
