@@ -180,6 +180,14 @@ Book bookOf(const Ids &u)
     return book;
 }
 
+// His initial book as the service lists it among his books: every user has one, of id -1.
+Book initialBookOf(const Ids &u)
+{
+    Book book(-1, u.user, QStringLiteral("Initial of %1").arg(u.user));
+    book.members = QList<BookMember> { BookMember(-1, u.user, QStringLiteral("owner")) };
+    return book;
+}
+
 QList<Category> spendTree(const Ids &u)
 {
     Category parent = category(u, u.spendCat(), 0, -1);
@@ -291,7 +299,7 @@ Installment planOf(const Ids &u)
 // Stores everything of one user, as his own use of the device leaves it (signed in as him).
 void seed(Database *db, const Ids &u)
 {
-    BookListPresenter::storeBookList(db, u.user, { bookOf(u) }, -1);
+    BookListPresenter::storeBookList(db, u.user, { initialBookOf(u), bookOf(u) }, -1);
     CategoryDao categories(db);
     categories.saveNewList(u.user, spendTree(u), 0, true);
     categories.saveNewList(u.user, { category(u, u.incomeCat(), 1, -1) }, 1, true);
@@ -385,7 +393,8 @@ Rows belongingTo(Database &db, const Ids &u)
         else if (kSharedTables.contains(table))
             rows[table] = rowsOf(db, table, "1");
         else if (table == "book_member")
-            rows[table] = rowsOf(db, table, "bookid IN " + idList({ u.book() }));
+            rows[table] = rowsOf(db, table,
+                "bookid IN " + idList({ u.book() }) + " OR (bookid=-1 AND id=?)", { u.user });
         else if (table == "grace_period_disable")
             rows[table] = rowsOf(db, table, "id IN " + idList({ u.card() }));
         else
@@ -504,6 +513,20 @@ std::vector<Op> ops()
                  } });
     r.push_back({ "storing an empty book list",
         [a](Bench &b) { BookListPresenter::storeBookList(b.db, a.user, {}, -1); } });
+    r.push_back({ "storing the initial book's members", [a](Bench &b) {
+                     BookMemberDao(b.db).saveAll(
+                         { BookMember(-1, a.user, QStringLiteral("me")) }, -1);
+                 } });
+    r.push_back({ "editing the initial book",
+        [a](Bench &b) {
+            Book book = initialBookOf(a);
+            book.name = QStringLiteral("Renamed");
+            BookDao(b.db).insertOrReplace(book);
+        },
+        true,
+        [a](Bench &b) {
+            EXPECT_EQ(BookDao(b.db).findByUserAndId(-1, a.user)->name, QStringLiteral("Renamed"));
+        } });
     r.push_back({ "storing a book's members", [a](Bench &b) {
                      BookMemberDao(b.db).saveAll({ BookMember(a.book(), a.user) }, a.book());
                  } });
@@ -725,6 +748,12 @@ TEST_P(UserIsolation, AWriteOfOneUserLeavesTheOtherUsersRows)
     for (const auto &[table, rows] : beforeB) {
         if (!kSharedTables.contains(table) || table == "currency3")
             EXPECT_FALSE(rows.empty()) << "B has no rows of " << table;
+    }
+    // Both users keep their own initial book, which every user has under the id -1.
+    for (const Ids *u : { &kIdsA, &kIdsB }) {
+        EXPECT_TRUE(BookDao(dbp()).findByUserAndId(-1, u->user)) << u->user.toStdString();
+        EXPECT_EQ(BookMemberDao(dbp()).count(Where::equals({ "bookid", "id" }, { -1, u->user })), 1)
+            << u->user.toStdString();
     }
     ASSERT_FALSE(HasFailure());
 
