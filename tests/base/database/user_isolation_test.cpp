@@ -164,6 +164,9 @@ QList<Bill> billsOf(const Ids &u)
     Bill ofBook = bill(u, 28, Bill::kTypeSpend, u.bookCat());
     ofBook.bookId = u.book();
     bills << ofBook;
+    Bill ofJoined = bill(u, 30, Bill::kTypeSpend, -1);
+    ofJoined.bookId = u.base + 2;
+    bills << ofJoined;
     Bill unsyncedOfBook = ofBook;
     unsyncedOfBook.id = u.bill(29);
     unsyncedOfBook.status = Bill::kStatusChanged;
@@ -185,6 +188,16 @@ Book initialBookOf(const Ids &u)
 {
     Book book(-1, u.user, QStringLiteral("Initial of %1").arg(u.user));
     book.members = QList<BookMember> { BookMember(-1, u.user, QStringLiteral("owner")) };
+    return book;
+}
+
+// A book of a user of another device that he joined.
+Book joinedBook(const Ids &u)
+{
+    Book book(u.base + 2, QStringLiteral("uC"), QStringLiteral("Joined by %1").arg(u.user));
+    book.memberId = u.user;
+    book.members = QList<BookMember> { BookMember(u.base + 2, QStringLiteral("uC")),
+        BookMember(u.base + 2, u.user) };
     return book;
 }
 
@@ -299,7 +312,8 @@ Installment planOf(const Ids &u)
 // Stores everything of one user, as his own use of the device leaves it (signed in as him).
 void seed(Database *db, const Ids &u)
 {
-    BookListPresenter::storeBookList(db, u.user, { initialBookOf(u), bookOf(u) }, -1);
+    BookListPresenter::storeBookList(
+        db, u.user, { initialBookOf(u), bookOf(u), joinedBook(u) }, -1);
     CategoryDao categories(db);
     categories.saveNewList(u.user, spendTree(u), 0, true);
     categories.saveNewList(u.user, { category(u, u.incomeCat(), 1, -1) }, 1, true);
@@ -394,7 +408,8 @@ Rows belongingTo(Database &db, const Ids &u)
             rows[table] = rowsOf(db, table, "1");
         else if (table == "book_member")
             rows[table] = rowsOf(db, table,
-                "bookid IN " + idList({ u.book() }) + " OR (bookid=-1 AND id=?)", { u.user });
+                "bookid IN " + idList({ u.book(), u.base + 2 }) + " OR (bookid=-1 AND id=?)",
+                { u.user });
         else if (table == "grace_period_disable")
             rows[table] = rowsOf(db, table, "id IN " + idList({ u.card() }));
         else
@@ -410,17 +425,19 @@ Rows belongingTo(Database &db, const Ids &u)
     for (const QString &key : KV::keys()) {
         if (!key.startsWith(prefix))
             continue;
-        std::string value;
-        if (const auto text = [&]() -> std::optional<QString> {
+        // Each value read as the kind it is stored as (a read of another kind throws).
+        std::string value = "(other)";
+        try {
+            value = "text:" + KV::getString(key).value_or(QString()).toStdString();
+        } catch (const std::exception &) {
+            try {
+                value = "int:" + std::to_string(KV::getInt(key).value_or(0));
+            } catch (const std::exception &) {
                 try {
-                    return KV::getString(key);
-                } catch (const std::exception &) {
-                    return std::nullopt;
-                }
-            }())
-            value = text->toStdString();
-        else if (KV::containsKey(key))
-            value = "(not a text)";
+                    value = "real:" + std::to_string(KV::getDouble(key).value_or(0));
+                } catch (const std::exception &) { }
+            }
+        }
         rows["settings"].push_back(key.toStdString() + "=" + value);
     }
     return rows;
@@ -536,6 +553,16 @@ std::vector<Op> ops()
                 await(BookManageService::deleteBook(UserSession::app(), a.user, a.book(), b.db)));
         },
         true, [a](Bench &b) { EXPECT_FALSE(BookDao(b.db).findById(a.book())); } });
+    r.push_back({ "hiding his book", [a](Bench &b) {
+                     EXPECT_TRUE(await(BookManageService::toggleVisible(
+                         UserSession::app(), a.user, std::make_shared<Book>(bookOf(a)), b.db)));
+                 } });
+    r.push_back({ "leaving a book he is a member of",
+        [a](Bench &b) {
+            EXPECT_TRUE(await(BookManageService::removeMember(
+                UserSession::app(), a.user, joinedBook(a), a.user, b.db)));
+        },
+        true, [a](Bench &b) { EXPECT_FALSE(BookDao(b.db).findById(joinedBook(a).bookId)); } });
     r.push_back({ "forgetting the default book (refused)",
         [](Bench &b) { BookManageService::forgetBook(-1, b.db); }, false });
     r.push_back({ "clearing the default book",
