@@ -228,8 +228,10 @@ void BookManageService::forgetLeftBook(const QString &userId, qint64 bookId, Dat
         tx.commit();
         return;
     }
-    books.updateFieldsBy(Where::equals({ "bookid", "memberid" }, { bookId, userId }),
-        Json { { "memberid", (*keeper)["id"] } });
+    // The leaver's own bills waiting to be pushed would go to a book he is no longer in.
+    BillDao(db).deleteAll(Where::sql(
+        { "bookid=?", "userid=?", "status!=?" }, { bookId, userId, Bill::kStatusSynced }));
+    books.deleteById(bookId);
     BookMemberDao(db).deleteAll(Where::equals({ "bookid", "id" }, { bookId, userId }));
     tx.commit();
 }

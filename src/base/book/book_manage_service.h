@@ -101,8 +101,9 @@ public:
     static void forgetBook(qint64 bookId, Database *db = nullptr);
     // After `userId` left the book: forgets it (`forgetBook`) unless another user of this device
     // still holds it, its owner or one of its members here (a user whose own initial book, -1,
-    // is stored: every signed-in user's book list holds it). Then its bills, those that user
-    // has not pushed yet among them, stay with its row, which names him as its member instead of
-    // the one who left; only the leaver's member row goes. One transaction.
+    // is stored: every signed-in user's book list holds it). Then only the book's row, the
+    // leaver's member row and his bills of it not yet pushed go; the other bills, the other
+    // user's unpushed ones among them, stay for him (his next book list brings the row back).
+    // One transaction.
     static void forgetLeftBook(const QString &userId, qint64 bookId, Database *db = nullptr);
 };

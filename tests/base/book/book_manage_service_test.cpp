@@ -133,8 +133,9 @@ TEST_F(BookManageServiceTest, AMemberWhoQuitsForgetsTheBookItsBillsAndMembers)
     EXPECT_EQ(events_.texts(), QStringList({ "book.delete=9", "book_refresh_local" }));
 }
 
-// Another user of this device (his own initial book is stored) shares the book: it stays his, with
-// every bill of it, those he has not pushed yet among them; only the leaver's membership goes.
+// Another user of this device (his own initial book is stored) shares the book: the book's row
+// goes, but its bills stay for him, those he has not pushed yet among them, and so do the other
+// members; only the leaver's membership and unpushed bills go.
 TEST_F(BookManageServiceTest, AMemberWhoQuitsABookAnotherUserHereSharesLeavesItToHim)
 {
     const QString other = QStringLiteral("u2");
@@ -153,11 +154,8 @@ TEST_F(BookManageServiceTest, AMemberWhoQuitsABookAnotherUserHereSharesLeavesItT
 
     ASSERT_TRUE(
         FakeApi::await(Service::removeMember(UserSession::app(), kUser, shared, kUser, dbp())));
-    EXPECT_EQ(billIds(), QList<qint64>({ 1, 2, 3, 4 }));
-    EXPECT_EQ(BookDao(dbp()).listBooks(kUser, -1).size(), 1) << "his own book 7 only";
-    const std::optional<Book> kept = BookDao(dbp()).findByUserAndId(8, other);
-    ASSERT_TRUE(kept.has_value());
-    EXPECT_EQ(kept->memberId, other);
+    EXPECT_EQ(billIds(), QList<qint64>({ 2, 3, 4 })) << "only the leaver's unpushed bill went";
+    EXPECT_FALSE(BookDao(dbp()).findById(8).has_value()) << "the other's next book list brings it";
     QStringList members;
     for (const BookMember &member : BookMemberDao(dbp()).listByBook(8))
         members << member.id;
