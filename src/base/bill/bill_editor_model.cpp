@@ -204,7 +204,7 @@ void BillEditorModel::loadInitBook()
     BookDao books(env_.db);
     if (books.totalCount(env_.userId, 1) < 2)
         return;
-    if (const std::optional<Book> book = books.findById(startBookId_))
+    if (const std::optional<Book> book = books.findForUser(startBookId_, env_.userId))
         selectBook.set(*book);
 }
 

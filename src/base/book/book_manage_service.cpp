@@ -5,6 +5,7 @@
 #include "base/database/bill_dao.h"
 #include "base/database/book_dao.h"
 #include "base/database/book_member_dao.h"
+#include "base/database/database.h"
 #include "base/database/transaction.h"
 #include "base/database/user_log_dao.h"
 #include "base/eventbus/event_bus.h"
@@ -56,7 +57,7 @@ QCoro::Task<bool> BookManageService::removeMember(
     if (book.isOwner(userId))
         co_return true;
     const bool wasCurrent = BookManager::bookManager().getCurrentBookId() == book.bookId;
-    forgetBook(book.bookId, db);
+    forgetLeftBook(userId, book.bookId, db);
     BookManager::bookManager().deleteBook(book.bookId);
     if (wasCurrent)
         EventBus::eventBus().sendEvent(kEventBillMainRefreshLocal);
@@ -207,6 +208,32 @@ QCoro::Task<bool> BookManageService::deleteBook(
     forgetBook(bookId, db);
     BookManager::bookManager().deleteBook(bookId);
     co_return true;
+}
+
+void BookManageService::forgetLeftBook(const QString &userId, qint64 bookId, Database *db)
+{
+    if (bookId == -1)
+        return;
+    BookDao books(db);
+    Database &database = books.database();
+    Transaction tx(database);
+    const std::optional<Json> keeper = database.queryFirst(
+        "SELECT c.id AS id FROM (SELECT id FROM book_member WHERE bookid=?"
+        " UNION SELECT userid FROM user_book2 WHERE bookid=?) c"
+        " WHERE c.id IS NOT NULL AND c.id!='' AND c.id!=? AND EXISTS"
+        " (SELECT 1 FROM user_book2 b WHERE b.bookid=-1 AND b.userid=c.id) LIMIT 1",
+        { bookId, bookId, userId });
+    if (!keeper || !(*keeper)["id"].is_string()) {
+        forgetBook(bookId, db);
+        tx.commit();
+        return;
+    }
+    // The leaver's own bills waiting to be pushed would go to a book he is no longer in.
+    BillDao(db).deleteAll(Where::sql(
+        { "bookid=?", "userid=?", "status!=?" }, { bookId, userId, Bill::kStatusSynced }));
+    books.deleteById(bookId);
+    BookMemberDao(db).deleteAll(Where::equals({ "bookid", "id" }, { bookId, userId }));
+    tx.commit();
 }
 
 void BookManageService::forgetBook(qint64 bookId, Database *db)

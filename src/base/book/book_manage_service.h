@@ -35,7 +35,7 @@ public:
     static bool removeFirstMember(QList<BookMember> &members, const QString &memberId);
 
     // "book/quit" for `memberId`: the owner removes a member, or a member leaves. When the user
-    // has left, the book is forgotten here (`forgetBook`), `BookManager::deleteBook` sends
+    // has left, the book is forgotten here (`forgetLeftBook`), `BookManager::deleteBook` sends
     // "book.delete" and "book_refresh_local", and "bill.main_refresh_local" follows when the
     // book was the current one. False when the server refused.
     static QCoro::Task<bool> removeMember(
@@ -99,4 +99,11 @@ public:
     // Deletes the book's row, all its bills and its member rows in one transaction. The default
     // book (-1), whose bills are every local user's, is refused: nothing is deleted.
     static void forgetBook(qint64 bookId, Database *db = nullptr);
+    // After `userId` left the book: forgets it (`forgetBook`) unless another user of this device
+    // still holds it, its owner or one of its members here (a user whose own initial book, -1,
+    // is stored: every signed-in user's book list holds it). Then only the book's row, the
+    // leaver's member row and his bills of it not yet pushed go; the other bills, the other
+    // user's unpushed ones among them, stay for him (his next book list brings the row back).
+    // One transaction.
+    static void forgetLeftBook(const QString &userId, qint64 bookId, Database *db = nullptr);
 };

@@ -67,6 +67,18 @@ Book BookManager::getDefaultBook()
     return newDefaultBook(userId);
 }
 
+Book BookManager::initialBook()
+{
+    const QString userId = session().storedUserId();
+    try {
+        if (const std::optional<Book> initial = BookDao(db_).findByUserAndId(-1, userId))
+            return *initial;
+    } catch (const DbError &e) {
+        qWarning() << "=====BookManager: cannot read the initial book" << e.what();
+    }
+    return newDefaultBook(userId);
+}
+
 void BookManager::init()
 {
     currentBook_ = session().signedIn() ? getDefaultBook() : newDefaultBook(session().userId());

@@ -55,6 +55,9 @@ public:
 
     const Book &currentBook();
     qint64 getCurrentBookId();
+    // The signed-in user's own initial book (-1) as stored from his book list, else a new
+    // default one: every user of the device has an initial book of that id.
+    Book initialBook();
 
     // After a book was deleted on the server and from the database: leaves it when current,
     // drops its pull state in the synchroniser, then sends "book.delete" and

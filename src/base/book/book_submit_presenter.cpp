@@ -177,6 +177,9 @@ std::shared_ptr<Book> BookSubmitPresenter::bookToEdit(qint64 bookId, Database *d
     BookManager &books = BookManager::bookManager();
     if (bookId == books.getCurrentBookId())
         return std::make_shared<Book>(books.currentBook());
+    // Every user has an initial book of this id: the signed-in user's own.
+    if (bookId == -1)
+        return std::make_shared<Book>(books.initialBook());
     if (std::optional<Book> stored = BookDao(db).findById(bookId))
         return std::make_shared<Book>(std::move(*stored));
     qWarning().noquote() << "book editor: no book" << bookId;

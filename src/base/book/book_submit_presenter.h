@@ -89,8 +89,8 @@ public:
     // none when the service refused (it has shown its message).
     static QCoro::Task<std::optional<Book>> submit(Submission submission, UserSession &session);
 
-    // The book an editor opened by id edits: the current book (the local default book -1 is
-    // never stored) or a stored one; null when it is gone. `db` null: the application's.
+    // The book an editor opened by id edits: the current book, the signed-in user's own initial
+    // book (-1) or a stored one; null when it is gone. `db` null: the application's.
     static std::shared_ptr<Book> bookToEdit(qint64 bookId, Database *db = nullptr);
 
 private:

@@ -29,7 +29,7 @@ void RepeatTaskSubmitPresenter::loadInitData()
     const RepeatTaskData &data = *task_->data;
     try {
         if (data.bookId)
-            form.book = BookDao(db_).findById(*data.bookId);
+            form.book = BookDao(db_).findForUser(*data.bookId, userId_);
         if (!form.category && data.cateid.value_or(0) > 0)
             form.category = CategoryDao(db_).findById(*data.cateid);
         if (data.fromid.value_or(0) >= 1)

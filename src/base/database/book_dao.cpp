@@ -11,6 +11,11 @@ std::optional<Book> BookDao::findByUserAndId(std::optional<qint64> bookId, const
     return books.front();
 }
 
+std::optional<Book> BookDao::findForUser(qint64 bookId, const QString &userId)
+{
+    return bookId == -1 ? findByUserAndId(bookId, userId) : findById(bookId);
+}
+
 qint64 BookDao::totalCount(const QString &userId, int visible)
 {
     std::vector<std::string> conditions { "userid=? OR memberid=?" };

@@ -20,6 +20,9 @@ public:
 
     // The book with this id that the user owns or is a member of; none for no id.
     std::optional<Book> findByUserAndId(std::optional<qint64> bookId, const QString &userId);
+    // The book with this id as `userId` holds it: of the initial book (-1), which every user
+    // has, his own; any other book whoever of its members stored it. None for no such row.
+    std::optional<Book> findForUser(qint64 bookId, const QString &userId);
     // The number of books the user owns or is a member of; with `visible` other than -1 only
     // those whose "visible" equals it.
     qint64 totalCount(const QString &userId, int visible);

@@ -5,7 +5,14 @@
 void BookMemberDao::saveAll(const QList<BookMember> &members, qint64 bookId)
 {
     Transaction tx(database());
-    deleteAll(Where::equals({ "bookid" }, { bookId }));
+    if (bookId == -1) {
+        // Every user has an initial book of this id, listing only himself: the list replaces
+        // the rows of the members it names, never the other users' own.
+        for (const BookMember &member : members)
+            deleteAll(Where::equals({ "bookid", "id" }, { bookId, member.id }));
+    } else {
+        deleteAll(Where::equals({ "bookid" }, { bookId }));
+    }
     BaseDao::saveAll(members);
     tx.commit();
 }

@@ -20,7 +20,8 @@ public:
     }
 
     // Replaces the member list of book `bookId` with `members`, in one transaction: a failure
-    // keeps the old list.
+    // keeps the old list. Of the initial book (-1), which every user has for himself, only the
+    // rows of the members listed are replaced.
     void saveAll(const QList<BookMember> &members, qint64 bookId);
     // The members of the book, in the table's order.
     QList<BookMember> listByBook(qint64 bookId);

@@ -114,9 +114,12 @@ const std::vector<TableDef> &Schema::tables()
                 { "sort", "INTEGER DEFAULT 0" },
             },
             "id" },
+        // One row per book and owner (idx_user_book2_book_user), not per book: every user has
+        // his own initial book of id -1, so the initial books of the users of one device are
+        // rows of their own. A shared book is one row whoever of its members stored it.
         { "user_book2",
             {
-                { "bookid", "INTEGER PRIMARY KEY" },
+                { "bookid", "INTEGER NOT NULL" },
                 { "userid", "TEXT" },
                 { "name", "TEXT" },
                 { "cover", "TEXT" },
@@ -370,6 +373,11 @@ const std::vector<IndexDef> &Schema::indexes()
         { "idx_user_bill_push_order",
             "CREATE INDEX IF NOT EXISTS idx_user_bill_push_order"
             " ON user_bill(time, packid) WHERE status IN (0, 2)" },
+        // The key of the books: storing a book replaces the row of the same book and owner only
+        // (another user's initial book, also of id -1, stays).
+        { "idx_user_book2_book_user",
+            "CREATE UNIQUE INDEX IF NOT EXISTS idx_user_book2_book_user"
+            " ON user_book2(bookid, userid)" },
     };
     return kIndexes;
 }

@@ -137,6 +137,7 @@ const std::vector<Step> &steps()
                 if (db.hasTable("currency3"))
                     SchemaUpgrade::executeSchemaStatement(db, "UPDATE currency3 SET iscommon = 0");
             } },
+        { 943, [](Database &db, const QString &) { SchemaUpgrade::keyBooksByOwner(db); } },
     };
     return kSteps;
 }
@@ -149,6 +150,20 @@ bool isRepeatedStepError(const DbError &e)
 }
 
 } // namespace
+
+void SchemaUpgrade::keyBooksByOwner(Database &db)
+{
+    if (!db.hasTable("user_book2"))
+        return;
+    const TableDef &books = *Schema::table("user_book2");
+    std::string names;
+    for (const ColumnDef &column : books.columns)
+        names += (names.empty() ? "\"" : ", \"") + column.name + "\"";
+    db.exec("ALTER TABLE user_book2 RENAME TO user_book2_942");
+    db.exec(Schema::createSql(books));
+    db.exec("INSERT INTO user_book2 (" + names + ") SELECT " + names + " FROM user_book2_942");
+    db.exec("DROP TABLE user_book2_942");
+}
 
 void SchemaUpgrade::executeSchemaStatement(Database &db, const std::string &sql)
 {

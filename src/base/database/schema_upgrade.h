@@ -36,5 +36,9 @@ public:
     static bool migrateTags(Database &db);
 
     // Runs one schema statement; tolerates the errors that a repeated step gives.
+    // Rebuilds "user_book2" without its key on the book id alone (the rows kept as they are), so
+    // the initial books (-1) of several users can be stored side by side; the unique index on
+    // (bookid, userid) is made with the other indexes. Nothing for a file without the table.
+    static void keyBooksByOwner(Database &db);
     static void executeSchemaStatement(Database &db, const std::string &sql);
 };

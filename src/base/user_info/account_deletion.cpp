@@ -72,10 +72,11 @@ void eraseLocalData(const QString &userId, Database *db)
         return;
     Database &database = db ? *db : DBProvider::instance().database();
     Transaction tx(database);
-    // Members of the user's books first, while the books still say whose they are.
+    // Members of the user's books first, while the books still say whose they are; of the
+    // initial book (-1), which every user has, his own row only.
     database.execute("DELETE FROM book_member WHERE bookid IN"
-                     " (SELECT bookid FROM user_book2 WHERE userid=?)",
-        { userId });
+                     " (SELECT bookid FROM user_book2 WHERE userid=?) AND (bookid!=-1 OR id=?)",
+        { userId, userId });
     // Table and column names come from the schema, the id only as a bound value.
     for (const TableDef &table : Schema::tables()) {
         if (table.hasColumn("userid") && database.hasTable(table.name))

@@ -133,6 +133,36 @@ TEST_F(BookManageServiceTest, AMemberWhoQuitsForgetsTheBookItsBillsAndMembers)
     EXPECT_EQ(events_.texts(), QStringList({ "book.delete=9", "book_refresh_local" }));
 }
 
+// Another user of this device (his own initial book is stored) shares the book: the book's row
+// goes, but its bills stay for him, those he has not pushed yet among them, and so do the other
+// members; only the leaver's membership and unpushed bills go.
+TEST_F(BookManageServiceTest, AMemberWhoQuitsABookAnotherUserHereSharesLeavesItToHim)
+{
+    const QString other = QStringLiteral("u2");
+    Book shared = *BookDao(dbp()).findById(8);
+    shared.memberId = kUser;
+    BookDao(dbp()).insertOrReplace(shared);
+    BookDao(dbp()).insertOrReplace(Book(-1, other, QStringLiteral("Initial")));
+    BookMemberDao(dbp()).saveAll(
+        { BookMember(8, QStringLiteral("o2"), "Owner", ""), BookMember(8, kUser, "Me", ""),
+            BookMember(8, other, "Him", "") },
+        8);
+    storeBill(1, 8, 100, Bill::kStatusChanged);
+    storeBill(2, 8, 200, Bill::kStatusChanged, other);
+    storeBill(3, 8, 300, Bill::kStatusSynced, other);
+    storeBill(4, 8, 400, Bill::kStatusSynced, QStringLiteral("o2"));
+
+    ASSERT_TRUE(
+        FakeApi::await(Service::removeMember(UserSession::app(), kUser, shared, kUser, dbp())));
+    EXPECT_EQ(billIds(), QList<qint64>({ 2, 3, 4 })) << "only the leaver's unpushed bill went";
+    EXPECT_FALSE(BookDao(dbp()).findById(8).has_value()) << "the other's next book list brings it";
+    QStringList members;
+    for (const BookMember &member : BookMemberDao(dbp()).listByBook(8))
+        members << member.id;
+    EXPECT_EQ(members, QStringList({ "o2", other }));
+    EXPECT_EQ(events_.texts(), QStringList({ "book.delete=8", "book_refresh_local" }));
+}
+
 TEST_F(BookManageServiceTest, ARefusedQuitOrDeleteChangesNothing)
 {
     storeBill(1, 8, 100);

@@ -128,7 +128,7 @@ TEST_F(DBProviderTest, FailedMoveLeavesTheOldFileAndOpensANewOne)
 TEST_F(DBProviderTest, FailedOpenIsTriedAgainOnTheNextUse)
 {
     QDir().mkpath(QFileInfo(DBProvider::databasePath()).absolutePath());
-    writeFile(DBProvider::databasePath(), "CREATE TABLE x (a); PRAGMA user_version=943;");
+    writeFile(DBProvider::databasePath(), "CREATE TABLE x (a); PRAGMA user_version=944;");
     auto &provider = DBProvider::instance();
     EXPECT_THROW(provider.database(), DbError);
     EXPECT_FALSE(provider.isOpen());

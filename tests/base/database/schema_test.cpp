@@ -1,5 +1,6 @@
 #include "base/database/account_day_sums.h"
 #include "base/database/bill_dao.h"
+#include "base/database/book_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_error.h"
 #include "base/database/db_provider.h"
@@ -22,12 +23,14 @@ using dbtest::writeFile;
 
 namespace {
 
-// The layout of a new file: every table with its number of columns and its key ("" for none).
+// The layout of a new file: every table with its number of columns and its key ("" for none),
+// and the file's primary key where it is not that key (null: the same).
 struct TableCase
 {
     const char *table;
     size_t columns;
     const char *key;
+    const char *fileKey = nullptr;
 };
 
 const TableCase kTables[] = {
@@ -38,7 +41,8 @@ const TableCase kTables[] = {
     { "user_asset", 18, "id" },
     { "bank", 6, "" },
     { "user_card", 9, "id" },
-    { "user_book2", 13, "bookid" },
+    // Books are one row per book and owner, through a unique index.
+    { "user_book2", 13, "bookid", "" },
     { "book_type", 5, "type" },
     { "key_value", 2, "key" },
     { "user_budget", 10, "budgetid" },
@@ -94,7 +98,7 @@ TEST_F(SchemaTest, NewFileHasEveryTableAtTheCurrentVersion)
             if (info.primaryKeyIndex > 0)
                 key = info.name;
         }
-        EXPECT_EQ(key, c.key);
+        EXPECT_EQ(key, c.fileKey ? c.fileKey : c.key);
         ASSERT_NE(Schema::table(c.table), nullptr);
         EXPECT_EQ(Schema::table(c.table)->key, c.key);
     }
@@ -129,7 +133,7 @@ TEST_F(SchemaTest, FileAtTheCurrentVersionRunsNoStep)
     writeFile(path(),
         "CREATE TABLE user_bill (id INTEGER PRIMARY KEY, money NUMBER NOT NULL,"
         " bookid INTEGER, time INTEGER, packid INTEGER, userid TEXT, cateid INTEGER,"
-        " status INTEGER); PRAGMA user_version=942;");
+        " status INTEGER); PRAGMA user_version=943;");
     auto db = DBProvider::openDatabase(path(), QString());
     EXPECT_EQ(objectNames(*db, "table"), (std::set<std::string> { "user_bill" }));
     EXPECT_EQ(columnNames(*db, "user_bill").size(), 8u);
@@ -358,6 +362,43 @@ TEST_F(SchemaTest, UpgradeFrom940AddsTheKeptBillsTable)
     EXPECT_EQ(count(*db, "SELECT count(*) FROM user_bill WHERE id=1"), 1);
 }
 
+// Version 943 keys the books by book and owner: a file of 942 keeps its books, and then holds the
+// initial book (-1) of each user beside the others'; storing a book again still replaces its row.
+TEST_F(SchemaTest, UpgradeFrom942KeepsTheBooksAndGivesEachUserHisInitialBook)
+{
+    {
+        Database db(path());
+        for (const TableDef &table : Schema::tables()) {
+            if (table.name != "user_book2")
+                db.exec(Schema::createSql(table));
+        }
+        db.exec("CREATE TABLE user_book2 (bookid INTEGER PRIMARY KEY, userid TEXT, name TEXT,"
+                " cover TEXT, createtime INTEGER DEFAULT 0, status INTEGER DEFAULT 0,"
+                " sort INTEGER DEFAULT 0, type INTEGER DEFAULT 0, visible INTEGER DEFAULT 1,"
+                " membercount INTEGER DEFAULT 1, typename TEXT, memberid TEXT, config TEXT)");
+        db.execute("INSERT INTO user_book2 (bookid, userid, name, memberid, config) VALUES "
+                   "(-1, 'u1', 'Initial', '', '{\"a\":1}'), (7, 'u2', 'Trip', 'u1', NULL)");
+        db.setUserVersion(942);
+    }
+    auto db = DBProvider::openDatabase(path(), QStringLiteral("u1"));
+    EXPECT_EQ(db->userVersion(), Schema::kVersion);
+    EXPECT_EQ(count(*db,
+                  "SELECT count(*) FROM user_book2 WHERE bookid=-1 AND userid='u1' AND"
+                  " name='Initial' AND config='{\"a\":1}'"),
+        1);
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM user_book2 WHERE bookid=7 AND memberid='u1'"), 1);
+
+    BookDao books(db.get());
+    books.insertOrReplace(Book(-1, QStringLiteral("u3"), QStringLiteral("Other's initial")));
+    Book trip(7, QStringLiteral("u2"), QStringLiteral("Trip"));
+    trip.memberId = QStringLiteral("u3");
+    books.insertOrReplace(trip);
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM user_book2 WHERE bookid=-1"), 2);
+    EXPECT_EQ(books.findByUserAndId(-1, QStringLiteral("u1"))->name, "Initial");
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM user_book2 WHERE bookid=7"), 1)
+        << "a shared book stays one row";
+}
+
 // Version 942 moves each user's currency marks to his own settings: the marks a file of 941 holds
 // in the shared list are nobody's to inherit, so they go; the rest of the list stays.
 TEST_F(SchemaTest, UpgradeFrom941ClearsTheSharedCurrencyMarks)
@@ -383,15 +424,15 @@ TEST_F(SchemaTest, NewerFileIsRefusedAndLeftUntouched)
 {
     writeFile(path(),
         "CREATE TABLE user_bill (id INTEGER PRIMARY KEY, future TEXT);"
-        "INSERT INTO user_bill VALUES (1, 'x'); PRAGMA user_version=943;");
+        "INSERT INTO user_bill VALUES (1, 'x'); PRAGMA user_version=944;");
     try {
         DBProvider::openDatabase(path(), QString());
         FAIL() << "a file of a newer version must not open";
     } catch (const DbError &e) {
-        EXPECT_NE(std::string(e.what()).find("943"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("944"), std::string::npos);
     }
     Database check(path(), Database::OpenMode::ReadOnly);
-    EXPECT_EQ(check.userVersion(), 943);
+    EXPECT_EQ(check.userVersion(), 944);
     EXPECT_EQ(check.queryValue("PRAGMA journal_mode"), "delete");
     EXPECT_EQ(columnNames(check, "user_bill"), (std::vector<std::string> { "id", "future" }));
     EXPECT_FALSE(objectNames(check, "table").contains("category"));
