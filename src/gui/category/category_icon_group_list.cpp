@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 namespace {
@@ -62,8 +64,8 @@ protected:
         p.setFont(nameFont(shown_));
         p.setPen(shown_ ? theme.colorScheme.secondary : theme.textMain);
         p.drawText(
-            rect().adjusted(kGroupPadding / 2, kGroupPadding, -kGroupPadding / 2, -kGroupPadding),
-            Qt::AlignCenter | Qt::TextWordWrap, text());
+            QRectF(rect()).adjusted(kGroupPadding, kGroupPadding, -kGroupPadding, -kGroupPadding),
+            text(), nameOption());
     }
 
 private:
@@ -73,12 +75,27 @@ private:
         style.weight = bold ? QFont::Bold : QFont::Normal;
         return style.font();
     }
+    // Centred, wrapped between words, and inside a word too long for the column (a name never
+    // runs past the column's edge, where it would be cut).
+    static QTextOption nameOption()
+    {
+        QTextOption option(Qt::AlignCenter);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        return option;
+    }
+    // The lines of the name in `width`, in the bold weight (the wider of the two).
     int textLines(int width) const
     {
-        const QFontMetrics metrics(nameFont(true));
-        const QRect bounds = metrics.boundingRect(
-            QRect(0, 0, std::max(1, width), 10000), Qt::AlignCenter | Qt::TextWordWrap, text());
-        return std::max(1, bounds.height() / std::max(1, metrics.height()));
+        QTextLayout layout(text(), nameFont(true));
+        layout.setTextOption(nameOption());
+        int lines = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(1, width));
+            ++lines;
+        }
+        layout.endLayout();
+        return std::max(1, lines);
     }
 
     bool shown_ = false;

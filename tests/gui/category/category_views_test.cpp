@@ -1,3 +1,4 @@
+#include "gui/category/category_icon_group_list.h"
 #include "gui/category/category_item_cell.h"
 #include "gui/category/category_manage_row.h"
 #include "gui/category/category_sub_list_view.h"
@@ -6,6 +7,7 @@
 #include "category_gui_fixture.h"
 #include "support/qt_printers.h"
 
+#include <QAbstractButton>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QStyleHints>
@@ -146,4 +148,38 @@ TEST_F(CategoryViewsTest, ManageRowExpandsOnTapAndOffersItsOptions)
     EXPECT_EQ(row->subList()->cells().size(), 2);
     row->setExpanded(false);
     EXPECT_EQ(row->subList(), nullptr);
+}
+
+// A group name wider than its column wraps, inside the word when it must, and stays within the
+// column's inner space: nothing of it is drawn in the 12 of space at the sides or under it.
+TEST_F(CategoryViewsTest, GroupNamesWrapInsideTheirColumnInsteadOfRunningPastIt)
+{
+    CategoryIconGroupList list([](int) {});
+    list.setGroups({ QStringLiteral("Transportation"), QStringLiteral("Food & drink") }, 0);
+    for (const int width : { 60, 72, 200 }) {
+        SCOPED_TRACE(width);
+        list.resize(width, 600);
+        list.show();
+        QCoreApplication::processEvents();
+        for (QAbstractButton *item : list.items()) {
+            const QImage image = item->grab().toImage();
+            const double scale = image.devicePixelRatio();
+            const QRgb background = image.pixel(0, 0);
+            const int side = qRound(12 * scale);
+            int inked = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (image.pixel(x, y) == background)
+                        continue;
+                    EXPECT_GE(x, side - 1) << item->text().toStdString() << " at " << y;
+                    EXPECT_LT(x, image.width() - side + 1) << item->text().toStdString();
+                    EXPECT_LT(y, image.height() - side + 1) << item->text().toStdString();
+                    ++inked;
+                }
+            }
+            EXPECT_GT(inked, 0) << "the name is drawn";
+            if (HasFailure())
+                return;
+        }
+    }
 }
