@@ -10,6 +10,8 @@
 #include <QTextOption>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kGroupPadding = 12;
@@ -39,17 +41,18 @@ public:
 
     QSize sizeHint() const override
     {
-        QFont bold = nameFont(true);
-        const QFontMetrics metrics(bold);
+        const QFontMetrics metrics(nameFont(true));
         const int textWidth = std::min(metrics.horizontalAdvance(text()), 160);
-        const int lines = width() > 0 ? std::max(1, textLines(width() - 2 * kGroupPadding)) : 1;
-        return { textWidth + 2 * kGroupPadding, lines * metrics.height() + 2 * kGroupPadding };
+        const int height
+            = width() > 0 ? heightForWidth(width()) : metrics.height() + 2 * kGroupPadding;
+        return { textWidth + 2 * kGroupPadding, height };
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override
     {
-        const QFontMetrics metrics(nameFont(true));
-        return std::max(1, textLines(w - 2 * kGroupPadding)) * metrics.height() + 2 * kGroupPadding;
+        QTextLayout layout(text(), nameFont(true));
+        const double lines = layOut(layout, w - 2 * kGroupPadding);
+        return int(std::ceil(lines)) + 2 * kGroupPadding;
     }
 
 protected:
@@ -61,11 +64,13 @@ protected:
             p.fillRect(rect(), withOpacity(theme.colorScheme.secondary, 0.15));
         else if (underMouse())
             p.fillRect(rect(), withOpacity(theme.hintColor, 0.06));
-        p.setFont(nameFont(shown_));
         p.setPen(shown_ ? theme.colorScheme.secondary : theme.textMain);
-        p.drawText(
-            QRectF(rect()).adjusted(kGroupPadding, kGroupPadding, -kGroupPadding, -kGroupPadding),
-            text(), nameOption());
+        // Laid out here rather than by `drawText`, which cuts the lines that pass its box.
+        const QRectF box
+            = QRectF(rect()).adjusted(kGroupPadding, kGroupPadding, -kGroupPadding, -kGroupPadding);
+        QTextLayout layout(text(), nameFont(shown_));
+        const double height = layOut(layout, int(box.width()));
+        layout.draw(&p, QPointF(box.left(), box.top() + (box.height() - height) / 2));
     }
 
 private:
@@ -75,27 +80,22 @@ private:
         style.weight = bold ? QFont::Bold : QFont::Normal;
         return style.font();
     }
-    // Centred, wrapped between words, and inside a word too long for the column (a name never
-    // runs past the column's edge, where it would be cut).
-    static QTextOption nameOption()
+    // Lays the name out in lines of `width`, centred, wrapped between words and inside a word too
+    // long for the column (a name never runs past the column's edge); gives the lines' height.
+    double layOut(QTextLayout &layout, int width) const
     {
-        QTextOption option(Qt::AlignCenter);
+        QTextOption option(Qt::AlignHCenter);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        return option;
-    }
-    // The lines of the name in `width`, in the bold weight (the wider of the two).
-    int textLines(int width) const
-    {
-        QTextLayout layout(text(), nameFont(true));
-        layout.setTextOption(nameOption());
-        int lines = 0;
+        layout.setTextOption(option);
+        double y = 0;
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(std::max(1, width));
-            ++lines;
+            line.setPosition(QPointF(0, y));
+            y += line.height();
         }
         layout.endLayout();
-        return std::max(1, lines);
+        return y;
     }
 
     bool shown_ = false;

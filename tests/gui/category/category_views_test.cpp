@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QMap>
 #include <QStyleHints>
 #include <QTest>
 
@@ -150,18 +151,19 @@ TEST_F(CategoryViewsTest, ManageRowExpandsOnTapAndOffersItsOptions)
     EXPECT_EQ(row->subList(), nullptr);
 }
 
-// A group name wider than its column wraps, inside the word when it must, and stays within the
-// column's inner space: nothing of it is drawn in the 12 of space at the sides or under it.
+// A group name wider than its column wraps, inside the word when it must, and its height holds
+// it: nothing of it is drawn in the 12 of space around it, and none of it is lost (as much of it
+// is drawn as on one line of a wide column).
 TEST_F(CategoryViewsTest, GroupNamesWrapInsideTheirColumnInsteadOfRunningPastIt)
 {
     CategoryIconGroupList list([](int) {});
-    list.setGroups({ QStringLiteral("Transportation"), QStringLiteral("Food & drink") }, 0);
-    for (const int width : { 60, 72, 200 }) {
+    list.setGroups({ QStringLiteral("Transportation"), QStringLiteral("Health & learning") }, 0);
+    QMap<int, int> wideInk;
+    for (const int width : { 400, 60, 76 }) {
         SCOPED_TRACE(width);
-        list.resize(width, 600);
-        list.show();
-        QCoreApplication::processEvents();
-        for (QAbstractButton *item : list.items()) {
+        for (int i = 0; i < list.items().size(); ++i) {
+            QAbstractButton *item = list.items().at(i);
+            item->resize(width, item->heightForWidth(width));
             const QImage image = item->grab().toImage();
             const double scale = image.devicePixelRatio();
             const QRgb background = image.pixel(0, 0);
@@ -173,11 +175,15 @@ TEST_F(CategoryViewsTest, GroupNamesWrapInsideTheirColumnInsteadOfRunningPastIt)
                         continue;
                     EXPECT_GE(x, side - 1) << item->text().toStdString() << " at " << y;
                     EXPECT_LT(x, image.width() - side + 1) << item->text().toStdString();
+                    EXPECT_GE(y, side - 1) << item->text().toStdString();
                     EXPECT_LT(y, image.height() - side + 1) << item->text().toStdString();
                     ++inked;
                 }
             }
-            EXPECT_GT(inked, 0) << "the name is drawn";
+            if (width == 400)
+                wideInk[i] = inked;
+            else
+                EXPECT_GT(inked, wideInk[i] * 0.85) << item->text().toStdString() << " lost a part";
             if (HasFailure())
                 return;
         }
