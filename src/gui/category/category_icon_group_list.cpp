@@ -6,7 +6,11 @@
 
 #include <QAbstractButton>
 #include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -37,17 +41,18 @@ public:
 
     QSize sizeHint() const override
     {
-        QFont bold = nameFont(true);
-        const QFontMetrics metrics(bold);
+        const QFontMetrics metrics(nameFont(true));
         const int textWidth = std::min(metrics.horizontalAdvance(text()), 160);
-        const int lines = width() > 0 ? std::max(1, textLines(width() - 2 * kGroupPadding)) : 1;
-        return { textWidth + 2 * kGroupPadding, lines * metrics.height() + 2 * kGroupPadding };
+        const int height
+            = width() > 0 ? heightForWidth(width()) : metrics.height() + 2 * kGroupPadding;
+        return { textWidth + 2 * kGroupPadding, height };
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override
     {
-        const QFontMetrics metrics(nameFont(true));
-        return std::max(1, textLines(w - 2 * kGroupPadding)) * metrics.height() + 2 * kGroupPadding;
+        QTextLayout layout(text(), nameFont(true));
+        const double lines = layOut(layout, w - 2 * kGroupPadding);
+        return int(std::ceil(lines)) + 2 * kGroupPadding;
     }
 
 protected:
@@ -59,11 +64,13 @@ protected:
             p.fillRect(rect(), withOpacity(theme.colorScheme.secondary, 0.15));
         else if (underMouse())
             p.fillRect(rect(), withOpacity(theme.hintColor, 0.06));
-        p.setFont(nameFont(shown_));
         p.setPen(shown_ ? theme.colorScheme.secondary : theme.textMain);
-        p.drawText(
-            rect().adjusted(kGroupPadding / 2, kGroupPadding, -kGroupPadding / 2, -kGroupPadding),
-            Qt::AlignCenter | Qt::TextWordWrap, text());
+        // Laid out here rather than by `drawText`, which cuts the lines that pass its box.
+        const QRectF box
+            = QRectF(rect()).adjusted(kGroupPadding, kGroupPadding, -kGroupPadding, -kGroupPadding);
+        QTextLayout layout(text(), nameFont(shown_));
+        const double height = layOut(layout, int(box.width()));
+        layout.draw(&p, QPointF(box.left(), box.top() + (box.height() - height) / 2));
     }
 
 private:
@@ -73,12 +80,22 @@ private:
         style.weight = bold ? QFont::Bold : QFont::Normal;
         return style.font();
     }
-    int textLines(int width) const
+    // Lays the name out in lines of `width`, centred, wrapped between words and inside a word too
+    // long for the column (a name never runs past the column's edge); gives the lines' height.
+    double layOut(QTextLayout &layout, int width) const
     {
-        const QFontMetrics metrics(nameFont(true));
-        const QRect bounds = metrics.boundingRect(
-            QRect(0, 0, std::max(1, width), 10000), Qt::AlignCenter | Qt::TextWordWrap, text());
-        return std::max(1, bounds.height() / std::max(1, metrics.height()));
+        QTextOption option(Qt::AlignHCenter);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        double y = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(1, width));
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout.endLayout();
+        return y;
     }
 
     bool shown_ = false;

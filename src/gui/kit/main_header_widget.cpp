@@ -123,10 +123,12 @@ MainHeaderWidget::MainHeaderWidget(UserSession &session, QWidget *parent)
     setSizePolicy(policy);
     setMinimumHeight(100);
     connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { rebuild(); });
+    // A picture fetched after the card was built: the book entry turns to its look over a
+    // picture too (white on a translucent pill), not only the card's own texts.
     connect(&NetworkImageCache::instance(), &NetworkImageCache::imageReady, this,
         [this](const QString &address) {
             if (address == coverInUse())
-                loadCover();
+                rebuild();
         });
     initState();
     rebuild();

@@ -105,6 +105,7 @@ OptionEditItem::OptionEditItem(const QString &title, OptionEditArgs args, QWidge
         row->addWidget(clear_);
         row->addSpacing(8);
     }
+    fieldWidget()->installEventFilter(this);
     applyFieldStyle();
     connect(&AppTheme::instance(), &AppTheme::changed, this, &OptionEditItem::applyFieldStyle);
 }
@@ -140,8 +141,30 @@ void OptionEditItem::applyFieldStyle()
                   color.name(QColor::HexArgb));
     fieldWidget()->setStyleSheet(css);
     fieldWidget()->setFont(theme.bodyMedium.font());
+    applyHintColour();
     if (auto *clear = qobject_cast<IconButton *>(clear_))
         clear->setIconColor(theme.hintColor);
+}
+
+void OptionEditItem::applyHintColour()
+{
+    QPalette palette = fieldWidget()->palette();
+    const QColor hint = AppTheme::current().hintColor;
+    if (palette.color(QPalette::PlaceholderText) == hint)
+        return;
+    palette.setColor(QPalette::PlaceholderText, hint);
+    fieldWidget()->setPalette(palette);
+}
+
+bool OptionEditItem::eventFilter(QObject *watched, QEvent *event)
+{
+    // Each polish by the style sheet gives the hint a faded copy of the field's text colour; the
+    // hint colour goes back on after it.
+    if (watched == fieldWidget()
+        && (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange
+            || event->type() == QEvent::PaletteChange))
+        applyHintColour();
+    return RowSurface::eventFilter(watched, event);
 }
 
 void OptionEditItem::mousePressEvent(QMouseEvent *event)

@@ -40,9 +40,9 @@ struct OptionEditArgs
 
 // An option row with a text field: 16 of padding on the left, the title block, then the field
 // filling the rest with its text aligned to the right in the secondary colour (the disabled
-// colour when not `enabled`), without outline. Input runs through `PrecisionLimitFormatter` (2
-// decimals) when `isMoney`, then a length limit of `maxLength`. A tap anywhere on the row moves
-// the focus into the field.
+// colour when not `enabled`) and its hint in the hint colour, without outline. Input runs through
+// `PrecisionLimitFormatter` (2 decimals) when `isMoney`, then a length limit of `maxLength`. A tap
+// anywhere on the row moves the focus into the field.
 class OptionEditItem : public RowSurface
 {
     Q_OBJECT
@@ -64,11 +64,14 @@ Q_SIGNALS:
     void textChanged(const QString &text);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     void applyFieldStyle();
+    // The hint (placeholder) in the theme's hint colour.
+    void applyHintColour();
 
     OptionEditArgs args_;
     QLabel *title_;

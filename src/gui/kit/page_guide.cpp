@@ -57,11 +57,13 @@ void GuideItemDotWidget::paintEvent(QPaintEvent *)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    // A 4 x 4 dot centred on the first line of the tip.
-    const double line = QFontMetricsF(tipStyle().font()).height() * 1.5;
+    // A 4 x 4 dot centred on the first line of the tip. The label draws a line's glyphs at the
+    // top of its 1.5 line height (the extra space goes under them), so the middle of the
+    // glyphs is half a font height below the label's top, not the middle of the tall line.
+    const double glyphs = QFontMetricsF(label_->font()).height();
     p.setPen(Qt::NoPen);
     p.setBrush(AppTheme::current().bodyLarge.color);
-    p.drawRoundedRect(QRectF(0, line / 2 - 2, 4, 4), 2, 2);
+    p.drawRoundedRect(QRectF(0, label_->y() + glyphs / 2 - 2, 4, 4), 2, 2);
 }
 
 void GuideItemDotWidget::changeEvent(QEvent *event)

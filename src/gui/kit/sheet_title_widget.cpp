@@ -16,6 +16,31 @@ constexpr int kIconSize = 20;
 constexpr int kGap = 2;
 constexpr int kSidePad = 8;
 
+// The title of a title row: one line that gives way to the actions beside it in a narrow sheet,
+// ending in an ellipsis there, instead of running under them.
+class OneLineTitleLabel : public ThemedLabel
+{
+public:
+    using ThemedLabel::ThemedLabel;
+
+    QSize minimumSizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        return { m.left() + m.right(), ThemedLabel::minimumSizeHint().height() };
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QRect box = contentsRect();
+        p.setFont(font());
+        p.setPen(palette().color(foregroundRole()));
+        p.drawText(box, int(alignment()) | Qt::TextSingleLine,
+            fontMetrics().elidedText(text(), Qt::ElideRight, box.width()));
+    }
+};
+
 } // namespace
 
 ListSheetActionButton::ListSheetActionButton(ActionItem item, QWidget *parent)
@@ -129,7 +154,7 @@ SheetTitleWidget::SheetTitleWidget(const QString &title, const QString &subTitle
     if (titleView) {
         texts->addWidget(titleView);
     } else {
-        title_ = new ThemedLabel(title, [] {
+        title_ = new OneLineTitleLabel(title, [] {
             TextStyle style = AppTheme::current().titleLarge;
             style.pixelSize = 18;
             style.weight = QFont::DemiBold;

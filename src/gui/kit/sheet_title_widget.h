@@ -58,9 +58,9 @@ private:
     ActionItem item_;
 };
 
-// The title row of a sheet: the title (or a title view) in size 18, weight 600, one line, the
-// subtitle under it in the small body style, and the actions at the end, 12 apart; a divider
-// line along its bottom edge.
+// The title row of a sheet: the title (or a title view) in size 18, weight 600, one line (ending
+// in an ellipsis when the actions need its room), the subtitle under it in the small body style,
+// and the actions at the end, 12 apart; a divider line along its bottom edge.
 class SheetTitleWidget : public QWidget
 {
     Q_OBJECT

@@ -9,11 +9,13 @@
 #include "base/database/db_provider.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
+#include "base/intl/s.h"
 #include "base/kv/kv.h"
 #include "gui/asset/asset_item_widget.h"
 #include "gui/asset/choose_asset_sheet_widget.h"
 #include "gui/kit/nx_check_box.h"
 #include "gui/kit/sheet_option_colored_item_widget.h"
+#include "gui/kit/sheet_title_widget.h"
 #include "gui/navigation/navigator.h"
 #include "gui/navigation/overlay_route_host.h"
 #include "gui/theme/icons.h"
@@ -301,6 +303,23 @@ TEST_F(ChooseAssetSheetTest, Screenshots)
         save(QStringLiteral("choose_asset_multiple_"), sheet);
         nav->pop();
         flushDeletes();
+        // The credit card picker of a phone-wide window: its long title gives way to the
+        // mode switch and "Add".
+        nav->resize(400, 800);
+        sheet = open({ .assetType = Asset::kTypeCredit,
+            .emptyHint = S::current().no_credit_asset_hint(),
+            .title = S::current().choose_asset_for_credit() });
+        sheet->setMode(AssetPickerMode::kList);
+        save(QStringLiteral("choose_asset_credit_narrow_"), sheet);
+        auto *title = sheet->titleView()->findChild<SheetTitleWidget *>();
+        EXPECT_NE(title, nullptr);
+        if (title) {
+            EXPECT_LT(title->titleLabel()->geometry().right(),
+                title->actionViews().at(0)->geometry().left());
+        }
+        nav->pop();
+        flushDeletes();
+        nav->resize(520, 900);
     });
 }
 

@@ -32,6 +32,7 @@
 #include "support/widget_screenshot.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QListView>
@@ -323,6 +324,26 @@ TEST_F(BookSubmitPageTest, TheRegisteredEditorEditsTheNamedBookAndOpensAsADialog
 
     BookSubmitPage::show(home, std::make_shared<Book>(*dao.findById(7)), UserSession::app());
     EXPECT_EQ(nav->kindAt(nav->depth() - 1), Navigator::Kind::Dialog);
+}
+
+// A picture cover fetched after the header was built: once it arrives, the book entry is drawn
+// for a picture (white name and arrow on a translucent pill) as the balance texts are.
+TEST_F(BookSubmitPageTest, TheHeaderBookEntryTurnsWhiteWhenItsPictureCoverArrives)
+{
+    FakeImageCloud cloud(api.service);
+    MainHeaderWidget::setNetworkCoversEnabled(true);
+    QImage art(108, 44, QImage::Format_RGB32);
+    art.fill(QColor(0x3B, 0x82, 0xF6));
+    cloud.putImage(QStringLiteral("late"), image_files::encode(art, "png"));
+    MainHeaderWidget header(UserSession::app());
+    const auto *name = header.bookEntry()->findChild<QLabel *>();
+    ASSERT_NE(name, nullptr);
+    header.setCover(cloud.imageHost() + QStringLiteral("late!webporigin"));
+    EXPECT_FALSE(header.hasImageCover()) << "the picture is still being fetched";
+    ASSERT_TRUE(spinUntil([&header] { return header.hasImageCover(); }));
+    EXPECT_EQ(name->palette().color(QPalette::WindowText), QColor(Qt::white));
+    header.setCover(QStringLiteral("-"));
+    EXPECT_EQ(name->palette().color(QPalette::WindowText), AppTheme::current().textMain);
 }
 
 TEST_F(BookSubmitPageTest, Screenshots)

@@ -35,6 +35,7 @@
 
 #include <QBuffer>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -356,6 +357,14 @@ TEST_F(CategoryScreenshots, ManagementTabsEditorAndDeleteCheckInBothThemesAndLan
         QCoreApplication::processEvents();
         editor->presenter()->clickItem(0, 1);
         shoot(QStringLiteral("editor"), QSize(900, 640));
+        // A phone-wide editor: an emoji typed at the start of the name.
+        nav->resize(400, 640);
+        QCoreApplication::processEvents();
+        editor->nameField()->setFocus();
+        QTest::keyClick(editor->nameField(), Qt::Key_Home);
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("🍔"));
+        QCoreApplication::sendEvent(editor->nameField(), &typed);
+        shoot(QStringLiteral("editor_emoji_narrow"), QSize(400, 640));
         nav->popToFirst();
         flushDeletes();
 

@@ -1,3 +1,4 @@
+#include "gui/category/category_icon_group_list.h"
 #include "gui/category/category_item_cell.h"
 #include "gui/category/category_manage_row.h"
 #include "gui/category/category_sub_list_view.h"
@@ -6,8 +7,10 @@
 #include "category_gui_fixture.h"
 #include "support/qt_printers.h"
 
+#include <QAbstractButton>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QMap>
 #include <QStyleHints>
 #include <QTest>
 
@@ -146,4 +149,43 @@ TEST_F(CategoryViewsTest, ManageRowExpandsOnTapAndOffersItsOptions)
     EXPECT_EQ(row->subList()->cells().size(), 2);
     row->setExpanded(false);
     EXPECT_EQ(row->subList(), nullptr);
+}
+
+// A group name wider than its column wraps, inside the word when it must, and its height holds
+// it: nothing of it is drawn in the 12 of space around it, and none of it is lost (as much of it
+// is drawn as on one line of a wide column).
+TEST_F(CategoryViewsTest, GroupNamesWrapInsideTheirColumnInsteadOfRunningPastIt)
+{
+    CategoryIconGroupList list([](int) {});
+    list.setGroups({ QStringLiteral("Transportation"), QStringLiteral("Health & learning") }, 0);
+    QMap<int, int> wideInk;
+    for (const int width : { 400, 60, 76 }) {
+        SCOPED_TRACE(width);
+        for (int i = 0; i < list.items().size(); ++i) {
+            QAbstractButton *item = list.items().at(i);
+            item->resize(width, item->heightForWidth(width));
+            const QImage image = item->grab().toImage();
+            const double scale = image.devicePixelRatio();
+            const QRgb background = image.pixel(0, 0);
+            const int side = qRound(12 * scale);
+            int inked = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (image.pixel(x, y) == background)
+                        continue;
+                    EXPECT_GE(x, side - 1) << item->text().toStdString() << " at " << y;
+                    EXPECT_LT(x, image.width() - side + 1) << item->text().toStdString();
+                    EXPECT_GE(y, side - 1) << item->text().toStdString();
+                    EXPECT_LT(y, image.height() - side + 1) << item->text().toStdString();
+                    ++inked;
+                }
+            }
+            if (width == 400)
+                wideInk[i] = inked;
+            else
+                EXPECT_GT(inked, wideInk[i] * 0.85) << item->text().toStdString() << " lost a part";
+            if (HasFailure())
+                return;
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #include "gui/kit/abs_list_sheet.h"
 #include "gui/kit/empty_list_hint_widget.h"
 #include "gui/kit/sheet_option_colored_item_widget.h"
+#include "gui/kit/sheet_title_widget.h"
 #include "gui/kit/simple_option_list_sheet.h"
 #include "gui/navigation/navigator.h"
 
@@ -344,6 +345,34 @@ TEST_F(ListSheetTest, TheTitleRowShowsTitleSubtitleAndActions)
     auto *iconOnly = qobject_cast<ListSheetActionButton *>(title->actionViews().at(2));
     EXPECT_FALSE(iconOnly->isEnabled()); // no handler
     EXPECT_EQ(iconOnly->sizeHint(), QSize(48, 36));
+}
+
+// A title longer than a narrow row has room for gives way to the actions: it ends before them,
+// they keep their size, and it takes its whole width again in a wide row.
+TEST_F(ListSheetTest, ALongTitleGivesWayToTheActionsOfANarrowRow)
+{
+    const QString text = QStringLiteral("Select Credit Card Account From The List");
+    SheetTitleWidget title(text, QString(),
+        { ActionItem { .borderless = true, .icon = QStringLiteral("list"), .onPressed = [] {} },
+            ActionItem { .onPressed = [] {}, .text = QStringLiteral("Add") } });
+    const int fullWidth = title.titleLabel()->sizeHint().width();
+    for (const int width : { 300, 400 }) {
+        SCOPED_TRACE(width);
+        title.resize(width, title.sizeHint().height());
+        title.show();
+        title.layout()->activate();
+        const QRect label = title.titleLabel()->geometry();
+        QWidget *first = title.actionViews().at(0);
+        EXPECT_LT(label.right(), first->geometry().left());
+        EXPECT_LT(label.width(), fullWidth);
+        for (QWidget *action : title.actionViews())
+            EXPECT_EQ(action->width(), action->sizeHint().width());
+        EXPECT_LE(title.actionViews().at(1)->geometry().right(), width - 16);
+    }
+    title.resize(1200, title.sizeHint().height());
+    title.layout()->activate();
+    EXPECT_GE(title.titleLabel()->width(), fullWidth);
+    EXPECT_EQ(title.titleLabel()->text(), text);
 }
 
 TEST_F(ListSheetTest, ASimpleOptionSheetMarksTheSelectionAndReportsTapsWithoutClosing)

@@ -119,6 +119,44 @@ TEST_F(OptionRowsTest, TheEditRowClearsFocusesAndSubmits)
     ASSERT_NE(remark.textArea(), nullptr);
 }
 
+// The hint of an empty edit row is drawn in the theme's hint colour, in both themes and after a
+// switch, not in a faded copy of the field's (secondary) text colour.
+TEST_F(OptionRowsTest, TheEditRowsHintIsInTheHintColour)
+{
+    OptionEditItem item(QStringLiteral("Name"), { .hint = QStringLiteral("For example, a trip") });
+    item.resize(420, item.sizeHint().height());
+    item.show();
+    QCoreApplication::processEvents();
+    const auto expectHintColour = [&item] {
+        EXPECT_EQ(item.lineEdit()->palette().color(QPalette::PlaceholderText),
+            AppTheme::current().hintColor);
+        const QImage image = item.lineEdit()->grab().toImage();
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() == 0 || c == image.pixelColor(0, 0))
+                    continue;
+                ++inked;
+                EXPECT_LT(c.blue() - c.red(), 40) << "a blue hint pixel at " << x << "," << y;
+                if (::testing::Test::HasFailure())
+                    return;
+            }
+        }
+        EXPECT_GT(inked, 0);
+    };
+    {
+        SCOPED_TRACE("as made");
+        expectHintColour();
+    }
+    for (const bool dark : { true, false }) {
+        SCOPED_TRACE(dark);
+        AppTheme::instance().apply(AppTheme::build(dark));
+        QCoreApplication::processEvents();
+        expectHintColour();
+    }
+}
+
 TEST_F(OptionRowsTest, RowsFollowTheirPaddingAndTrailingRules)
 {
     OptionItem plain(QStringLiteral("Account"), new QLabel(QStringLiteral("Cash")), QString());
