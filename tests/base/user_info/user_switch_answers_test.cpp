@@ -19,6 +19,7 @@
 #include "base/category/manage_presenter.h"
 #include "base/currency/currency_manage_presenter.h"
 #include "base/cycle/installment_list_presenter.h"
+#include "base/cycle/installment_prepay_presenter.h"
 #include "base/cycle/installment_service.h"
 #include "base/cycle/repeat_task_list_presenter.h"
 #include "base/cycle/repeat_task_service.h"
@@ -273,6 +274,12 @@ TEST_P(UserSwitchAnswers, AnAnswerForASignedOutUserChangesNothingStored)
 
     EXPECT_EQ(storedState().toStdString(), before.toStdString());
     const QList<FakeService::Request> sent = api.service.requests();
+    if (!row.sends) {
+        // Work that A started and that is finished only after the switch sends nothing at all:
+        // not for A, and not as whoever is signed in now.
+        EXPECT_EQ(sent.size(), sentBefore)
+            << sent.value(sentBefore).path.toStdString() << " went out after the switch";
+    }
     for (qsizetype i = sentBefore; i < sent.size(); ++i) {
         EXPECT_NE(sent[i].field(QStringLiteral("uid")), kA)
             << sent[i].path.toStdString() << " went out for A after the switch, with utoken \""
@@ -488,6 +495,35 @@ std::vector<Row> rows()
                 owner);
             return {};
         } });
+    r.push_back({ "installment pre-payment saved",
+        [](FakeService &s) {
+            Json ended = planOf(41, kA);
+            ended["status"] = -1;
+            s.onData("installment/prepay",
+                Json {
+                    { "install", ended }, { "bills", Json::array({ billOf(304, kA, kBookA) }) } });
+        },
+        [](QObject *owner) -> std::function<void()> {
+            run(InstallmentPrePayPresenter::save(
+                    UserSession::app(), nullptr, kA, Json { { "dataid", 41 }, { "money", 10 } }),
+                owner);
+            return {};
+        } });
+    r.push_back({ "installment pre-payment previewed by A, saved after the switch",
+        [](FakeService &s) {
+            Json ended = planOf(41, kA);
+            ended["status"] = -1;
+            s.onData("installment/prepay", Json { { "install", ended } });
+        },
+        [](QObject *owner) -> std::function<void()> {
+            const QString previewedBy = UserSession::app().userId();
+            return [owner, previewedBy] {
+                run(InstallmentPrePayPresenter::save(UserSession::app(), nullptr, previewedBy,
+                        Json { { "dataid", 41 }, { "money", 10 } }),
+                    owner);
+            };
+        },
+        false });
     r.push_back({ "repeat tasks",
         [](FakeService &s) { s.onData("repeat_task/list", listOf(taskOf(53, kA))); },
         [](QObject *owner) -> std::function<void()> {
