@@ -17,6 +17,22 @@
 #include <QSet>
 #include <QTime>
 
+namespace {
+
+// Whether `userId`, for whom a change of a book is asked, is the user signed in now; a change is
+// never sent for a user who has left, nor as whoever signed in after him.
+bool forSignedInUser(const UserSession &session, const QString &userId, const char *what)
+{
+    if (session.userId() == userId)
+        return true;
+    qInfo().noquote() << "=====BookManageService:" << what << "not sent: asked for user"
+                      << (userId.isEmpty() ? QStringLiteral("(nobody)") : userId)
+                      << "who is no longer signed in";
+    return false;
+}
+
+} // namespace
+
 QCoro::Task<ApiResult<QList<BookMember>>> BookManageService::loadMembers(
     UserSession &session, QString userId, qint64 bookId, Database *db)
 {
@@ -49,8 +65,12 @@ bool BookManageService::removeFirstMember(QList<BookMember> &members, const QStr
 QCoro::Task<bool> BookManageService::removeMember(
     UserSession &session, QString userId, Book book, QString memberId, Database *db)
 {
+    if (!forSignedInUser(session, userId, "book member removal"))
+        co_return false;
     const AskedBy asker = session.askerFor(userId);
-    const ApiResult<void> result = co_await BookAPI::removeMember(userId, book.bookId, memberId);
+    QCoro::Task<ApiResult<void>> remove = sentFor(RequestUser::of(userId),
+        [&] { return BookAPI::removeMember(userId, book.bookId, memberId); });
+    const ApiResult<void> result = co_await std::move(remove);
     if (!result.isSuccess() || !asker.mayStore("book member removal"))
         co_return false;
     if (book.isOwner(userId))
@@ -109,6 +129,9 @@ QCoro::Task<bool> BookManageService::toggleVisible(
                 << "is being changed already: tap ignored";
         co_return false;
     }
+    // The flip is stored before the request: only for the user who asked, while he is signed in.
+    if (!forSignedInUser(session, userId, "book visibility"))
+        co_return false;
     const VisibilityUnderWay underWay(book->bookId);
     const int before = book->visible;
     storeVisibility(*book, before == 1 ? 0 : 1, db);
@@ -116,7 +139,9 @@ QCoro::Task<bool> BookManageService::toggleVisible(
         BookManager::bookManager().hideBook(book->bookId);
     EventBus::eventBus().sendEvent(kEventBookRefreshLocal);
     const AskedBy asker = session.askerFor(userId);
-    const ApiResult<void> result = co_await BookAPI::changeVisible(userId, book->bookId);
+    QCoro::Task<ApiResult<void>> change = sentFor(
+        RequestUser::of(userId), [&] { return BookAPI::changeVisible(userId, book->bookId); });
+    const ApiResult<void> result = co_await std::move(change);
     if (result.isSuccess())
         co_return true;
     // The server keeps its value: so does the device (the same user's).
@@ -139,9 +164,12 @@ QCoro::Task<bool> BookManageService::clearBook(UserSession &session, QString use
 {
     const qint64 bookId = book ? book->bookId : -1;
     const ClearRange range = clearRange(first, last);
+    if (!forSignedInUser(session, userId, "book clearing"))
+        co_return false;
     const AskedBy asker = session.askerFor(userId);
-    const ApiResult<void> result
-        = co_await BookAPI::clearBook(userId, bookId, range.start, range.end);
+    QCoro::Task<ApiResult<void>> clear = sentFor(RequestUser::of(userId),
+        [&] { return BookAPI::clearBook(userId, bookId, range.start, range.end); });
+    const ApiResult<void> result = co_await std::move(clear);
     if (!result.isSuccess() || !asker.mayStore("book clearing"))
         co_return false;
     clearLocalBills(userId, bookId, range, db);
@@ -169,6 +197,9 @@ int BookManageService::clearLocalBills(
 QCoro::Task<bool> BookManageService::mergeBook(UserSession &session, QString userId,
     qint64 sourceId, qint64 targetId, MergeHooks hooks, Database *db)
 {
+    // Nothing is pushed for a merge its user can no longer send.
+    if (!forSignedInUser(session, userId, "book merge"))
+        co_return false;
     const AskedBy asker = session.askerFor(userId);
     const RequestUser sender = RequestUser::of(userId);
     if (hooks.push)
@@ -200,8 +231,12 @@ QCoro::Task<bool> BookManageService::deleteBook(
 {
     if (bookId == -1)
         co_return false;
+    if (!forSignedInUser(session, userId, "book deletion"))
+        co_return false;
     const AskedBy asker = session.askerFor(userId);
-    const ApiResult<void> result = co_await BookAPI::deleteBook(userId, bookId);
+    QCoro::Task<ApiResult<void>> remove
+        = sentFor(RequestUser::of(userId), [&] { return BookAPI::deleteBook(userId, bookId); });
+    const ApiResult<void> result = co_await std::move(remove);
     if (!result.isSuccess() || !asker.mayStore("book deletion"))
         co_return false;
     forgetBook(bookId, db);

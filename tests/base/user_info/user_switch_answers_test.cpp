@@ -24,6 +24,7 @@
 #include "base/cycle/repeat_task_list_presenter.h"
 #include "base/cycle/repeat_task_service.h"
 #include "base/database/bill_dao.h"
+#include "base/database/book_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/database/installment_dao.h"
@@ -598,6 +599,54 @@ std::vector<Row> rows()
                     owner);
                 return {};
             } });
+    // A book's change that A confirms only after the switch (a confirmation dialog, a page left
+    // open): the page hands the service A's id, and the service sends nothing.
+    const auto bookChangeConfirmedAfter
+        = [](const char *name, std::function<QCoro::Task<bool>(const QString &)> change) {
+              return Row { name,
+                  [](FakeService &s) {
+                      for (const char *path : { "book/quit", "book/visible", "data/clearbook",
+                               "book/delete", "data/mergebook" })
+                          s.onData(QString::fromLatin1(path), Json::object());
+                  },
+                  [change](QObject *owner) -> std::function<void()> {
+                      const QString openedBy = UserSession::app().userId();
+                      return [change, openedBy, owner] { run(change(openedBy), owner); };
+                  },
+                  false };
+          };
+    r.push_back(bookChangeConfirmedAfter(
+        "book member removal confirmed after the switch", [](const QString &user) {
+            return BookManageService::removeMember(UserSession::app(), user,
+                Book(kBookA, kA, QStringLiteral("A")), QStringLiteral("m1"), nullptr);
+        }));
+    r.push_back(bookChangeConfirmedAfter("book hidden after the switch", [](const QString &user) {
+        return BookManageService::toggleVisible(
+            UserSession::app(), user, std::make_shared<Book>(*BookDao().findById(kBookA)), nullptr);
+    }));
+    r.push_back(bookChangeConfirmedAfter(
+        "book clearing confirmed after the switch", [](const QString &user) {
+            return BookManageService::clearBook(UserSession::app(), user,
+                Book(kBookA, kA, QStringLiteral("A")), QDate(2023, 1, 1), QDate(2024, 12, 31),
+                nullptr);
+        }));
+    r.push_back(
+        bookChangeConfirmedAfter("book merge confirmed after the switch", [](const QString &user) {
+            BookManageService::MergeHooks hooks {
+                .push = []() -> QCoro::Task<bool> {
+                    DataSyncPushImpl pusher(UserSession::app(), nullptr);
+                    co_return co_await pusher.start(false) >= 0;
+                },
+                .refreshCategories = [](qint64) {},
+                .startSync = [] {},
+            };
+            return BookManageService::mergeBook(
+                UserSession::app(), user, kBookA, kBookB, hooks, nullptr);
+        }));
+    r.push_back(bookChangeConfirmedAfter(
+        "book deletion confirmed after the switch", [](const QString &user) {
+            return BookManageService::deleteBook(UserSession::app(), user, kBookA, nullptr);
+        }));
     r.push_back({ "import upload after its upload token",
         [](FakeService &s) {
             s.onData("common/uploadtoken", Json { { "v", "store-token" } });
