@@ -17,22 +17,6 @@
 #include <QSet>
 #include <QTime>
 
-namespace {
-
-// Whether `userId`, for whom a change of a book is asked, is the user signed in now; a change is
-// never sent for a user who has left, nor as whoever signed in after him.
-bool forSignedInUser(const UserSession &session, const QString &userId, const char *what)
-{
-    if (session.userId() == userId)
-        return true;
-    qInfo().noquote() << "=====BookManageService:" << what << "not sent: asked for user"
-                      << (userId.isEmpty() ? QStringLiteral("(nobody)") : userId)
-                      << "who is no longer signed in";
-    return false;
-}
-
-} // namespace
-
 QCoro::Task<ApiResult<QList<BookMember>>> BookManageService::loadMembers(
     UserSession &session, QString userId, qint64 bookId, Database *db)
 {
@@ -65,9 +49,9 @@ bool BookManageService::removeFirstMember(QList<BookMember> &members, const QStr
 QCoro::Task<bool> BookManageService::removeMember(
     UserSession &session, QString userId, Book book, QString memberId, Database *db)
 {
-    if (!forSignedInUser(session, userId, "book member removal"))
-        co_return false;
     const AskedBy asker = session.askerFor(userId);
+    if (!asker.maySend("book member removal"))
+        co_return false;
     QCoro::Task<ApiResult<void>> remove = sentFor(RequestUser::of(userId),
         [&] { return BookAPI::removeMember(userId, book.bookId, memberId); });
     const ApiResult<void> result = co_await std::move(remove);
@@ -130,7 +114,8 @@ QCoro::Task<bool> BookManageService::toggleVisible(
         co_return false;
     }
     // The flip is stored before the request: only for the user who asked, while he is signed in.
-    if (!forSignedInUser(session, userId, "book visibility"))
+    const AskedBy asker = session.askerFor(userId);
+    if (!asker.maySend("book visibility"))
         co_return false;
     const VisibilityUnderWay underWay(book->bookId);
     const int before = book->visible;
@@ -138,7 +123,6 @@ QCoro::Task<bool> BookManageService::toggleVisible(
     if (!book->isVisible())
         BookManager::bookManager().hideBook(book->bookId);
     EventBus::eventBus().sendEvent(kEventBookRefreshLocal);
-    const AskedBy asker = session.askerFor(userId);
     QCoro::Task<ApiResult<void>> change = sentFor(
         RequestUser::of(userId), [&] { return BookAPI::changeVisible(userId, book->bookId); });
     const ApiResult<void> result = co_await std::move(change);
@@ -164,9 +148,9 @@ QCoro::Task<bool> BookManageService::clearBook(UserSession &session, QString use
 {
     const qint64 bookId = book ? book->bookId : -1;
     const ClearRange range = clearRange(first, last);
-    if (!forSignedInUser(session, userId, "book clearing"))
-        co_return false;
     const AskedBy asker = session.askerFor(userId);
+    if (!asker.maySend("book clearing"))
+        co_return false;
     QCoro::Task<ApiResult<void>> clear = sentFor(RequestUser::of(userId),
         [&] { return BookAPI::clearBook(userId, bookId, range.start, range.end); });
     const ApiResult<void> result = co_await std::move(clear);
@@ -197,10 +181,10 @@ int BookManageService::clearLocalBills(
 QCoro::Task<bool> BookManageService::mergeBook(UserSession &session, QString userId,
     qint64 sourceId, qint64 targetId, MergeHooks hooks, Database *db)
 {
-    // Nothing is pushed for a merge its user can no longer send.
-    if (!forSignedInUser(session, userId, "book merge"))
-        co_return false;
     const AskedBy asker = session.askerFor(userId);
+    // Nothing is pushed for a merge its user can no longer send.
+    if (!asker.maySend("book merge"))
+        co_return false;
     const RequestUser sender = RequestUser::of(userId);
     if (hooks.push)
         co_await hooks.push();
@@ -231,9 +215,9 @@ QCoro::Task<bool> BookManageService::deleteBook(
 {
     if (bookId == -1)
         co_return false;
-    if (!forSignedInUser(session, userId, "book deletion"))
-        co_return false;
     const AskedBy asker = session.askerFor(userId);
+    if (!asker.maySend("book deletion"))
+        co_return false;
     QCoro::Task<ApiResult<void>> remove
         = sentFor(RequestUser::of(userId), [&] { return BookAPI::deleteBook(userId, bookId); });
     const ApiResult<void> result = co_await std::move(remove);

@@ -242,12 +242,8 @@ QCoro::Task<bool> InstallmentPrePayPresenter::save(
     const AskedBy asker = session.askerFor(userId);
     // Sent only for the user who previewed it, with his own sign-in: never for him once he has
     // left, nor as whoever signed in after him.
-    if (session.userId() != userId) {
-        qInfo().noquote() << "=====installment pre-payment not sent: previewed by user"
-                          << (userId.isEmpty() ? QStringLiteral("(nobody)") : userId)
-                          << "who is no longer signed in";
+    if (!asker.maySend("installment pre-payment"))
         co_return false;
-    }
     QCoro::Task<ApiResult<InstallmentSubmitBean>> prepay = sentFor(
         RequestUser::of(userId), [&] { return InstallmentAPI::prepayment(userId, request); });
     const ApiResult<InstallmentSubmitBean> result = co_await std::move(prepay);

@@ -18,6 +18,7 @@
 #include "base/cards/card_manage_presenter.h"
 #include "base/category/manage_presenter.h"
 #include "base/currency/currency_manage_presenter.h"
+#include "base/cycle/installment_detail_presenter.h"
 #include "base/cycle/installment_list_presenter.h"
 #include "base/cycle/installment_prepay_presenter.h"
 #include "base/cycle/installment_service.h"
@@ -51,6 +52,7 @@
 #include "support/temp_settings.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -599,21 +601,33 @@ std::vector<Row> rows()
                     owner);
                 return {};
             } });
-    // A book's change that A confirms only after the switch (a confirmation dialog, a page left
-    // open): the page hands the service A's id, and the service sends nothing.
-    const auto bookChangeConfirmedAfter
-        = [](const char *name, std::function<QCoro::Task<bool>(const QString &)> change) {
+    // A change that A confirms only after the switch (a confirmation dialog, a page left open):
+    // the page hands the service the id of the user it was opened for, A's, and the service
+    // sends nothing.
+    const auto confirmedAfter
+        = [](const char *name, std::function<void(const QString &openedBy, QObject *owner)> finish,
+              std::function<void(QObject * owner)> open = {}) {
               return Row { name,
                   [](FakeService &s) {
                       for (const char *path : { "book/quit", "book/visible", "data/clearbook",
-                               "book/delete", "data/mergebook" })
+                               "book/delete", "data/mergebook", "installment/submit",
+                               "installment/config", "installment/delete", "repeat_task/submit",
+                               "repeat_task/toggle", "repeat_task/delete" })
                           s.onData(QString::fromLatin1(path), Json::object());
                   },
-                  [change](QObject *owner) -> std::function<void()> {
+                  [finish, open](QObject *owner) -> std::function<void()> {
+                      if (open)
+                          open(owner);
                       const QString openedBy = UserSession::app().userId();
-                      return [change, openedBy, owner] { run(change(openedBy), owner); };
+                      return [finish, openedBy, owner] { finish(openedBy, owner); };
                   },
                   false };
+          };
+    const auto bookChangeConfirmedAfter
+        = [confirmedAfter](
+              const char *name, std::function<QCoro::Task<bool>(const QString &)> change) {
+              return confirmedAfter(name,
+                  [change](const QString &user, QObject *owner) { run(change(user), owner); });
           };
     r.push_back(bookChangeConfirmedAfter(
         "book member removal confirmed after the switch", [](const QString &user) {
@@ -646,6 +660,52 @@ std::vector<Row> rows()
     r.push_back(bookChangeConfirmedAfter(
         "book deletion confirmed after the switch", [](const QString &user) {
             return BookManageService::deleteBook(UserSession::app(), user, kBookA, nullptr);
+        }));
+    r.push_back(confirmedAfter(
+        "installment plan saved after the switch", [](const QString &user, QObject *owner) {
+            run(InstallmentService::submit(
+                    UserSession::app(), nullptr, user, Installment::fromJson(planOf(0, kA))),
+                owner);
+        }));
+    r.push_back(confirmedAfter(
+        "installment deletion confirmed after the switch", [](const QString &user, QObject *owner) {
+            run(InstallmentDetailPresenter::deletePlan(
+                    UserSession::app(), nullptr, user, Installment::fromJson(planOf(41, kA))),
+                owner);
+        }));
+    {
+        // The detail page's presenter, opened by A, its settings confirmed after the switch.
+        auto plan = std::make_shared<QPointer<InstallmentDetailPresenter>>();
+        r.push_back(confirmedAfter(
+            "installment settings confirmed after the switch",
+            [plan](const QString &, QObject *owner) {
+                ASSERT_TRUE(*plan);
+                (*plan)->inDebt = false;
+                run((*plan)->saveSettings(), owner);
+            },
+            [plan](QObject *owner) {
+                *plan = new InstallmentDetailPresenter(
+                    Installment::fromJson(planOf(41, kA)),
+                    [] { return UserSession::app().userId(); }, UserSession::app(), nullptr, owner);
+            }));
+    }
+    r.push_back(confirmedAfter(
+        "repeat task saved after the switch", [](const QString &user, QObject *owner) {
+            run(RepeatTaskService::submit(
+                    UserSession::app(), nullptr, user, RepeatTask::fromJson(taskOf(0, kA))),
+                owner);
+        }));
+    r.push_back(confirmedAfter(
+        "repeat task switched after the switch", [](const QString &user, QObject *owner) {
+            run(RepeatTaskService::toggle(
+                    UserSession::app(), nullptr, user, RepeatTask::fromJson(taskOf(51, kA))),
+                owner);
+        }));
+    r.push_back(confirmedAfter(
+        "repeat task deletion confirmed after the switch", [](const QString &user, QObject *owner) {
+            run(RepeatTaskService::deleteTask(
+                    UserSession::app(), nullptr, user, RepeatTask::fromJson(taskOf(51, kA))),
+                owner);
         }));
     r.push_back({ "import upload after its upload token",
         [](FakeService &s) {
