@@ -16,6 +16,7 @@
 #include "base/book/user_session.h"
 #include "base/budget/home_budget_loader.h"
 #include "base/cards/card_manage_presenter.h"
+#include "base/cards/submit_card_presenter.h"
 #include "base/category/manage_presenter.h"
 #include "base/currency/currency_manage_presenter.h"
 #include "base/cycle/installment_detail_presenter.h"
@@ -612,7 +613,7 @@ std::vector<Row> rows()
                       for (const char *path : { "book/quit", "book/visible", "data/clearbook",
                                "book/delete", "data/mergebook", "installment/submit",
                                "installment/config", "installment/delete", "repeat_task/submit",
-                               "repeat_task/toggle", "repeat_task/delete" })
+                               "repeat_task/toggle", "repeat_task/delete", "usercard/submit" })
                           s.onData(QString::fromLatin1(path), Json::object());
                   },
                   [finish, open](QObject *owner) -> std::function<void()> {
@@ -687,6 +688,22 @@ std::vector<Row> rows()
                 *plan = new InstallmentDetailPresenter(
                     Installment::fromJson(planOf(41, kA)),
                     [] { return UserSession::app().userId(); }, UserSession::app(), nullptr, owner);
+            }));
+    }
+    {
+        // The card editor, opened by A, saved after the switch.
+        auto editor = std::make_shared<QPointer<SubmitCardPresenter>>();
+        r.push_back(confirmedAfter(
+            "card saved after the switch",
+            [editor](const QString &, QObject *) {
+                ASSERT_TRUE(*editor);
+                EXPECT_FALSE(
+                    (*editor)
+                        ->save({ 0, QStringLiteral("Bank"), QStringLiteral("6222"), {}, {} })
+                        .any());
+            },
+            [editor](QObject *owner) {
+                *editor = new SubmitCardPresenter(nullptr, UserSession::app(), std::nullopt, owner);
             }));
     }
     r.push_back(confirmedAfter(
