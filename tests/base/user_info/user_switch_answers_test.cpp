@@ -33,6 +33,7 @@
 #include "base/database/repeat_task_dao.h"
 #include "base/database/schema.h"
 #include "base/home/refresh_client_configs.h"
+#include "base/import_pack/import_list_presenter.h"
 #include "base/import_pack/import_presenter.h"
 #include "base/import_pack/import_preview_presenter.h"
 #include "base/kv/kv.h"
@@ -610,10 +611,11 @@ std::vector<Row> rows()
               std::function<void(QObject * owner)> open = {}) {
               return Row { name,
                   [](FakeService &s) {
-                      for (const char *path : { "book/quit", "book/visible", "data/clearbook",
-                               "book/delete", "data/mergebook", "installment/submit",
-                               "installment/config", "installment/delete", "repeat_task/submit",
-                               "repeat_task/toggle", "repeat_task/delete", "usercard/submit" })
+                      for (const char *path :
+                          { "book/quit", "book/visible", "data/clearbook", "book/delete",
+                              "data/mergebook", "installment/submit", "installment/config",
+                              "installment/delete", "repeat_task/submit", "repeat_task/toggle",
+                              "repeat_task/delete", "usercard/submit", "import/deletepack" })
                           s.onData(QString::fromLatin1(path), Json::object());
                   },
                   [finish, open](QObject *owner) -> std::function<void()> {
@@ -704,6 +706,21 @@ std::vector<Row> rows()
             },
             [editor](QObject *owner) {
                 *editor = new SubmitCardPresenter(nullptr, UserSession::app(), std::nullopt, owner);
+            }));
+    }
+    {
+        // The list of A's imports, a deletion confirmed after the switch.
+        auto imports = std::make_shared<QPointer<ImportListPresenter>>();
+        r.push_back(confirmedAfter(
+            "import pack deletion confirmed after the switch",
+            [imports](const QString &, QObject *) {
+                ASSERT_TRUE(*imports);
+                ImportPack pack;
+                pack.id = 71;
+                EXPECT_TRUE((*imports)->deletePack(pack));
+            },
+            [imports](QObject *owner) {
+                *imports = new ImportListPresenter(UserSession::app(), nullptr, owner);
             }));
     }
     r.push_back(confirmedAfter(
