@@ -7,6 +7,7 @@
 // answer; every row runs with a sign-out and with a sign-in of B.
 
 #include "base/account/account_manager.h"
+#include "base/asset/asset_delete_service.h"
 #include "base/asset/asset_list_presenter.h"
 #include "base/asset_record/asset_line_service.h"
 #include "base/asset_record/asset_trend_presenter.h"
@@ -611,11 +612,11 @@ std::vector<Row> rows()
               std::function<void(QObject * owner)> open = {}) {
               return Row { name,
                   [](FakeService &s) {
-                      for (const char *path :
-                          { "book/quit", "book/visible", "data/clearbook", "book/delete",
-                              "data/mergebook", "installment/submit", "installment/config",
-                              "installment/delete", "repeat_task/submit", "repeat_task/toggle",
-                              "repeat_task/delete", "usercard/submit", "import/deletepack" })
+                      for (const char *path : { "book/quit", "book/visible", "data/clearbook",
+                               "book/delete", "data/mergebook", "installment/submit",
+                               "installment/config", "installment/delete", "repeat_task/submit",
+                               "repeat_task/toggle", "repeat_task/delete", "usercard/submit",
+                               "import/deletepack", "asset/delete" })
                           s.onData(QString::fromLatin1(path), Json::object());
                   },
                   [finish, open](QObject *owner) -> std::function<void()> {
@@ -723,6 +724,12 @@ std::vector<Row> rows()
                 *imports = new ImportListPresenter(UserSession::app(), nullptr, owner);
             }));
     }
+    r.push_back(confirmedAfter(
+        "account deletion confirmed after the switch", [](const QString &user, QObject *owner) {
+            Asset wallet(kA);
+            wallet.assetId = 9;
+            run(AssetDeleteService::deleteAsset(nullptr, UserSession::app(), user, wallet), owner);
+        }));
     r.push_back(confirmedAfter(
         "repeat task saved after the switch", [](const QString &user, QObject *owner) {
             run(RepeatTaskService::submit(
