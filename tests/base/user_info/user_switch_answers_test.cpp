@@ -731,6 +731,18 @@ std::vector<Row> rows()
             run(AssetDeleteService::deleteAsset(nullptr, UserSession::app(), user, wallet), owner);
         }));
     r.push_back(confirmedAfter(
+        "tag deletion confirmed after the switch", [](const QString &user, QObject *owner) {
+            run(TagListService::deleteTag(
+                    nullptr, UserSession::app(), user, QStringLiteral("t1"), true),
+                owner);
+        }));
+    r.push_back(confirmedAfter(
+        "tag group deletion confirmed after the switch", [](const QString &user, QObject *owner) {
+            TagGroup group;
+            group.id = QStringLiteral("g1");
+            run(TagListService::deleteGroup(nullptr, UserSession::app(), user, group), owner);
+        }));
+    r.push_back(confirmedAfter(
         "repeat task saved after the switch", [](const QString &user, QObject *owner) {
             run(RepeatTaskService::submit(
                     UserSession::app(), nullptr, user, RepeatTask::fromJson(taskOf(0, kA))),
