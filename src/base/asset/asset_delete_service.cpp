@@ -8,6 +8,7 @@
 #include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/network/api/asset_api.h"
+#include "base/network/api/request_user.h"
 #include "base/records/user_log.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/toast.h"
@@ -49,7 +50,12 @@ QCoro::Task<bool> AssetDeleteService::deleteAsset(
     Database *db, UserSession &session, QString userId, Asset asset)
 {
     const AskedBy asker = session.askerFor(userId);
-    const ApiResult<void> answer = co_await AssetAPI::deleteAsset(userId, asset.assetId);
+    // Asked after a confirmation: sent only while its user is signed in, with his sign-in.
+    if (!asker.maySend("account deletion"))
+        co_return false;
+    QCoro::Task<ApiResult<void>> request = sentFor(
+        RequestUser::of(userId), [&] { return AssetAPI::deleteAsset(userId, asset.assetId); });
+    const ApiResult<void> answer = co_await std::move(request);
     if (!answer.isSuccess() || !asker.mayStore("account deletion"))
         co_return false;
     afterDelete(db, userId, asset);

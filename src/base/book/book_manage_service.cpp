@@ -51,7 +51,11 @@ QCoro::Task<bool> BookManageService::removeMember(
     UserSession &session, QString userId, Book book, QString memberId, Database *db)
 {
     const AskedBy asker = session.askerFor(userId);
-    const ApiResult<void> result = co_await BookAPI::removeMember(userId, book.bookId, memberId);
+    if (!asker.maySend("book member removal"))
+        co_return false;
+    QCoro::Task<ApiResult<void>> remove = sentFor(RequestUser::of(userId),
+        [&] { return BookAPI::removeMember(userId, book.bookId, memberId); });
+    const ApiResult<void> result = co_await std::move(remove);
     if (!result.isSuccess() || !asker.mayStore("book member removal"))
         co_return false;
     if (book.isOwner(userId))
@@ -110,14 +114,19 @@ QCoro::Task<bool> BookManageService::toggleVisible(
                 << "is being changed already: tap ignored";
         co_return false;
     }
+    // The flip is stored before the request: only for the user who asked, while he is signed in.
+    const AskedBy asker = session.askerFor(userId);
+    if (!asker.maySend("book visibility"))
+        co_return false;
     const VisibilityUnderWay underWay(book->bookId);
     const int before = book->visible;
     storeVisibility(*book, before == 1 ? 0 : 1, db);
     if (!book->isVisible())
         BookManager::bookManager().hideBook(book->bookId);
     EventBus::eventBus().sendEvent(kEventBookRefreshLocal);
-    const AskedBy asker = session.askerFor(userId);
-    const ApiResult<void> result = co_await BookAPI::changeVisible(userId, book->bookId);
+    QCoro::Task<ApiResult<void>> change = sentFor(
+        RequestUser::of(userId), [&] { return BookAPI::changeVisible(userId, book->bookId); });
+    const ApiResult<void> result = co_await std::move(change);
     if (result.isSuccess())
         co_return true;
     // The server keeps its value: so does the device (the same user's).
@@ -141,8 +150,11 @@ QCoro::Task<bool> BookManageService::clearBook(UserSession &session, QString use
     const qint64 bookId = book ? book->bookId : -1;
     const ClearRange range = clearRange(first, last);
     const AskedBy asker = session.askerFor(userId);
-    const ApiResult<void> result
-        = co_await BookAPI::clearBook(userId, bookId, range.start, range.end);
+    if (!asker.maySend("book clearing"))
+        co_return false;
+    QCoro::Task<ApiResult<void>> clear = sentFor(RequestUser::of(userId),
+        [&] { return BookAPI::clearBook(userId, bookId, range.start, range.end); });
+    const ApiResult<void> result = co_await std::move(clear);
     if (!result.isSuccess() || !asker.mayStore("book clearing"))
         co_return false;
     clearLocalBills(userId, bookId, range, db);
@@ -171,6 +183,9 @@ QCoro::Task<bool> BookManageService::mergeBook(UserSession &session, QString use
     qint64 sourceId, qint64 targetId, MergeHooks hooks, Database *db)
 {
     const AskedBy asker = session.askerFor(userId);
+    // Nothing is pushed for a merge its user can no longer send.
+    if (!asker.maySend("book merge"))
+        co_return false;
     const RequestUser sender = RequestUser::of(userId);
     if (hooks.push)
         co_await hooks.push();
@@ -202,7 +217,11 @@ QCoro::Task<bool> BookManageService::deleteBook(
     if (bookId == -1)
         co_return false;
     const AskedBy asker = session.askerFor(userId);
-    const ApiResult<void> result = co_await BookAPI::deleteBook(userId, bookId);
+    if (!asker.maySend("book deletion"))
+        co_return false;
+    QCoro::Task<ApiResult<void>> remove
+        = sentFor(RequestUser::of(userId), [&] { return BookAPI::deleteBook(userId, bookId); });
+    const ApiResult<void> result = co_await std::move(remove);
     if (!result.isSuccess() || !asker.mayStore("book deletion"))
         co_return false;
     forgetBook(bookId, db);

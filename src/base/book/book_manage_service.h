@@ -23,6 +23,11 @@ class UserSession;
 //
 // The calls are coroutines taking everything by value, so they finish when the page that
 // started them has closed; pages resume through `whenDone`. `db` null: the application's.
+//
+// `userId` is the user the page was opened for. A change is sent only while he is the one
+// `session` has signed in, and with his own sign-in (`RequestUser::of`): once he has signed out
+// or another user has signed in, nothing is sent or stored and the call gives false (the
+// members' load stores nothing then).
 class BookManageService
 {
 public:

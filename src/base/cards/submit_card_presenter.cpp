@@ -7,6 +7,7 @@
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
 #include "base/network/api/card_api.h"
+#include "base/network/api/request_user.h"
 #include "base/utils/form_utils.h"
 #include "base/utils/when_done.h"
 
@@ -25,6 +26,7 @@ SubmitCardPresenter::SubmitCardPresenter(
     : QObject(parent)
     , db_(db)
     , session_(session)
+    , openedBy_(session.userId())
     , initCard_(std::move(initCard))
 { }
 
@@ -69,7 +71,7 @@ CardFormErrors SubmitCardPresenter::check(const CardForm &form)
 
 Card SubmitCardPresenter::buildCard(const CardForm &form) const
 {
-    Card card(initCard_ ? initCard_->id : -1, session_.userId(), form.type,
+    Card card(initCard_ ? initCard_->id : -1, openedBy_, form.type,
         withoutBlanks(form.cardNo.trimmed()), form.name.trimmed(), form.holder.trimmed(),
         form.remark.trimmed());
     card.createtime.reset();
@@ -90,7 +92,11 @@ CardFormErrors SubmitCardPresenter::save(const CardForm &form)
 
 QCoro::Task<bool> SubmitCardPresenter::submit(Database *db, AskedBy asker, Card card)
 {
-    const ApiResult<Card> answer = co_await CardAPI::submit(asker.userId(), card.toJson());
+    if (!asker.maySend("card submit"))
+        co_return false;
+    QCoro::Task<ApiResult<Card>> request = sentFor(RequestUser::of(asker.userId()),
+        [&] { return CardAPI::submit(asker.userId(), card.toJson()); });
+    const ApiResult<Card> answer = co_await std::move(request);
     if (!answer.isSuccess() || !asker.mayStore("card submit"))
         co_return false;
     // An answer without a card closes the page all the same, but tells nobody.
@@ -110,6 +116,6 @@ void SubmitCardPresenter::startSubmit(const Card &card)
     };
     // The server's copy is stored even when the editor closed before the answer: the wallet
     // would otherwise not know the card, and another save would make a second one.
-    whenDone(submit(db_, session_.asker(), card), this, finished,
+    whenDone(submit(db_, session_.askerFor(openedBy_), card), this, finished,
         [finished](const TaskFailure &) { finished(false); });
 }

@@ -90,11 +90,14 @@ public:
 
     // The save itself, to its end whatever becomes of the editor: "usercard/submit"; on success
     // (and while the user who asked is still signed in) stores the server's copy and sends
-    // "card.submit". True when the server saved the card.
+    // "card.submit". True when the server saved the card. Sent only while the asker is the one
+    // signed in, with his sign-in: false, nothing sent, otherwise.
     static QCoro::Task<bool> submit(Database *db, AskedBy asker, Card card);
 
 private:
     Database *db_;
     UserSession &session_;
+    // The user the editor was opened for: the card is his, and is sent for him only.
+    QString openedBy_;
     std::optional<Card> initCard_;
 };

@@ -7,6 +7,7 @@
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
 #include "base/network/api/installment_api.h"
+#include "base/network/api/request_user.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/toast.h"
 
@@ -33,6 +34,7 @@ InstallmentDetailPresenter::InstallmentDetailPresenter(Installment plan,
     , inDebt(plan.inCount == 1)
     , interestInDebt(plan.isFeeInCount())
     , session_(session)
+    , openedBy_(userId_ ? userId_() : QString())
 { }
 
 void InstallmentDetailPresenter::takePlan(const Installment &newer)
@@ -54,8 +56,12 @@ QCoro::Task<std::optional<Installment>> InstallmentDetailPresenter::sendSettings
     bool interestInDebt)
 {
     const AskedBy asker = session.askerFor(userId);
-    const ApiResult<InstallmentSubmitBean> result
-        = co_await InstallmentAPI::config(userId, plan.dataId.value_or(-1), inDebt, interestInDebt);
+    if (!asker.maySend("installment settings"))
+        co_return std::nullopt;
+    QCoro::Task<ApiResult<InstallmentSubmitBean>> request = sentFor(RequestUser::of(userId), [&] {
+        return InstallmentAPI::config(userId, plan.dataId.value_or(-1), inDebt, interestInDebt);
+    });
+    const ApiResult<InstallmentSubmitBean> result = co_await std::move(request);
     if (!result.isSuccess() || !asker.mayStore("installment settings"))
         co_return std::nullopt;
     plan.inCount = inDebt ? 1 : 0;
@@ -77,8 +83,8 @@ QCoro::Task<std::optional<Installment>> InstallmentDetailPresenter::sendSettings
 QCoro::Task<bool> InstallmentDetailPresenter::saveSettings()
 {
     QPointer<InstallmentDetailPresenter> self(this);
-    const std::optional<Installment> stored = co_await sendSettings(
-        session_, db_, userId_ ? userId_() : QString(), plan.get(), inDebt, interestInDebt);
+    const std::optional<Installment> stored
+        = co_await sendSettings(session_, db_, openedBy_, plan.get(), inDebt, interestInDebt);
     if (stored && self)
         self->plan.set(*stored);
     co_return stored.has_value();
@@ -88,8 +94,11 @@ QCoro::Task<bool> InstallmentDetailPresenter::deletePlan(
     UserSession &session, Database *db, QString userId, Installment plan)
 {
     const AskedBy asker = session.askerFor(userId);
-    const ApiResult<void> result
-        = co_await InstallmentAPI::deleteInstallment(userId, plan.dataId.value_or(-1));
+    if (!asker.maySend("installment deletion"))
+        co_return false;
+    QCoro::Task<ApiResult<void>> request = sentFor(RequestUser::of(userId),
+        [&] { return InstallmentAPI::deleteInstallment(userId, plan.dataId.value_or(-1)); });
+    const ApiResult<void> result = co_await std::move(request);
     if (!result.isSuccess() || !asker.mayStore("installment deletion"))
         co_return false;
     try {

@@ -24,13 +24,15 @@ public:
     // What the "PrePayment" option does for a plan.
     enum class PrePayGate { Open, Finished, NotRunning };
 
-    // `userId` gives the signed-in user's id at each call ("" when nobody is signed in);
-    // `session` asks whether he still is when the server answers; `db` null: the application's
-    // database.
+    // `userId` gives the signed-in user's id at each load ("" when nobody is signed in); the one
+    // it gives now is the user the page is opened for (`openedBy`), for whom alone the settings
+    // and the deletion are sent; `session` asks whether he still is signed in before a request
+    // goes out and when the server answers; `db` null: the application's database.
     InstallmentDetailPresenter(Installment plan, std::function<QString()> userId,
         UserSession &session, Database *db = nullptr, QObject *parent = nullptr);
 
     StateHolder<Installment> plan;
+    const QString &openedBy() const { return openedBy_; }
     // The working values of the settings dialog, from the plan as opened; a cancelled dialog
     // keeps them as last switched, a newer copy of the plan does not reset them.
     bool inDebt;
@@ -46,10 +48,12 @@ public:
     // stored plan (`incount`; the details' `feeincount` 1 or unset), whatever else of it a newer
     // answer stored meanwhile; the page's plan becomes the stored one (its own copy with the two
     // values when none is stored), and "install_refresh_loc" is sent. False when the server
-    // refused. The presenter may be gone when it ends: the plan is shown only while it lives.
+    // refused, or when `openedBy` is no longer the user signed in (nothing sent). The presenter
+    // may be gone when it ends: the plan is shown only while it lives.
     QCoro::Task<bool> saveSettings();
     // Deletes the plan ("installment"/"delete") and then its row; the bills it recorded stay.
-    // Sends "install_refresh_loc" on success. False when the server refused.
+    // Sends "install_refresh_loc" on success. False when the server refused, or when `userId` is
+    // not the user signed in (nothing sent).
     static QCoro::Task<bool> deletePlan(
         UserSession &session, Database *db, QString userId, Installment plan);
 
@@ -60,4 +64,5 @@ private:
         QString userId, Installment plan, bool inDebt, bool interestInDebt);
 
     UserSession &session_;
+    QString openedBy_;
 };

@@ -8,11 +8,14 @@
 #include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/network/api/installment_api.h"
+#include "base/network/api/request_user.h"
 #include "base/utils/clock.h"
 #include "base/utils/decimal.h"
 #include "base/utils/functions.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/money/money_input.h"
+
+#include <QDebug>
 
 #include <algorithm>
 #include <limits>
@@ -237,8 +240,13 @@ QCoro::Task<bool> InstallmentPrePayPresenter::save(
     UserSession &session, Database *db, QString userId, Json request)
 {
     const AskedBy asker = session.askerFor(userId);
-    const ApiResult<InstallmentSubmitBean> result
-        = co_await InstallmentAPI::prepayment(userId, request);
+    // Sent only for the user who previewed it, with his own sign-in: never for him once he has
+    // left, nor as whoever signed in after him.
+    if (!asker.maySend("installment pre-payment"))
+        co_return false;
+    QCoro::Task<ApiResult<InstallmentSubmitBean>> prepay = sentFor(
+        RequestUser::of(userId), [&] { return InstallmentAPI::prepayment(userId, request); });
+    const ApiResult<InstallmentSubmitBean> result = co_await std::move(prepay);
     if (!result.isSuccess() || !asker.mayStore("installment pre-payment"))
         co_return false;
     const InstallmentSubmitBean answer = result.data.value_or(InstallmentSubmitBean());

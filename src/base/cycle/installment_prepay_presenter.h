@@ -47,6 +47,8 @@ public:
         QString baseCurrency, Database *db = nullptr, QObject *parent = nullptr);
 
     const Installment &plan() const { return plan_; }
+    // The user the page was opened for: the preview bills are his, and so is the request.
+    const QString &userId() const { return userId_; }
     // The card of the plan, read by `loadPlanAsset`; none until then or when it is not stored.
     StateHolder<std::optional<Asset>> planAsset;
     StateHolder<std::optional<Asset>> fromAsset;
@@ -93,7 +95,9 @@ public:
     // "install_refresh_loc", "install_refresh_details" with the plan. An answer without the plan
     // stores no plan and drops the list's refresh stamp so that the list fetches it. False when
     // the server refused.
-    // `session` tells whether the user who asked is still signed in when the answer comes.
+    // The request is `userId`'s: when he is not the one `session` has signed in, nothing is sent
+    // and false comes back; when he signs out or another user signs in before the answer, the
+    // answer is dropped (false, nothing stored).
     static QCoro::Task<bool> save(UserSession &session, Database *db, QString userId, Json request);
 
     // An amount field's text in the locale's separators (`MoneyInput`): "  12.5 " reads 12.5,

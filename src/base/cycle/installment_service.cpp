@@ -8,6 +8,7 @@
 #include "base/eventbus/event_names.h"
 #include "base/intl/s.h"
 #include "base/kv/kv.h"
+#include "base/network/api/request_user.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/toast.h"
 
@@ -44,8 +45,11 @@ QCoro::Task<std::optional<Installment>> InstallmentService::submit(
     UserSession &session, Database *db, QString userId, Installment plan)
 {
     const AskedBy asker = session.askerFor(userId);
-    const ApiResult<InstallmentSubmitBean> result
-        = co_await InstallmentAPI::submit(userId, plan.toJson());
+    if (!asker.maySend("installment submit"))
+        co_return std::nullopt;
+    QCoro::Task<ApiResult<InstallmentSubmitBean>> request = sentFor(
+        RequestUser::of(userId), [&] { return InstallmentAPI::submit(userId, plan.toJson()); });
+    const ApiResult<InstallmentSubmitBean> result = co_await std::move(request);
     if (!result.isSuccess() || !asker.mayStore("installment submit"))
         co_return std::nullopt;
     const InstallmentSubmitBean answer = result.data.value_or(InstallmentSubmitBean());

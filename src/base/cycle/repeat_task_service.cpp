@@ -9,6 +9,7 @@
 #include "base/intl/s.h"
 #include "base/kv/kv.h"
 #include "base/network/api/repeat_task_api.h"
+#include "base/network/api/request_user.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/toast.h"
 
@@ -54,8 +55,11 @@ QCoro::Task<std::optional<RepeatTask>> RepeatTaskService::submit(
     UserSession &session, Database *db, QString userId, RepeatTask task)
 {
     const AskedBy asker = session.askerFor(userId);
-    const ApiResult<RepeatTaskSubmitBean> result
-        = co_await RepeatTaskAPI::submit(userId, task.toJson());
+    if (!asker.maySend("repeat task submit"))
+        co_return std::nullopt;
+    QCoro::Task<ApiResult<RepeatTaskSubmitBean>> request = sentFor(
+        RequestUser::of(userId), [&] { return RepeatTaskAPI::submit(userId, task.toJson()); });
+    const ApiResult<RepeatTaskSubmitBean> result = co_await std::move(request);
     if (!result.isSuccess() || !asker.mayStore("repeat task submit"))
         co_return std::nullopt;
     std::optional<RepeatTask> stored = result.data ? result.data->task : std::nullopt;
@@ -70,8 +74,11 @@ QCoro::Task<std::optional<RepeatTask>> RepeatTaskService::toggle(
     UserSession &session, Database *db, QString userId, RepeatTask task)
 {
     const AskedBy asker = session.askerFor(userId);
-    const ApiResult<RepeatTaskSubmitBean> result
-        = co_await RepeatTaskAPI::toggle(userId, task.taskId.value_or(-1));
+    if (!asker.maySend("repeat task switch"))
+        co_return std::nullopt;
+    QCoro::Task<ApiResult<RepeatTaskSubmitBean>> request = sentFor(RequestUser::of(userId),
+        [&] { return RepeatTaskAPI::toggle(userId, task.taskId.value_or(-1)); });
+    const ApiResult<RepeatTaskSubmitBean> result = co_await std::move(request);
     if (!result.isSuccess() || !asker.mayStore("repeat task switch"))
         co_return std::nullopt;
     std::optional<RepeatTask> answered = result.data ? result.data->task : std::nullopt;
@@ -89,8 +96,11 @@ QCoro::Task<bool> RepeatTaskService::deleteTask(
     UserSession &session, Database *db, QString userId, RepeatTask task)
 {
     const AskedBy asker = session.askerFor(userId);
-    const ApiResult<void> result
-        = co_await RepeatTaskAPI::deleteTask(userId, task.taskId.value_or(-1));
+    if (!asker.maySend("repeat task deletion"))
+        co_return false;
+    QCoro::Task<ApiResult<void>> request = sentFor(RequestUser::of(userId),
+        [&] { return RepeatTaskAPI::deleteTask(userId, task.taskId.value_or(-1)); });
+    const ApiResult<void> result = co_await std::move(request);
     if (!result.isSuccess() || !asker.mayStore("repeat task deletion"))
         co_return false;
     try {

@@ -12,6 +12,7 @@
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
 
+#include <QDebug>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -200,6 +201,14 @@ void ExportPresenter::startExport(AskSavePath askSavePath)
                 names << RecordTexts::bookName(book);
             const std::optional<QString> path = askSavePath(suggestedFileName(names, Clock::now()));
             if (!path || path->isEmpty()) {
+                finish(S::current().export_failed(), 0);
+                return;
+            }
+            // The bills are those of the user signed in when the export began: none of them is
+            // written once he has signed out or another user has signed in while the dialog was
+            // open.
+            if (session_.userId() != q.userId) {
+                qInfo().noquote() << "=====export: not written, its user is no longer signed in";
                 finish(S::current().export_failed(), 0);
                 return;
             }

@@ -7,6 +7,7 @@
 #include "base/intl/count_unit.h"
 #include "base/intl/s.h"
 #include "base/network/api/import_api.h"
+#include "base/network/api/request_user.h"
 #include "base/utils/date_utils.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/when_done.h"
@@ -14,6 +15,7 @@
 ImportListPresenter::ImportListPresenter(UserSession &session, Database *db, QObject *parent)
     : QObject(parent)
     , session_(session)
+    , openedBy_(session.userId())
     , db_(db)
 { }
 
@@ -31,19 +33,30 @@ QCoro::Task<> ImportListPresenter::refreshTask()
         co_return;
     // The answer may come after the page (and this presenter with its loader) has gone: then
     // the loader drops it.
+    // The packs of the user the page was opened for, shown only while he is signed in.
+    const AskedBy asker = session_.askerFor(openedBy_);
     const auto answer = loader_.loadAnswered<ApiResult<QList<ImportPack>>>(
-        [this](const ApiResult<QList<ImportPack>> &result) {
-            if (result.isSuccess())
+        [this, asker](const ApiResult<QList<ImportPack>> &result) {
+            if (result.isSuccess() && asker.mayStore("import pack list"))
                 packs.set(result.data.value_or(QList<ImportPack>()));
         });
-    const QString userId = session_.userId();
-    const ApiResult<QList<ImportPack>> result = co_await ImportAPI::packs(userId);
+    if (!asker.maySend("import pack list")) {
+        answer(ApiResult<QList<ImportPack>>::failure());
+        co_return;
+    }
+    QCoro::Task<ApiResult<QList<ImportPack>>> request
+        = sentFor(RequestUser::of(openedBy_), [&] { return ImportAPI::packs(asker.userId()); });
+    const ApiResult<QList<ImportPack>> result = co_await std::move(request);
     answer(result);
 }
 
 QCoro::Task<bool> ImportListPresenter::deleteOnServer(Database *db, AskedBy asker, qint64 packId)
 {
-    const ApiResult<void> result = co_await ImportAPI::deletePack(asker.userId(), packId);
+    if (!asker.maySend("import pack deletion"))
+        co_return false;
+    QCoro::Task<ApiResult<void>> request = sentFor(RequestUser::of(asker.userId()),
+        [&] { return ImportAPI::deletePack(asker.userId(), packId); });
+    const ApiResult<void> result = co_await std::move(request);
     if (!result.isSuccess())
         co_return false;
     // The server deleted the pack; its bills go here too, for the user who deleted it only.
@@ -72,7 +85,7 @@ bool ImportListPresenter::deletePack(const ImportPack &pack, std::function<void(
     };
     // The local half runs to its end even when the page is left before the answer.
     whenDone(
-        deleteOnServer(db_, session_.asker(), packId), this,
+        deleteOnServer(db_, session_.askerFor(openedBy_), packId), this,
         [this, packId, end](bool deleted) {
             if (deleted) {
                 QList<ImportPack> left = packs.get();

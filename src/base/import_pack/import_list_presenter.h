@@ -50,11 +50,14 @@ public:
     static QString fileLine(const ImportPack &pack);
 
     // Deletes the pack on the server for `asker`, then its local bills (unless another user is
-    // signed in by then); whether the server deleted it.
+    // signed in by then); whether the server deleted it. Sent only while the asker is the one
+    // signed in, with his sign-in (false, nothing sent, otherwise).
     static QCoro::Task<bool> deleteOnServer(Database *db, AskedBy asker, qint64 packId);
 
 private:
     UserSession &session_;
+    // The user the page was opened for: the packs listed and deleted are his.
+    QString openedBy_;
     Database *db_;
     PageLoader loader_ { QStringLiteral("ImportListPresenter") };
 };

@@ -6,6 +6,7 @@
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/kv/kv.h"
+#include "base/network/api/request_user.h"
 #include "base/network/api/tag_api.h"
 #include "base/sync/tags_sync_pull_impl.h"
 #include "base/tags/tag_refresh.h"
@@ -36,7 +37,11 @@ QCoro::Task<ApiResult<Tag>> TagListService::submitTag(Database *db, UserSession 
     QString userId, QString groupId, QString tagId, QString name, QString color)
 {
     const AskedBy asker = session.askerFor(userId);
-    ApiResult<Tag> result = co_await TagAPI::submitTag(userId, groupId, tagId, name, color);
+    if (!asker.maySend("tag submit"))
+        co_return ApiResult<Tag>::failure();
+    QCoro::Task<ApiResult<Tag>> request = sentFor(RequestUser::of(userId),
+        [&] { return TagAPI::submitTag(userId, groupId, tagId, name, color); });
+    ApiResult<Tag> result = co_await std::move(request);
     if (result.isSuccess() && result.data && asker.mayStore("tag submit")) {
         TagDao(db).insertOrReplace(*result.data);
         refreshTagViews();
@@ -48,7 +53,11 @@ QCoro::Task<ApiResult<Tag>> TagListService::archiveTag(
     Database *db, UserSession &session, QString userId, QString tagId)
 {
     const AskedBy asker = session.askerFor(userId);
-    ApiResult<Tag> result = co_await TagAPI::archiveTag(userId, tagId);
+    if (!asker.maySend("tag archive"))
+        co_return ApiResult<Tag>::failure();
+    QCoro::Task<ApiResult<Tag>> request
+        = sentFor(RequestUser::of(userId), [&] { return TagAPI::archiveTag(userId, tagId); });
+    ApiResult<Tag> result = co_await std::move(request);
     if (result.isSuccess() && result.data && asker.mayStore("tag archive")) {
         TagDao(db).update(*result.data);
         refreshTagViews();
@@ -60,7 +69,11 @@ QCoro::Task<ApiResult<void>> TagListService::deleteTag(
     Database *db, UserSession &session, QString userId, QString tagId, bool notifyBills)
 {
     const AskedBy asker = session.askerFor(userId);
-    ApiResult<void> result = co_await TagAPI::deleteTag(userId, tagId);
+    if (!asker.maySend("tag deletion"))
+        co_return ApiResult<void>::failure();
+    QCoro::Task<ApiResult<void>> request
+        = sentFor(RequestUser::of(userId), [&] { return TagAPI::deleteTag(userId, tagId); });
+    ApiResult<void> result = co_await std::move(request);
     if (result.isSuccess() && asker.mayStore("tag deletion")) {
         TagDao(db).deleteById(tagId);
         refreshTagViews();
@@ -76,7 +89,11 @@ QCoro::Task<ApiResult<TagGroup>> TagListService::submitGroup(
     Database *db, UserSession &session, QString userId, QString groupId, QString name)
 {
     const AskedBy asker = session.askerFor(userId);
-    ApiResult<TagGroup> result = co_await TagAPI::submitGroup(userId, groupId, name);
+    if (!asker.maySend("tag group submit"))
+        co_return ApiResult<TagGroup>::failure();
+    QCoro::Task<ApiResult<TagGroup>> request = sentFor(
+        RequestUser::of(userId), [&] { return TagAPI::submitGroup(userId, groupId, name); });
+    ApiResult<TagGroup> result = co_await std::move(request);
     if (result.isSuccess() && result.data && asker.mayStore("tag group submit")) {
         TagGroupDao(db).insertOrReplace(*result.data);
         refreshTagViews();
@@ -88,7 +105,11 @@ QCoro::Task<ApiResult<void>> TagListService::deleteGroup(
     Database *db, UserSession &session, QString userId, TagGroup group)
 {
     const AskedBy asker = session.askerFor(userId);
-    ApiResult<void> result = co_await TagAPI::deleteGroup(userId, group.id);
+    if (!asker.maySend("tag group deletion"))
+        co_return ApiResult<void>::failure();
+    QCoro::Task<ApiResult<void>> request
+        = sentFor(RequestUser::of(userId), [&] { return TagAPI::deleteGroup(userId, group.id); });
+    ApiResult<void> result = co_await std::move(request);
     if (result.isSuccess() && asker.mayStore("tag group deletion")) {
         TagDao(db).deleteGroup(userId, group);
         refreshTagViews();
@@ -103,7 +124,11 @@ QCoro::Task<ApiResult<void>> TagListService::reorderGroups(
     for (const TagGroup &group : groups)
         ids << group.id;
     const AskedBy asker = session.askerFor(userId);
-    ApiResult<void> result = co_await TagAPI::reOrderGroups(userId, ids);
+    if (!asker.maySend("tag group order"))
+        co_return ApiResult<void>::failure();
+    QCoro::Task<ApiResult<void>> request
+        = sentFor(RequestUser::of(userId), [&] { return TagAPI::reOrderGroups(userId, ids); });
+    ApiResult<void> result = co_await std::move(request);
     if (result.isSuccess() && asker.mayStore("tag group order"))
         TagDao(db).updateGroupOrder(groups);
     refreshTagViews();
@@ -117,7 +142,11 @@ QCoro::Task<ApiResult<void>> TagListService::reorderTags(
     for (const Tag &tag : tags)
         ids << tag.id;
     const AskedBy asker = session.askerFor(userId);
-    ApiResult<void> result = co_await TagAPI::reOrderTags(userId, ids);
+    if (!asker.maySend("tag order"))
+        co_return ApiResult<void>::failure();
+    QCoro::Task<ApiResult<void>> request
+        = sentFor(RequestUser::of(userId), [&] { return TagAPI::reOrderTags(userId, ids); });
+    ApiResult<void> result = co_await std::move(request);
     if (result.isSuccess() && asker.mayStore("tag order"))
         TagDao(db).updateTagOrder(tags);
     refreshTagViews();

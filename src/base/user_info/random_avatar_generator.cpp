@@ -4,6 +4,7 @@
 #include "base/config/server_host_config.h"
 #include "base/image/object_store_client.h"
 #include "base/network/api/common_api.h"
+#include "base/network/api/request_user.h"
 #include "base/utils/app_config.h"
 #include "base/utils/functions.h"
 #include "base/utils/random_source.h"
@@ -33,9 +34,19 @@ QString assembleUploadUserAvatar(const QString &key)
 
 QCoro::Task<std::optional<QString>> uploadAvatar(QString userId, QString filePath)
 {
-    const ApiResult<QString> token = co_await CommonAPI::getUploadToken(userId, kAvatarUploadKind);
+    const RequestUser sender = RequestUser::of(userId);
+    QCoro::Task<ApiResult<QString>> tokenCall
+        = sentFor(sender, [&] { return CommonAPI::getUploadToken(userId, kAvatarUploadKind); });
+    const ApiResult<QString> token = co_await std::move(tokenCall);
     if (!token.isSuccess() || !token.data || token.data->isEmpty())
         co_return std::nullopt;
+    // His picture does not go up once he has signed out or another user has signed in.
+    if (!sender.isCurrent()) {
+        qInfo().noquote() << "=====avatar upload: not sent, user"
+                          << (userId.isEmpty() ? QStringLiteral("(nobody)") : userId)
+                          << "is no longer signed in";
+        co_return std::nullopt;
+    }
     const QString key = generateUploadFileKey();
     const ObjectStoreClient client { QUrl(ImageHostConfig::uploadHost()) };
     const StorePutResult put = co_await client.put(*token.data, key, filePath, {}, {});

@@ -19,7 +19,10 @@ QString assembleUploadUserAvatar(const QString &key);
 // Uploads the cropped picture at `filePath` as an avatar: an upload token for covers and
 // avatars ("common" / "uploadtoken", kind 2), then the file under a new key without prefix.
 // The address of the uploaded avatar, the file deleted; none when the token was refused (the
-// request layer showed why) or the upload failed (logged; the file is kept).
+// request layer showed why) or the upload failed (logged; the file is kept). The picture is
+// `userId`'s ("" while nobody is signed in): the token is asked with his sign-in only, and when
+// he is not the one signed in, or is no longer by the time the token comes, nothing is sent or
+// uploaded (none, the file kept).
 QCoro::Task<std::optional<QString>> uploadAvatar(QString userId, QString filePath);
 
 } // namespace RandomAvatarGenerator

@@ -33,3 +33,14 @@ bool AskedBy::mayStore(const char *what) const
                                    : QStringLiteral("who is no longer signed in"));
     return false;
 }
+
+bool AskedBy::maySend(const char *what) const
+{
+    const Who now = now_ ? now_() : Who {};
+    if (now.userId == who_.userId)
+        return true;
+    qInfo().noquote() << "=====request not sent:" << what << "was asked for user"
+                      << (who_.userId.isEmpty() ? QStringLiteral("(nobody)") : who_.userId)
+                      << "who is no longer signed in";
+    return false;
+}

@@ -48,6 +48,11 @@ public:
     // when the book was taken). Otherwise logs that the answer of `what` was dropped and gives
     // false. Ask it right before the write, with no `co_await` between.
     bool mayStore(const char *what) const;
+    // Whether a request of `what` may still be sent for the user who asked: he is the one signed
+    // in now (the book is not asked). Otherwise logs that `what` was not sent and gives false.
+    // Asked by work that waits before it sends (a confirmation, a page left open, a push): it
+    // sends for its user only, with his sign-in (`sentFor(RequestUser::of(userId()), ...)`).
+    bool maySend(const char *what) const;
 
 private:
     Who who_;

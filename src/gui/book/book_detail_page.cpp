@@ -89,6 +89,7 @@ BookDetailPage::BookDetailPage(
     : BasePage(parent)
     , book_(std::move(book))
     , session_(session)
+    , userId_(session.userId())
     , db_(db)
     , presenter_(new BookMemberPresenter(session.userId(), book_->bookId, session, db, this))
     , bar_(NXAppBar::build(QString()))
@@ -150,7 +151,7 @@ void BookDetailPage::buildRows()
     QVBoxLayout *facts = card();
     addRow(facts, int(Row::Edit), arrowTrailing());
     addRow(facts, int(Row::Categories), arrowTrailing());
-    if (book_detail_rules::showsHideRow(*book_, session_.userId())) {
+    if (book_detail_rules::showsHideRow(*book_, userId_)) {
         hideSwitch_ = new NXSwitchWidget(!book_->isVisible(), [this](bool) { toggleVisible(); });
         hideSwitch_->setObjectName(QStringLiteral("hideSwitch"));
         hideRow_ = addRow(facts, int(Row::Hide), hideSwitch_, QStringLiteral(" "));
@@ -228,7 +229,7 @@ QList<QWidget *> BookDetailPage::memberRows() const
 
 bool BookDetailPage::refuse(int row)
 {
-    const QString message = book_detail_rules::refusal(Row(row), *book_, session_.userId());
+    const QString message = book_detail_rules::refusal(Row(row), *book_, userId_);
     if (message.isEmpty())
         return false;
     toast(message);
@@ -249,7 +250,7 @@ void BookDetailPage::tapRow(const QString &objectName)
         BookSubmitPage::show(this, book_, session_);
         break;
     case Row::Categories:
-        gotoPage(this, new CategoryManagePage(*book_, session_, 0, db_, session_.userId()));
+        gotoPage(this, new CategoryManagePage(*book_, session_, 0, db_, userId_));
         break;
     case Row::Hide:
         toggleVisible();
@@ -329,8 +330,8 @@ void BookDetailPage::showMembers(const QList<BookMember> &members)
         delete item;
     }
     for (const BookMember &member : members) {
-        auto *row = new BookMemberItemWidget(*book_, member, session_.userId(),
-            [this](const QString &memberId) { startQuitBook(memberId); });
+        auto *row = new BookMemberItemWidget(
+            *book_, member, userId_, [this](const QString &memberId) { startQuitBook(memberId); });
         membersBox_->addWidget(row);
         memberRows_.insert(member.id, row);
         if (isVisible())
@@ -350,7 +351,7 @@ void BookDetailPage::toggleVisible()
         showVisibility();
         return;
     }
-    whenDone(BookManageService::toggleVisible(session_, session_.userId(), book_, db_), this,
+    whenDone(BookManageService::toggleVisible(session_, userId_, book_, db_), this,
         [showVisibility](bool) { showVisibility(); });
     // The store happened before the request: the switch follows at once.
     showVisibility();
@@ -360,7 +361,7 @@ void BookDetailPage::startQuitBook(const QString &memberId)
 {
     const S &s = S::current();
     QString message;
-    switch (book_detail_rules::memberAction(*book_, memberId, session_.userId())) {
+    switch (book_detail_rules::memberAction(*book_, memberId, userId_)) {
     case book_detail_rules::MemberAction::Remove:
         message = s.book_member_remove_confirm();
         break;
@@ -381,9 +382,9 @@ void BookDetailPage::startQuitBook(const QString &memberId)
 void BookDetailPage::doQuitBook(const QString &memberId)
 {
     loading_ = showLoadingDialog(this);
-    const bool owner = book_->isOwner(session_.userId());
+    const bool owner = book_->isOwner(userId_);
     whenDone(
-        BookManageService::removeMember(session_, session_.userId(), *book_, memberId, db_), this,
+        BookManageService::removeMember(session_, userId_, *book_, memberId, db_), this,
         [this, memberId, owner](bool removed) {
             loading_.close();
             if (removed && owner)

@@ -77,6 +77,8 @@ private:
 
     std::shared_ptr<Book> book_;
     UserSession &session_;
+    // The user the page was opened for: what it changes is his, and is asked for him only.
+    QString userId_;
     Database *db_;
     BookMemberPresenter *presenter_;
     NXAppBar *bar_;

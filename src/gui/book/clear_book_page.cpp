@@ -35,6 +35,7 @@ ClearBookPage::ClearBookPage(
     std::optional<Book> book, UserSession &session, Database *db, QWidget *parent)
     : BasePage(parent)
     , session_(session)
+    , userId_(session.userId())
     , db_(db)
     , bar_(NXAppBar::build(QString(), { .centerTitle = true }))
     , bookValue_(buildRowValue(QString()))
@@ -43,7 +44,7 @@ ClearBookPage::ClearBookPage(
     , tips_(new QLabel)
 {
     setObjectName(QStringLiteral("clearBookPage"));
-    if (book && book->isOwner(session_.userId()))
+    if (book && book->isOwner(userId_))
         book_ = std::move(book);
     const book_page_rows::PageFrame frame = book_page_rows::buildPageFrame(this, bar_);
     QVBoxLayout *column = frame.column;
@@ -176,8 +177,8 @@ void ClearBookPage::startClear()
     if (button_->isLoading())
         return;
     button_->setLoading(true);
-    whenDone(BookManageService::clearBook(session_, session_.userId(), book_, *start_, *end_, db_),
-        this, [this](bool cleared) {
+    whenDone(BookManageService::clearBook(session_, userId_, book_, *start_, *end_, db_), this,
+        [this](bool cleared) {
             // A refusal keeps the button busy: leaving the page is the way on. A page that is no
             // route of its own (the desktop settings' pane) cannot close: it is ready again.
             if (cleared && !closePage())

@@ -50,6 +50,8 @@ private:
 
     std::optional<Book> book_;
     UserSession &session_;
+    // The user the page was opened for: what it changes is his, and is asked for him only.
+    QString userId_;
     Database *db_;
     std::optional<QDate> start_;
     std::optional<QDate> end_;

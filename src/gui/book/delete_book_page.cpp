@@ -20,6 +20,7 @@ DeleteBookPage::DeleteBookPage(Book book, UserSession &session, Database *db, QW
     : BasePage(parent)
     , book_(std::move(book))
     , session_(session)
+    , userId_(session.userId())
     , db_(db)
     , bar_(NXAppBar::build(QString()))
     , alert_(new QLabel)
@@ -55,7 +56,7 @@ void DeleteBookPage::startDelete()
     if (button_->isLoading())
         return;
     button_->setLoading(true);
-    whenDone(BookManageService::deleteBook(session_, session_.userId(), book_.bookId, db_), this,
+    whenDone(BookManageService::deleteBook(session_, userId_, book_.bookId, db_), this,
         [this](bool deleted) {
             // A refusal keeps the button busy: leaving the page is the way on.
             if (deleted)

@@ -34,6 +34,8 @@ private:
 
     Book book_;
     UserSession &session_;
+    // The user the page was opened for: what it changes is his, and is asked for him only.
+    QString userId_;
     Database *db_;
     NXAppBar *bar_;
     OptionItem *nameRow_;

@@ -48,6 +48,7 @@ MigrateBookPage::MigrateBookPage(
     std::optional<Book> book, UserSession &session, Database *db, QWidget *parent)
     : BasePage(parent)
     , session_(session)
+    , userId_(session.userId())
     , db_(db)
     , bar_(NXAppBar::build(QString(), { .centerTitle = true }))
     , sourceValue_(buildRowValue(QString()))
@@ -55,7 +56,7 @@ MigrateBookPage::MigrateBookPage(
     , notes_(new QLabel)
 {
     setObjectName(QStringLiteral("migrateBookPage"));
-    if (book && book->isOwner(session_.userId()))
+    if (book && book->isOwner(userId_))
         source_ = std::move(book);
     const book_page_rows::PageFrame frame = book_page_rows::buildPageFrame(this, bar_);
     QVBoxLayout *column = frame.column;
@@ -148,8 +149,8 @@ void MigrateBookPage::startMigrate()
     if (button_->isLoading())
         return;
     button_->setLoading(true);
-    whenDone(BookManageService::mergeBook(session_, session_.userId(), source_->bookId,
-                 target_->bookId, appHooks(session_), db_),
+    whenDone(BookManageService::mergeBook(
+                 session_, userId_, source_->bookId, target_->bookId, appHooks(session_), db_),
         this, [this](bool merged) {
             button_->setLoading(false);
             if (!merged)

@@ -45,6 +45,8 @@ private:
     std::optional<Book> source_;
     std::optional<Book> target_;
     UserSession &session_;
+    // The user the page was opened for: what it changes is his, and is asked for him only.
+    QString userId_;
     Database *db_;
     NXAppBar *bar_;
     OptionItem *sourceRow_;

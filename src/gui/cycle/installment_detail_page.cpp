@@ -329,7 +329,7 @@ void InstallmentDetailPage::confirmDelete()
     auto loading = std::make_shared<LoadingDialogHandle>(showLoadingDialog(this, {}, false));
     whenDone(
         InstallmentDetailPresenter::deletePlan(
-            session_, db_, session_.userId(), presenter_->plan.get()),
+            session_, db_, presenter_->openedBy(), presenter_->plan.get()),
         this,
         [this, loading](bool deleted) {
             loading->close();

@@ -16,9 +16,11 @@
 #include <QVBoxLayout>
 
 InstallmentPrePayPreviewPage::InstallmentPrePayPreviewPage(QList<Bill> bills, Json request,
-    UserSession &session, std::function<void(bool)> onSaved, Database *db, QWidget *parent)
+    QString userId, UserSession &session, std::function<void(bool)> onSaved, Database *db,
+    QWidget *parent)
     : BasePage(parent)
     , request_(std::move(request))
+    , userId_(std::move(userId))
     , session_(session)
     , onSaved_(std::move(onSaved))
     , db_(db)
@@ -56,15 +58,29 @@ InstallmentPrePayPreviewPage::InstallmentPrePayPreviewPage(QList<Bill> bills, Js
     layout->addWidget(scroll, 1);
 }
 
+bool InstallmentPrePayPreviewPage::openerSignedIn() const
+{
+    return session_.userId() == userId_;
+}
+
 void InstallmentPrePayPreviewPage::startSave()
 {
     if (save_->isLoading())
         return;
+    // Another user's pre-payment is neither sent nor kept open for him.
+    if (!openerSignedIn()) {
+        closePage();
+        return;
+    }
     save_->setLoading(true);
     const auto idle = [this] { save_->setLoading(false); };
     whenDone(
-        InstallmentPrePayPresenter::save(session_, db_, session_.userId(), request_), this,
+        InstallmentPrePayPresenter::save(session_, db_, userId_, request_), this,
         [this, idle](bool saved) {
+            if (!saved && !openerSignedIn()) {
+                closePage(); // dropped: its user left while it was on its way
+                return;
+            }
             if (!saved)
                 return idle();
             if (onSaved_)

@@ -279,7 +279,7 @@ void InstallmentPrePaySubmitPage::startPreview()
     QPointer<InstallmentPrePaySubmitPage> self(this);
     gotoPage(this,
         new InstallmentPrePayPreviewPage(
-            presenter_->previewBills(), presenter_->requestValues(), session_,
+            presenter_->previewBills(), presenter_->requestValues(), presenter_->userId(), session_,
             [self](bool saved) {
                 if (saved && self)
                     self->closePage();

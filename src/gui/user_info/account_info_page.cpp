@@ -224,12 +224,14 @@ void AccountInfoPage::redraw()
 void AccountInfoPage::editName()
 {
     const S &s = S::current();
+    // The name is typed for the user signed in now: confirmed after he has signed out or another
+    // user has signed in, it renames nobody.
     showTextFieldAlertDialog(this,
         { .hint = s.nickname_input_hint(),
             .initialText = presenter_->shownName.get(),
             .onConfirm =
-                [self = QPointer(this)](const QString &text) {
-                    if (self)
+                [self = QPointer(this), typedFor = session_.userId()](const QString &text) {
+                    if (self && self->session_.userId() == typedFor)
                         self->onSetName(text);
                 },
             .title = s.nickname() });

@@ -20,6 +20,7 @@
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -185,17 +186,24 @@ void AvatarChangeWidget::startChooseImage()
 
 void AvatarChangeWidget::processImage(const QString &path)
 {
+    // The picture is chosen for the user signed in now: once he has signed out or another user
+    // has signed in (while cropping or uploading), it is neither uploaded nor shown.
+    const QString userId = session_.userId();
     whenDone(gotoPageForResult(this, new ImageCropPage(path, 720, 720)), this,
-        [this](const QVariant &cropped) {
+        [this, userId](const QVariant &cropped) {
             if (!cropped.isValid() || cropped.toString().isEmpty())
                 return;
+            if (session_.userId() != userId) {
+                QFile::remove(cropped.toString());
+                return;
+            }
             toast(S::current().avatar_uploading());
             // The newest choice wins: an upload answered after a later upload started, or after
             // a random avatar was rolled, is dropped.
             const quint64 choice = ++choice_;
-            whenDone(RandomAvatarGenerator::uploadAvatar(session_.userId(), cropped.toString()),
-                this, [this, choice](const std::optional<QString> &address) {
-                    if (!address || choice != choice_)
+            whenDone(RandomAvatarGenerator::uploadAvatar(userId, cropped.toString()), this,
+                [this, choice, userId](const std::optional<QString> &address) {
+                    if (!address || choice != choice_ || session_.userId() != userId)
                         return;
                     setAddress(*address);
                     if (options_.onChanged)

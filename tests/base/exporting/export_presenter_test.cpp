@@ -58,6 +58,8 @@ TEST_F(ExportPresenterTest, FailureTableToasts)
         QString toast;
         bool result; // the result row shows
         qint64 count;
+        // Who signs in while the file dialog is open: "" signs out; none: nobody changes.
+        std::optional<QString> meanwhile = std::nullopt;
     } cases[] = {
         { "no book", {}, DateFilter(), target, QStringLiteral("Please select which book to export"),
             false, 0 },
@@ -70,11 +72,16 @@ TEST_F(ExportPresenterTest, FailureTableToasts)
         { "writing failed", { Book(-1, kUser) }, DateFilter(),
             dir_.filePath(QStringLiteral("missing/out.csv")), QStringLiteral("Export Failed!"),
             true, 2 },
+        { "signed out while choosing the file", { Book(-1, kUser) }, DateFilter(), target,
+            QStringLiteral("Export Failed!"), false, 0, QString() },
+        { "another user signed in while choosing the file", { Book(-1, kUser) }, DateFilter(),
+            target, QStringLiteral("Export Failed!"), false, 0, QStringLiteral("u2") },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         toasts_.clear();
         QFile::remove(target);
+        session_.setUser(user("u1"));
         ExportPresenter presenter(dbp(), session_);
         presenter.setBooks(c.books);
         presenter.setDate(c.date);
@@ -82,6 +89,11 @@ TEST_F(ExportPresenterTest, FailureTableToasts)
         presenter.startExport([&](const QString &suggested) {
             ++asked;
             EXPECT_TRUE(suggested.startsWith(QStringLiteral("Nelvox_")));
+            if (c.meanwhile) {
+                session_.setUser(c.meanwhile->isEmpty()
+                        ? std::nullopt
+                        : std::optional<User>(user(c.meanwhile->toUtf8().constData())));
+            }
             return c.path;
         });
         if (!c.books.isEmpty())
@@ -95,6 +107,9 @@ TEST_F(ExportPresenterTest, FailureTableToasts)
         EXPECT_EQ(presenter.lastFilePath.get().has_value(), c.result);
         if (c.result) {
             EXPECT_EQ(presenter.lastCount.get(), c.count);
+        }
+        if (c.meanwhile) {
+            EXPECT_FALSE(QFile::exists(target)) << "nothing of u1's is written for another";
         }
     }
 }

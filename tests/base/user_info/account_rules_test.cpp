@@ -269,4 +269,61 @@ TEST(RandomAvatarGenerator, AnUploadGoesThroughTheObjectStoreAndDeletesTheCroppe
     EXPECT_TRUE(QFile::exists(path));
 }
 
+// An avatar cropped for user A goes up for A only: when A has signed out or B has signed in,
+// before the upload starts or while its token is on its way, no token is asked as anyone else,
+// nothing reaches the object store, and the cropped file stays for its caller.
+TEST(RandomAvatarGenerator, APictureOfAUserWhoLeftIsNotUploaded)
+{
+    FakeApi api;
+    FakeImageCloud cloud(api.service);
+    api.service.onData(QStringLiteral("common/uploadtoken"), FakeService::Json { { "v", "tok" } });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("crop.jpg"));
+    struct Case
+    {
+        const char *name;
+        bool whileAsking; // the switch comes while the token is asked, else before the upload
+        bool otherSignsIn; // B signs in, else A signs out
+    };
+    for (const Case &c : { Case { "signed out before", false, false },
+             Case { "B before", false, true }, Case { "signed out while asking", true, false },
+             Case { "B while asking", true, true } }) {
+        SCOPED_TRACE(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("jpeg bytes");
+        file.close();
+        api.signIn(QStringLiteral("uA"), QStringLiteral("tok-A"));
+        api.service.clearRequests();
+        const auto switchUser = [&] {
+            if (c.otherSignsIn)
+                api.signIn(QStringLiteral("uB"), QStringLiteral("tok-B"));
+            else
+                api.signOut();
+        };
+        std::optional<QString> address;
+        if (c.whileAsking) {
+            api.service.holdAnswers();
+            QCoro::Task<std::optional<QString>> upload
+                = RandomAvatarGenerator::uploadAvatar(QStringLiteral("uA"), path);
+            ASSERT_TRUE(api.service.waitForHeld(1));
+            switchUser();
+            api.service.holdAnswers(false);
+            api.service.releaseHeld();
+            address = FakeApi::await(std::move(upload));
+        } else {
+            switchUser();
+            address
+                = FakeApi::await(RandomAvatarGenerator::uploadAvatar(QStringLiteral("uA"), path));
+        }
+        EXPECT_FALSE(address.has_value());
+        EXPECT_EQ(cloud.uploadCount(), 0);
+        const QList<FakeService::Request> asked = api.service.requestsTo("common/uploadtoken");
+        ASSERT_EQ(asked.size(), c.whileAsking ? 1 : 0);
+        if (!asked.isEmpty())
+            EXPECT_EQ(asked.first().header("utoken"), "tok-A");
+        EXPECT_TRUE(QFile::exists(path));
+    }
+}
+
 } // namespace account_rules_test

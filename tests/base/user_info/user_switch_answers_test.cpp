@@ -7,6 +7,7 @@
 // answer; every row runs with a sign-out and with a sign-in of B.
 
 #include "base/account/account_manager.h"
+#include "base/asset/asset_delete_service.h"
 #include "base/asset/asset_list_presenter.h"
 #include "base/asset_record/asset_line_service.h"
 #include "base/asset_record/asset_trend_presenter.h"
@@ -16,19 +17,24 @@
 #include "base/book/user_session.h"
 #include "base/budget/home_budget_loader.h"
 #include "base/cards/card_manage_presenter.h"
+#include "base/cards/submit_card_presenter.h"
 #include "base/category/manage_presenter.h"
 #include "base/currency/currency_manage_presenter.h"
+#include "base/cycle/installment_detail_presenter.h"
 #include "base/cycle/installment_list_presenter.h"
+#include "base/cycle/installment_prepay_presenter.h"
 #include "base/cycle/installment_service.h"
 #include "base/cycle/repeat_task_list_presenter.h"
 #include "base/cycle/repeat_task_service.h"
 #include "base/database/bill_dao.h"
+#include "base/database/book_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/database/installment_dao.h"
 #include "base/database/repeat_task_dao.h"
 #include "base/database/schema.h"
 #include "base/home/refresh_client_configs.h"
+#include "base/import_pack/import_list_presenter.h"
 #include "base/import_pack/import_presenter.h"
 #include "base/import_pack/import_preview_presenter.h"
 #include "base/kv/kv.h"
@@ -49,6 +55,7 @@
 #include "support/temp_settings.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -273,6 +280,12 @@ TEST_P(UserSwitchAnswers, AnAnswerForASignedOutUserChangesNothingStored)
 
     EXPECT_EQ(storedState().toStdString(), before.toStdString());
     const QList<FakeService::Request> sent = api.service.requests();
+    if (!row.sends) {
+        // Work that A started and that is finished only after the switch sends nothing at all:
+        // not for A, and not as whoever is signed in now.
+        EXPECT_EQ(sent.size(), sentBefore)
+            << sent.value(sentBefore).path.toStdString() << " went out after the switch";
+    }
     for (qsizetype i = sentBefore; i < sent.size(); ++i) {
         EXPECT_NE(sent[i].field(QStringLiteral("uid")), kA)
             << sent[i].path.toStdString() << " went out for A after the switch, with utoken \""
@@ -488,6 +501,35 @@ std::vector<Row> rows()
                 owner);
             return {};
         } });
+    r.push_back({ "installment pre-payment saved",
+        [](FakeService &s) {
+            Json ended = planOf(41, kA);
+            ended["status"] = -1;
+            s.onData("installment/prepay",
+                Json {
+                    { "install", ended }, { "bills", Json::array({ billOf(304, kA, kBookA) }) } });
+        },
+        [](QObject *owner) -> std::function<void()> {
+            run(InstallmentPrePayPresenter::save(
+                    UserSession::app(), nullptr, kA, Json { { "dataid", 41 }, { "money", 10 } }),
+                owner);
+            return {};
+        } });
+    r.push_back({ "installment pre-payment previewed by A, saved after the switch",
+        [](FakeService &s) {
+            Json ended = planOf(41, kA);
+            ended["status"] = -1;
+            s.onData("installment/prepay", Json { { "install", ended } });
+        },
+        [](QObject *owner) -> std::function<void()> {
+            const QString previewedBy = UserSession::app().userId();
+            return [owner, previewedBy] {
+                run(InstallmentPrePayPresenter::save(UserSession::app(), nullptr, previewedBy,
+                        Json { { "dataid", 41 }, { "money", 10 } }),
+                    owner);
+            };
+        },
+        false });
     r.push_back({ "repeat tasks",
         [](FakeService &s) { s.onData("repeat_task/list", listOf(taskOf(53, kA))); },
         [](QObject *owner) -> std::function<void()> {
@@ -562,6 +604,162 @@ std::vector<Row> rows()
                     owner);
                 return {};
             } });
+    // A change that A confirms only after the switch (a confirmation dialog, a page left open):
+    // the page hands the service the id of the user it was opened for, A's, and the service
+    // sends nothing.
+    const auto confirmedAfter
+        = [](const char *name, std::function<void(const QString &openedBy, QObject *owner)> finish,
+              std::function<void(QObject * owner)> open = {}) {
+              return Row { name,
+                  [](FakeService &s) {
+                      for (const char *path : { "book/quit", "book/visible", "data/clearbook",
+                               "book/delete", "data/mergebook", "installment/submit",
+                               "installment/config", "installment/delete", "repeat_task/submit",
+                               "repeat_task/toggle", "repeat_task/delete", "usercard/submit",
+                               "import/deletepack", "asset/delete" })
+                          s.onData(QString::fromLatin1(path), Json::object());
+                  },
+                  [finish, open](QObject *owner) -> std::function<void()> {
+                      if (open)
+                          open(owner);
+                      const QString openedBy = UserSession::app().userId();
+                      return [finish, openedBy, owner] { finish(openedBy, owner); };
+                  },
+                  false };
+          };
+    const auto bookChangeConfirmedAfter
+        = [confirmedAfter](
+              const char *name, std::function<QCoro::Task<bool>(const QString &)> change) {
+              return confirmedAfter(name,
+                  [change](const QString &user, QObject *owner) { run(change(user), owner); });
+          };
+    r.push_back(bookChangeConfirmedAfter(
+        "book member removal confirmed after the switch", [](const QString &user) {
+            return BookManageService::removeMember(UserSession::app(), user,
+                Book(kBookA, kA, QStringLiteral("A")), QStringLiteral("m1"), nullptr);
+        }));
+    r.push_back(bookChangeConfirmedAfter("book hidden after the switch", [](const QString &user) {
+        return BookManageService::toggleVisible(
+            UserSession::app(), user, std::make_shared<Book>(*BookDao().findById(kBookA)), nullptr);
+    }));
+    r.push_back(bookChangeConfirmedAfter(
+        "book clearing confirmed after the switch", [](const QString &user) {
+            return BookManageService::clearBook(UserSession::app(), user,
+                Book(kBookA, kA, QStringLiteral("A")), QDate(2023, 1, 1), QDate(2024, 12, 31),
+                nullptr);
+        }));
+    r.push_back(
+        bookChangeConfirmedAfter("book merge confirmed after the switch", [](const QString &user) {
+            BookManageService::MergeHooks hooks {
+                .push = []() -> QCoro::Task<bool> {
+                    DataSyncPushImpl pusher(UserSession::app(), nullptr);
+                    co_return co_await pusher.start(false) >= 0;
+                },
+                .refreshCategories = [](qint64) {},
+                .startSync = [] {},
+            };
+            return BookManageService::mergeBook(
+                UserSession::app(), user, kBookA, kBookB, hooks, nullptr);
+        }));
+    r.push_back(bookChangeConfirmedAfter(
+        "book deletion confirmed after the switch", [](const QString &user) {
+            return BookManageService::deleteBook(UserSession::app(), user, kBookA, nullptr);
+        }));
+    r.push_back(confirmedAfter(
+        "installment plan saved after the switch", [](const QString &user, QObject *owner) {
+            run(InstallmentService::submit(
+                    UserSession::app(), nullptr, user, Installment::fromJson(planOf(0, kA))),
+                owner);
+        }));
+    r.push_back(confirmedAfter(
+        "installment deletion confirmed after the switch", [](const QString &user, QObject *owner) {
+            run(InstallmentDetailPresenter::deletePlan(
+                    UserSession::app(), nullptr, user, Installment::fromJson(planOf(41, kA))),
+                owner);
+        }));
+    {
+        // The detail page's presenter, opened by A, its settings confirmed after the switch.
+        auto plan = std::make_shared<QPointer<InstallmentDetailPresenter>>();
+        r.push_back(confirmedAfter(
+            "installment settings confirmed after the switch",
+            [plan](const QString &, QObject *owner) {
+                ASSERT_TRUE(*plan);
+                (*plan)->inDebt = false;
+                run((*plan)->saveSettings(), owner);
+            },
+            [plan](QObject *owner) {
+                *plan = new InstallmentDetailPresenter(
+                    Installment::fromJson(planOf(41, kA)),
+                    [] { return UserSession::app().userId(); }, UserSession::app(), nullptr, owner);
+            }));
+    }
+    {
+        // The card editor, opened by A, saved after the switch.
+        auto editor = std::make_shared<QPointer<SubmitCardPresenter>>();
+        r.push_back(confirmedAfter(
+            "card saved after the switch",
+            [editor](const QString &, QObject *) {
+                ASSERT_TRUE(*editor);
+                EXPECT_FALSE(
+                    (*editor)
+                        ->save({ 0, QStringLiteral("Bank"), QStringLiteral("6222"), {}, {} })
+                        .any());
+            },
+            [editor](QObject *owner) {
+                *editor = new SubmitCardPresenter(nullptr, UserSession::app(), std::nullopt, owner);
+            }));
+    }
+    {
+        // The list of A's imports, a deletion confirmed after the switch.
+        auto imports = std::make_shared<QPointer<ImportListPresenter>>();
+        r.push_back(confirmedAfter(
+            "import pack deletion confirmed after the switch",
+            [imports](const QString &, QObject *) {
+                ASSERT_TRUE(*imports);
+                ImportPack pack;
+                pack.id = 71;
+                EXPECT_TRUE((*imports)->deletePack(pack));
+            },
+            [imports](QObject *owner) {
+                *imports = new ImportListPresenter(UserSession::app(), nullptr, owner);
+            }));
+    }
+    r.push_back(confirmedAfter(
+        "account deletion confirmed after the switch", [](const QString &user, QObject *owner) {
+            Asset wallet(kA);
+            wallet.assetId = 9;
+            run(AssetDeleteService::deleteAsset(nullptr, UserSession::app(), user, wallet), owner);
+        }));
+    r.push_back(confirmedAfter(
+        "tag deletion confirmed after the switch", [](const QString &user, QObject *owner) {
+            run(TagListService::deleteTag(
+                    nullptr, UserSession::app(), user, QStringLiteral("t1"), true),
+                owner);
+        }));
+    r.push_back(confirmedAfter(
+        "tag group deletion confirmed after the switch", [](const QString &user, QObject *owner) {
+            TagGroup group;
+            group.id = QStringLiteral("g1");
+            run(TagListService::deleteGroup(nullptr, UserSession::app(), user, group), owner);
+        }));
+    r.push_back(confirmedAfter(
+        "repeat task saved after the switch", [](const QString &user, QObject *owner) {
+            run(RepeatTaskService::submit(
+                    UserSession::app(), nullptr, user, RepeatTask::fromJson(taskOf(0, kA))),
+                owner);
+        }));
+    r.push_back(confirmedAfter(
+        "repeat task switched after the switch", [](const QString &user, QObject *owner) {
+            run(RepeatTaskService::toggle(
+                    UserSession::app(), nullptr, user, RepeatTask::fromJson(taskOf(51, kA))),
+                owner);
+        }));
+    r.push_back(confirmedAfter(
+        "repeat task deletion confirmed after the switch", [](const QString &user, QObject *owner) {
+            run(RepeatTaskService::deleteTask(
+                    UserSession::app(), nullptr, user, RepeatTask::fromJson(taskOf(51, kA))),
+                owner);
+        }));
     r.push_back({ "import upload after its upload token",
         [](FakeService &s) {
             s.onData("common/uploadtoken", Json { { "v", "store-token" } });

@@ -396,6 +396,112 @@ TEST_F(BookDetailPageTest, DeletingClosesThisPageAndTheSettingsPageBelow)
     EXPECT_FALSE(BookDao(db.get()).findById(7).has_value());
 }
 
+// A change of a book belongs to the user the page was opened for. When he signs out, or
+// another user (here a member of the same book) signs in, while the confirmation is open (or
+// before the switch is tapped), the change goes out for nobody, not as the one signed in now,
+// and nothing of the book changes here.
+TEST_F(BookDetailPageTest, AChangeConfirmedAfterTheUserChangedIsNeitherSentNorStored)
+{
+    BillDao(db.get()).insertOrReplace([] {
+        Bill bill;
+        bill.id = 1;
+        bill.userid = kOwner;
+        bill.bookId = 7;
+        bill.time = localSeconds(2024, 3, 10, 12, 0);
+        bill.status = Bill::kStatusSynced;
+        return bill;
+    }());
+    const auto bookRow = [this] {
+        const std::optional<Book> book = BookDao(db.get()).findById(7);
+        return book ? book->toJson().dump() : std::string();
+    };
+    const std::string bookBefore = bookRow();
+    struct Case
+    {
+        const char *name;
+        // Opens the page as the owner and starts the change up to its confirmation.
+        std::function<void()> open;
+        // Answers the confirmation (after the switch).
+        std::function<void()> confirm;
+    };
+    const auto confirmDialog = [this] {
+        ASSERT_TRUE(spinUntil([this] { return top<NXDialogReact>() != nullptr; }));
+        top<NXDialogReact>()->confirmButton()->click();
+    };
+    const auto openOwned = [this](BasePage *page) {
+        session.setUser(userWithId(kOwner));
+        api.signIn(kOwner, QStringLiteral("token-1"));
+        nav->push(page);
+    };
+    const std::vector<Case> cases {
+        { "member removed",
+            [&] {
+                openDetail(kOwner)->startQuitBook(QStringLiteral("m2"));
+                ASSERT_TRUE(spinUntil([this] { return top<NXDialogReact>() != nullptr; }));
+            },
+            confirmDialog },
+        { "book hidden", [&] { openDetail(kOwner); },
+            [this] { top<BookDetailPage>()->toggleVisible(); } },
+        { "book cleared",
+            [&] {
+                session.setUser(userWithId(kOwner));
+                auto *page = new ClearBookPage(*BookDao(db.get()).findById(7), session, db.get());
+                openOwned(page);
+                page->chooseStart(QDate(2024, 3, 1));
+                page->chooseEnd(QDate(2024, 3, 31));
+                page->startButton()->click();
+                ASSERT_TRUE(spinUntil([this] { return top<ConfirmCodeDialog>() != nullptr; }));
+            },
+            [this] { typeCode(); } },
+        { "book merged",
+            [&] {
+                session.setUser(userWithId(kOwner));
+                auto *page = new MigrateBookPage(*BookDao(db.get()).findById(7), session, db.get());
+                openOwned(page);
+                ASSERT_TRUE(page->chooseTarget(*BookDao(db.get()).findById(8)));
+                page->startButton()->click();
+                ASSERT_TRUE(spinUntil([this] { return top<ConfirmCodeDialog>() != nullptr; }));
+            },
+            [this] { typeCode(); } },
+        { "book deleted",
+            [&] {
+                session.setUser(userWithId(kOwner));
+                auto *page = new DeleteBookPage(*BookDao(db.get()).findById(7), session, db.get());
+                openOwned(page);
+                page->deleteButton()->click();
+                ASSERT_TRUE(spinUntil([this] { return top<ConfirmCodeDialog>() != nullptr; }));
+            },
+            [this] { typeCode(); } },
+    };
+    for (const Case &c : cases) {
+        for (const bool otherSignsIn : { false, true }) {
+            SCOPED_TRACE(
+                std::string(c.name) + (otherSignsIn ? ", then m1 signs in" : ", then signed out"));
+            c.open();
+            ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+            if (otherSignsIn) {
+                session.setUser(userWithId(QStringLiteral("m1")));
+                api.signIn(QStringLiteral("m1"), QStringLiteral("token-m1"));
+            } else {
+                session.setUser(std::nullopt);
+                api.signOut();
+            }
+            api.service.clearRequests();
+            c.confirm();
+            QTest::qWait(20);
+            ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+            for (const char *path : { "book/quit", "book/delete", "book/visible", "data/clearbook",
+                     "data/mergebook", "bill/syncall" })
+                EXPECT_EQ(api.service.requestCount(QString::fromLatin1(path)), 0) << path;
+            EXPECT_EQ(bookRow(), bookBefore);
+            EXPECT_EQ(BillDao(db.get()).listAll().size(), 1);
+            while (nav->top() != home)
+                nav->pop();
+            flushDeletes();
+        }
+    }
+}
+
 TEST_F(BookDetailPageTest, RegisteredNamesOpenThePages)
 {
     PageCatalog::registerAll();

@@ -527,3 +527,77 @@ TEST_F(InstallmentListPagesTest, PrePaymentChecksThenPreviewsAndSavingClosesBoth
     EXPECT_EQ(sent["fromid"], 8);
     EXPECT_EQ(sent["remark"], "Prepayment of Installments");
 }
+
+// The preview belongs to the user who opened the pre-payment: when he signs out or another user
+// signs in before Save, or while the save is on its way, the preview closes without closing the
+// form, nothing goes out after the switch and the plan stays as it was stored.
+TEST_F(InstallmentListPagesTest, APrePaymentPreviewGoesWithTheUserWhoOpenedIt)
+{
+    for (const auto &[id, name] :
+        { std::pair { 7, "Visa Platinum" }, std::pair { 8, "Savings" } }) {
+        Asset asset(QStringLiteral("u100"));
+        asset.assetId = id;
+        asset.name = QString::fromUtf8(name);
+        AssetDao(db.get()).insertOrReplace(asset);
+    }
+    const Installment plan = pagePlan(1, QStringLiteral("Phone"), 1, 6999, 12, 3);
+    plans.plans.append(plan.toJson());
+    InstallmentDao(db.get()).insertOrReplace(plan);
+
+    struct Case
+    {
+        const char *name;
+        bool whileSaving; // the switch comes while the request is on its way, else before Save
+        bool signInOther; // another user signs in, else the opener signs out
+    };
+    for (const Case &c : { Case { "signed out before Save", false, false },
+             Case { "another user before Save", false, true },
+             Case { "signed out while saving", true, false },
+             Case { "another user while saving", true, true } }) {
+        SCOPED_TRACE(c.name);
+        User opener;
+        opener.id = QStringLiteral("u100");
+        session.setUser(opener);
+        api.signIn();
+        api.service.clearRequests();
+        auto *form = new InstallmentPrePaySubmitPage(plan, session, db.get());
+        nav->push(form);
+        form->presenter()->setFromAsset(*AssetDao(db.get()).findById(8));
+        form->amountInput()->setText(QStringLiteral("5249.25"));
+        form->startPreview();
+        auto *preview = top<InstallmentPrePayPreviewPage>();
+        ASSERT_TRUE(preview);
+
+        const auto switchUser = [&] {
+            if (c.signInOther) {
+                User other;
+                other.id = QStringLiteral("u200");
+                session.setUser(other);
+                api.signIn(QStringLiteral("u200"), QStringLiteral("token-200"));
+            } else {
+                session.setUser(std::nullopt);
+                api.signOut();
+            }
+        };
+        if (c.whileSaving) {
+            api.service.holdAnswers();
+            preview->startSave();
+            ASSERT_TRUE(api.service.waitForHeld(1));
+            switchUser();
+            api.service.holdAnswers(false);
+            api.service.releaseHeld();
+        } else {
+            switchUser();
+            preview->startSave();
+        }
+        ASSERT_TRUE(spinUntil([&] { return nav->top() == form; }));
+        ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+        const QList<FakeService::Request> sent = api.service.requestsTo("installment/prepay");
+        ASSERT_EQ(sent.size(), c.whileSaving ? 1 : 0) << "nothing goes out after the switch";
+        if (!sent.isEmpty())
+            EXPECT_EQ(sent.first().field("uid"), "u100");
+        EXPECT_EQ(InstallmentDao(db.get()).findById(1)->status, 1);
+        nav->pop();
+        flushDeletes();
+    }
+}

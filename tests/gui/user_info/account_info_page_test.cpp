@@ -14,11 +14,13 @@
 #include "base/user_info/account_info_presenter.h"
 #include "base/user_info/login_record_presenter.h"
 #include "gui/kit/decorated_line_edit.h"
+#include "gui/kit/dialog_text_field.h"
 #include "gui/kit/loading_dialog.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/option_item.h"
 #include "gui/kit/process_button.h"
+#include "gui/kit/text_field_alert_dialog.h"
 #include "gui/theme/app_theme.h"
 #include "gui/user_info/delete_account_pages.h"
 #include "gui/user_info/login_record_manage_page.h"
@@ -143,6 +145,29 @@ TEST_F(AccountInfoPageTest, RowsFollowTheAccountAndTapsLeadWhereTheRulesSay)
     spinFor(20);
     EXPECT_EQ(AccountManager::accountManager().user()->name, QStringLiteral("Mei"));
     EXPECT_EQ(nav->top(), page); // the busy dialog has closed
+
+    // A nickname typed for this user and confirmed after another user signed in renames
+    // nobody: neither is sent nor stored.
+    page->editName();
+    ASSERT_TRUE(spinUntil([this] { return top<TextFieldAlertDialog>() != nullptr; }));
+    auto *nameDialog = top<TextFieldAlertDialog>();
+    nameDialog->field()->setPlainText(QStringLiteral("Typed for Mei"));
+    const qsizetype renames = api_.service.requestCount("user/update");
+    User other = userOf(3, QStringLiteral("13900000000"), {}, {});
+    other.id = QStringLiteral("u200");
+    other.name = QStringLiteral("Other");
+    signInAs(other);
+    nameDialog->confirmButton()->click();
+    ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+    spinFor(20);
+    EXPECT_EQ(api_.service.requestCount("user/update"), renames);
+    EXPECT_EQ(AccountManager::accountManager().user()->name, QStringLiteral("Other"));
+    for (int i = 0; i < 3 && nav->top() != page; ++i) {
+        closeRoute(nav->top());
+        spinFor(10);
+    }
+    ASSERT_EQ(nav->top(), page);
+    signInAs(userOf(2, QStringLiteral("13800000000"), QStringLiteral("lin@x.example"), {}));
 
     // The log-out row stays in the error colour across a theme change.
     AppTheme::instance().apply(AppTheme::build(true));

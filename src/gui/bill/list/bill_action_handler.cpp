@@ -82,12 +82,16 @@ void BillActionHandler::onDeleteBill(QWidget *context, const Bill &bill,
     ShowDialogArgs args;
     args.themeColor = AppTheme::current().colorScheme.error;
     QPointer<QWidget> window = context->window();
+    // The question is answered for the user it was asked of: once he has signed out or another
+    // user has signed in meanwhile, nothing is deleted.
+    const UserSession *asked = &session;
+    const QString askedOf = session.userId();
     whenDone(showDialogReact(context, S::current().common_tips(), BillActions::deleteMessage(bill),
                  std::move(args)),
         context->window(),
-        [window, bill, afterConfirm = std::move(afterConfirm), env = std::move(env)](
-            bool confirmed) {
-            if (!confirmed || !window)
+        [window, bill, afterConfirm = std::move(afterConfirm), env = std::move(env), asked,
+            askedOf](bool confirmed) {
+            if (!confirmed || !window || asked->userId() != askedOf)
                 return;
             LoadingDialogHandle busy = showLoadingDialog(window);
             if (afterConfirm)

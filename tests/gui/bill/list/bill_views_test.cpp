@@ -3,6 +3,7 @@
 // expense with refunds, in both themes and both languages; bills whose stored images went bad.
 // Run with NELVOX_SCREENSHOTS_DIR=docs/screenshots to refresh the images there.
 
+#include "base/account/account_manager.h"
 #include "base/bill/bill_preview.h"
 #include "base/book/user_session.h"
 #include "base/intl/display_language.h"
@@ -792,6 +793,54 @@ TEST_F(BillSheetFlowTest, DeleteThroughTheQuestion)
     EXPECT_EQ(deletions.events().back().payload.value<Bill>().id, 1);
     EXPECT_EQ(pushes, 1);
     EXPECT_TRUE(toasts.messages().isEmpty());
+}
+
+// The delete question is answered for the user it was asked of: when another user has signed
+// in (or he has signed out) while it was open, confirming it deletes nothing and pushes nothing.
+TEST_F(BillSheetFlowTest, ADeleteConfirmedAfterTheUserChangedDeletesNothing)
+{
+    const Bill expense = withLinkedRefunds();
+    store({ ledgerAccount(10, 500 - 128 + 30 + 18.5) });
+    EventRecorder deletions { QStringList { kEventBillDelete } };
+    AccountManager &accounts = AccountManager::accountManager();
+    for (const bool otherSignsIn : { false, true }) {
+        SCOPED_TRACE(otherSignsIn ? "another user signed in" : "signed out");
+        User owner;
+        owner.id = kUser;
+        accounts.onPreLogin(owner, QStringLiteral("tok-owner"));
+        int pushes = 0;
+        BillPreviewSheet *sheet = showPreview(expense);
+        BillDeleteEnv env;
+        env.db = dbp();
+        env.signedInUserId = kUser;
+        env.startPush = [&pushes] { ++pushes; };
+        sheet->setDeleteEnv(env);
+        auto *remove = qobject_cast<QAbstractButton *>(sheet->actionViews().last());
+        ASSERT_NE(remove, nullptr);
+        remove->click();
+        ASSERT_TRUE(
+            spinUntil([this] { return qobject_cast<NXDialogReact *>(nav->top()) != nullptr; }));
+        if (otherSignsIn) {
+            User other;
+            other.id = QStringLiteral("someone-else");
+            accounts.onPreLogin(other, QStringLiteral("tok-other"));
+        } else {
+            accounts.onPreLogin(std::nullopt, std::nullopt);
+        }
+        qobject_cast<NXDialogReact *>(nav->top())->confirmButton()->click();
+        QTest::qWait(20);
+        EXPECT_EQ(storedBill(1)->status, Bill::kStatusSynced);
+        EXPECT_EQ(balanceOf(10), 500 - 128 + 30 + 18.5);
+        EXPECT_EQ(pushes, 0);
+        EXPECT_TRUE(deletions.names().isEmpty());
+        for (int i = 0; i < 5 && nav->top() != home; ++i) {
+            closeRoute(nav->top());
+            QTest::qWait(10);
+        }
+        ASSERT_EQ(nav->top(), home);
+        flushDeletes();
+    }
+    accounts.onPreLogin(std::nullopt, std::nullopt);
 }
 
 // From the keyboard: the opened sheet holds the keys itself, so Return presses none of its
