@@ -28,7 +28,11 @@ public:
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
         setFocusPolicy(Qt::TabFocus);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        // The height follows the width the column gives (heightForWidth); a fixed vertical
+        // policy would cap the row at the hint's height, worked out for another width.
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
     }
 
     void setShown(bool shown)
@@ -42,10 +46,13 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetrics metrics(nameFont(true));
-        const int textWidth = std::min(metrics.horizontalAdvance(text()), 160);
-        const int height
-            = width() > 0 ? heightForWidth(width()) : metrics.height() + 2 * kGroupPadding;
-        return { textWidth + 2 * kGroupPadding, height };
+        const int hintWidth = std::min(metrics.horizontalAdvance(text()), 160) + 2 * kGroupPadding;
+        return { hintWidth, heightForWidth(hintWidth) };
+    }
+    // One line: the layout asks heightForWidth for the row's real height.
+    QSize minimumSizeHint() const override
+    {
+        return { 0, QFontMetrics(nameFont(true)).height() + 2 * kGroupPadding };
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QMap>
 #include <QStyleHints>
 #include <QTest>
@@ -154,32 +155,46 @@ TEST_F(CategoryViewsTest, ManageRowExpandsOnTapAndOffersItsOptions)
 // A group name wider than its column wraps, inside the word when it must, and its height holds
 // it: nothing of it is drawn in the 12 of space around it, and none of it is lost (as much of it
 // is drawn as on one line of a wide column).
+namespace {
+
+// The ink of a group row, failing when any of it falls in the 12 of space around the name (a line
+// drawn past the row's edge, or cut by it, leaves ink there).
+int groupRowInk(QAbstractButton *item)
+{
+    const QImage image = item->grab().toImage();
+    const double scale = image.devicePixelRatio();
+    const QRgb background = image.pixel(0, 0);
+    const int side = qRound(12 * scale);
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == background)
+                continue;
+            EXPECT_GE(x, side - 1) << item->text().toStdString() << " at " << y;
+            EXPECT_LT(x, image.width() - side + 1) << item->text().toStdString();
+            EXPECT_GE(y, side - 1) << item->text().toStdString();
+            EXPECT_LT(y, image.height() - side + 1) << item->text().toStdString();
+            ++inked;
+        }
+    }
+    return inked;
+}
+
+} // namespace
+
 TEST_F(CategoryViewsTest, GroupNamesWrapInsideTheirColumnInsteadOfRunningPastIt)
 {
+    const QStringList names { QStringLiteral("Transportation"), QStringLiteral("Health & learning"),
+        QStringLiteral("Food") };
     CategoryIconGroupList list([](int) {});
-    list.setGroups({ QStringLiteral("Transportation"), QStringLiteral("Health & learning") }, 0);
+    list.setGroups(names, 1);
     QMap<int, int> wideInk;
     for (const int width : { 400, 60, 76 }) {
         SCOPED_TRACE(width);
         for (int i = 0; i < list.items().size(); ++i) {
             QAbstractButton *item = list.items().at(i);
             item->resize(width, item->heightForWidth(width));
-            const QImage image = item->grab().toImage();
-            const double scale = image.devicePixelRatio();
-            const QRgb background = image.pixel(0, 0);
-            const int side = qRound(12 * scale);
-            int inked = 0;
-            for (int y = 0; y < image.height(); ++y) {
-                for (int x = 0; x < image.width(); ++x) {
-                    if (image.pixel(x, y) == background)
-                        continue;
-                    EXPECT_GE(x, side - 1) << item->text().toStdString() << " at " << y;
-                    EXPECT_LT(x, image.width() - side + 1) << item->text().toStdString();
-                    EXPECT_GE(y, side - 1) << item->text().toStdString();
-                    EXPECT_LT(y, image.height() - side + 1) << item->text().toStdString();
-                    ++inked;
-                }
-            }
+            const int inked = groupRowInk(item);
             if (width == 400)
                 wideInk[i] = inked;
             else
@@ -187,5 +202,34 @@ TEST_F(CategoryViewsTest, GroupNamesWrapInsideTheirColumnInsteadOfRunningPastIt)
             if (HasFailure())
                 return;
         }
+    }
+
+    // Laid out by the list itself: every row is as tall as its name needs at the width the row
+    // really gets, shown at a narrow column, a wide one and on resizing between them.
+    QWidget window;
+    auto *column = new QHBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    CategoryIconGroupList shown([](int) {});
+    column->addWidget(&shown);
+    shown.setGroups(names, 1);
+    window.resize(80, 800);
+    window.show();
+    for (const int width : { 80, 320, 64, 1600, 80 }) {
+        SCOPED_TRACE(width);
+        window.resize(width, 800);
+        QCoreApplication::processEvents();
+        int bottom = 0;
+        for (int i = 0; i < shown.items().size(); ++i) {
+            QAbstractButton *item = shown.items().at(i);
+            EXPECT_EQ(item->height(), item->heightForWidth(item->width()))
+                << item->text().toStdString() << " at " << item->width();
+            EXPECT_GE(item->y(), bottom) << item->text().toStdString() << " overlaps the row above";
+            bottom = item->geometry().bottom() + 1;
+            EXPECT_GT(groupRowInk(item), 0) << item->text().toStdString();
+        }
+        EXPECT_GE(shown.items().at(1)->heightForWidth(64), shown.items().at(2)->height() + 1)
+            << "a name of three words takes more than one line in a narrow column";
+        if (HasFailure())
+            return;
     }
 }
