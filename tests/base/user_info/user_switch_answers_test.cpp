@@ -48,6 +48,7 @@
 #include "base/tags/tag_list_service.h"
 #include "base/user_info/account_deletion.h"
 #include "base/user_info/account_form_service.h"
+#include "base/user_info/account_info_presenter.h"
 #include "base/utils/when_done.h"
 
 #include "support/fake_api.h"
@@ -612,11 +613,12 @@ std::vector<Row> rows()
               std::function<void(QObject * owner)> open = {}) {
               return Row { name,
                   [](FakeService &s) {
-                      for (const char *path : { "book/quit", "book/visible", "data/clearbook",
-                               "book/delete", "data/mergebook", "installment/submit",
-                               "installment/config", "installment/delete", "repeat_task/submit",
-                               "repeat_task/toggle", "repeat_task/delete", "usercard/submit",
-                               "import/deletepack", "asset/delete" })
+                      for (const char *path :
+                          { "book/quit", "book/visible", "data/clearbook", "book/delete",
+                              "data/mergebook", "installment/submit", "installment/config",
+                              "installment/delete", "repeat_task/submit", "repeat_task/toggle",
+                              "repeat_task/delete", "usercard/submit", "import/deletepack",
+                              "asset/delete", "account/unbind", "account/bindwx" })
                           s.onData(QString::fromLatin1(path), Json::object());
                   },
                   [finish, open](QObject *owner) -> std::function<void()> {
@@ -760,6 +762,28 @@ std::vector<Row> rows()
                     UserSession::app(), nullptr, user, RepeatTask::fromJson(taskOf(51, kA))),
                 owner);
         }));
+    {
+        // The account page's presenter, opened by A: a sign-in way's removal confirmed, or a
+        // WeChat authorisation of A's ending, after the switch.
+        auto account = std::make_shared<QPointer<AccountInfoPresenter>>();
+        const auto openAccount = [account](QObject *owner) {
+            *account = new AccountInfoPresenter(UserSession::app(), nullptr, owner);
+        };
+        r.push_back(confirmedAfter(
+            "sign-in way removal confirmed after the switch",
+            [account](const QString &user, QObject *) {
+                ASSERT_TRUE(*account);
+                EXPECT_FALSE((*account)->unbind(7, user));
+            },
+            openAccount));
+        r.push_back(confirmedAfter(
+            "WeChat binding authorised after the switch",
+            [account](const QString &user, QObject *) {
+                ASSERT_TRUE(*account);
+                EXPECT_FALSE((*account)->bindWeChat(user, QStringLiteral("code"), true, {}));
+            },
+            openAccount));
+    }
     r.push_back({ "import upload after its upload token",
         [](FakeService &s) {
             s.onData("common/uploadtoken", Json { { "v", "store-token" } });
