@@ -9,6 +9,7 @@
 #include "base/account/account_manager.h"
 #include "base/asset/asset_delete_service.h"
 #include "base/asset/asset_list_presenter.h"
+#include "base/asset/debt_detail_presenter.h"
 #include "base/asset_record/asset_line_service.h"
 #include "base/asset_record/asset_trend_presenter.h"
 #include "base/book/book_list_presenter.h"
@@ -762,6 +763,23 @@ std::vector<Row> rows()
                     UserSession::app(), nullptr, user, RepeatTask::fromJson(taskOf(51, kA))),
                 owner);
         }));
+    {
+        // The debt page of A's loan, its finish confirmed after the switch.
+        auto debt = std::make_shared<QPointer<DebtFinishPresenter>>();
+        r.push_back(confirmedAfter(
+            "debt finish confirmed after the switch",
+            [debt](const QString &, QObject *) {
+                ASSERT_TRUE(*debt);
+                Asset loan(kA);
+                loan.assetId = 9;
+                (*debt)->toggle(loan, QDate(2024, 5, 1),
+                    [](const std::optional<Asset> &stored) { EXPECT_FALSE(stored); });
+            },
+            [debt](QObject *owner) {
+                *debt = new DebtFinishPresenter(
+                    UserSession::app().userId(), UserSession::app(), nullptr, owner);
+            }));
+    }
     {
         // The account page's presenter, opened by A: a sign-in way's removal confirmed, or a
         // WeChat authorisation of A's ending, after the switch.
