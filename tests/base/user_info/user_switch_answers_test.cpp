@@ -763,6 +763,15 @@ std::vector<Row> rows()
                     UserSession::app(), nullptr, user, RepeatTask::fromJson(taskOf(51, kA))),
                 owner);
         }));
+    r.push_back(confirmedAfter(
+        "category deletion confirmed after the switch", [](const QString &user, QObject *owner) {
+            run(ManagePresenter(nullptr, user, UserSession::app()).deleteCategory(31, 32, {}),
+                owner);
+        }));
+    r.push_back(confirmedAfter(
+        "category made a main one after the switch", [](const QString &user, QObject *owner) {
+            run(ManagePresenter(nullptr, user, UserSession::app()).changeLevel(33, -1, 0), owner);
+        }));
     {
         // The debt page of A's loan, its finish confirmed after the switch.
         auto debt = std::make_shared<QPointer<DebtFinishPresenter>>();
