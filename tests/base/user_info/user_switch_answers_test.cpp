@@ -41,6 +41,7 @@
 #include "base/kv/kv.h"
 #include "base/labs/labs_presenter.h"
 #include "base/records/bill.h"
+#include "base/reimburse/bx_presenter.h"
 #include "base/sync/data_sync_pull_impl.h"
 #include "base/sync/data_sync_push_impl.h"
 #include "base/sync/data_syncer_v2.h"
@@ -762,6 +763,13 @@ std::vector<Row> rows()
             run(RepeatTaskService::deleteTask(
                     UserSession::app(), nullptr, user, RepeatTask::fromJson(taskOf(51, kA))),
                 owner);
+        }));
+    r.push_back(confirmedAfter("reimbursement cancellation confirmed after the switch",
+        [](const QString &user, QObject *owner) {
+            auto sheet = std::make_shared<BxPresenter>(user, UserSession::app(), nullptr);
+            std::optional<Bill> bill = Bill::fromJson(billOf(101, kA, kBookA));
+            whenDone(
+                sheet->cancelBaoXiao({ *bill }), owner, [sheet](bool done) { EXPECT_FALSE(done); });
         }));
     r.push_back(confirmedAfter(
         "category deletion confirmed after the switch", [](const QString &user, QObject *owner) {
