@@ -7,6 +7,7 @@
 #include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/network/api/asset_api.h"
+#include "base/network/api/request_user.h"
 #include "base/records/bill.h"
 #include "base/utils/decimal.h"
 #include "base/utils/money/money_text.h"
@@ -89,7 +90,12 @@ QCoro::Task<std::optional<Asset>> DebtFinishPresenter::finishOnServer(
 {
     const bool reopen = asset.isFinished();
     const QDate sent = reopen ? QDate() : day;
-    const ApiResult<void> result = co_await AssetAPI::finish(asker.userId(), asset.assetId, sent);
+    // Confirmed on a page of the user it was opened for: sent for him only, with his sign-in.
+    if (!asker.maySend("debt or loan finish"))
+        co_return std::nullopt;
+    QCoro::Task<ApiResult<void>> request = sentFor(RequestUser::of(asker.userId()),
+        [&] { return AssetAPI::finish(asker.userId(), asset.assetId, sent); });
+    const ApiResult<void> result = co_await std::move(request);
     if (!result.isSuccess() || !asker.mayStore("debt or loan finish"))
         co_return std::nullopt;
     // The change goes onto the stored row, and only its status and extra data are written: the

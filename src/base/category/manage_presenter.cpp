@@ -12,6 +12,7 @@
 #include "base/kv/kv_keys.h"
 #include "base/kv/refresh_stamp.h"
 #include "base/network/api/category_api.h"
+#include "base/network/api/request_user.h"
 #include "base/records/built_in_categories.h"
 #include "base/utils/handled_errors.h"
 #include "base/utils/toast.h"
@@ -217,6 +218,17 @@ template<class T> QCoro::Task<T> refused(T value)
     co_return value;
 }
 
+// A change the page's user asked for, maybe after a confirmation: sent for him only, with his
+// sign-in, and not at all (`refusal`) once he is no longer signed in. `start` posts before it
+// first waits.
+template<class T, class F>
+QCoro::Task<T> sendFor(const AskedBy &asker, const char *what, T refusal, F &&start)
+{
+    if (!asker.maySend(what))
+        return refused(std::move(refusal));
+    return sentFor(RequestUser::of(asker.userId()), std::forward<F>(start));
+}
+
 } // namespace
 
 ManagePresenter::ManagePresenter(Database *db, QString userId, UserSession &session)
@@ -260,7 +272,8 @@ QCoro::Task<bool> ManagePresenter::submit(std::optional<qint64> bookId, qint64 p
 {
     if (refusedAsBuiltIn({ id, parentId }))
         return refused(false);
-    return submitTask(db_, asker(), bookId, parentId, id, name, icon, type);
+    return sendFor(asker(), "category submit", false,
+        [&] { return submitTask(db_, asker(), bookId, parentId, id, name, icon, type); });
 }
 
 QCoro::Task<SubmitMultipleResult> ManagePresenter::submitMultiple(
@@ -268,7 +281,8 @@ QCoro::Task<SubmitMultipleResult> ManagePresenter::submitMultiple(
 {
     if (refusedAsBuiltIn({ parentId }))
         return refused(SubmitMultipleResult {});
-    return submitMultipleTask(db_, asker(), bookId, parentId, icons, type);
+    return sendFor(asker(), "category submit of several", SubmitMultipleResult {},
+        [&] { return submitMultipleTask(db_, asker(), bookId, parentId, icons, type); });
 }
 
 QCoro::Task<bool> ManagePresenter::reOrder(const QList<Category> &list, int type) const
@@ -280,23 +294,28 @@ QCoro::Task<bool> ManagePresenter::reOrder(const QList<Category> &list, int type
         if (refusedAsBuiltIn({ ids.last() }))
             return refused(false);
     }
-    return reOrderTask(db_, asker(), std::move(ids), type);
+    return sendFor(asker(), "category order", false,
+        [&] { return reOrderTask(db_, asker(), std::move(ids), type); });
 }
 
 QCoro::Task<bool> ManagePresenter::moveSubCategory(qint64 id, qint64 newParentId, int type) const
 {
     if (refusedAsBuiltIn({ id, newParentId }))
         return refused(false);
-    return storeChangedTask(db_, asker(), CategoryAPI::moveSubCategory(userId_, id, newParentId),
-        type, "moveSubCategory");
+    return sendFor(asker(), "moveSubCategory", false, [&] {
+        return storeChangedTask(db_, asker(),
+            CategoryAPI::moveSubCategory(userId_, id, newParentId), type, "moveSubCategory");
+    });
 }
 
 QCoro::Task<bool> ManagePresenter::changeLevel(qint64 id, qint64 parentId, int type) const
 {
     if (refusedAsBuiltIn({ id, parentId }))
         return refused(false);
-    return storeChangedTask(
-        db_, asker(), CategoryAPI::changeLevel(userId_, id, parentId), type, "changeLevel");
+    return sendFor(asker(), "changeLevel", false, [&] {
+        return storeChangedTask(
+            db_, asker(), CategoryAPI::changeLevel(userId_, id, parentId), type, "changeLevel");
+    });
 }
 
 qint64 ManagePresenter::countLocalBills(Database *db, qint64 id)
@@ -308,7 +327,8 @@ QCoro::Task<std::optional<DeleteCategoryCheckResult>> ManagePresenter::deleteChe
 {
     if (refusedAsBuiltIn({ id }))
         return refused(std::optional<DeleteCategoryCheckResult> {});
-    return deleteCheckTask(userId_, id);
+    return sendFor(asker(), "category deletion check", std::optional<DeleteCategoryCheckResult> {},
+        [&] { return deleteCheckTask(userId_, id); });
 }
 
 QCoro::Task<bool> ManagePresenter::deleteCategory(
@@ -316,7 +336,8 @@ QCoro::Task<bool> ManagePresenter::deleteCategory(
 {
     if (refusedAsBuiltIn({ id, newCategoryId }))
         return refused(false);
-    return deleteTask(db_, asker(), id, newCategoryId, newBookId);
+    return sendFor(asker(), "category deletion", false,
+        [&] { return deleteTask(db_, asker(), id, newCategoryId, newBookId); });
 }
 
 bool ManagePresenter::deleteLocally(Database *db, const QString &userId, qint64 id,

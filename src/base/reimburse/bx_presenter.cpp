@@ -8,6 +8,7 @@
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/network/api/baoxiao_api.h"
+#include "base/network/api/request_user.h"
 #include "base/network/parser/baoxiao_result_parser.h"
 #include "base/records/filter/keyword_filter.h"
 #include "base/reimburse/bx_distribution.h"
@@ -63,8 +64,13 @@ QCoro::Task<bool> BxPresenter::doBaoxiao(std::optional<Asset> account, QList<Bil
 {
     const Json distribution = BxDistribution::build(selection, amount, conversion);
     const qint64 assetId = account ? account->assetId : -1;
-    return sendReimbursement(db_, session_.askerFor(userId_),
-        BaoxiaoAPI::baoxiao(userId_, assetId, timeInSec, distribution));
+    // Confirmed on the sheet of the user it was opened for: sent for him only, with his sign-in.
+    const AskedBy asker = session_.askerFor(userId_);
+    if (!asker.maySend("reimbursement"))
+        co_return false;
+    QCoro::Task<ApiResult<BaoxiaoResult>> call = sentFor(RequestUser::of(userId_),
+        [&] { return BaoxiaoAPI::baoxiao(userId_, assetId, timeInSec, distribution); });
+    co_return co_await sendReimbursement(db_, asker, std::move(call));
 }
 
 QCoro::Task<bool> BxPresenter::cancelBaoXiao(QList<Bill> selection) const
@@ -73,8 +79,12 @@ QCoro::Task<bool> BxPresenter::cancelBaoXiao(QList<Bill> selection) const
     ids.reserve(selection.size());
     for (const Bill &bill : selection)
         ids.append(bill.id);
-    return sendCancellation(
-        db_, session_.askerFor(userId_), selection, BaoxiaoAPI::cancelBaoXiao(userId_, ids));
+    const AskedBy asker = session_.askerFor(userId_);
+    if (!asker.maySend("reimbursement cancellation"))
+        co_return false;
+    QCoro::Task<ApiResult<QList<qint64>>> call = sentFor(
+        RequestUser::of(userId_), [&] { return BaoxiaoAPI::cancelBaoXiao(userId_, ids); });
+    co_return co_await sendCancellation(db_, asker, std::move(selection), std::move(call));
 }
 
 void BxPresenter::storeResult(Database *db, const BaoxiaoResult &result)

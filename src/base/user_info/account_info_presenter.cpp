@@ -5,6 +5,7 @@
 #include "base/database/user_log_dao.h"
 #include "base/network/api/account_api.h"
 #include "base/network/api/api_request_helper.h"
+#include "base/network/api/request_user.h"
 #include "base/network/api/user_api.h"
 #include "base/records/user.h"
 #include "base/records/user_log.h"
@@ -52,35 +53,38 @@ void AccountInfoPresenter::stopBind(int type)
     underWay.update([type](QSet<int> &set) { set.remove(type); });
 }
 
-void AccountInfoPresenter::unbind(int type)
+bool AccountInfoPresenter::unbind(int type, const QString &askedFor)
 {
-    const QString userId = session_.storedUserId();
-    if (userId.isEmpty())
-        return;
+    const AskedBy asker = session_.askerFor(askedFor);
+    if (askedFor.isEmpty() || !asker.maySend("sign-in way removal"))
+        return false;
     startBind(type);
+    QCoro::Task<ApiResult<User>> request
+        = sentFor(RequestUser::of(askedFor), [&] { return AccountAPI::unbind(askedFor, type); });
     whenDone(
-        storeAnsweredUser(
-            session_, session_.asker(), AccountAPI::unbind(userId, type), "sign-in way removal"),
-        this, [this, type] { stopBind(type); },
-        [this, type](const TaskFailure &) { stopBind(type); });
+        storeAnsweredUser(session_, asker, std::move(request), "sign-in way removal"), this,
+        [this, type] { stopBind(type); }, [this, type](const TaskFailure &) { stopBind(type); });
+    return true;
 }
 
-void AccountInfoPresenter::bindWeChat(
-    const QString &code, bool fromWeb, std::function<void(const QString &)> onBoundElsewhere)
+bool AccountInfoPresenter::bindWeChat(const QString &askedFor, const QString &code, bool fromWeb,
+    std::function<void(const QString &)> onBoundElsewhere)
 {
-    const QString userId = session_.storedUserId();
-    if (userId.isEmpty())
-        return;
+    const AskedBy asker = session_.askerFor(askedFor);
+    if (askedFor.isEmpty() || !asker.maySend("WeChat binding"))
+        return false;
     startBind(7);
     auto onError = buildOnRequestErrorWithExtraMsg(
         40006, [onBoundElsewhere = std::move(onBoundElsewhere)](const QString &message) {
             if (onBoundElsewhere)
                 onBoundElsewhere(message);
         });
+    QCoro::Task<ApiResult<User>> request = sentFor(RequestUser::of(askedFor),
+        [&] { return AccountAPI::bindWX(askedFor, code, fromWeb, std::move(onError)); });
     whenDone(
-        storeAnsweredUser(session_, session_.asker(),
-            AccountAPI::bindWX(userId, code, fromWeb, std::move(onError)), "WeChat binding"),
-        this, [this] { stopBind(7); }, [this](const TaskFailure &) { stopBind(7); });
+        storeAnsweredUser(session_, asker, std::move(request), "WeChat binding"), this,
+        [this] { stopBind(7); }, [this](const TaskFailure &) { stopBind(7); });
+    return true;
 }
 
 std::optional<QCoro::Task<bool>> AccountInfoPresenter::setName(const QString &text)

@@ -35,12 +35,15 @@ public:
     // Re-reads the shown nickname from the signed-in user (before any edit).
     void refreshFromUser();
 
-    // "account/unbind" for the way `type`; the answer's user replaces the signed-in user.
-    void unbind(int type);
-    // "account/bindwx" with the authorisation code. A refusal with inner code 40006 (that WeChat
-    // is bound to another account) goes to `onBoundElsewhere` with the service's inner message in
-    // place of the standard toast.
-    void bindWeChat(const QString &code, bool fromWeb,
+    // "account/unbind" for the way `type`, sent for `askedFor` (the user the page asked to confirm
+    // for); the answer's user replaces the signed-in user. Nothing is sent, and false given, once
+    // `askedFor` is no longer the one signed in.
+    bool unbind(int type, const QString &askedFor);
+    // "account/bindwx" with the authorisation code, sent for `askedFor` (the user who started the
+    // authorisation) under the same rule. A refusal with inner code 40006 (that WeChat is bound
+    // to another account) goes to `onBoundElsewhere` with the service's inner message in place of
+    // the standard toast.
+    bool bindWeChat(const QString &askedFor, const QString &code, bool fromWeb,
         std::function<void(const QString &message)> onBoundElsewhere);
     // The typed nickname: none when nothing is to be sent (unchanged or blank); otherwise the
     // shown nickname becomes the trimmed text and the task sends it (true when stored).

@@ -270,8 +270,10 @@ void AccountInfoPage::onBindClicked(int type)
         confirmUnbind(2, s.unbind_phone(), s.unbind_phone_msg());
         return;
     case BindAction::StartWeChatAuth:
-        if (weChat_)
+        if (weChat_) {
+            weChatAskedFor_ = session_.userId();
             weChat_->startAuth();
+        }
         return;
     case BindAction::ConfirmUnbindWeChat:
         confirmUnbind(7, s.common_tips(), s.unbind_weixin_msg());
@@ -290,12 +292,14 @@ void AccountInfoPage::onBindClicked(int type)
 
 void AccountInfoPage::confirmUnbind(int type, const QString &title, const QString &message)
 {
+    // The removal is asked for the user signed in now: confirmed after he has signed out or
+    // another user has signed in, it removes nothing.
     QPointer<AccountInfoPresenter> presenter(presenter_);
     showDialogReact(this, title, message,
         { .confirmCallback =
-                [presenter, type] {
+                [presenter, type, askedFor = session_.userId()] {
                     if (presenter)
-                        presenter->unbind(type);
+                        presenter->unbind(type, askedFor);
                 },
             .themeColor = AppTheme::current().colorScheme.error });
 }
@@ -303,7 +307,8 @@ void AccountInfoPage::confirmUnbind(int type, const QString &title, const QStrin
 void AccountInfoPage::doBindWeiXin(const QString &code, bool fromWeb)
 {
     QPointer<AccountInfoPage> self(this);
-    presenter_->bindWeChat(code, fromWeb, [self](const QString &message) {
+    // The code binds the user who started the authorisation, and only while he is signed in.
+    presenter_->bindWeChat(weChatAskedFor_, code, fromWeb, [self](const QString &message) {
         if (!self)
             return;
         const S &s = S::current();

@@ -57,4 +57,5 @@ private:
     QVBoxLayout *rows_;
     QHash<int, QPointer<RowSurface>> bindRows_;
     std::optional<WeChatAuthHelper> weChat_;
+    QString weChatAskedFor_; // the user signed in when the WeChat authorisation was started
 };

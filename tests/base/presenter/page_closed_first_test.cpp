@@ -276,7 +276,7 @@ std::vector<Row> rows()
                                  { "platform", 6 } } } });
                      auto page = std::make_unique<AccountInfoPresenter>(UserSession::app(), b.db);
                      AccountInfoPresenter *p = page.get();
-                     return Opened { std::move(page), [p] { p->unbind(7); },
+                     return Opened { std::move(page), [p] { p->unbind(7, kUser); },
                          [] {
                              EXPECT_EQ(AccountManager::accountManager().user()->name,
                                  QStringLiteral("Unbound"));

@@ -130,14 +130,14 @@ TEST(AccountBinding, RowsAndTapsFollowThePlatformAndTheLinkedWays)
 TEST_F(AccountInfoTest, UnbindingReplacesTheUserAndTheUnderWayMarkAlwaysGoes)
 {
     AccountInfoPresenter presenter(UserSession::app(), dbp());
-    presenter.unbind(7);
+    presenter.unbind(7, UserSession::app().userId());
     EXPECT_TRUE(presenter.underWay.get().contains(7));
     settle([&] { return presenter.underWay.get().isEmpty(); });
     EXPECT_EQ(api_.service.lastRequest("account/unbind")->field("pt"), "7");
     EXPECT_TRUE(signedIn().weixinid.isEmpty());
 
     area_.failWith(QStringLiteral("account/unbind"), 1009, QStringLiteral("Busy"));
-    presenter.unbind(2);
+    presenter.unbind(2, UserSession::app().userId());
     settle([&] { return presenter.underWay.get().isEmpty(); });
     EXPECT_EQ(signedIn().phone, QStringLiteral("13800000000"));
     EXPECT_EQ(api_.toasts.messages(), QStringList { QStringLiteral("Busy") });
@@ -147,7 +147,7 @@ TEST_F(AccountInfoTest, WeChatBoundElsewhereGoesToItsNoticeInsteadOfAToast)
 {
     AccountInfoPresenter presenter(UserSession::app(), dbp());
     QStringList notices;
-    presenter.bindWeChat(area_.boundElsewhereCode, true,
+    presenter.bindWeChat(UserSession::app().userId(), area_.boundElsewhereCode, true,
         [&notices](const QString &message) { notices.append(message); });
     settle([&] { return presenter.underWay.get().isEmpty(); });
     EXPECT_EQ(notices,
@@ -155,7 +155,7 @@ TEST_F(AccountInfoTest, WeChatBoundElsewhereGoesToItsNoticeInsteadOfAToast)
     EXPECT_TRUE(api_.toasts.messages().isEmpty());
     EXPECT_EQ(api_.service.lastRequest("account/bindwx")->field("webauth"), "true");
 
-    presenter.bindWeChat(QStringLiteral("good"), false, {});
+    presenter.bindWeChat(UserSession::app().userId(), QStringLiteral("good"), false, {});
     settle([&] { return presenter.underWay.get().isEmpty(); });
     EXPECT_EQ(signedIn().weixinid, QStringLiteral("wx-good"));
     EXPECT_EQ(api_.service.lastRequest("account/bindwx")->field("webauth"), "false");

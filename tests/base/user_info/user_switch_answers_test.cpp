@@ -9,6 +9,7 @@
 #include "base/account/account_manager.h"
 #include "base/asset/asset_delete_service.h"
 #include "base/asset/asset_list_presenter.h"
+#include "base/asset/debt_detail_presenter.h"
 #include "base/asset_record/asset_line_service.h"
 #include "base/asset_record/asset_trend_presenter.h"
 #include "base/book/book_list_presenter.h"
@@ -40,6 +41,7 @@
 #include "base/kv/kv.h"
 #include "base/labs/labs_presenter.h"
 #include "base/records/bill.h"
+#include "base/reimburse/bx_presenter.h"
 #include "base/sync/data_sync_pull_impl.h"
 #include "base/sync/data_sync_push_impl.h"
 #include "base/sync/data_syncer_v2.h"
@@ -48,6 +50,7 @@
 #include "base/tags/tag_list_service.h"
 #include "base/user_info/account_deletion.h"
 #include "base/user_info/account_form_service.h"
+#include "base/user_info/account_info_presenter.h"
 #include "base/utils/when_done.h"
 
 #include "support/fake_api.h"
@@ -612,11 +615,12 @@ std::vector<Row> rows()
               std::function<void(QObject * owner)> open = {}) {
               return Row { name,
                   [](FakeService &s) {
-                      for (const char *path : { "book/quit", "book/visible", "data/clearbook",
-                               "book/delete", "data/mergebook", "installment/submit",
-                               "installment/config", "installment/delete", "repeat_task/submit",
-                               "repeat_task/toggle", "repeat_task/delete", "usercard/submit",
-                               "import/deletepack", "asset/delete" })
+                      for (const char *path :
+                          { "book/quit", "book/visible", "data/clearbook", "book/delete",
+                              "data/mergebook", "installment/submit", "installment/config",
+                              "installment/delete", "repeat_task/submit", "repeat_task/toggle",
+                              "repeat_task/delete", "usercard/submit", "import/deletepack",
+                              "asset/delete", "account/unbind", "account/bindwx" })
                           s.onData(QString::fromLatin1(path), Json::object());
                   },
                   [finish, open](QObject *owner) -> std::function<void()> {
@@ -760,6 +764,61 @@ std::vector<Row> rows()
                     UserSession::app(), nullptr, user, RepeatTask::fromJson(taskOf(51, kA))),
                 owner);
         }));
+    r.push_back(confirmedAfter("reimbursement cancellation confirmed after the switch",
+        [](const QString &user, QObject *owner) {
+            auto sheet = std::make_shared<BxPresenter>(user, UserSession::app(), nullptr);
+            std::optional<Bill> bill = Bill::fromJson(billOf(101, kA, kBookA));
+            whenDone(
+                sheet->cancelBaoXiao({ *bill }), owner, [sheet](bool done) { EXPECT_FALSE(done); });
+        }));
+    r.push_back(confirmedAfter(
+        "category deletion confirmed after the switch", [](const QString &user, QObject *owner) {
+            run(ManagePresenter(nullptr, user, UserSession::app()).deleteCategory(31, 32, {}),
+                owner);
+        }));
+    r.push_back(confirmedAfter(
+        "category made a main one after the switch", [](const QString &user, QObject *owner) {
+            run(ManagePresenter(nullptr, user, UserSession::app()).changeLevel(33, -1, 0), owner);
+        }));
+    {
+        // The debt page of A's loan, its finish confirmed after the switch.
+        auto debt = std::make_shared<QPointer<DebtFinishPresenter>>();
+        r.push_back(confirmedAfter(
+            "debt finish confirmed after the switch",
+            [debt](const QString &, QObject *) {
+                ASSERT_TRUE(*debt);
+                Asset loan(kA);
+                loan.assetId = 9;
+                (*debt)->toggle(loan, QDate(2024, 5, 1),
+                    [](const std::optional<Asset> &stored) { EXPECT_FALSE(stored); });
+            },
+            [debt](QObject *owner) {
+                *debt = new DebtFinishPresenter(
+                    UserSession::app().userId(), UserSession::app(), nullptr, owner);
+            }));
+    }
+    {
+        // The account page's presenter, opened by A: a sign-in way's removal confirmed, or a
+        // WeChat authorisation of A's ending, after the switch.
+        auto account = std::make_shared<QPointer<AccountInfoPresenter>>();
+        const auto openAccount = [account](QObject *owner) {
+            *account = new AccountInfoPresenter(UserSession::app(), nullptr, owner);
+        };
+        r.push_back(confirmedAfter(
+            "sign-in way removal confirmed after the switch",
+            [account](const QString &user, QObject *) {
+                ASSERT_TRUE(*account);
+                EXPECT_FALSE((*account)->unbind(7, user));
+            },
+            openAccount));
+        r.push_back(confirmedAfter(
+            "WeChat binding authorised after the switch",
+            [account](const QString &user, QObject *) {
+                ASSERT_TRUE(*account);
+                EXPECT_FALSE((*account)->bindWeChat(user, QStringLiteral("code"), true, {}));
+            },
+            openAccount));
+    }
     r.push_back({ "import upload after its upload token",
         [](FakeService &s) {
             s.onData("common/uploadtoken", Json { { "v", "store-token" } });
