@@ -234,6 +234,10 @@ QWidget *ChooseAssetSheetWidget::buildQuestion()
 
 void ChooseAssetSheetWidget::setMode(int mode)
 {
+    // Hidden with the keys, the question would pass them to the first row of the list as if by
+    // Tab, outlined even after a click: the sheet holds them until Tab moves them on.
+    if (stack_ && holdsKeys(stack_->widget(0)))
+        parkKeys(this);
     mode_ = mode;
     AssetPickerMode::store(mode);
     rebuildTitle();

@@ -1,5 +1,7 @@
 #include "gui/statistics/bill_stat_page.h"
 
+#include "gui/kit/tab_order.h"
+
 #include "base/config/user_api_configs.h"
 #include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
@@ -208,6 +210,7 @@ BillStatPage::BillStatPage(UserSession &session, std::optional<DateFilter> initi
     auto *body = new QHBoxLayout;
     body->setContentsMargins(12, 0, 12, 0);
     body->setSpacing(12);
+    scroll_ = scroll;
     body->addWidget(scroll, 7);
     body->addWidget(column_, 3);
 
@@ -519,4 +522,12 @@ void BillStatPage::openBillsOfMember(const MemberStat &member, int kind)
     showSheet(this,
         new BillListByMemberSheet(member.userName + S::current().member_stat_list_prefix(),
             bookMember, kind, sheetFilters(), session_, db_, nullptr));
+}
+
+bool BillStatPage::focusNextPrevChild(bool next)
+{
+    // The category rows are made once the figures came, after the filter column: Tab follows the
+    // page as it is shown, the bar, then the figures, then the column at the right.
+    orderTabStopsAsShown({ bar_, scroll_, column_ });
+    return BasePage::focusNextPrevChild(next);
 }

@@ -87,6 +87,7 @@ protected:
     void retranslate() override;
     void applyTheme() override;
     void resizeEvent(QResizeEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void onGetData(const StatResult &result);
@@ -128,6 +129,7 @@ private:
     int fillGeneration_ = 0; // parts of `fillInTurns` still to come run while it is unchanged
     int kind_ = 0;
     NXAppBar *bar_;
+    QWidget *scroll_ = nullptr;
     SyncIngActionButton *sync_;
     StatTitleWidget2 *title_;
     BillStatCurrencyActionButton *currency_;

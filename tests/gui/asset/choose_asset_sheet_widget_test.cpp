@@ -324,3 +324,30 @@ TEST_F(ChooseAssetSheetTest, Screenshots)
 }
 
 } // namespace
+
+// A display mode picked by a click leaves no keys' outline on the list that replaces the
+// question; Tab then reaches its rows with the outline.
+TEST_F(ChooseAssetSheetTest, AModePickedByAClickLeavesNoOutlineOnTheList)
+{
+    storeSample();
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    ChooseAssetSheetWidget *sheet = open();
+    ASSERT_TRUE(sheet->showsModeQuestion());
+    auto *list = sheet->findChild<SheetOptionColoredItemWidget *>(QStringLiteral("modeList"));
+    ASSERT_NE(list, nullptr);
+    click(list->card());
+    ASSERT_FALSE(sheet->showsModeQuestion());
+    ASSERT_FALSE(sheet->showsGrid());
+    for (const QWidget *row : sheet->body()->findChildren<QWidget *>())
+        EXPECT_FALSE(row->hasFocus())
+            << "a click gave the keys to " << row->objectName().toStdString();
+    QWidget *first = sheet->body()->findChild<QWidget *>(QStringLiteral("asset_3"));
+    ASSERT_NE(first, nullptr);
+    const auto outline = [first] {
+        return pixelsNear(first->grab().toImage(), AppTheme::current().colorScheme.secondary, 40);
+    };
+    const int plain = outline();
+    first->setFocus(Qt::TabFocusReason);
+    EXPECT_GT(outline(), plain + 100) << "the row drew the keys' outline before Tab reached it";
+}

@@ -20,6 +20,7 @@
 #include "gui/statistics/stat_pie_chart.h"
 
 #include "support/event_recorder.h"
+#include "support/tab_walk.h"
 
 #include "stat_gui_fixture.h"
 
@@ -427,3 +428,31 @@ TEST_F(BillStatPageTest, TheAppBarShowsASynchronisationAndTheListEndsWithTheFoot
 }
 
 } // namespace
+
+// Tab goes through the page as it is shown: the category rows, made once the figures came, come
+// before the filter column at the right.
+TEST_F(BillStatPageTest, TabReachesTheCategoryRowsBeforeTheFilterColumn)
+{
+    someBills();
+    BillStatPage *page = open();
+    ASSERT_TRUE(page->filterColumn()->isVisibleTo(page));
+    ASSERT_FALSE(page->categoryRows().isEmpty());
+    nav->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(nav));
+    page->appBar()->setFocus(Qt::TabFocusReason);
+    const QList<TabStop> stops = walkTabStops(120);
+    qsizetype firstRow = -1;
+    qsizetype firstFilter = -1;
+    for (qsizetype i = 0; i < stops.size(); ++i) {
+        QWidget *w = stops.at(i).widget;
+        if (!w)
+            continue;
+        if (firstRow < 0 && page->categoryRows().contains(w))
+            firstRow = i;
+        if (firstFilter < 0 && page->filterColumn()->isAncestorOf(w))
+            firstFilter = i;
+    }
+    ASSERT_GE(firstRow, 0) << "Tab never reached a category row";
+    ASSERT_GE(firstFilter, 0) << "Tab never reached the filter column";
+    EXPECT_LT(firstRow, firstFilter);
+}
