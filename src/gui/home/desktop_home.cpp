@@ -488,10 +488,12 @@ void HomePageForPC::resizeEvent(QResizeEvent *event)
 
 void HomePageForPC::onNewBill()
 {
-    openPage(SubmitBillArgs {});
-    if (!DesktopHomeState::takeNewBillTip())
+    if (!DesktopHomeState::takeNewBillTip()) {
+        openPage(SubmitBillArgs {});
         return;
-    // Once, over the editor just opened: why it starts on today, not on the calendar's day.
+    }
+    // The first tap only says why the editor starts on today, not on the calendar's day (and how
+    // to record on a chosen day); the next tap opens the editor.
     const S &s = S::current();
     whenDone(
         showDialogReact(this, s.common_tips(),

@@ -555,7 +555,7 @@ TEST_F(DesktopHomeTest, TabReachesEveryControlWhereItIsSeenAndTheBarsChipsOpenBy
     EXPECT_EQ(opened.count(QStringLiteral("BillStatPage")), stats + 1);
 }
 
-TEST_F(DesktopHomeTest, TheNewBillButtonOpensTheEditorWithTheTipOverItOnce)
+TEST_F(DesktopHomeTest, TheNewBillButtonsFirstTapShowsTheTipAndTheNextOpensTheEditor)
 {
     openHome();
     PageRegistry::instance().add(pageName<SubmitBillArgs>(), [this](const PageArgs &) {
@@ -564,24 +564,24 @@ TEST_F(DesktopHomeTest, TheNewBillButtonOpensTheEditorWithTheTipOverItOnce)
     });
     const int depth = nav->depth();
     home->newBillButton()->click();
-    EXPECT_EQ(opened, QStringList { "SubmitBillPage" }) << "the first tap opens the editor too";
     ASSERT_TRUE(
         spinUntil([this] { return qobject_cast<NXDialogReact *>(nav->top()) != nullptr; }, 2000));
-    ASSERT_EQ(nav->depth(), depth + 2);
-    EXPECT_NE(qobject_cast<QLabel *>(nav->contentAt(depth)), nullptr)
-        << "the tip lies over the editor";
+    EXPECT_TRUE(opened.isEmpty()) << "the first tap shows the tip instead of the editor";
+    EXPECT_EQ(nav->depth(), depth + 1);
     EXPECT_TRUE(KV::getSysBool(QStringLiteral("pc_add_new_date_tip")));
     closeRoute(nav->top());
     flushDeletes();
-    EXPECT_NE(qobject_cast<QLabel *>(nav->top()), nullptr) << "Got it leaves the editor open";
-    nav->pop();
-    flushDeletes();
+    EXPECT_EQ(nav->depth(), depth) << "Got it goes back to the home";
 
     home->newBillButton()->click();
+    settle();
+    EXPECT_EQ(opened, QStringList { "SubmitBillPage" });
+    EXPECT_EQ(nav->findChild<NXDialogReact *>(), nullptr) << "the tip shows once";
+    nav->pop();
+    flushDeletes();
     home->newBillButton()->click();
     settle();
-    EXPECT_EQ(opened.size(), 3);
-    EXPECT_EQ(nav->findChild<NXDialogReact *>(), nullptr) << "the tip shows once";
+    EXPECT_EQ(opened.size(), 2);
 }
 
 // Signed out, the sign-in card takes the dashboard's place beside the list of the bills kept on
@@ -621,10 +621,9 @@ TEST_F(DesktopHomeTest, ASignedOutUserSeesHisLocalBillsBesideTheSignInCard)
     EXPECT_GE(list->billList()->billModel()->rowOfBill(1), 0);
     EXPECT_FALSE(list->emptyState()->isVisible());
     EXPECT_TRUE(home->loginCard()->isVisible());
+    KV::saveSysBool(QStringLiteral("pc_add_new_date_tip"), true); // the one-time tip seen
     home->newBillButton()->click();
     EXPECT_EQ(opened, QStringList { "SubmitBillPage" });
-    if (auto *tip = qobject_cast<NXDialogReact *>(nav->top()))
-        closeRoute(tip);
     flushDeletes();
 
     // Signing in brings the dashboard, and with it the budget card of the user's book (here
