@@ -790,7 +790,7 @@ TEST_F(LocalServiceTest, CreatesAndEditsBooksAndServesItsReadyMadeCovers)
         editor.setCover(covers.data->first());
         editor.chooseStartDay(15);
         const std::optional<Book> book = FakeApi::await(BookSubmitPresenter::submit(
-            editor.submission(QStringLiteral("Holiday"), db.get()), UserSession::app()));
+            editor.submission(QStringLiteral("Holiday"), db.get()), UserSession::app(), kDemoUser));
         ASSERT_TRUE(book.has_value());
         created = book->bookId;
         EXPECT_EQ(book->membercount, 1);
@@ -800,7 +800,7 @@ TEST_F(LocalServiceTest, CreatesAndEditsBooksAndServesItsReadyMadeCovers)
         BookSubmitPresenter renamer(edit);
         renamer.chooseMode(BookSubmitPresenter::Mode::Annual);
         ASSERT_TRUE(FakeApi::await(BookSubmitPresenter::submit(
-            renamer.submission(QStringLiteral("Trip"), db.get()), UserSession::app())));
+            renamer.submission(QStringLiteral("Trip"), db.get()), UserSession::app(), kDemoUser)));
         // The initial book is listed, and the user can rename it like any book of his.
         const QList<Book> listed
             = FakeApi::await(BookAPI::list(kDemoUser, 1)).data.value_or(QList<Book>());
@@ -808,8 +808,9 @@ TEST_F(LocalServiceTest, CreatesAndEditsBooksAndServesItsReadyMadeCovers)
             listed.begin(), listed.end(), [](const Book &b) { return b.bookId == -1; });
         ASSERT_NE(initial, listed.end());
         BookSubmitPresenter initialEditor(std::make_shared<Book>(*initial));
-        ASSERT_TRUE(FakeApi::await(BookSubmitPresenter::submit(
-            initialEditor.submission(QStringLiteral("Daily"), db.get()), UserSession::app())));
+        ASSERT_TRUE(FakeApi::await(
+            BookSubmitPresenter::submit(initialEditor.submission(QStringLiteral("Daily"), db.get()),
+                UserSession::app(), kDemoUser)));
         EXPECT_TRUE(signOutAndStop(service));
         // Its own covers are kept without the address of this run, which the next one may not
         // have.

@@ -10,6 +10,7 @@
 #include "base/eventbus/typed_events.h"
 #include "base/intl/s.h"
 #include "base/network/api/book_api.h"
+#include "base/network/api/request_user.h"
 
 #include <QDebug>
 
@@ -144,10 +145,14 @@ BookSubmitPresenter::Submission BookSubmitPresenter::submission(
 }
 
 QCoro::Task<std::optional<Book>> BookSubmitPresenter::submit(
-    Submission submission, UserSession &session)
+    Submission submission, UserSession &session, QString userId)
 {
-    const AskedBy asker = session.asker();
-    const ApiResult<Book> answer = co_await BookAPI::submit(asker.userId(), submission.payload);
+    const AskedBy asker = session.askerFor(userId);
+    if (!asker.maySend("book submit"))
+        co_return std::nullopt;
+    QCoro::Task<ApiResult<Book>> sent = sentFor(
+        RequestUser::of(userId), [&] { return BookAPI::submit(userId, submission.payload); });
+    const ApiResult<Book> answer = co_await std::move(sent);
     if (!answer.isSuccess() || !answer.data || !asker.mayStore("book submit"))
         co_return std::nullopt;
     const Book book = *answer.data;

@@ -86,8 +86,11 @@ public:
     // Posts the book; on success changes the edited record in place, stores the saved book,
     // sends "book_refresh_local" with its visibility and, for the current book, updates it and
     // sends "book.submit" (and "book.rangechanged" when the range changed). The saved book, or
-    // none when the service refused (it has shown its message).
-    static QCoro::Task<std::optional<Book>> submit(Submission submission, UserSession &session);
+    // none when the service refused (it has shown its message). Sent for `userId`, the user the
+    // editor was opened for, with his own sign-in: nothing is sent or stored once he is no longer
+    // the one signed in.
+    static QCoro::Task<std::optional<Book>> submit(
+        Submission submission, UserSession &session, QString userId);
 
     // The book an editor opened by id edits: the current book, the signed-in user's own initial
     // book (-1) or a stored one; null when it is gone. `db` null: the application's.

@@ -57,6 +57,7 @@ BookSubmitPage::BookSubmitPage(
     , presenter_(std::move(editBook))
     , db_(db)
     , session_(session)
+    , openedBy_(session.userId())
     , bar_(NXAppBar::build(QString()))
     , preview_(new MainHeaderWidget(session))
     , modeValue_(buildRowValue(QString()))
@@ -391,7 +392,7 @@ void BookSubmitPage::save()
         save_->setLoading(false);
     };
     whenDone(
-        BookSubmitPresenter::submit(presenter_.submission(name, db_), session_), this,
+        BookSubmitPresenter::submit(presenter_.submission(name, db_), session_, openedBy_), this,
         [this, ready](const std::optional<Book> &book) {
             ready();
             if (!book)

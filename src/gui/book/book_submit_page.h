@@ -75,6 +75,7 @@ private:
     BookSubmitPresenter presenter_;
     Database *db_;
     UserSession &session_;
+    const QString openedBy_; // the user the editor was opened for; it saves for him only
     NXAppBar *bar_;
     MainHeaderWidget *preview_;
     OptionItem *coverRow_;

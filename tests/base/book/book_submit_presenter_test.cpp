@@ -172,8 +172,8 @@ protected:
 
     std::optional<Book> save(Presenter &presenter, const QString &name)
     {
-        return FakeApi::await(
-            Presenter::submit(presenter.submission(name, dbp()), UserSession::app()));
+        return FakeApi::await(Presenter::submit(
+            presenter.submission(name, dbp()), UserSession::app(), QStringLiteral("u1")));
     }
 
     FakeApi api_;

@@ -15,6 +15,7 @@
 #include "base/book/book_list_presenter.h"
 #include "base/book/book_manage_service.h"
 #include "base/book/book_manager.h"
+#include "base/book/book_submit_presenter.h"
 #include "base/book/user_session.h"
 #include "base/budget/home_budget_loader.h"
 #include "base/cards/card_manage_presenter.h"
@@ -620,7 +621,7 @@ std::vector<Row> rows()
                               "data/mergebook", "installment/submit", "installment/config",
                               "installment/delete", "repeat_task/submit", "repeat_task/toggle",
                               "repeat_task/delete", "usercard/submit", "import/deletepack",
-                              "asset/delete", "account/unbind", "account/bindwx" })
+                              "asset/delete", "account/unbind", "account/bindwx", "book/submit" })
                           s.onData(QString::fromLatin1(path), Json::object());
                   },
                   [finish, open](QObject *owner) -> std::function<void()> {
@@ -641,6 +642,16 @@ std::vector<Row> rows()
         "book member removal confirmed after the switch", [](const QString &user) {
             return BookManageService::removeMember(UserSession::app(), user,
                 Book(kBookA, kA, QStringLiteral("A")), QStringLiteral("m1"), nullptr);
+        }));
+    r.push_back(
+        bookChangeConfirmedAfter("book edit saved after the switch", [](const QString &user) {
+            return [](QCoro::Task<std::optional<Book>> save) -> QCoro::Task<bool> {
+                co_return (co_await std::move(save)).has_value();
+            }(BookSubmitPresenter::submit(BookSubmitPresenter(std::make_shared<Book>(
+                                                                  *BookDao().findById(kBookA)))
+                                                                     .submission(
+                                                                         QStringLiteral("Renamed")),
+                                                                 UserSession::app(), user));
         }));
     r.push_back(bookChangeConfirmedAfter("book hidden after the switch", [](const QString &user) {
         return BookManageService::toggleVisible(
