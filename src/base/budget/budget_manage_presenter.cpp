@@ -8,6 +8,7 @@
 #include "base/links/goto_handler.h"
 #include "base/network/api/background_refresh.h"
 #include "base/network/api/budget_api.h"
+#include "base/network/api/request_user.h"
 #include "base/records/book.h"
 #include "base/records/user_log.h"
 #include "base/utils/clock.h"
@@ -16,6 +17,8 @@
 #include "base/utils/money/money_input.h"
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
+
+#include <QDebug>
 
 #include <cmath>
 #include <exception>
@@ -53,14 +56,22 @@ std::optional<double> typedBudgetAmount(
 
 // Submits the budgets; on success stores the server's list for the book and period (logging a
 // cleared period) and gives the stored reading with usage and categories.
-QCoro::Task<std::optional<BudgetSetV2>> submitBudgetSet(
-    HomeBudgetLoader loader, Database *db, DateFilter filter, QList<UserBudget> budgets)
+QCoro::Task<std::optional<BudgetSetV2>> submitBudgetSet(HomeBudgetLoader loader, Database *db,
+    DateFilter filter, QList<UserBudget> budgets, QString openedBy)
 {
     const HomeLoadContext context = loader.context();
-    const AskedBy asker = loader.session().askerFor(context.userId);
+    // Another user signed in meanwhile: the budgets on the page are not his.
+    if (context.userId != openedBy) {
+        qWarning().noquote() << "=====budget submit: not sent, the page's user has left";
+        co_return std::nullopt;
+    }
+    const AskedBy asker = loader.session().askerFor(openedBy);
+    if (!asker.maySend("budget submit"))
+        co_return std::nullopt;
     const QString range = context.book.config ? context.book.config->range : QString();
-    const ApiResult<QList<UserBudget>> answer
-        = co_await BudgetAPI::submit(context.userId, context.book.bookId, filter, range, budgets);
+    QCoro::Task<ApiResult<QList<UserBudget>>> sent = sentFor(RequestUser::of(openedBy),
+        [&] { return BudgetAPI::submit(openedBy, context.book.bookId, filter, range, budgets); });
+    const ApiResult<QList<UserBudget>> answer = co_await std::move(sent);
     if (!answer.isSuccess() || !asker.mayStore("budget submit"))
         co_return std::nullopt;
     const QList<UserBudget> list = answer.data.value_or(QList<UserBudget>());
@@ -88,6 +99,7 @@ BudgetManagePresenter::BudgetManagePresenter(std::optional<DateFilter> period, U
     : QObject(parent)
     , db_(db)
     , loader_(session, db, std::move(context), std::move(isPeak))
+    , openedBy_(loader_.context().userId)
 {
     Status initial;
     initial.filter = editedPeriod(period);
@@ -322,7 +334,7 @@ void BudgetManagePresenter::save(std::function<void()> onEnd)
     editsWhileSaving_.clear();
     update([](Status &s) { s.phase = Phase::Saving; });
     whenDone(
-        submitBudgetSet(loader_, db_, filter, set_.budgets()), this,
+        submitBudgetSet(loader_, db_, filter, set_.budgets(), openedBy_), this,
         [this, filter, waiters](std::optional<BudgetSetV2> set) {
             if (set)
                 homeBudgetRefreshProvider().bump();

@@ -130,6 +130,8 @@ private:
 
     Database *db_;
     HomeBudgetLoader loader_;
+    // The user the page was opened for: its budgets are saved for him only, while he is signed in.
+    QString openedBy_;
     BudgetSetV2 set_;
     bool overTipShown_ = false;
     // The edits made since the running save's request was sent.

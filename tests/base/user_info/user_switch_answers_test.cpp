@@ -17,6 +17,7 @@
 #include "base/book/book_manager.h"
 #include "base/book/book_submit_presenter.h"
 #include "base/book/user_session.h"
+#include "base/budget/budget_manage_presenter.h"
 #include "base/budget/home_budget_loader.h"
 #include "base/cards/card_manage_presenter.h"
 #include "base/cards/submit_card_presenter.h"
@@ -616,12 +617,12 @@ std::vector<Row> rows()
               std::function<void(QObject * owner)> open = {}) {
               return Row { name,
                   [](FakeService &s) {
-                      for (const char *path :
-                          { "book/quit", "book/visible", "data/clearbook", "book/delete",
-                              "data/mergebook", "installment/submit", "installment/config",
-                              "installment/delete", "repeat_task/submit", "repeat_task/toggle",
-                              "repeat_task/delete", "usercard/submit", "import/deletepack",
-                              "asset/delete", "account/unbind", "account/bindwx", "book/submit" })
+                      for (const char *path : { "book/quit", "book/visible", "data/clearbook",
+                               "book/delete", "data/mergebook", "installment/submit",
+                               "installment/config", "installment/delete", "repeat_task/submit",
+                               "repeat_task/toggle", "repeat_task/delete", "usercard/submit",
+                               "import/deletepack", "asset/delete", "account/unbind",
+                               "account/bindwx", "book/submit", "budget/submitv2" })
                           s.onData(QString::fromLatin1(path), Json::object());
                   },
                   [finish, open](QObject *owner) -> std::function<void()> {
@@ -791,6 +792,26 @@ std::vector<Row> rows()
         "category made a main one after the switch", [](const QString &user, QObject *owner) {
             run(ManagePresenter(nullptr, user, UserSession::app()).changeLevel(33, -1, 0), owner);
         }));
+    {
+        // A's budget page, its budgets saved after the switch: its book and period read then are
+        // the new user's (or nobody's).
+        auto budgets = std::make_shared<QPointer<BudgetManagePresenter>>();
+        r.push_back(confirmedAfter(
+            "budgets saved after the switch",
+            [budgets](const QString &, QObject *) {
+                ASSERT_TRUE(*budgets);
+                (*budgets)->save();
+            },
+            [budgets](QObject *owner) {
+                *budgets = new BudgetManagePresenter(
+                    DateFilter::create(2024, 5), UserSession::app(), nullptr,
+                    [] {
+                        return HomeLoadContext { UserSession::app().userId(),
+                            Book(kBookA, kA, QStringLiteral("A")) };
+                    },
+                    nullptr, owner);
+            }));
+    }
     {
         // The debt page of A's loan, its finish confirmed after the switch.
         auto debt = std::make_shared<QPointer<DebtFinishPresenter>>();
