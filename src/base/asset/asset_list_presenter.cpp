@@ -151,12 +151,8 @@ StateHolder<bool> &balanceSheetSwitchProvider()
 {
     // Lives for the whole run; the switch is the signed-in user's, so it is read again for
     // whoever signs in (or out).
-    static StateHolder<bool> *const holder = [] {
-        auto *made = new StateHolder<bool>(UserApiConfigs::isAssetRecordOpened());
-        AccountEvents::followUser(
-            made, [made] { made->set(UserApiConfigs::isAssetRecordOpened()); });
-        return made;
-    }();
+    static StateHolder<bool> *const holder
+        = AccountEvents::newUserSwitch(&UserApiConfigs::isAssetRecordOpened);
     return *holder;
 }
 

@@ -15,12 +15,8 @@ StateHolder<bool> &gracePeriodSwitchProvider()
 {
     // Lives for the whole run; the switch is the signed-in user's, so it is read again for
     // whoever signs in (or out).
-    static StateHolder<bool> *const holder = [] {
-        auto *made = new StateHolder<bool>(UserApiConfigs::isGracePeriodEnabled());
-        AccountEvents::followUser(
-            made, [made] { made->set(UserApiConfigs::isGracePeriodEnabled()); });
-        return made;
-    }();
+    static StateHolder<bool> *const holder
+        = AccountEvents::newUserSwitch(&UserApiConfigs::isGracePeriodEnabled);
     return *holder;
 }
 

@@ -197,6 +197,13 @@ void followUser(const QObject *owner, std::function<void()> reread)
         EventBus::eventBus().addListener(name, EventBus::makeListener(callback), owner);
 }
 
+StateHolder<bool> *newUserSwitch(bool (*read)())
+{
+    auto *made = new StateHolder<bool>(read());
+    followUser(made, [made, read] { made->set(read()); });
+    return made;
+}
+
 } // namespace AccountEvents
 
 namespace AssetEvents {

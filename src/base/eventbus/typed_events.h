@@ -5,6 +5,7 @@
 #include "base/records/bill.h"
 #include "base/records/book.h"
 #include "base/records/installment.h"
+#include "base/utils/state_holder.h"
 
 #include <QList>
 #include <QString>
@@ -63,6 +64,9 @@ EventEntry onRefreshed(std::function<void()> reload);
 // run-wide copy of a setting of the signed-in user, which must follow each sign-in and sign-out
 // (and his settings read anew) so that nobody sees the setting of the user before.
 void followUser(const QObject *owner, std::function<void()> reread);
+// A new run-wide holder of a switch of the signed-in user: `read` now, and again for whoever
+// signs in (or out), through `followUser`. For the switches' providers, each keeping one.
+StateHolder<bool> *newUserSwitch(bool (*read)());
 } // namespace AccountEvents
 
 namespace AssetEvents {

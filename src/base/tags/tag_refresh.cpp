@@ -38,11 +38,8 @@ StateHolder<bool> &billTagSwitchProvider()
 {
     // Lives for the whole run; the switch is the signed-in user's, so it is read again for
     // whoever signs in (or out).
-    static StateHolder<bool> *const holder = [] {
-        auto *made = new StateHolder<bool>(UserApiConfigs::isTagEnabled());
-        AccountEvents::followUser(made, [made] { made->set(UserApiConfigs::isTagEnabled()); });
-        return made;
-    }();
+    static StateHolder<bool> *const holder
+        = AccountEvents::newUserSwitch(&UserApiConfigs::isTagEnabled);
     return *holder;
 }
 
