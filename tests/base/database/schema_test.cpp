@@ -4,6 +4,7 @@
 #include "base/database/database.h"
 #include "base/database/db_error.h"
 #include "base/database/db_provider.h"
+#include "base/database/pull_kept_bill_dao.h"
 #include "base/database/schema.h"
 #include "base/records/book.h"
 #include "base/records/filter/book_filter.h"
@@ -56,7 +57,7 @@ const TableCase kTables[] = {
     { "grace_period_disable", 1, "id" },
     { "bill_tag_groups", 6, "id" },
     { "bill_tags8", 10, "id" },
-    { "pull_kept_bill", 5, "" },
+    { "pull_kept_bill", 6, "" },
 };
 
 class SchemaTest : public ::testing::Test
@@ -133,7 +134,7 @@ TEST_F(SchemaTest, FileAtTheCurrentVersionRunsNoStep)
     writeFile(path(),
         "CREATE TABLE user_bill (id INTEGER PRIMARY KEY, money NUMBER NOT NULL,"
         " bookid INTEGER, time INTEGER, packid INTEGER, userid TEXT, cateid INTEGER,"
-        " status INTEGER); PRAGMA user_version=943;");
+        " status INTEGER); PRAGMA user_version=944;");
     auto db = DBProvider::openDatabase(path(), QString());
     EXPECT_EQ(objectNames(*db, "table"), (std::set<std::string> { "user_bill" }));
     EXPECT_EQ(columnNames(*db, "user_bill").size(), 8u);
@@ -357,7 +358,7 @@ TEST_F(SchemaTest, UpgradeFrom940AddsTheKeptBillsTable)
     auto db = DBProvider::openDatabase(path(), QStringLiteral("u1"));
     EXPECT_EQ(db->userVersion(), Schema::kVersion);
     EXPECT_EQ(columnNames(*db, "pull_kept_bill"),
-        (std::vector<std::string> { "userid", "billid", "body", "error", "keptat" }));
+        (std::vector<std::string> { "userid", "billid", "body", "error", "keptat", "bodykey" }));
     EXPECT_EQ(count(*db, "SELECT count(*) FROM pull_kept_bill"), 0);
     EXPECT_EQ(count(*db, "SELECT count(*) FROM user_bill WHERE id=1"), 1);
 }
@@ -399,6 +400,34 @@ TEST_F(SchemaTest, UpgradeFrom942KeepsTheBooksAndGivesEachUserHisInitialBook)
         << "a shared book stays one row";
 }
 
+// Version 944 keys the kept pulled bills by their content: the rows of a file of 943 get their
+// keys, so a text kept then is not kept a second time.
+TEST_F(SchemaTest, UpgradeFrom943KeysTheKeptBills)
+{
+    {
+        Database db(path());
+        for (const TableDef &table : Schema::tables()) {
+            if (table.name != "pull_kept_bill")
+                db.exec(Schema::createSql(table));
+        }
+        db.exec("CREATE TABLE pull_kept_bill (userid TEXT NOT NULL, billid INTEGER,"
+                " body TEXT NOT NULL, error TEXT, keptat INTEGER NOT NULL)");
+        db.execute(
+            "INSERT INTO pull_kept_bill (userid, billid, body, error, keptat) VALUES "
+            "('u1', NULL, '[\"a\"]', 'unread', 100), ('u1', 12, '{\"id\":12}', 'unread', 100)");
+        db.setUserVersion(943);
+    }
+    auto db = DBProvider::openDatabase(path(), QStringLiteral("u1"));
+    EXPECT_EQ(db->userVersion(), Schema::kVersion);
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM pull_kept_bill WHERE bodykey IS NULL"), 0);
+    PullKeptBillDao kept(db.get());
+    EXPECT_FALSE(kept.keep(QStringLiteral("u1"), std::nullopt, QStringLiteral(R"(["a"])"),
+        QStringLiteral("unread"), 200));
+    EXPECT_FALSE(kept.keep(
+        QStringLiteral("u1"), 12, QStringLiteral(R"({"id":12})"), QStringLiteral("unread"), 200));
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM pull_kept_bill"), 2);
+}
+
 // Version 942 moves each user's currency marks to his own settings: the marks a file of 941 holds
 // in the shared list are nobody's to inherit, so they go; the rest of the list stays.
 TEST_F(SchemaTest, UpgradeFrom941ClearsTheSharedCurrencyMarks)
@@ -424,15 +453,15 @@ TEST_F(SchemaTest, NewerFileIsRefusedAndLeftUntouched)
 {
     writeFile(path(),
         "CREATE TABLE user_bill (id INTEGER PRIMARY KEY, future TEXT);"
-        "INSERT INTO user_bill VALUES (1, 'x'); PRAGMA user_version=944;");
+        "INSERT INTO user_bill VALUES (1, 'x'); PRAGMA user_version=945;");
     try {
         DBProvider::openDatabase(path(), QString());
         FAIL() << "a file of a newer version must not open";
     } catch (const DbError &e) {
-        EXPECT_NE(std::string(e.what()).find("944"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("945"), std::string::npos);
     }
     Database check(path(), Database::OpenMode::ReadOnly);
-    EXPECT_EQ(check.userVersion(), 944);
+    EXPECT_EQ(check.userVersion(), 945);
     EXPECT_EQ(check.queryValue("PRAGMA journal_mode"), "delete");
     EXPECT_EQ(columnNames(check, "user_bill"), (std::vector<std::string> { "id", "future" }));
     EXPECT_FALSE(objectNames(check, "table").contains("category"));
