@@ -64,6 +64,18 @@ class SchemaTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    // Writes a file of `version` holding every table of this schema but `older`, then runs
+    // `script` on it (the older table in its earlier layout, the rows).
+    void writeOlderFile(int version, std::string_view older, const char *script)
+    {
+        Database db(path());
+        for (const TableDef &table : Schema::tables()) {
+            if (table.name != older)
+                db.exec(Schema::createSql(table));
+        }
+        db.exec(script);
+        db.setUserVersion(version);
+    }
     QString path(const char *name = "nelvoxapp.db") const
     {
         return dir_.filePath(QString::fromLatin1(name));
@@ -345,16 +357,9 @@ TEST_F(SchemaTest, TagMoveFailureWritesNoTagButTheUpgradeCompletes)
 // its bills.
 TEST_F(SchemaTest, UpgradeFrom940AddsTheKeptBillsTable)
 {
-    {
-        Database db(path());
-        for (const TableDef &table : Schema::tables()) {
-            if (table.name != "pull_kept_bill")
-                db.exec(Schema::createSql(table));
-        }
-        db.execute("INSERT INTO user_bill (id, money, bookid, time, userid, status) VALUES "
-                   "(1, 5, 3, 100, 'u1', 1)");
-        db.setUserVersion(940);
-    }
+    writeOlderFile(940, "pull_kept_bill",
+        "INSERT INTO user_bill (id, money, bookid, time, userid, status) VALUES "
+        "(1, 5, 3, 100, 'u1', 1)");
     auto db = DBProvider::openDatabase(path(), QStringLiteral("u1"));
     EXPECT_EQ(db->userVersion(), Schema::kVersion);
     EXPECT_EQ(columnNames(*db, "pull_kept_bill"),
@@ -367,20 +372,13 @@ TEST_F(SchemaTest, UpgradeFrom940AddsTheKeptBillsTable)
 // initial book (-1) of each user beside the others'; storing a book again still replaces its row.
 TEST_F(SchemaTest, UpgradeFrom942KeepsTheBooksAndGivesEachUserHisInitialBook)
 {
-    {
-        Database db(path());
-        for (const TableDef &table : Schema::tables()) {
-            if (table.name != "user_book2")
-                db.exec(Schema::createSql(table));
-        }
-        db.exec("CREATE TABLE user_book2 (bookid INTEGER PRIMARY KEY, userid TEXT, name TEXT,"
-                " cover TEXT, createtime INTEGER DEFAULT 0, status INTEGER DEFAULT 0,"
-                " sort INTEGER DEFAULT 0, type INTEGER DEFAULT 0, visible INTEGER DEFAULT 1,"
-                " membercount INTEGER DEFAULT 1, typename TEXT, memberid TEXT, config TEXT)");
-        db.execute("INSERT INTO user_book2 (bookid, userid, name, memberid, config) VALUES "
-                   "(-1, 'u1', 'Initial', '', '{\"a\":1}'), (7, 'u2', 'Trip', 'u1', NULL)");
-        db.setUserVersion(942);
-    }
+    writeOlderFile(942, "user_book2",
+        "CREATE TABLE user_book2 (bookid INTEGER PRIMARY KEY, userid TEXT, name TEXT,"
+        " cover TEXT, createtime INTEGER DEFAULT 0, status INTEGER DEFAULT 0,"
+        " sort INTEGER DEFAULT 0, type INTEGER DEFAULT 0, visible INTEGER DEFAULT 1,"
+        " membercount INTEGER DEFAULT 1, typename TEXT, memberid TEXT, config TEXT);"
+        "INSERT INTO user_book2 (bookid, userid, name, memberid, config) VALUES "
+        "(-1, 'u1', 'Initial', '', '{\"a\":1}'), (7, 'u2', 'Trip', 'u1', NULL)");
     auto db = DBProvider::openDatabase(path(), QStringLiteral("u1"));
     EXPECT_EQ(db->userVersion(), Schema::kVersion);
     EXPECT_EQ(count(*db,
@@ -404,19 +402,11 @@ TEST_F(SchemaTest, UpgradeFrom942KeepsTheBooksAndGivesEachUserHisInitialBook)
 // keys, so a text kept then is not kept a second time.
 TEST_F(SchemaTest, UpgradeFrom943KeysTheKeptBills)
 {
-    {
-        Database db(path());
-        for (const TableDef &table : Schema::tables()) {
-            if (table.name != "pull_kept_bill")
-                db.exec(Schema::createSql(table));
-        }
-        db.exec("CREATE TABLE pull_kept_bill (userid TEXT NOT NULL, billid INTEGER,"
-                " body TEXT NOT NULL, error TEXT, keptat INTEGER NOT NULL)");
-        db.execute(
-            "INSERT INTO pull_kept_bill (userid, billid, body, error, keptat) VALUES "
-            "('u1', NULL, '[\"a\"]', 'unread', 100), ('u1', 12, '{\"id\":12}', 'unread', 100)");
-        db.setUserVersion(943);
-    }
+    writeOlderFile(943, "pull_kept_bill",
+        "CREATE TABLE pull_kept_bill (userid TEXT NOT NULL, billid INTEGER,"
+        " body TEXT NOT NULL, error TEXT, keptat INTEGER NOT NULL);"
+        "INSERT INTO pull_kept_bill (userid, billid, body, error, keptat) VALUES "
+        "('u1', NULL, '[\"a\"]', 'unread', 100), ('u1', 12, '{\"id\":12}', 'unread', 100)");
     auto db = DBProvider::openDatabase(path(), QStringLiteral("u1"));
     EXPECT_EQ(db->userVersion(), Schema::kVersion);
     EXPECT_EQ(count(*db, "SELECT count(*) FROM pull_kept_bill WHERE bodykey IS NULL"), 0);
