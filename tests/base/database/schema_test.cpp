@@ -4,6 +4,7 @@
 #include "base/database/database.h"
 #include "base/database/db_error.h"
 #include "base/database/db_provider.h"
+#include "base/database/pull_kept_bill_dao.h"
 #include "base/database/schema.h"
 #include "base/records/book.h"
 #include "base/records/filter/book_filter.h"
@@ -56,13 +57,25 @@ const TableCase kTables[] = {
     { "grace_period_disable", 1, "id" },
     { "bill_tag_groups", 6, "id" },
     { "bill_tags8", 10, "id" },
-    { "pull_kept_bill", 5, "" },
+    { "pull_kept_bill", 6, "" },
 };
 
 class SchemaTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    // Writes a file of `version` holding every table of this schema but `older`, then runs
+    // `script` on it (the older table in its earlier layout, the rows).
+    void writeOlderFile(int version, std::string_view older, const char *script)
+    {
+        Database db(path());
+        for (const TableDef &table : Schema::tables()) {
+            if (table.name != older)
+                db.exec(Schema::createSql(table));
+        }
+        db.exec(script);
+        db.setUserVersion(version);
+    }
     QString path(const char *name = "nelvoxapp.db") const
     {
         return dir_.filePath(QString::fromLatin1(name));
@@ -133,7 +146,7 @@ TEST_F(SchemaTest, FileAtTheCurrentVersionRunsNoStep)
     writeFile(path(),
         "CREATE TABLE user_bill (id INTEGER PRIMARY KEY, money NUMBER NOT NULL,"
         " bookid INTEGER, time INTEGER, packid INTEGER, userid TEXT, cateid INTEGER,"
-        " status INTEGER); PRAGMA user_version=943;");
+        " status INTEGER); PRAGMA user_version=944;");
     auto db = DBProvider::openDatabase(path(), QString());
     EXPECT_EQ(objectNames(*db, "table"), (std::set<std::string> { "user_bill" }));
     EXPECT_EQ(columnNames(*db, "user_bill").size(), 8u);
@@ -344,20 +357,13 @@ TEST_F(SchemaTest, TagMoveFailureWritesNoTagButTheUpgradeCompletes)
 // its bills.
 TEST_F(SchemaTest, UpgradeFrom940AddsTheKeptBillsTable)
 {
-    {
-        Database db(path());
-        for (const TableDef &table : Schema::tables()) {
-            if (table.name != "pull_kept_bill")
-                db.exec(Schema::createSql(table));
-        }
-        db.execute("INSERT INTO user_bill (id, money, bookid, time, userid, status) VALUES "
-                   "(1, 5, 3, 100, 'u1', 1)");
-        db.setUserVersion(940);
-    }
+    writeOlderFile(940, "pull_kept_bill",
+        "INSERT INTO user_bill (id, money, bookid, time, userid, status) VALUES "
+        "(1, 5, 3, 100, 'u1', 1)");
     auto db = DBProvider::openDatabase(path(), QStringLiteral("u1"));
     EXPECT_EQ(db->userVersion(), Schema::kVersion);
     EXPECT_EQ(columnNames(*db, "pull_kept_bill"),
-        (std::vector<std::string> { "userid", "billid", "body", "error", "keptat" }));
+        (std::vector<std::string> { "userid", "billid", "body", "error", "keptat", "bodykey" }));
     EXPECT_EQ(count(*db, "SELECT count(*) FROM pull_kept_bill"), 0);
     EXPECT_EQ(count(*db, "SELECT count(*) FROM user_bill WHERE id=1"), 1);
 }
@@ -366,20 +372,13 @@ TEST_F(SchemaTest, UpgradeFrom940AddsTheKeptBillsTable)
 // initial book (-1) of each user beside the others'; storing a book again still replaces its row.
 TEST_F(SchemaTest, UpgradeFrom942KeepsTheBooksAndGivesEachUserHisInitialBook)
 {
-    {
-        Database db(path());
-        for (const TableDef &table : Schema::tables()) {
-            if (table.name != "user_book2")
-                db.exec(Schema::createSql(table));
-        }
-        db.exec("CREATE TABLE user_book2 (bookid INTEGER PRIMARY KEY, userid TEXT, name TEXT,"
-                " cover TEXT, createtime INTEGER DEFAULT 0, status INTEGER DEFAULT 0,"
-                " sort INTEGER DEFAULT 0, type INTEGER DEFAULT 0, visible INTEGER DEFAULT 1,"
-                " membercount INTEGER DEFAULT 1, typename TEXT, memberid TEXT, config TEXT)");
-        db.execute("INSERT INTO user_book2 (bookid, userid, name, memberid, config) VALUES "
-                   "(-1, 'u1', 'Initial', '', '{\"a\":1}'), (7, 'u2', 'Trip', 'u1', NULL)");
-        db.setUserVersion(942);
-    }
+    writeOlderFile(942, "user_book2",
+        "CREATE TABLE user_book2 (bookid INTEGER PRIMARY KEY, userid TEXT, name TEXT,"
+        " cover TEXT, createtime INTEGER DEFAULT 0, status INTEGER DEFAULT 0,"
+        " sort INTEGER DEFAULT 0, type INTEGER DEFAULT 0, visible INTEGER DEFAULT 1,"
+        " membercount INTEGER DEFAULT 1, typename TEXT, memberid TEXT, config TEXT);"
+        "INSERT INTO user_book2 (bookid, userid, name, memberid, config) VALUES "
+        "(-1, 'u1', 'Initial', '', '{\"a\":1}'), (7, 'u2', 'Trip', 'u1', NULL)");
     auto db = DBProvider::openDatabase(path(), QStringLiteral("u1"));
     EXPECT_EQ(db->userVersion(), Schema::kVersion);
     EXPECT_EQ(count(*db,
@@ -397,6 +396,26 @@ TEST_F(SchemaTest, UpgradeFrom942KeepsTheBooksAndGivesEachUserHisInitialBook)
     EXPECT_EQ(books.findByUserAndId(-1, QStringLiteral("u1"))->name, "Initial");
     EXPECT_EQ(count(*db, "SELECT count(*) FROM user_book2 WHERE bookid=7"), 1)
         << "a shared book stays one row";
+}
+
+// Version 944 keys the kept pulled bills by their content: the rows of a file of 943 get their
+// keys, so a text kept then is not kept a second time.
+TEST_F(SchemaTest, UpgradeFrom943KeysTheKeptBills)
+{
+    writeOlderFile(943, "pull_kept_bill",
+        "CREATE TABLE pull_kept_bill (userid TEXT NOT NULL, billid INTEGER,"
+        " body TEXT NOT NULL, error TEXT, keptat INTEGER NOT NULL);"
+        "INSERT INTO pull_kept_bill (userid, billid, body, error, keptat) VALUES "
+        "('u1', NULL, '[\"a\"]', 'unread', 100), ('u1', 12, '{\"id\":12}', 'unread', 100)");
+    auto db = DBProvider::openDatabase(path(), QStringLiteral("u1"));
+    EXPECT_EQ(db->userVersion(), Schema::kVersion);
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM pull_kept_bill WHERE bodykey IS NULL"), 0);
+    PullKeptBillDao kept(db.get());
+    EXPECT_FALSE(kept.keep(QStringLiteral("u1"), std::nullopt, QStringLiteral(R"(["a"])"),
+        QStringLiteral("unread"), 200));
+    EXPECT_FALSE(kept.keep(
+        QStringLiteral("u1"), 12, QStringLiteral(R"({"id":12})"), QStringLiteral("unread"), 200));
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM pull_kept_bill"), 2);
 }
 
 // Version 942 moves each user's currency marks to his own settings: the marks a file of 941 holds
@@ -424,15 +443,15 @@ TEST_F(SchemaTest, NewerFileIsRefusedAndLeftUntouched)
 {
     writeFile(path(),
         "CREATE TABLE user_bill (id INTEGER PRIMARY KEY, future TEXT);"
-        "INSERT INTO user_bill VALUES (1, 'x'); PRAGMA user_version=944;");
+        "INSERT INTO user_bill VALUES (1, 'x'); PRAGMA user_version=945;");
     try {
         DBProvider::openDatabase(path(), QString());
         FAIL() << "a file of a newer version must not open";
     } catch (const DbError &e) {
-        EXPECT_NE(std::string(e.what()).find("944"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("945"), std::string::npos);
     }
     Database check(path(), Database::OpenMode::ReadOnly);
-    EXPECT_EQ(check.userVersion(), 944);
+    EXPECT_EQ(check.userVersion(), 945);
     EXPECT_EQ(check.queryValue("PRAGMA journal_mode"), "delete");
     EXPECT_EQ(columnNames(check, "user_bill"), (std::vector<std::string> { "id", "future" }));
     EXPECT_FALSE(objectNames(check, "table").contains("category"));
