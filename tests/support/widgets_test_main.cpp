@@ -1,9 +1,10 @@
 // The main of the test programs of tests/gui and tests/support: a QApplication whose labels
 // show their text as it stands and whose Tab chain skips scroll areas and charts, as in the
-// application (NelvoxApplication).
+// application (NelvoxApplication), and whose keys' outlines follow how the keys came.
 
 #include "support/test_main.h"
 
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/plain_text_labels.h"
 #include "gui/kit/tab_chain_rules.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char **argv)
         auto app = std::make_unique<QApplication>(count, arguments);
         PlainTextLabels::install();
         TabChainRules::install();
+        KeyboardFocus::install();
         return std::unique_ptr<QGuiApplication>(std::move(app));
     });
 }
