@@ -626,11 +626,11 @@ Json &FakeSyncService::groupOf(const QString &id)
 Json FakeSyncService::newTag(const QString &userId, qint64 now)
 {
     // A new id, never one the service already holds (tests set their own "t1", ...).
-    std::string id;
+    QString id;
     do
-        id = "t" + std::to_string(++nextTagId_);
-    while (findTag(QString::fromStdString(id), nullptr));
-    return { { "id", id }, { "groupid", nullptr }, { "name", "" }, { "sort", 0 },
+        id = QStringLiteral("t%1").arg(++nextTagId_);
+    while (findTag(id, nullptr));
+    return { { "id", id.toStdString() }, { "groupid", nullptr }, { "name", "" }, { "sort", 0 },
         { "bookid", nullptr }, { "userid", userId.toStdString() }, { "color", nullptr },
         { "createtime", now }, { "updatetime", now }, { "status", 1 } };
 }
@@ -723,18 +723,17 @@ FakeService::Reply FakeSyncService::tagAction(
             }
             return Reply::error(404, QStringLiteral("no such group"));
         }
-        std::string id;
-        const auto held = [this](const std::string &candidate) {
-            return std::any_of(tagGroups_.begin(), tagGroups_.end(), [&](const Json &g) {
-                return readText(g.value("id", Json())) == QString::fromStdString(candidate);
-            });
+        QString id;
+        const auto held = [this](const QString &candidate) {
+            return std::any_of(tagGroups_.begin(), tagGroups_.end(),
+                [&](const Json &g) { return readText(g.value("id", Json())) == candidate; });
         };
         do
-            id = "g" + std::to_string(++nextTagId_);
+            id = QStringLiteral("g%1").arg(++nextTagId_);
         while (held(id));
-        Json group = { { "id", id }, { "name", v.toStdString() }, { "bookid", nullptr },
-            { "userid", uid.toStdString() }, { "sort", qint64(tagGroups_.size()) },
-            { "createtime", now } };
+        Json group = { { "id", id.toStdString() }, { "name", v.toStdString() },
+            { "bookid", nullptr }, { "userid", uid.toStdString() },
+            { "sort", qint64(tagGroups_.size()) }, { "createtime", now } };
         Json stored = group;
         stored["tags"] = Json::array();
         // New groups go before the ungrouped tags, as the list shows them.
