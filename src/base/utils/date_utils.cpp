@@ -38,9 +38,9 @@ QDate firstOfMonth(int year, int month)
 constexpr int kFirstZoneYear = 1970;
 constexpr int kLastZoneYear = 2101;
 
-QString dateText(const QDate &date, const QString &separation)
+QString dateText(const QDate &date, const std::optional<QString> &separation)
 {
-    const QString sep = separation.isEmpty() ? QStringLiteral("-") : separation;
+    const QString sep = separation.value_or(QStringLiteral("-"));
     return fourDigits(date.year()) + sep + twoDigits(date.month()) + sep + twoDigits(date.day());
 }
 
@@ -64,12 +64,12 @@ QString fourDigits(qint64 value)
     return padded(value, 4);
 }
 
-QString format2Date(const QDateTime &dateTime, const QString &separation)
+QString format2Date(const QDateTime &dateTime, const std::optional<QString> &separation)
 {
     return dateText(dateTime.date(), separation);
 }
 
-QString time2Date(qint64 seconds, const QString &separation)
+QString time2Date(qint64 seconds, const std::optional<QString> &separation)
 {
     return dateText(localDate(seconds), separation);
 }
