@@ -128,7 +128,8 @@ TEST_F(DBProviderTest, FailedMoveLeavesTheOldFileAndOpensANewOne)
 TEST_F(DBProviderTest, FailedOpenIsTriedAgainOnTheNextUse)
 {
     QDir().mkpath(QFileInfo(DBProvider::databasePath()).absolutePath());
-    writeFile(DBProvider::databasePath(), "CREATE TABLE x (a); PRAGMA user_version=944;");
+    writeFile(DBProvider::databasePath(),
+        "CREATE TABLE x (a); PRAGMA user_version=" + std::to_string(Schema::kVersion + 1) + ";");
     auto &provider = DBProvider::instance();
     EXPECT_THROW(provider.database(), DbError);
     EXPECT_FALSE(provider.isOpen());

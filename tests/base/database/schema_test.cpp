@@ -133,7 +133,8 @@ TEST_F(SchemaTest, FileAtTheCurrentVersionRunsNoStep)
     writeFile(path(),
         "CREATE TABLE user_bill (id INTEGER PRIMARY KEY, money NUMBER NOT NULL,"
         " bookid INTEGER, time INTEGER, packid INTEGER, userid TEXT, cateid INTEGER,"
-        " status INTEGER); PRAGMA user_version=943;");
+        " status INTEGER); PRAGMA user_version="
+            + std::to_string(Schema::kVersion) + ";");
     auto db = DBProvider::openDatabase(path(), QString());
     EXPECT_EQ(objectNames(*db, "table"), (std::set<std::string> { "user_bill" }));
     EXPECT_EQ(columnNames(*db, "user_bill").size(), 8u);
@@ -395,8 +396,49 @@ TEST_F(SchemaTest, UpgradeFrom942KeepsTheBooksAndGivesEachUserHisInitialBook)
     books.insertOrReplace(trip);
     EXPECT_EQ(count(*db, "SELECT count(*) FROM user_book2 WHERE bookid=-1"), 2);
     EXPECT_EQ(books.findByUserAndId(-1, QStringLiteral("u1"))->name, "Initial");
-    EXPECT_EQ(count(*db, "SELECT count(*) FROM user_book2 WHERE bookid=7"), 1)
-        << "a shared book stays one row";
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM user_book2 WHERE bookid=7"), 2)
+        << "each member here keeps his own row of a shared book";
+    EXPECT_TRUE(books.findByUserAndId(7, QStringLiteral("u1")));
+}
+
+// Version 944 keys the books by book and holder: a file of 943 loses the key by book and owner,
+// keeps one row where two would share a book and holder (the newest), and from then on keeps a
+// row of a shared book for each member who stores it.
+TEST_F(SchemaTest, UpgradeFrom943KeysTheBooksByTheirHolder)
+{
+    {
+        Database db(path());
+        for (const TableDef &table : Schema::tables())
+            db.exec(Schema::createSql(table));
+        db.exec("CREATE UNIQUE INDEX idx_user_book2_book_user ON user_book2(bookid, userid)");
+        db.execute("INSERT INTO user_book2 (bookid, userid, name, memberid, visible) VALUES "
+                   "(-1, 'u1', 'Initial', '', 1), (55, 'o1', 'Old owner', 'u1', 1),"
+                   " (55, 'o2', 'Shared', 'u1', 0), (56, 'u1', 'Own', 'u1', 1)");
+        db.setUserVersion(943);
+    }
+    auto db = DBProvider::openDatabase(path(), QStringLiteral("u1"));
+    EXPECT_EQ(db->userVersion(), Schema::kVersion);
+    const std::set<std::string> indexes = objectNames(*db, "index");
+    EXPECT_FALSE(indexes.contains("idx_user_book2_book_user"));
+    EXPECT_TRUE(indexes.contains("idx_user_book2_book_holder"));
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM user_book2"), 3);
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM user_book2 WHERE bookid=55 AND userid='o2'"), 1);
+
+    BookDao books(db.get());
+    Book shared(55, QStringLiteral("o2"), QStringLiteral("Shared"));
+    shared.memberId = QStringLiteral("u2");
+    books.insertOrReplace(shared);
+    shared.memberId = QStringLiteral("u1");
+    shared.visible = 1;
+    books.insertOrReplace(shared);
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM user_book2 WHERE bookid=55"), 2);
+    EXPECT_EQ(books.findByUserAndId(55, QStringLiteral("u1"))->visible, 1);
+    EXPECT_EQ(books.findByUserAndId(55, QStringLiteral("u2"))->visible, 1);
+    // An own book named with its owner as member is his one row.
+    Book own(56, QStringLiteral("u1"), QStringLiteral("Renamed"));
+    books.insertOrReplace(own);
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM user_book2 WHERE bookid=56"), 1);
+    EXPECT_EQ(books.findByUserAndId(56, QStringLiteral("u1"))->name, "Renamed");
 }
 
 // Version 942 moves each user's currency marks to his own settings: the marks a file of 941 holds
@@ -422,17 +464,19 @@ TEST_F(SchemaTest, UpgradeFrom941ClearsTheSharedCurrencyMarks)
 
 TEST_F(SchemaTest, NewerFileIsRefusedAndLeftUntouched)
 {
+    const int newer = Schema::kVersion + 1;
     writeFile(path(),
         "CREATE TABLE user_bill (id INTEGER PRIMARY KEY, future TEXT);"
-        "INSERT INTO user_bill VALUES (1, 'x'); PRAGMA user_version=944;");
+        "INSERT INTO user_bill VALUES (1, 'x'); PRAGMA user_version="
+            + std::to_string(newer) + ";");
     try {
         DBProvider::openDatabase(path(), QString());
         FAIL() << "a file of a newer version must not open";
     } catch (const DbError &e) {
-        EXPECT_NE(std::string(e.what()).find("944"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find(std::to_string(newer)), std::string::npos);
     }
     Database check(path(), Database::OpenMode::ReadOnly);
-    EXPECT_EQ(check.userVersion(), 944);
+    EXPECT_EQ(check.userVersion(), newer);
     EXPECT_EQ(check.queryValue("PRAGMA journal_mode"), "delete");
     EXPECT_EQ(columnNames(check, "user_bill"), (std::vector<std::string> { "id", "future" }));
     EXPECT_FALSE(objectNames(check, "table").contains("category"));
