@@ -11,8 +11,11 @@ std::optional<Book> BookDao::findByUserAndId(std::optional<qint64> bookId, const
 {
     if (!bookId)
         return std::nullopt;
-    const std::vector<Book> books
+    std::vector<Book> books
         = listAll(Where::sql({ "bookid=?", heldBy() }, { *bookId, userId }), {}, 1);
+    // The owner whose own list has not been stored here reads a member's row of his book.
+    if (books.empty())
+        books = listAll(Where::equals({ "bookid", "userid" }, { *bookId, userId }), {}, 1);
     if (books.empty())
         return std::nullopt;
     return books.front();

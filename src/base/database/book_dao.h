@@ -32,7 +32,8 @@ public:
     // "<kHolder>=?": the rows `userId` holds (bind his id).
     static std::string heldBy();
 
-    // The user's own row of the book, whether he owns it or is a member of it; none for no id.
+    // The user's own row of the book, whether he owns it or is a member of it; for an owner
+    // without a row of his own, a member's row of it. None for no id.
     std::optional<Book> findByUserAndId(std::optional<qint64> bookId, const QString &userId);
     // The book with this id as `userId` holds it: his own row; of any book but the initial one
     // (-1), which every user has, another holder's row when he has none. None for no such row.
