@@ -14,6 +14,8 @@
 
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 using dbtest::columnNames;
@@ -41,7 +43,7 @@ const TableCase kTables[] = {
     { "user_asset", 18, "id" },
     { "bank", 6, "" },
     { "user_card", 9, "id" },
-    // Books are one row per book and owner, through a unique index.
+    // Books are one row per book and holder, through a unique index.
     { "user_book2", 13, "bookid", "" },
     { "book_type", 5, "type" },
     { "key_value", 2, "key" },
@@ -66,6 +68,19 @@ protected:
     QString path(const char *name = "nelvoxapp.db") const
     {
         return dir_.filePath(QString::fromLatin1(name));
+    }
+    // A file of `version` with the current tables and what `script` adds, opened by this
+    // program (upgraded) for user u1.
+    std::unique_ptr<Database> openFileOf(int version, const char *script)
+    {
+        {
+            Database db(path());
+            for (const TableDef &table : Schema::tables())
+                db.exec(Schema::createSql(table));
+            db.exec(script);
+            db.setUserVersion(version);
+        }
+        return DBProvider::openDatabase(path(), QStringLiteral("u1"));
     }
 
     QTemporaryDir dir_;
@@ -406,17 +421,11 @@ TEST_F(SchemaTest, UpgradeFrom942KeepsTheBooksAndGivesEachUserHisInitialBook)
 // row of a shared book for each member who stores it.
 TEST_F(SchemaTest, UpgradeFrom943KeysTheBooksByTheirHolder)
 {
-    {
-        Database db(path());
-        for (const TableDef &table : Schema::tables())
-            db.exec(Schema::createSql(table));
-        db.exec("CREATE UNIQUE INDEX idx_user_book2_book_user ON user_book2(bookid, userid)");
-        db.execute("INSERT INTO user_book2 (bookid, userid, name, memberid, visible) VALUES "
-                   "(-1, 'u1', 'Initial', '', 1), (55, 'o1', 'Old owner', 'u1', 1),"
-                   " (55, 'o2', 'Shared', 'u1', 0), (56, 'u1', 'Own', 'u1', 1)");
-        db.setUserVersion(943);
-    }
-    auto db = DBProvider::openDatabase(path(), QStringLiteral("u1"));
+    auto db = openFileOf(943,
+        "CREATE UNIQUE INDEX idx_user_book2_book_user ON user_book2(bookid, userid);"
+        "INSERT INTO user_book2 (bookid, userid, name, memberid, visible) VALUES"
+        " (-1, 'u1', 'Initial', '', 1), (55, 'o1', 'Old owner', 'u1', 1),"
+        " (55, 'o2', 'Shared', 'u1', 0), (56, 'u1', 'Own', 'u1', 1)");
     EXPECT_EQ(db->userVersion(), Schema::kVersion);
     const std::set<std::string> indexes = objectNames(*db, "index");
     EXPECT_FALSE(indexes.contains("idx_user_book2_book_user"));
@@ -445,16 +454,10 @@ TEST_F(SchemaTest, UpgradeFrom943KeysTheBooksByTheirHolder)
 // in the shared list are nobody's to inherit, so they go; the rest of the list stays.
 TEST_F(SchemaTest, UpgradeFrom941ClearsTheSharedCurrencyMarks)
 {
-    {
-        Database db(path());
-        for (const TableDef &table : Schema::tables())
-            db.exec(Schema::createSql(table));
-        db.execute("INSERT INTO currency3 (symbol, name, iscommon, type, baseprice, pricetime) "
-                   "VALUES ('USD', 'US Dollar', 1, 1, 7.1, 100), ('EUR', 'Euro', -1, 1, 7.8, 100),"
-                   " ('JPY', 'Yen', 0, 1, 0.05, 100)");
-        db.setUserVersion(941);
-    }
-    auto db = DBProvider::openDatabase(path(), QStringLiteral("u1"));
+    auto db = openFileOf(941,
+        "INSERT INTO currency3 (symbol, name, iscommon, type, baseprice, pricetime) "
+        "VALUES ('USD', 'US Dollar', 1, 1, 7.1, 100), ('EUR', 'Euro', -1, 1, 7.8, 100),"
+        " ('JPY', 'Yen', 0, 1, 0.05, 100)");
     EXPECT_EQ(db->userVersion(), Schema::kVersion);
     EXPECT_EQ(count(*db, "SELECT count(*) FROM currency3"), 3);
     EXPECT_EQ(count(*db, "SELECT count(*) FROM currency3 WHERE iscommon <> 0"), 0);
