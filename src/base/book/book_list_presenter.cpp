@@ -207,7 +207,7 @@ QCoro::Task<bool> BookListPresenter::confirmWholeList(Database *db, AskedBy aske
         co_return false;
     const ApiResult<QList<Book>> answer
         = co_await asBackgroundRefresh([&] { return BookAPI::list(userId, -1); });
-    // Unanswered, the books stay as the partial list left them; the next refresh tries again.
+    // Unanswered, the books the partial list dropped wait for the next whole list stored.
     if (!answer.isSuccess() || !answer.data || !asker.mayStore("whole book list"))
         co_return false;
     checkCurrentBookChange(storeAnswer(db, userId, *answer.data, -1));
