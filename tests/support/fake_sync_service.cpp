@@ -484,6 +484,13 @@ FakeService::Reply FakeSyncService::push(const FakeService::Request &request)
             delIds.append(id);
             continue;
         }
+        // A key the push leaves out keeps what the service holds under it.
+        if (known) {
+            for (const auto &[key, held] : existing->bill.items()) {
+                if (!bill.contains(key))
+                    bill[key] = held;
+            }
+        }
         store(id, std::move(bill), false);
         ++writes_[id];
         (known ? updateIds : newIds).append(id);

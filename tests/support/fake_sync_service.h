@@ -23,10 +23,10 @@
 //   resumes where it stopped), plus "-1" (the service's time in seconds) on the last page. The
 //   cursor of book -1 (each user's initial book) travels under "book-1": "-1" is the time, and
 //   a cursor read from it would skip (or bring again) what changed in that book since;
-// - "bill/syncall": applies the changed and deleted bills of one push and answers with the
-//   verdicts: "new_ids" for a bill it did not know, "update_ids" for one it replaced,
-//   "conf_ids" for an id that belongs to another bill (reserved with `reserveId`; a change or a
-//   deletion of it), and
+// - "bill/syncall": applies the changed and deleted bills of one push (a changed bill replaces
+//   the one held, a key it leaves out keeping the value held) and answers with the verdicts:
+//   "new_ids" for a bill it did not know, "update_ids" for one it replaced, "conf_ids" for an id
+//   that belongs to another bill (reserved with `reserveId`; a change or a deletion of it), and
 //   "del_ids" for every deletion and for an edit of a bill already deleted here (a deletion
 //   wins: a deleted bill is never brought back by a late edit from another device);
 // - "tag/list": the whole set of tag groups when it changed after "lasttime" (milliseconds),

@@ -280,7 +280,8 @@ const std::vector<TableDef> &Schema::tables()
             "id" },
         // Bills of pulled pages that this version could not read, by the user whose pull took
         // them: "billid" their id (NULL when unreadable), "body" the bill as the service sent it
-        // (JSON text), "error" the reader's reason, "keptat" seconds.
+        // (JSON text), "error" the reader's reason, "keptat" seconds, "bodykey" the content key
+        // the text is found by (PullKeptBillDao::contentKey).
         { "pull_kept_bill",
             {
                 { "userid", "TEXT NOT NULL" },
@@ -288,6 +289,7 @@ const std::vector<TableDef> &Schema::tables()
                 { "body", "TEXT NOT NULL" },
                 { "error", "TEXT" },
                 { "keptat", "INTEGER NOT NULL" },
+                { "bodykey", "TEXT" },
             },
             "" },
     };
@@ -382,6 +384,11 @@ const std::vector<IndexDef> &Schema::indexes()
         { "idx_user_book2_book_holder",
             "CREATE UNIQUE INDEX IF NOT EXISTS idx_user_book2_book_holder"
             " ON user_book2(bookid, ifnull(nullif(memberid, ''), userid))" },
+        // A user's kept pulled bills by bill, a text without an id by its content key: keeping a
+        // page of them looks each up without reading the others.
+        { "idx_pull_kept_bill_user_bill",
+            "CREATE INDEX IF NOT EXISTS idx_pull_kept_bill_user_bill"
+            " ON pull_kept_bill(userid, billid, bodykey)" },
     };
     return kIndexes;
 }

@@ -4,6 +4,7 @@
 #include "base/database/database.h"
 #include "base/database/db_error.h"
 #include "base/database/db_log.h"
+#include "base/database/pull_kept_bill_dao.h"
 #include "base/database/row_dao.h"
 #include "base/database/schema.h"
 #include "base/database/transaction.h"
@@ -138,7 +139,14 @@ const std::vector<Step> &steps()
                     SchemaUpgrade::executeSchemaStatement(db, "UPDATE currency3 SET iscommon = 0");
             } },
         { 943, [](Database &db, const QString &) { SchemaUpgrade::keyBooksByOwner(db); } },
-        { 944, [](Database &db, const QString &) { SchemaUpgrade::keyBooksByHolder(db); } },
+        { 944,
+            [](Database &db, const QString &) {
+                if (!db.hasTable("pull_kept_bill"))
+                    return;
+                add(db, "pull_kept_bill", "bodykey", "TEXT");
+                PullKeptBillDao::keyUnkeyedRows(db);
+            } },
+        { 945, [](Database &db, const QString &) { SchemaUpgrade::keyBooksByHolder(db); } },
     };
     return kSteps;
 }

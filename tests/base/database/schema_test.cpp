@@ -4,6 +4,7 @@
 #include "base/database/database.h"
 #include "base/database/db_error.h"
 #include "base/database/db_provider.h"
+#include "base/database/pull_kept_bill_dao.h"
 #include "base/database/schema.h"
 #include "base/records/book.h"
 #include "base/records/filter/book_filter.h"
@@ -58,13 +59,25 @@ const TableCase kTables[] = {
     { "grace_period_disable", 1, "id" },
     { "bill_tag_groups", 6, "id" },
     { "bill_tags8", 10, "id" },
-    { "pull_kept_bill", 5, "" },
+    { "pull_kept_bill", 6, "" },
 };
 
 class SchemaTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    // Writes a file of `version` holding every table of this schema but `older`, then runs
+    // `script` on it (the older table in its earlier layout, the rows).
+    void writeOlderFile(int version, std::string_view older, const char *script)
+    {
+        Database db(path());
+        for (const TableDef &table : Schema::tables()) {
+            if (table.name != older)
+                db.exec(Schema::createSql(table));
+        }
+        db.exec(script);
+        db.setUserVersion(version);
+    }
     QString path(const char *name = "nelvoxapp.db") const
     {
         return dir_.filePath(QString::fromLatin1(name));
@@ -73,13 +86,7 @@ protected:
     // program (upgraded) for user u1.
     std::unique_ptr<Database> openFileOf(int version, const char *script)
     {
-        {
-            Database db(path());
-            for (const TableDef &table : Schema::tables())
-                db.exec(Schema::createSql(table));
-            db.exec(script);
-            db.setUserVersion(version);
-        }
+        writeOlderFile(version, {}, script);
         return DBProvider::openDatabase(path(), QStringLiteral("u1"));
     }
 
@@ -360,20 +367,13 @@ TEST_F(SchemaTest, TagMoveFailureWritesNoTagButTheUpgradeCompletes)
 // its bills.
 TEST_F(SchemaTest, UpgradeFrom940AddsTheKeptBillsTable)
 {
-    {
-        Database db(path());
-        for (const TableDef &table : Schema::tables()) {
-            if (table.name != "pull_kept_bill")
-                db.exec(Schema::createSql(table));
-        }
-        db.execute("INSERT INTO user_bill (id, money, bookid, time, userid, status) VALUES "
-                   "(1, 5, 3, 100, 'u1', 1)");
-        db.setUserVersion(940);
-    }
+    writeOlderFile(940, "pull_kept_bill",
+        "INSERT INTO user_bill (id, money, bookid, time, userid, status) VALUES "
+        "(1, 5, 3, 100, 'u1', 1)");
     auto db = DBProvider::openDatabase(path(), QStringLiteral("u1"));
     EXPECT_EQ(db->userVersion(), Schema::kVersion);
     EXPECT_EQ(columnNames(*db, "pull_kept_bill"),
-        (std::vector<std::string> { "userid", "billid", "body", "error", "keptat" }));
+        (std::vector<std::string> { "userid", "billid", "body", "error", "keptat", "bodykey" }));
     EXPECT_EQ(count(*db, "SELECT count(*) FROM pull_kept_bill"), 0);
     EXPECT_EQ(count(*db, "SELECT count(*) FROM user_bill WHERE id=1"), 1);
 }
@@ -382,20 +382,13 @@ TEST_F(SchemaTest, UpgradeFrom940AddsTheKeptBillsTable)
 // initial book (-1) of each user beside the others'; storing a book again still replaces its row.
 TEST_F(SchemaTest, UpgradeFrom942KeepsTheBooksAndGivesEachUserHisInitialBook)
 {
-    {
-        Database db(path());
-        for (const TableDef &table : Schema::tables()) {
-            if (table.name != "user_book2")
-                db.exec(Schema::createSql(table));
-        }
-        db.exec("CREATE TABLE user_book2 (bookid INTEGER PRIMARY KEY, userid TEXT, name TEXT,"
-                " cover TEXT, createtime INTEGER DEFAULT 0, status INTEGER DEFAULT 0,"
-                " sort INTEGER DEFAULT 0, type INTEGER DEFAULT 0, visible INTEGER DEFAULT 1,"
-                " membercount INTEGER DEFAULT 1, typename TEXT, memberid TEXT, config TEXT)");
-        db.execute("INSERT INTO user_book2 (bookid, userid, name, memberid, config) VALUES "
-                   "(-1, 'u1', 'Initial', '', '{\"a\":1}'), (7, 'u2', 'Trip', 'u1', NULL)");
-        db.setUserVersion(942);
-    }
+    writeOlderFile(942, "user_book2",
+        "CREATE TABLE user_book2 (bookid INTEGER PRIMARY KEY, userid TEXT, name TEXT,"
+        " cover TEXT, createtime INTEGER DEFAULT 0, status INTEGER DEFAULT 0,"
+        " sort INTEGER DEFAULT 0, type INTEGER DEFAULT 0, visible INTEGER DEFAULT 1,"
+        " membercount INTEGER DEFAULT 1, typename TEXT, memberid TEXT, config TEXT);"
+        "INSERT INTO user_book2 (bookid, userid, name, memberid, config) VALUES "
+        "(-1, 'u1', 'Initial', '', '{\"a\":1}'), (7, 'u2', 'Trip', 'u1', NULL)");
     auto db = DBProvider::openDatabase(path(), QStringLiteral("u1"));
     EXPECT_EQ(db->userVersion(), Schema::kVersion);
     EXPECT_EQ(count(*db,
@@ -416,12 +409,12 @@ TEST_F(SchemaTest, UpgradeFrom942KeepsTheBooksAndGivesEachUserHisInitialBook)
     EXPECT_TRUE(books.findByUserAndId(7, QStringLiteral("u1")));
 }
 
-// Version 944 keys the books by book and holder: a file of 943 loses the key by book and owner,
+// Version 945 keys the books by book and holder: a file of 944 loses the key by book and owner,
 // keeps one row where two would share a book and holder (the newest), and from then on keeps a
 // row of a shared book for each member who stores it.
-TEST_F(SchemaTest, UpgradeFrom943KeysTheBooksByTheirHolder)
+TEST_F(SchemaTest, UpgradeFrom944KeysTheBooksByTheirHolder)
 {
-    auto db = openFileOf(943,
+    auto db = openFileOf(944,
         "CREATE UNIQUE INDEX idx_user_book2_book_user ON user_book2(bookid, userid);"
         "INSERT INTO user_book2 (bookid, userid, name, memberid, visible) VALUES"
         " (-1, 'u1', 'Initial', '', 1), (55, 'o1', 'Old owner', 'u1', 1),"
@@ -448,6 +441,26 @@ TEST_F(SchemaTest, UpgradeFrom943KeysTheBooksByTheirHolder)
     books.insertOrReplace(own);
     EXPECT_EQ(count(*db, "SELECT count(*) FROM user_book2 WHERE bookid=56"), 1);
     EXPECT_EQ(books.findByUserAndId(56, QStringLiteral("u1"))->name, "Renamed");
+}
+
+// Version 944 keys the kept pulled bills by their content: the rows of a file of 943 get their
+// keys, so a text kept then is not kept a second time.
+TEST_F(SchemaTest, UpgradeFrom943KeysTheKeptBills)
+{
+    writeOlderFile(943, "pull_kept_bill",
+        "CREATE TABLE pull_kept_bill (userid TEXT NOT NULL, billid INTEGER,"
+        " body TEXT NOT NULL, error TEXT, keptat INTEGER NOT NULL);"
+        "INSERT INTO pull_kept_bill (userid, billid, body, error, keptat) VALUES "
+        "('u1', NULL, '[\"a\"]', 'unread', 100), ('u1', 12, '{\"id\":12}', 'unread', 100)");
+    auto db = DBProvider::openDatabase(path(), QStringLiteral("u1"));
+    EXPECT_EQ(db->userVersion(), Schema::kVersion);
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM pull_kept_bill WHERE bodykey IS NULL"), 0);
+    PullKeptBillDao kept(db.get());
+    EXPECT_FALSE(kept.keep(QStringLiteral("u1"), std::nullopt, QStringLiteral(R"(["a"])"),
+        QStringLiteral("unread"), 200));
+    EXPECT_FALSE(kept.keep(
+        QStringLiteral("u1"), 12, QStringLiteral(R"({"id":12})"), QStringLiteral("unread"), 200));
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM pull_kept_bill"), 2);
 }
 
 // Version 942 moves each user's currency marks to his own settings: the marks a file of 941 holds

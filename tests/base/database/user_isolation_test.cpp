@@ -784,16 +784,18 @@ std::vector<Op> ops()
         } });
     r.push_back({ "resetting the synchronisation",
         [a](Bench &b) { EXPECT_GT(BillSyncDao(b.db).deleteSyncedData(a.user), 0); } });
-    r.push_back({ "keeping and forgetting unread bills", [a](Bench &b) {
-                     PullKeptBillDao kept(b.db);
-                     kept.keep(
-                         a.user, a.bill(91), QStringLiteral("{}"), QStringLiteral("bad"), march(3));
-                     kept.forget(a.user, { a.bill(90), kIdsB.bill(90) });
-                     QList<qint64> rows;
-                     for (const PullKeptBillDao::Kept &k : kept.listFor(a.user))
-                         rows << k.rowId;
-                     kept.removeRows(rows);
-                 } });
+    r.push_back(
+        { "keeping and forgetting unread bills", [a](Bench &b) {
+             PullKeptBillDao kept(b.db);
+             kept.keep(a.user, a.bill(91), QStringLiteral("{}"), QStringLiteral("bad"), march(3));
+             kept.forget(a.user, { a.bill(90), kIdsB.bill(90) });
+             kept.keep(a.user, std::nullopt, QStringLiteral("[]"), QStringLiteral("bad"), march(4));
+             kept.trim(a.user, 1);
+             QList<qint64> rows;
+             for (const PullKeptBillDao::Kept &k : kept.listFor(a.user))
+                 rows << k.rowId;
+             kept.removeRows(rows);
+         } });
     // Currencies and settings.
     r.push_back({ "storing the currency list",
         [](Bench &b) {
