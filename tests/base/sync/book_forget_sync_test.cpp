@@ -18,6 +18,7 @@
 
 using namespace synctest;
 
+namespace book_forget_sync_test {
 namespace {
 
 const QString kOther = QStringLiteral("u2");
@@ -218,3 +219,5 @@ TEST_F(BookForgetSyncTest, LeavingABookAnotherUserHereKeepsLeavesHimTheServicesC
     EXPECT_EQ(device.row(kBill), (Row { Bill::kStatusSynced, 30, {}, kShared }));
     expectSumsAsTheBillsGive(device);
 }
+
+} // namespace book_forget_sync_test
