@@ -47,7 +47,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const ThemeData &theme = AppTheme::current();
         const QRectF circle = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(hasFocus() ? theme.colorScheme.secondary : theme.dividerColor, 1));
+        p.setPen(
+            QPen(hasKeyboardFocus(this) ? theme.colorScheme.secondary : theme.dividerColor, 1));
         p.setBrush(underMouse() || isDown() ? withOpacity(theme.hintColor, 0.12)
                                             : QColor(Qt::transparent));
         p.drawEllipse(circle);
