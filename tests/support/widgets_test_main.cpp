@@ -10,6 +10,19 @@
 
 #include <QApplication>
 
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every test starts as the application does, the keys counted as the mouse's: what a test
+// draws does not depend on the keys the tests before it pressed.
+class KeysByMousePerTest : public testing::EmptyTestEventListener
+{
+    void OnTestStart(const testing::TestInfo &) override { KeyboardFocus::reset(); }
+};
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     return runTestMain(argc, argv, [](int &count, char **arguments) {
@@ -17,6 +30,7 @@ int main(int argc, char **argv)
         PlainTextLabels::install();
         TabChainRules::install();
         KeyboardFocus::install();
+        testing::UnitTest::GetInstance()->listeners().Append(new KeysByMousePerTest);
         return std::unique_ptr<QGuiApplication>(std::move(app));
     });
 }

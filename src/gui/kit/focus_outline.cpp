@@ -105,6 +105,11 @@ void install()
     installed = filter;
 }
 
+void reset()
+{
+    setKeysByKeyboard(false);
+}
+
 } // namespace KeyboardFocus
 
 bool isPressKey(const QKeyEvent *event)

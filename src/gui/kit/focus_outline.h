@@ -34,6 +34,10 @@ namespace KeyboardFocus {
 // application object is made.
 void install();
 
+// Counts the keys as the mouse's again, as before any input. The tests' main calls it before
+// each test, so no test inherits how the one before it left them.
+void reset();
+
 } // namespace KeyboardFocus
 
 // Whether `event` is a key that presses a focused control as a tap does: Return, Enter or Space,
