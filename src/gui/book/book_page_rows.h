@@ -2,10 +2,19 @@
 
 #include "gui/kit/decoration.h"
 
-class CardFrame;
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class Book;
+class Database;
+class OptionItem;
+class ProcessButton;
 class QLabel;
 class QVBoxLayout;
 class QWidget;
+class UserSession;
 
 // The pieces the pages that clear, merge and delete a book share.
 namespace book_page_rows {
@@ -19,13 +28,29 @@ void paintArrows(QWidget *page);
 CardBackground onCard();
 
 // The frame of these pages: `bar` at the top of `page`, below it a padded column whose first
-// item is a rounded card. Rows go into `rows`; notes and buttons follow the card in `column`.
+// item is a rounded card (`addCard`). Rows go into `rows`; notes and buttons follow the card in
+// `column`.
 struct PageFrame
 {
     QVBoxLayout *column;
-    CardFrame *card;
     QVBoxLayout *rows;
 };
 PageFrame buildPageFrame(QWidget *page, QWidget *bar);
+
+// A rounded card added to `column`; its rows go into the layout it gives.
+QVBoxLayout *addCard(QVBoxLayout *column);
+
+// Adds to `rows` a row named `name` that shows `value` with an arrow and runs `onTap`; the page
+// sets its title.
+OptionItem *addChoiceRow(
+    QVBoxLayout *rows, QLabel *value, const QString &name, std::function<void()> onTap);
+// Adds what follows the card to `column`: `notes` (wrapped), the page's action button named
+// `name` that runs `onTap`, and the free space below them.
+ProcessButton *addNotesAndAction(
+    QVBoxLayout *column, QLabel *notes, const QString &name, std::function<void()> onTap);
+// Opens over `page` the sheet that chooses one book of the session's user, `current` marked.
+// The sheet is closed before `onChosen` runs, which it does only while `page` lives.
+void chooseBook(QWidget *page, UserSession &session, Database *db,
+    const std::optional<Book> &current, std::function<void(const Book &)> onChosen);
 
 } // namespace book_page_rows
