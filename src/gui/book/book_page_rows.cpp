@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -27,7 +28,8 @@ QWidget *valueWithArrow(QLabel *value, QWidget *help)
     row->setSpacing(4);
     if (help)
         row->addWidget(help);
-    row->addWidget(value);
+    if (value)
+        row->addWidget(value);
     auto *arrow = new QLabel;
     arrow->setObjectName(QStringLiteral("rowArrow"));
     row->addWidget(arrow);
@@ -61,6 +63,25 @@ PageFrame buildPageFrame(QWidget *page, QWidget *bar)
     column->setSpacing(12);
     layout->addWidget(content, 1);
     return { column, addCard(column) };
+}
+
+ScrollFrame buildScrollFrame(QWidget *page, QWidget *bar, const QString &contentName, int bottom)
+{
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    content->setObjectName(contentName);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 12, 16, bottom);
+    column->setSpacing(12);
+    scroll->setWidget(content);
+    return { layout, scroll, column };
 }
 
 QVBoxLayout *addCard(QVBoxLayout *column)

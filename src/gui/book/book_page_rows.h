@@ -12,15 +12,17 @@ class Database;
 class OptionItem;
 class ProcessButton;
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 class UserSession;
 
-// The pieces the pages that clear, merge and delete a book share.
+// The pieces the pages of one book share: its settings, its editor and the pages that clear,
+// merge and delete it.
 namespace book_page_rows {
 
-// A row's trailing part: an optional help button, the value, then an arrow (painted by
-// `paintArrows`).
+// A row's trailing part: an optional help button, the value (none: the arrow alone), then an
+// arrow (painted by `paintArrows`).
 QWidget *valueWithArrow(QLabel *value, QWidget *help = nullptr);
 // Paints the arrows of `page` in the theme's hint colour.
 void paintArrows(QWidget *page);
@@ -37,6 +39,16 @@ struct PageFrame
 };
 PageFrame buildPageFrame(QWidget *page, QWidget *bar);
 
+// The frame of the book's longer pages (its settings, its editor): `bar` at the top of `page`
+// (`layout`), and a scroll area over a padded column (`content`, named `contentName`, bottom
+// margin `bottom`). The page adds `scroll`, or what wraps it, to `layout`.
+struct ScrollFrame
+{
+    QVBoxLayout *layout;
+    QScrollArea *scroll;
+    QVBoxLayout *column;
+};
+ScrollFrame buildScrollFrame(QWidget *page, QWidget *bar, const QString &contentName, int bottom);
 // A rounded card added to `column`; its rows go into the layout it gives.
 QVBoxLayout *addCard(QVBoxLayout *column);
 
