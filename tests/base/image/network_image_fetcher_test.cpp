@@ -17,15 +17,26 @@
 
 #include <gtest/gtest.h>
 
-TEST(NetworkImageFetcher, BytesPutIntoTheCacheAreShownWithoutADownload)
+namespace {
+
+// A picture kept by the image cloud (`onHost`) under a new key, and other bytes (`local`) to put
+// into the disk cache under its address.
+struct CachedPictureTest : testing::Test
 {
     FakeApi api;
-    FakeImageCloud cloud(api.service);
+    FakeImageCloud cloud { api.service };
     const QString key = QUuid::createUuid().toString(QUuid::Id128);
     const QByteArray onHost = image_files::encode(image_files::quarters(QSize(20, 20)), "png");
     const QByteArray local = image_files::encode(image_files::quarters(QSize(30, 30)), "png");
-    cloud.putImage(key, onHost);
     const QString url = cloud.imageHost() + key + QStringLiteral("!webporigin");
+
+    void SetUp() override { cloud.putImage(key, onHost); }
+};
+
+} // namespace
+
+TEST_F(CachedPictureTest, BytesPutIntoTheCacheAreShownWithoutADownload)
+{
 
     ASSERT_TRUE(NetworkImageFetcher::storeInCache(url, local));
     const FetchedImage cached = FakeApi::await(NetworkImageFetcher::fetch(url));
@@ -50,15 +61,8 @@ TEST(NetworkImageFetcher, BytesPutIntoTheCacheAreShownWithoutADownload)
 // The disk cache lives in the cache location of the moment: a change of home moves it along (its
 // pictures there and nowhere else), and one removed under the cache is laid out again once the
 // cache is told to forget its folder.
-TEST(NetworkImageFetcher, TheDiskCacheFollowsTheCacheLocation)
+TEST_F(CachedPictureTest, TheDiskCacheFollowsTheCacheLocation)
 {
-    FakeApi api;
-    FakeImageCloud cloud(api.service);
-    const QString key = QUuid::createUuid().toString(QUuid::Id128);
-    const QByteArray onHost = image_files::encode(image_files::quarters(QSize(20, 20)), "png");
-    const QByteArray local = image_files::encode(image_files::quarters(QSize(30, 30)), "png");
-    cloud.putImage(key, onHost);
-    const QString url = cloud.imageHost() + key + QStringLiteral("!webporigin");
     const auto fetched = [&] {
         const FetchedImage image = FakeApi::await(NetworkImageFetcher::fetch(url));
         EXPECT_TRUE(image.ok()) << image.error.toStdString();
