@@ -1,5 +1,6 @@
 #include "gui/category/category_manage_page.h"
 
+#include "base/book/user_session.h"
 #include "base/intl/s.h"
 #include "gui/category/cate_manage_single_page.h"
 #include "gui/category/category_submit_page.h"

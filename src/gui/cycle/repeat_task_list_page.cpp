@@ -14,6 +14,7 @@
 #include "gui/navigation/navigator.h"
 
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 RepeatTaskListPage::RepeatTaskListPage(
     UserSession &session, Database *db, std::function<void()> onLoadEnd, QWidget *parent)
