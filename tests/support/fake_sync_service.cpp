@@ -293,6 +293,14 @@ void FakeSyncService::store(qint64 id, Json bill, bool deleted)
 QList<qint64> FakeSyncService::visibleBooks(const QString &userId) const
 {
     QSet<qint64> books;
+    if (membership_) {
+        books.insert(-1);
+        for (const qint64 book : membership_(userId))
+            books.insert(book);
+        QList<qint64> out(books.begin(), books.end());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
     for (const Entry &entry : bills_) {
         if (entry.userId == userId)
             books.insert(entry.bookId);

@@ -90,6 +90,13 @@ public:
     // `userId` left the book (or was removed): it is no longer his to pull or push to, his own
     // bills in it included, until it is shared with him again.
     void leaveBook(qint64 bookId, const QString &userId);
+    // The books of `userId` as a service that keeps members knows them (his own and those he
+    // joined): from then on a user pulls exactly these and his default book (-1), whatever bills
+    // other books hold of his. Unset: the books holding his bills and those shared with him.
+    void setMembership(std::function<QList<qint64>(const QString &userId)> booksOf)
+    {
+        membership_ = std::move(booksOf);
+    }
 
     // The bills of the book that are not deleted, by id (server form).
     std::map<qint64, Json> liveBills(std::optional<qint64> bookId = std::nullopt) const;
@@ -206,5 +213,6 @@ private:
     QHash<QString, std::function<void(const FakeService::Request &)>> arrival_;
     QHash<QString, int> calls_;
     std::function<void(const Json &, const QString &)> pushedDeletion_;
+    std::function<QList<qint64>(const QString &)> membership_;
     qint64 busyNs_ = 0;
 };

@@ -26,8 +26,10 @@ public:
     // lets writes through again. What the file held is gone; the store still holds it in memory.
     void refuseWrites(bool refuse = true);
 
-private:
-    void resetCaches();
+    // Forgets every cache kept over the store, for a test that opens another store in its place
+    // (another device's).
+    static void resetCaches();
 
+private:
     QTemporaryDir dir_;
 };

@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -98,6 +99,13 @@ public:
         QString account; // the demo user's account (an e-mail address)
         QString password; // the demo user's password for this run
         bool verbose = false; // one line per request on the standard output
+        // A folder without data is seeded with the demo data; false: with no user, book or bill
+        // (the reference lists only: currencies, account and book types), for a test that
+        // registers its own users.
+        bool demoData = true;
+        // Where a verification code goes, as the service would mail it (account, code); unset:
+        // printed on the standard output.
+        std::function<void(const QString &account, const QString &code)> mailCode;
     };
 
     explicit LocalService(Options options);
@@ -110,6 +118,8 @@ public:
     bool start();
 
     QUrl baseUrl() const;
+    // The bills and books as the service holds them now, for a test that compares devices with it.
+    const FakeSyncService &bills() const { return *sync_; }
     QString dataFile() const;
     QString errorText() const { return error_; }
     // What `start` did with the data, for the log: read, seeded, or kept aside and seeded.
@@ -237,7 +247,8 @@ private:
     // What the owner and the members do to a whole book. Only the owner removes members, hides
     // and shows the book (for everyone), clears, merges (the source; the target must be one of
     // his books) and deletes; a member leaves; the default book (-1) is the user's own: it is
-    // cleared and merged (his bills only) but never hidden, shared, left or deleted.
+    // cleared and merged (his bills only) but never hidden, shared, left or deleted, and no book
+    // with other members or other users' bills is merged into it.
     FakeService::Reply bookQuit(const FakeService::Request &request);
     FakeService::Reply bookVisible(const FakeService::Request &request);
     FakeService::Reply bookDelete(const FakeService::Request &request);
@@ -261,7 +272,13 @@ private:
     // "images") into the bills every device pulls; its server form.
     FakeService::Json bookFirstDebtBill(
         const QString &userId, const Asset &debt, const FakeService::Json &extra);
+    // "asset/delete": the account goes with the bills that exist only through it, as the device
+    // that deleted it drops them (AssetDataHelper::deleteAsset): of the user's bills, the
+    // debt and loan bills of a debt or loan account, the interest bills of its debt, the
+    // transfers and repayments from or to it are deleted; every other bill loses its link to it.
+    // The other accounts keep their balances. The other devices pull the change.
     FakeService::Reply assetDelete(const FakeService::Request &request);
+    void dropBillsOfAccount(const QString &userId, qint64 accountId);
     FakeService::Reply assetDeleteCheck(const FakeService::Request &request) const;
     // The category whose id is in `field` of the request, when it is the asker's to see (any of
     // a shared book, only his own of book -1).

@@ -1,0 +1,125 @@
+// Two people on two devices against the local service: what one device does to accounts and
+// books reaches the other device and the service alike.
+
+#include "two_devices.h"
+
+#include <gtest/gtest.h>
+
+using namespace twodevices;
+
+namespace {
+
+class TwoDevicesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(world.start()); }
+
+    // The live bills of `userId` the running device holds in `bookId`, by id.
+    std::map<qint64, Bill> liveOnDevice(const QString &userId, qint64 bookId)
+    {
+        std::map<qint64, Bill> out;
+        for (const auto &[id, bill] : world.deviceBills()) {
+            if (bill.status != Bill::kStatusDeleted && bill.bookId == bookId
+                && (bookId != -1 || bill.userid == userId))
+                out.emplace(id, bill);
+        }
+        return out;
+    }
+
+    TwoDevices world;
+};
+
+// Deleting an account deletes its transfers and unlinks its expenses on the device that deleted
+// it, the service and the other device alike, and leaves the other accounts' balances as they
+// were.
+TEST_F(TwoDevicesTest, AnAccountDeletedOnOneDeviceLeavesBothDevicesAndTheServiceAlike)
+{
+    const QString me = world.person(0).id;
+    world.use(0);
+    const std::optional<Asset> cash = world.createAccount("Cash", 500, false, "CNY");
+    const std::optional<Asset> card = world.createAccount("Card", 100, false, "CNY");
+    ASSERT_TRUE(cash && card);
+    const std::optional<Bill> transfer = world.saveBill(
+        { .type = Bill::kTypeTransfer, .account = cash, .inAccount = card, .money = 40 });
+    const std::optional<Bill> expense
+        = world.saveBill({ .type = Bill::kTypeSpend, .account = card, .money = 15 });
+    ASSERT_TRUE(transfer && expense) << world.toasts().messages().join(u'\n').toStdString();
+    ASSERT_TRUE(world.fullSync());
+    world.use(1);
+    ASSERT_TRUE(world.signIn(0));
+    ASSERT_TRUE(world.fullSync());
+    ASSERT_EQ(liveOnDevice(me, -1).size(), 2u);
+
+    world.use(0);
+    ASSERT_TRUE(world.deleteAccount(*card));
+    ASSERT_TRUE(world.fullSync());
+    world.use(1);
+    ASSERT_TRUE(world.fullSync());
+
+    EXPECT_FALSE(world.service().bills().bill(transfer->id)) << "the transfer is gone";
+    const std::optional<Json> unlinked = world.service().bills().bill(expense->id);
+    ASSERT_TRUE(unlinked);
+    EXPECT_EQ((*unlinked)["assetid"], -1);
+    for (const int d : { 0, 1 }) {
+        SCOPED_TRACE(d);
+        world.use(d);
+        const std::map<qint64, Bill> bills = liveOnDevice(me, -1);
+        ASSERT_EQ(bills.size(), 1u);
+        EXPECT_EQ(bills.begin()->first, expense->id);
+        EXPECT_EQ(bills.begin()->second.assetid, -1);
+        const std::optional<Asset> stored = AssetDao(world.db()).findById(cash->assetId);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->money, 460) << "the other side of the deleted transfer keeps its balance";
+        EXPECT_FALSE(AssetDao(world.db()).findById(card->assetId));
+    }
+}
+
+// A merge moves the bills of the source, a former member's among them, into the target; that
+// member is no member of the target, so none of the target's bills reach him. A shared book is
+// not merged into the default book, which is its owner's alone.
+TEST_F(TwoDevicesTest, AMergeShowsTheTargetOnlyToItsMembers)
+{
+    const QString member = world.person(0).id;
+    world.use(1);
+    const std::optional<Book> shared = world.createBook("Shared");
+    const std::optional<Book> kept = world.createBook("Kept");
+    ASSERT_TRUE(shared && kept);
+    const std::optional<Bill> privateBill
+        = world.saveBill({ .type = Bill::kTypeSpend, .bookId = kept->bookId, .money = 9 });
+    ASSERT_TRUE(privateBill);
+    ASSERT_TRUE(world.fullSync());
+    const std::optional<QString> code = world.inviteCode(shared->bookId);
+    ASSERT_TRUE(code);
+
+    world.use(0);
+    ASSERT_TRUE(world.joinBook(*code));
+    ASSERT_TRUE(world.saveBill({ .type = Bill::kTypeSpend, .bookId = shared->bookId, .money = 3 }));
+    ASSERT_TRUE(world.fullSync());
+    ASSERT_TRUE(world.removeMember(shared->bookId, member));
+
+    world.use(1);
+    ASSERT_TRUE(world.fullSync());
+    ASSERT_TRUE(world.mergeBook(shared->bookId, kept->bookId));
+    EXPECT_EQ(world.serviceBillsOf(world.person(1).id, kept->bookId).size(), 2u);
+
+    world.use(0);
+    ASSERT_TRUE(world.fullSync());
+    EXPECT_FALSE(world.deviceBills().contains(privateBill->id));
+    EXPECT_FALSE(world.bookOf(kept->bookId));
+
+    // Shared again, then merged into its owner's default book: refused, nothing moves.
+    world.use(1);
+    const std::optional<Book> again = world.createBook("Again");
+    ASSERT_TRUE(again);
+    const std::optional<QString> second = world.inviteCode(again->bookId);
+    world.use(0);
+    ASSERT_TRUE(second && world.joinBook(*second));
+    ASSERT_TRUE(world.saveBill({ .type = Bill::kTypeSpend, .bookId = again->bookId, .money = 4 }));
+    ASSERT_TRUE(world.fullSync());
+    world.use(1);
+    EXPECT_FALSE(world.mergeBook(again->bookId, -1));
+    EXPECT_EQ(world.serviceBillsOf(member, again->bookId).size(), 1u);
+    EXPECT_TRUE(world.serviceBillsOf(member, -1).empty()) << "nothing landed in a default book";
+}
+
+} // namespace
