@@ -332,16 +332,7 @@ bool LocalService::start()
     repeatTasks_->bookWith(booking);
     // A user pulls the books he owns or is a member of (and his default book), never another
     // book because it holds a bill of his (one moved there by a merge after he left its source).
-    sync_->setMembership([this](const QString &userId) {
-        QList<qint64> books;
-        for (const BookEntry &entry : books_) {
-            const bool member = std::any_of(entry.members.begin(), entry.members.end(),
-                [&userId](const BookMember &m) { return m.id == userId; });
-            if (entry.book.bookId != -1 && (entry.book.userid == userId || member))
-                books.append(entry.book.bookId);
-        }
-        return books;
-    });
+    sync_->setMembership([this](const QString &userId) { return memberBooks(userId); });
     registerAreas();
 
     if (!loadOrSeed()) {
@@ -1320,6 +1311,24 @@ bool hasMember(const QList<BookMember> &members, const QString &userId)
 }
 
 } // namespace
+
+QList<qint64> LocalService::memberBooks(const QString &userId) const
+{
+    QList<qint64> books;
+    for (const BookEntry &entry : books_) {
+        if (entry.book.bookId != -1
+            && (entry.book.userid == userId || hasMember(entry.members, userId)))
+            books.append(entry.book.bookId);
+    }
+    return books;
+}
+
+bool LocalService::holdsBook(qint64 bookId) const
+{
+    return bookId == -1 || std::any_of(books_.begin(), books_.end(), [bookId](const BookEntry &e) {
+        return e.book.bookId == bookId;
+    });
+}
 
 LocalService::BookEntry *LocalService::findBook(qint64 bookId)
 {

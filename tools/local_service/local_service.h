@@ -118,8 +118,14 @@ public:
     bool start();
 
     QUrl baseUrl() const;
-    // The bills and books as the service holds them now, for a test that compares devices with it.
+    // The bills as the service holds them now, for a test that compares devices with it (or
+    // makes bills elsewhere).
+    FakeSyncService &bills() { return *sync_; }
     const FakeSyncService &bills() const { return *sync_; }
+    // The books `userId` owns or is a member of, the default book left out.
+    QList<qint64> memberBooks(const QString &userId) const;
+    // Whether the book exists (the default book always does).
+    bool holdsBook(qint64 bookId) const;
     QString dataFile() const;
     QString errorText() const { return error_; }
     // What `start` did with the data, for the log: read, seeded, or kept aside and seeded.

@@ -122,4 +122,28 @@ TEST_F(TwoDevicesTest, AMergeShowsTheTargetOnlyToItsMembers)
     EXPECT_TRUE(world.serviceBillsOf(member, -1).empty()) << "nothing landed in a default book";
 }
 
+// Bills a merge moved out of a book leave it on every device: the other device, which holds them
+// under the source and never pulls the target (deleted before it synchronised), forgets them too.
+TEST_F(TwoDevicesTest, BillsMovedOutOfABookLeaveItOnTheOtherDevice)
+{
+    const QString me = world.person(0).id;
+    world.use(0);
+    const std::optional<Book> target = world.createBook("Target");
+    ASSERT_TRUE(target);
+    const std::optional<Bill> moved = world.saveBill({ .type = Bill::kTypeSpend, .money = 8 });
+    ASSERT_TRUE(moved);
+    ASSERT_TRUE(world.fullSync());
+    world.use(1);
+    ASSERT_TRUE(world.signIn(0));
+    ASSERT_TRUE(world.fullSync());
+    ASSERT_TRUE(liveOnDevice(me, -1).contains(moved->id));
+
+    world.use(0);
+    ASSERT_TRUE(world.mergeBook(-1, target->bookId));
+    ASSERT_TRUE(world.deleteBook(target->bookId));
+    world.use(1);
+    ASSERT_TRUE(world.fullSync());
+    EXPECT_FALSE(world.deviceBills().contains(moved->id));
+}
+
 } // namespace
