@@ -146,4 +146,27 @@ TEST_F(TwoDevicesTest, BillsMovedOutOfABookLeaveItOnTheOtherDevice)
     EXPECT_FALSE(world.deviceBills().contains(moved->id));
 }
 
+// A bill saved into a book that another device deleted before it was pushed: the service keeps
+// no bill in a book that is gone, and the device drops it as the book's other bills went.
+TEST_F(TwoDevicesTest, APushIntoABookDeletedMeanwhileKeepsNothingThere)
+{
+    world.use(0);
+    const std::optional<Book> book = world.createBook("Gone");
+    ASSERT_TRUE(book);
+    world.use(1);
+    ASSERT_TRUE(world.signIn(0));
+    ASSERT_TRUE(world.fullSync());
+    world.use(0);
+    const std::optional<Bill> late
+        = world.saveBill({ .type = Bill::kTypeSpend, .bookId = book->bookId, .money = 6 });
+    ASSERT_TRUE(late);
+    world.use(1);
+    ASSERT_TRUE(world.deleteBook(book->bookId));
+
+    world.use(0);
+    ASSERT_TRUE(world.push());
+    EXPECT_FALSE(world.service().bills().bill(late->id));
+    EXPECT_FALSE(world.deviceBills().contains(late->id));
+}
+
 } // namespace
