@@ -132,13 +132,9 @@ Json FakeSyncService::state() const
         }
         return out;
     };
-    Json moved = Json::array();
-    for (const MoveMark &mark : moveMarks_)
-        moved.push_back({ mark.billId, mark.bookId, mark.version });
-    return { { "version", version_ }, { "bills", bills }, { "moved", moved },
-        { "shared", usersByBook(shared_) }, { "left", usersByBook(left_) },
-        { "tagGroups", tagGroups_ }, { "tagsChangedMs", tagsChangedMs_ },
-        { "nextTagId", nextTagId_ } };
+    return { { "version", version_ }, { "bills", bills }, { "shared", usersByBook(shared_) },
+        { "left", usersByBook(left_) }, { "tagGroups", tagGroups_ },
+        { "tagsChangedMs", tagsChangedMs_ }, { "nextTagId", nextTagId_ } };
 }
 
 bool FakeSyncService::restore(const Json &state)
@@ -146,7 +142,6 @@ bool FakeSyncService::restore(const Json &state)
     if (!state.is_object() || !state.value("bills", Json()).is_array()
         || !state.value("shared", Json::object()).is_object()
         || !state.value("left", Json::object()).is_object()
-        || !state.value("moved", Json::array()).is_array()
         || !state.value("version", Json()).is_number_integer()
         || !state.value("tagGroups", Json()).is_array())
         return false;
@@ -174,17 +169,8 @@ bool FakeSyncService::restore(const Json &state)
         }
         return out;
     };
-    // The marks of bills that moved to another book (absent in data of earlier versions).
-    QList<MoveMark> moved;
-    for (const Json &mark : state.value("moved", Json::array())) {
-        if (!mark.is_array() || mark.size() != 3)
-            return false;
-        moved.append({ readId(mark[0]), readId(mark[1]), readId(mark[2]) });
-        changes[moved.last().bookId].emplace(moved.last().version, moved.last().billId);
-    }
     bills_ = std::move(bills);
     changes_ = std::move(changes);
-    moveMarks_ = std::move(moved);
     shared_ = usersByBook(state.value("shared", Json::object()));
     left_ = usersByBook(state.value("left", Json::object()));
     version_ = state["version"].get<qint64>();
@@ -293,21 +279,10 @@ FakeService::Reply FakeSyncService::handleTimed(
 void FakeSyncService::store(qint64 id, Json bill, bool deleted)
 {
     Entry &entry = bills_[id];
-    const qint64 bookId = readId(bill.value("bookid", Json()));
-    if (entry.version > 0) {
+    if (entry.version > 0)
         changes_[entry.bookId].erase(entry.version);
-        // A bill that moves to another book (a merge, a category's replacement) leaves a mark in
-        // the book it left, which that book's pull sends as a deletion: a device that holds the
-        // bill under the old book and never pulls the new one (not his, or deleted since) would
-        // keep it there.
-        if (entry.bookId != bookId) {
-            const qint64 left = ++version_;
-            changes_[entry.bookId].emplace(left, id);
-            moveMarks_.push_back({ id, entry.bookId, left });
-        }
-    }
     bill["status"] = 1;
-    entry.bookId = bookId;
+    entry.bookId = readId(bill.value("bookid", Json()));
     entry.userId = readText(bill.value("userid", Json()));
     entry.bill = std::move(bill);
     entry.deleted = deleted;
@@ -322,6 +297,10 @@ QList<qint64> FakeSyncService::visibleBooks(const QString &userId) const
         books.insert(-1);
         for (const qint64 book : membership_(userId))
             books.insert(book);
+        if (formerBooks_) {
+            for (const qint64 book : formerBooks_(userId))
+                books.insert(book);
+        }
         QList<qint64> out(books.begin(), books.end());
         std::sort(out.begin(), out.end());
         return out;
@@ -412,12 +391,8 @@ FakeService::Reply FakeSyncService::pull(const FakeService::Request &request)
             // The default book is each user's own: another user's bills in it are never sent.
             if (book == -1 && entry.userId != userId)
                 continue;
-            // A bill that left this book for one the user pulls comes with that book's pages
-            // (a deletion here could come after it and remove it).
-            if (!entry.deleted && entry.bookId != book && books.contains(entry.bookId))
-                continue;
             ++count;
-            if (entry.deleted || entry.bookId != book) {
+            if (entry.deleted) {
                 deletes.push_back(it->second);
                 continue;
             }
@@ -501,7 +476,11 @@ FakeService::Reply FakeSyncService::push(const FakeService::Request &request)
         return true;
     };
 
-    const QList<qint64> writable = membership_ ? visibleBooks(userId) : QList<qint64>();
+    QList<qint64> writable;
+    if (membership_) {
+        writable = membership_(userId);
+        writable.append(-1);
+    }
     for (Json bill : changed) {
         if (!bill.is_object() || !bill.contains("id") || !bill["id"].is_number_integer())
             return badRequest("a changed bill without an integer id");

@@ -332,7 +332,15 @@ bool LocalService::start()
     repeatTasks_->bookWith(booking);
     // A user pulls the books he owns or is a member of (and his default book), never another
     // book because it holds a bill of his (one moved there by a merge after he left its source).
-    sync_->setMembership([this](const QString &userId) { return memberBooks(userId); });
+    sync_->setMembership([this](const QString &userId) { return memberBooks(userId); },
+        [this](const QString &userId) {
+            QList<qint64> books;
+            for (auto it = deletedBooks_.constBegin(); it != deletedBooks_.constEnd(); ++it) {
+                if (it->contains(userId))
+                    books.append(it.key());
+            }
+            return books;
+        });
     registerAreas();
 
     if (!loadOrSeed()) {
@@ -401,6 +409,8 @@ void LocalService::seed(const DemoData &data)
         budgets_.append({ budget, QString() });
     currencies_ = data.currencies;
     nextAccountId_ = 1000;
+    lastBookId_ = 0;
+    deletedBooks_.clear();
     nextBudgetId_ = 1000;
 
     // Change versions and the tag clock start at the time of seeding: a device that synced
@@ -466,6 +476,13 @@ Json LocalService::state() const
         accounts.push_back({ { "asset", entry.asset.toJson(QLatin1String(kBaseCurrency)) },
             { "opening", entry.opening }, { "openingPrincipal", entry.openingPrincipal },
             { "openingPaid", entry.openingPaid } });
+    Json deletedBooks = Json::object();
+    for (auto it = deletedBooks_.constBegin(); it != deletedBooks_.constEnd(); ++it) {
+        Json users = Json::array();
+        for (const QString &user : *it)
+            users.push_back(user.toStdString());
+        deletedBooks[std::to_string(it.key())] = users;
+    }
     Json budgets = Json::array();
     for (const BudgetEntry &entry : budgets_)
         budgets.push_back(
@@ -474,7 +491,8 @@ Json LocalService::state() const
     for (const Currency &currency : currencies_)
         currencies.push_back(currency.toJson());
     return { { "format", kFormat }, { "users", users }, { "members", members }, { "books", books },
-        { "accounts", accounts }, { "nextAccountId", nextAccountId_ }, { "budgets", budgets },
+        { "accounts", accounts }, { "nextAccountId", nextAccountId_ },
+        { "lastBookId", lastBookId_ }, { "deletedBooks", deletedBooks }, { "budgets", budgets },
         { "nextBudgetId", nextBudgetId_ }, { "currencies", currencies }, { "sync", sync_->state() },
         { "categories", categories_->state() }, { "repeatTasks", repeatTasks_->state() },
         { "installments", installments_->state() }, { "assetline", assetLines_->state() },
@@ -543,6 +561,15 @@ bool LocalService::restore(const Json &state)
             if (std::optional<Currency> currency = Currency::fromJson(item))
                 currencies.append(*currency);
         }
+        // Absent in files written before deleted books were kept.
+        QHash<qint64, QStringList> deletedBooks;
+        const Json deletedState = state.value("deletedBooks", Json::object());
+        for (const auto &[book, users] : deletedState.items()) {
+            QStringList list;
+            for (const Json &user : users)
+                list.append(QString::fromStdString(user.get<std::string>()));
+            deletedBooks.insert(QString::fromStdString(book).toLongLong(), list);
+        }
         const Json syncState = state.at("sync");
         const Json categoryState = state.at("categories");
         // The areas last, each all or nothing: a failure before here changed nothing.
@@ -596,6 +623,9 @@ bool LocalService::restore(const Json &state)
         budgets_ = std::move(budgets);
         currencies_ = std::move(currencies);
         nextAccountId_ = state.at("nextAccountId").get<qint64>();
+        // Absent in files written before deleted books' ids were kept from reuse.
+        lastBookId_ = state.value("lastBookId", qint64(0));
+        deletedBooks_ = std::move(deletedBooks);
         nextBudgetId_ = state.at("nextBudgetId").get<qint64>();
         return true;
     } catch (const std::exception &error) {
@@ -1177,9 +1207,7 @@ Reply LocalService::bookCopy(const Request &request)
         [&](const BookEntry &entry) { return entry.book.bookId == sourceId; });
     if (source == books_.end() || !source->book.canUser(userId))
         return Reply::error(404, say(request, text::kNoSuchBook));
-    qint64 bookId = 5000;
-    for (const BookEntry &entry : books_)
-        bookId = std::max(bookId, entry.book.bookId + 1);
+    const qint64 bookId = newBookId(5000);
     BookEntry copy { source->book, {} };
     copy.book.bookId = bookId;
     copy.book.userid = userId;
@@ -1312,6 +1340,17 @@ bool hasMember(const QList<BookMember> &members, const QString &userId)
 
 } // namespace
 
+qint64 LocalService::newBookId(qint64 from)
+{
+    qint64 id = std::max(from, lastBookId_ + 1);
+    for (const BookEntry &entry : books_)
+        id = std::max(id, entry.book.bookId + 1);
+    for (const auto &[billId, bill] : sync_->liveBills())
+        id = std::max(id, bill.value("bookid", qint64(0)) + 1);
+    lastBookId_ = id;
+    return id;
+}
+
 QList<qint64> LocalService::memberBooks(const QString &userId) const
 {
     QList<qint64> books;
@@ -1400,6 +1439,14 @@ Reply LocalService::bookDelete(const Request &request)
         sync_->deleteBill(bill.value("id", qint64(0)));
     for (const BookMember &member : entry->members)
         sync_->leaveBook(bookId, member.id);
+    // Its owner and members still pull it, for the deletions of what it held: a device may hold
+    // some of its bills under another book (moved there by a merge it has not pulled yet).
+    QStringList members { entry->book.userid };
+    for (const BookMember &member : entry->members) {
+        if (!members.contains(member.id))
+            members.append(member.id);
+    }
+    deletedBooks_.insert(bookId, members);
     categories_->categories.removeIf(
         [bookId](const Category &c) { return c.bookId.value_or(-2) == bookId; });
     budgets_.removeIf(
@@ -1644,10 +1691,7 @@ Reply LocalService::bookSubmit(const Request &request)
         }
         return Reply::error(404, say(request, text::kNoSuchBook));
     }
-    qint64 nextId = 1000;
-    for (const BookEntry &entry : books_)
-        nextId = std::max(nextId, entry.book.bookId + 1);
-    Book book(nextId, userId);
+    Book book(newBookId(1000), userId);
     apply(book);
     book.createtimeInSec = Clock::nowMs() / 1000;
     book.sort = static_cast<int>(books_.size());
@@ -1806,6 +1850,15 @@ Reply LocalService::assetSubmit(const Request &request)
     if (asset->currency.isEmpty())
         asset->currency = QLatin1String(kBaseCurrency);
     AccountEntry *entry = asset->assetId > 0 ? findAccount(userId, asset->assetId) : nullptr;
+    // The first bill of a new debt or loan goes into a book of the user's only (a device may
+    // still list one deleted, or left, elsewhere).
+    if (!entry && asset->isDebtLoan() && asset->money != 0) {
+        const Json extra = parseField(request, "extra");
+        const Json book = extra.is_object() ? extra.value("bookid", Json()) : Json();
+        if (book.is_number_integer() && book.get<qint64>() != -1
+            && !memberBooks(userId).contains(book.get<qint64>()))
+            return Reply::error(404, say(request, text::kNoSuchBook));
+    }
     std::optional<Json> firstBill;
     if (!entry) {
         asset->assetId = ++nextAccountId_;

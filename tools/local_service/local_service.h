@@ -261,6 +261,9 @@ private:
     FakeService::Reply clearBook(const FakeService::Request &request);
     FakeService::Reply mergeBook(const FakeService::Request &request);
     BookEntry *findBook(qint64 bookId);
+    // An id for a new book from `from` on, never one a book had before (a device may still hold
+    // what it knew of a deleted book).
+    qint64 newBookId(qint64 from);
     // The live bills of the book (of the default book only `userId`'s), service form.
     QList<Json> billsOf(qint64 bookId, const QString &userId) const;
     // Gives `targetId` the categories of `sourceId` it lacks (same name, kind and parent),
@@ -344,6 +347,9 @@ private:
     QList<InviteCode> inviteCodes_;
     QList<AccountEntry> accounts_;
     qint64 nextAccountId_ = 1000;
+    qint64 lastBookId_ = 0; // the last id given to a book
+    // Deleted books: their owner and members when they were deleted.
+    QHash<qint64, QStringList> deletedBooks_;
     QList<BudgetEntry> budgets_;
     qint64 nextBudgetId_ = 1000;
     QList<Currency> currencies_;

@@ -32,6 +32,7 @@
 #include "base/network/api/account_api.h"
 #include "base/network/api/network_failure_notice.h"
 #include "base/records/bill.h"
+#include "base/refund/refund_submit_presenter.h"
 #include "base/sync/data_syncer_v2.h"
 #include "base/user_info/account_form_service.h"
 #include "base/user_info/account_info_presenter.h"
@@ -298,6 +299,8 @@ public:
         editor.loadDelayed();
         if (currency != kBase)
             editor.setCurrency(currency);
+        if (credit)
+            editor.setLimitText(QStringLiteral("5000"));
         const int closed = dialogs_.closes;
         editor.save(name, QString(), Decimal::toFixed(balance, 2));
         FakeApi::waitForRequestsToEnd();
@@ -419,6 +422,31 @@ public:
         if (entry.edit)
             return BillDao(db()).findById(entry.edit->id);
         return changed.empty() ? std::nullopt : std::optional<Bill>(changed.front());
+    }
+
+    // The refund page's save of a refund of `amount` of `source` into `account` (a conversion
+    // it asks for answered at the service's prices). True when the service recorded it.
+    bool refund(const Bill &source, const std::optional<Asset> &account, double amount)
+    {
+        RefundSubmitPresenter page(source, std::nullopt, userId(), UserSession::app(), db());
+        page.loadDelayed();
+        FakeApi::waitForRequestsToEnd();
+        page.setAsset(account);
+        const QString text = Decimal::toFixed(amount, 2);
+        RefundSubmitPresenter::Check check = page.check(text);
+        if (check == RefundSubmitPresenter::Check::NeedCurrency) {
+            dialogs_.showCurrencyConvert(Bill::kTypeRefund, account,
+                page.currencyDialogValues(text),
+                [&page](const CurrencyValues &values) { page.onCurrencyConfirmed(values); });
+            check = page.check(text);
+        }
+        if (check != RefundSubmitPresenter::Check::Ready)
+            return false;
+        const double money = page.refundAmount(text);
+        const bool saved
+            = FakeApi::await(page.save(money, page.buildRequest(money, QString(), std::nullopt)));
+        FakeApi::waitForRequestsToEnd();
+        return saved;
     }
 
     // The bill's delete action.

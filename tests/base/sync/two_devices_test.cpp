@@ -169,4 +169,26 @@ TEST_F(TwoDevicesTest, APushIntoABookDeletedMeanwhileKeepsNothingThere)
     EXPECT_FALSE(world.deviceBills().contains(late->id));
 }
 
+// A deleted book is gone for good: no later book takes its id, and no bill the service makes
+// (the first bill of a new debt) goes into it from a device that still lists it.
+TEST_F(TwoDevicesTest, NothingNewTakesTheIdOrThePlaceOfADeletedBook)
+{
+    world.use(0);
+    const std::optional<Asset> cash = world.createAccount("Cash", 100, false, "CNY");
+    const std::optional<Book> gone = world.createBook("Gone");
+    ASSERT_TRUE(cash && gone);
+    world.use(1);
+    ASSERT_TRUE(world.signIn(0));
+    ASSERT_TRUE(world.fullSync());
+    world.use(0);
+    ASSERT_TRUE(world.deleteBook(gone->bookId));
+    const std::optional<Book> next = world.createBook("Next");
+    ASSERT_TRUE(next);
+    EXPECT_NE(next->bookId, gone->bookId);
+
+    world.use(1);
+    EXPECT_FALSE(world.createDebt("Debt", true, 50, gone->bookId, cash->assetId));
+    EXPECT_TRUE(world.service().bills().liveBills(gone->bookId).empty());
+}
+
 } // namespace
