@@ -132,9 +132,16 @@ Json FakeSyncService::state() const
         }
         return out;
     };
-    return { { "version", version_ }, { "bills", bills }, { "shared", usersByBook(shared_) },
-        { "left", usersByBook(left_) }, { "tagGroups", tagGroups_ },
-        { "tagsChangedMs", tagsChangedMs_ }, { "nextTagId", nextTagId_ } };
+    Json marks = Json::array();
+    for (auto bill = marks_.constBegin(); bill != marks_.constEnd(); ++bill) {
+        for (auto mark = bill->constBegin(); mark != bill->constEnd(); ++mark)
+            marks.push_back({ bill.key(), mark.key(), *mark });
+    }
+    std::sort(marks.begin(), marks.end(), [](const Json &a, const Json &b) { return a[2] < b[2]; });
+    return { { "version", version_ }, { "bills", bills }, { "marks", marks },
+        { "shared", usersByBook(shared_) }, { "left", usersByBook(left_) },
+        { "tagGroups", tagGroups_ }, { "tagsChangedMs", tagsChangedMs_ },
+        { "nextTagId", nextTagId_ } };
 }
 
 bool FakeSyncService::restore(const Json &state)
@@ -142,6 +149,7 @@ bool FakeSyncService::restore(const Json &state)
     if (!state.is_object() || !state.value("bills", Json()).is_array()
         || !state.value("shared", Json::object()).is_object()
         || !state.value("left", Json::object()).is_object()
+        || !state.value("marks", Json::array()).is_array()
         || !state.value("version", Json()).is_number_integer()
         || !state.value("tagGroups", Json()).is_array())
         return false;
@@ -169,8 +177,19 @@ bool FakeSyncService::restore(const Json &state)
         }
         return out;
     };
+    // The marks of bills that left a book (absent in data of earlier versions: none).
+    QHash<qint64, QHash<qint64, qint64>> marks;
+    for (const Json &mark : state.value("marks", Json::array())) {
+        if (!mark.is_array() || mark.size() != 3 || !mark[2].is_number_integer())
+            return false;
+        const qint64 billId = readId(mark[0]);
+        const qint64 bookId = readId(mark[1]);
+        marks[billId].insert(bookId, mark[2].get<qint64>());
+        changes[bookId].emplace(mark[2].get<qint64>(), billId);
+    }
     bills_ = std::move(bills);
     changes_ = std::move(changes);
+    marks_ = std::move(marks);
     shared_ = usersByBook(state.value("shared", Json::object()));
     left_ = usersByBook(state.value("left", Json::object()));
     version_ = state["version"].get<qint64>();
@@ -279,15 +298,36 @@ FakeService::Reply FakeSyncService::handleTimed(
 void FakeSyncService::store(qint64 id, Json bill, bool deleted)
 {
     Entry &entry = bills_[id];
-    if (entry.version > 0)
+    const qint64 bookId = readId(bill.value("bookid", Json()));
+    // A bill that moves to another book (a merge, a category's replacement) leaves a mark in the
+    // book it left. The mark moves on with every change of the bill, so that the bill's deletion
+    // reaches a device that holds it under the old book and never pulled the new one (its pulls
+    // send the deletion of a marked bill; a live one comes with its new book's pages).
+    QHash<qint64, qint64> &marks = marks_[id];
+    if (entry.version > 0) {
         changes_[entry.bookId].erase(entry.version);
+        if (entry.bookId != bookId)
+            marks.insert(entry.bookId, 0);
+    }
+    if (const auto back = marks.constFind(bookId); back != marks.constEnd()) {
+        changes_[bookId].erase(*back);
+        marks.erase(back);
+    }
     bill["status"] = 1;
-    entry.bookId = readId(bill.value("bookid", Json()));
+    entry.bookId = bookId;
     entry.userId = readText(bill.value("userid", Json()));
     entry.bill = std::move(bill);
     entry.deleted = deleted;
     entry.version = ++version_;
     changes_[entry.bookId].emplace(entry.version, id);
+    for (auto mark = marks.begin(); mark != marks.end(); ++mark) {
+        if (*mark > 0)
+            changes_[mark.key()].erase(*mark);
+        *mark = ++version_;
+        changes_[mark.key()].emplace(*mark, id);
+    }
+    if (marks.isEmpty())
+        marks_.remove(id);
 }
 
 QList<qint64> FakeSyncService::visibleBooks(const QString &userId) const
@@ -297,10 +337,6 @@ QList<qint64> FakeSyncService::visibleBooks(const QString &userId) const
         books.insert(-1);
         for (const qint64 book : membership_(userId))
             books.insert(book);
-        if (formerBooks_) {
-            for (const qint64 book : formerBooks_(userId))
-                books.insert(book);
-        }
         QList<qint64> out(books.begin(), books.end());
         std::sort(out.begin(), out.end());
         return out;
@@ -390,6 +426,9 @@ FakeService::Reply FakeSyncService::pull(const FakeService::Request &request)
             last = it->first;
             // The default book is each user's own: another user's bills in it are never sent.
             if (book == -1 && entry.userId != userId)
+                continue;
+            // The mark of a bill that left this book: a live one comes with its new book.
+            if (entry.bookId != book && !entry.deleted)
                 continue;
             ++count;
             if (entry.deleted) {

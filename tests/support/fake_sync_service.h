@@ -20,7 +20,8 @@
 //   chooses, book after book. The answer's "pageoffset" is the cursor (the change version the
 //   next page starts after), "pagesign" a token that must come back with the next request, and
 //   "lasttimes" the cursor reached in the book by each page (so an interrupted first download
-//   resumes where it stopped), plus "-1" (the service's time in seconds) on the last page. The
+//   resumes where it stopped), plus "-1" (the service's time in seconds) on the last page; a
+//   bill that moved to another book and was deleted there is a deletion in the books it left. The
 //   cursor of book -1 (each user's initial book) travels under "book-1": "-1" is the time, and
 //   a cursor read from it would skip (or bring again) what changed in that book since;
 // - "bill/syncall": applies the changed and deleted bills of one push and answers with the
@@ -94,13 +95,9 @@ public:
     // joined): from then on a user pulls exactly these and his default book (-1), whatever bills
     // other books hold of his, and a bill he pushes into any other book is answered as deleted
     // ("del_ids") and not kept. Unset: the books holding his bills and those shared with him.
-    // `formerBooksOf`: the deleted books `userId` belonged to when they were deleted, which his
-    // pulls still visit (they bring the deletions of what the book held) but his pushes do not.
-    void setMembership(std::function<QList<qint64>(const QString &userId)> booksOf,
-        std::function<QList<qint64>(const QString &userId)> formerBooksOf = {})
+    void setMembership(std::function<QList<qint64>(const QString &userId)> booksOf)
     {
         membership_ = std::move(booksOf);
-        formerBooks_ = std::move(formerBooksOf);
     }
 
     // The bills of the book that are not deleted, by id (server form).
@@ -219,6 +216,7 @@ private:
     QHash<QString, int> calls_;
     std::function<void(const Json &, const QString &)> pushedDeletion_;
     std::function<QList<qint64>(const QString &)> membership_;
-    std::function<QList<qint64>(const QString &)> formerBooks_;
+    // Per bill that left books: the book it left -> the version of its mark there.
+    QHash<qint64, QHash<qint64, qint64>> marks_;
     qint64 busyNs_ = 0;
 };

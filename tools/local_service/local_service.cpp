@@ -332,15 +332,7 @@ bool LocalService::start()
     repeatTasks_->bookWith(booking);
     // A user pulls the books he owns or is a member of (and his default book), never another
     // book because it holds a bill of his (one moved there by a merge after he left its source).
-    sync_->setMembership([this](const QString &userId) { return memberBooks(userId); },
-        [this](const QString &userId) {
-            QList<qint64> books;
-            for (auto it = deletedBooks_.constBegin(); it != deletedBooks_.constEnd(); ++it) {
-                if (it->contains(userId))
-                    books.append(it.key());
-            }
-            return books;
-        });
+    sync_->setMembership([this](const QString &userId) { return memberBooks(userId); });
     registerAreas();
 
     if (!loadOrSeed()) {
@@ -410,7 +402,6 @@ void LocalService::seed(const DemoData &data)
     currencies_ = data.currencies;
     nextAccountId_ = 1000;
     lastBookId_ = 0;
-    deletedBooks_.clear();
     nextBudgetId_ = 1000;
 
     // Change versions and the tag clock start at the time of seeding: a device that synced
@@ -476,13 +467,6 @@ Json LocalService::state() const
         accounts.push_back({ { "asset", entry.asset.toJson(QLatin1String(kBaseCurrency)) },
             { "opening", entry.opening }, { "openingPrincipal", entry.openingPrincipal },
             { "openingPaid", entry.openingPaid } });
-    Json deletedBooks = Json::object();
-    for (auto it = deletedBooks_.constBegin(); it != deletedBooks_.constEnd(); ++it) {
-        Json users = Json::array();
-        for (const QString &user : *it)
-            users.push_back(user.toStdString());
-        deletedBooks[std::to_string(it.key())] = users;
-    }
     Json budgets = Json::array();
     for (const BudgetEntry &entry : budgets_)
         budgets.push_back(
@@ -492,7 +476,7 @@ Json LocalService::state() const
         currencies.push_back(currency.toJson());
     return { { "format", kFormat }, { "users", users }, { "members", members }, { "books", books },
         { "accounts", accounts }, { "nextAccountId", nextAccountId_ },
-        { "lastBookId", lastBookId_ }, { "deletedBooks", deletedBooks }, { "budgets", budgets },
+        { "lastBookId", lastBookId_ }, { "budgets", budgets },
         { "nextBudgetId", nextBudgetId_ }, { "currencies", currencies }, { "sync", sync_->state() },
         { "categories", categories_->state() }, { "repeatTasks", repeatTasks_->state() },
         { "installments", installments_->state() }, { "assetline", assetLines_->state() },
@@ -561,15 +545,6 @@ bool LocalService::restore(const Json &state)
             if (std::optional<Currency> currency = Currency::fromJson(item))
                 currencies.append(*currency);
         }
-        // Absent in files written before deleted books were kept.
-        QHash<qint64, QStringList> deletedBooks;
-        const Json deletedState = state.value("deletedBooks", Json::object());
-        for (const auto &[book, users] : deletedState.items()) {
-            QStringList list;
-            for (const Json &user : users)
-                list.append(QString::fromStdString(user.get<std::string>()));
-            deletedBooks.insert(QString::fromStdString(book).toLongLong(), list);
-        }
         const Json syncState = state.at("sync");
         const Json categoryState = state.at("categories");
         // The areas last, each all or nothing: a failure before here changed nothing.
@@ -625,7 +600,6 @@ bool LocalService::restore(const Json &state)
         nextAccountId_ = state.at("nextAccountId").get<qint64>();
         // Absent in files written before deleted books' ids were kept from reuse.
         lastBookId_ = state.value("lastBookId", qint64(0));
-        deletedBooks_ = std::move(deletedBooks);
         nextBudgetId_ = state.at("nextBudgetId").get<qint64>();
         return true;
     } catch (const std::exception &error) {
@@ -1439,14 +1413,6 @@ Reply LocalService::bookDelete(const Request &request)
         sync_->deleteBill(bill.value("id", qint64(0)));
     for (const BookMember &member : entry->members)
         sync_->leaveBook(bookId, member.id);
-    // Its owner and members still pull it, for the deletions of what it held: a device may hold
-    // some of its bills under another book (moved there by a merge it has not pulled yet).
-    QStringList members { entry->book.userid };
-    for (const BookMember &member : entry->members) {
-        if (!members.contains(member.id))
-            members.append(member.id);
-    }
-    deletedBooks_.insert(bookId, members);
     categories_->categories.removeIf(
         [bookId](const Category &c) { return c.bookId.value_or(-2) == bookId; });
     budgets_.removeIf(

@@ -348,8 +348,6 @@ private:
     QList<AccountEntry> accounts_;
     qint64 nextAccountId_ = 1000;
     qint64 lastBookId_ = 0; // the last id given to a book
-    // Deleted books: their owner and members when they were deleted.
-    QHash<qint64, QStringList> deletedBooks_;
     QList<BudgetEntry> budgets_;
     qint64 nextBudgetId_ = 1000;
     QList<Currency> currencies_;
