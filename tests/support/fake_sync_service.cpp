@@ -115,7 +115,7 @@ Json FakeSyncService::state() const
     Json bills = Json::array();
     for (auto it = bills_.constBegin(); it != bills_.constEnd(); ++it) {
         bills.push_back({ { "id", it.key() }, { "version", it->version },
-            { "deleted", it->deleted }, { "bill", it->bill } });
+            { "entered", it->entered }, { "deleted", it->deleted }, { "bill", it->bill } });
     }
     // In version order, so the file reads the same for the same data.
     std::sort(bills.begin(), bills.end(),
@@ -135,7 +135,7 @@ Json FakeSyncService::state() const
     Json marks = Json::array();
     for (auto bill = marks_.constBegin(); bill != marks_.constEnd(); ++bill) {
         for (auto mark = bill->constBegin(); mark != bill->constEnd(); ++mark)
-            marks.push_back({ bill.key(), mark.key(), *mark });
+            marks.push_back({ bill.key(), mark.key(), mark->version, mark->entered });
     }
     std::sort(marks.begin(), marks.end(), [](const Json &a, const Json &b) { return a[2] < b[2]; });
     return { { "version", version_ }, { "bills", bills }, { "marks", marks },
@@ -165,6 +165,8 @@ bool FakeSyncService::restore(const Json &state)
         entry.bookId = readId(entry.bill.value("bookid", Json()));
         entry.userId = readText(entry.bill.value("userid", Json()));
         entry.version = item["version"].get<qint64>();
+        // Absent in data of earlier versions: the bill came into its book with its last change.
+        entry.entered = item.value("entered", entry.version);
         entry.deleted = item.value("deleted", false);
         changes[entry.bookId].emplace(entry.version, id);
         bills.insert(id, std::move(entry));
@@ -178,13 +180,14 @@ bool FakeSyncService::restore(const Json &state)
         return out;
     };
     // The marks of bills that left a book (absent in data of earlier versions: none).
-    QHash<qint64, QHash<qint64, qint64>> marks;
+    QHash<qint64, QHash<qint64, Mark>> marks;
     for (const Json &mark : state.value("marks", Json::array())) {
-        if (!mark.is_array() || mark.size() != 3 || !mark[2].is_number_integer())
+        if (!mark.is_array() || mark.size() != 4 || !mark[2].is_number_integer()
+            || !mark[3].is_number_integer())
             return false;
         const qint64 billId = readId(mark[0]);
         const qint64 bookId = readId(mark[1]);
-        marks[billId].insert(bookId, mark[2].get<qint64>());
+        marks[billId].insert(bookId, Mark { mark[2].get<qint64>(), mark[3].get<qint64>() });
         changes[bookId].emplace(mark[2].get<qint64>(), billId);
     }
     bills_ = std::move(bills);
@@ -300,17 +303,18 @@ void FakeSyncService::store(qint64 id, Json bill, bool deleted)
     Entry &entry = bills_[id];
     const qint64 bookId = readId(bill.value("bookid", Json()));
     // A bill that moves to another book (a merge, a category's replacement) leaves a mark in the
-    // book it left. The mark moves on with every change of the bill, so that the bill's deletion
-    // reaches a device that holds it under the old book and never pulled the new one (its pulls
-    // send the deletion of a marked bill; a live one comes with its new book's pages).
-    QHash<qint64, qint64> &marks = marks_[id];
+    // book it left, with the version at which it had come into that book. The mark moves on with
+    // every change of the bill, so that a device holding the bill under the old book and never
+    // pulling its new one hears of it (see `pull`).
+    QHash<qint64, Mark> &marks = marks_[id];
+    const bool moved = entry.version > 0 && entry.bookId != bookId;
     if (entry.version > 0) {
         changes_[entry.bookId].erase(entry.version);
-        if (entry.bookId != bookId)
-            marks.insert(entry.bookId, 0);
+        if (moved)
+            marks.insert(entry.bookId, Mark { 0, entry.entered });
     }
     if (const auto back = marks.constFind(bookId); back != marks.constEnd()) {
-        changes_[bookId].erase(*back);
+        changes_[bookId].erase(back->version);
         marks.erase(back);
     }
     bill["status"] = 1;
@@ -319,12 +323,14 @@ void FakeSyncService::store(qint64 id, Json bill, bool deleted)
     entry.bill = std::move(bill);
     entry.deleted = deleted;
     entry.version = ++version_;
+    if (entry.entered == 0 || moved)
+        entry.entered = entry.version;
     changes_[entry.bookId].emplace(entry.version, id);
     for (auto mark = marks.begin(); mark != marks.end(); ++mark) {
-        if (*mark > 0)
-            changes_[mark.key()].erase(*mark);
-        *mark = ++version_;
-        changes_[mark.key()].emplace(*mark, id);
+        if (mark->version > 0)
+            changes_[mark.key()].erase(mark->version);
+        mark->version = ++version_;
+        changes_[mark.key()].emplace(mark->version, id);
     }
     if (marks.isEmpty())
         marks_.remove(id);
@@ -427,11 +433,17 @@ FakeService::Reply FakeSyncService::pull(const FakeService::Request &request)
             // The default book is each user's own: another user's bills in it are never sent.
             if (book == -1 && entry.userId != userId)
                 continue;
-            // The mark of a bill that left this book: a live one comes with its new book.
-            if (entry.bookId != book && !entry.deleted)
+            // The mark of a bill that left this book: a deletion once the bill is deleted, or for
+            // a user who does not pull its new book and held it here (his cursor of this book at
+            // the start of the run had passed its coming in); a live one otherwise comes with its
+            // new book's pages, and one he never held stays unsaid, so that no row another user
+            // of his device keeps is deleted for his pull.
+            if (entry.bookId != book && !entry.deleted
+                && (books.contains(entry.bookId)
+                    || sentCursor(book) < marks_.value(it->second).value(book).entered))
                 continue;
             ++count;
-            if (entry.deleted) {
+            if (entry.deleted || entry.bookId != book) {
                 deletes.push_back(it->second);
                 continue;
             }

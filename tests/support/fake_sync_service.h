@@ -21,7 +21,8 @@
 //   next page starts after), "pagesign" a token that must come back with the next request, and
 //   "lasttimes" the cursor reached in the book by each page (so an interrupted first download
 //   resumes where it stopped), plus "-1" (the service's time in seconds) on the last page; a
-//   bill that moved to another book and was deleted there is a deletion in the books it left. The
+//   bill that moved to another book is a deletion in the book it left once it is deleted, and
+//   for a user who held it there but does not pull its new book. The
 //   cursor of book -1 (each user's initial book) travels under "book-1": "-1" is the time, and
 //   a cursor read from it would skip (or bring again) what changed in that book since;
 // - "bill/syncall": applies the changed and deleted bills of one push and answers with the
@@ -172,7 +173,15 @@ private:
         qint64 bookId = -1;
         QString userId;
         qint64 version = 0;
+        qint64 entered = 0; // the version at which it came into its book
         bool deleted = false;
+    };
+    // What a bill left in a book it moved out of: the mark's version in that book's changes and
+    // the version at which the bill had come into that book.
+    struct Mark
+    {
+        qint64 version = 0;
+        qint64 entered = 0;
     };
 
     FakeService::Reply handle(const QString &path, const FakeService::Request &request);
@@ -216,7 +225,7 @@ private:
     QHash<QString, int> calls_;
     std::function<void(const Json &, const QString &)> pushedDeletion_;
     std::function<QList<qint64>(const QString &)> membership_;
-    // Per bill that left books: the book it left -> the version of its mark there.
-    QHash<qint64, QHash<qint64, qint64>> marks_;
+    // Per bill that left books: the book it left -> its mark there.
+    QHash<qint64, QHash<qint64, Mark>> marks_;
     qint64 busyNs_ = 0;
 };

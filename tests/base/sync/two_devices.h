@@ -46,7 +46,9 @@
 #include "support/recording_toasts.h"
 #include "support/temp_settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
@@ -165,6 +167,9 @@ public:
     {
         if (current_ == d && KV::isOpen())
             return;
+        // What the running device started and did not wait for (the synchronisation after a
+        // reset) ends on that device.
+        settle();
         current_ = d;
         KV::close();
         KV::openAt(QDir(devices_[d].folder).filePath(QStringLiteral("settings")));
@@ -174,6 +179,18 @@ public:
         BookManager::bookManager().init();
     }
     int current() const { return current_; }
+    // Runs the event loop until the running device's synchroniser is idle and no request is
+    // under way.
+    void settle()
+    {
+        if (current_ < 0)
+            return;
+        QElapsedTimer waited;
+        waited.start();
+        while (devices_[current_].syncer->isSyncing() && waited.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        FakeApi::waitForRequestsToEnd();
+    }
     Device &device(int d) { return devices_[d]; }
     Database *db() { return devices_[current_].db.get(); }
     DataSyncerV2 &syncer() { return *devices_[current_].syncer; }
@@ -554,7 +571,7 @@ public:
         LabsPresenter labs(syncer(), db(), UserSession::app());
         clock_.advance(LabsPresenter::kResetSpanMs + 1000);
         const bool done = labs.runReset(labs.resetAsker());
-        FakeApi::waitForRequestsToEnd();
+        settle();
         return done;
     }
 

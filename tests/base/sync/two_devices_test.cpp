@@ -123,7 +123,8 @@ TEST_F(TwoDevicesTest, AMergeShowsTheTargetOnlyToItsMembers)
 }
 
 // Bills a merge moved out of a book leave it on every device: the other device, which holds them
-// under the source and never pulls the target (deleted before it synchronised), forgets them too.
+// under the source and never pulls the target (deleted before it synchronised, or left), forgets
+// them too.
 TEST_F(TwoDevicesTest, BillsMovedOutOfABookLeaveItOnTheOtherDevice)
 {
     const QString me = world.person(0).id;
@@ -141,6 +142,31 @@ TEST_F(TwoDevicesTest, BillsMovedOutOfABookLeaveItOnTheOtherDevice)
     world.use(0);
     ASSERT_TRUE(world.mergeBook(-1, target->bookId));
     ASSERT_TRUE(world.deleteBook(target->bookId));
+    world.use(1);
+    ASSERT_TRUE(world.fullSync());
+    EXPECT_FALSE(world.deviceBills().contains(moved->id));
+}
+
+TEST_F(TwoDevicesTest, BillsMovedIntoABookLeftSinceLeaveTheOtherDevice)
+{
+    const QString me = world.person(0).id;
+    world.use(1);
+    const std::optional<Book> shared = world.createBook("Shared");
+    ASSERT_TRUE(shared);
+    const std::optional<QString> code = world.inviteCode(shared->bookId);
+    world.use(0);
+    ASSERT_TRUE(code && world.joinBook(*code));
+    const std::optional<Bill> moved = world.saveBill({ .type = Bill::kTypeSpend, .money = 8 });
+    ASSERT_TRUE(moved);
+    ASSERT_TRUE(world.fullSync());
+    world.use(1);
+    ASSERT_TRUE(world.signIn(0));
+    ASSERT_TRUE(world.fullSync());
+    ASSERT_TRUE(liveOnDevice(me, -1).contains(moved->id));
+
+    world.use(0);
+    ASSERT_TRUE(world.mergeBook(-1, shared->bookId));
+    ASSERT_TRUE(world.removeMember(shared->bookId, me));
     world.use(1);
     ASSERT_TRUE(world.fullSync());
     EXPECT_FALSE(world.deviceBills().contains(moved->id));
