@@ -21,6 +21,7 @@
 #include "base/config/server_host_config.h"
 #include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
+#include "base/database/bill_sync_dao.h"
 #include "base/database/book_dao.h"
 #include "base/database/category_dao.h"
 #include "base/database/database.h"
@@ -260,11 +261,16 @@ public:
         accounts.doRefresh(true);
         FakeApi::waitForRequestsToEnd();
     }
-    // What the home's refresh does: the books, a synchronisation, the accounts.
+    // What the home's refresh does: the books, a synchronisation, the accounts. When its push
+    // sent anything, the next synchronisation's pull follows at once: what the service did in
+    // consequence (a deleted bill's refunds) comes only with a pull.
     bool fullSync()
     {
         refreshBooks();
-        const bool ran = sync();
+        const bool pending = BillSyncDao(db()).getUnSyncCount(userId()) > 0;
+        bool ran = sync();
+        if (ran && pending)
+            ran = sync();
         refreshAccounts();
         return ran;
     }
