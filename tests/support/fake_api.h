@@ -4,11 +4,14 @@
 #include "support/recording_toasts.h"
 #include "support/temp_settings.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 // A bench for server calls: a fresh settings store, the fake service as the API host (the
@@ -58,6 +61,19 @@ public:
     // Runs the event loop until the task is done and gives its result.
     template<class T> static T await(QCoro::Task<T> task)
     {
+        return QCoro::waitFor(std::move(task));
+    }
+    // The same for a task that might never end: none when it is still running after `ms` (it
+    // then runs on by itself), so that a test of an ending fails instead of waiting for ever.
+    template<class T> static std::optional<T> awaitWithin(QCoro::Task<T> task, int ms = 20000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!task.isReady()) {
+            if (waited.elapsed() > ms)
+                return std::nullopt;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
         return QCoro::waitFor(std::move(task));
     }
 };

@@ -25,10 +25,10 @@
 //   for a user who held it there but does not pull its new book. The
 //   cursor of book -1 (each user's initial book) travels under "book-1": "-1" is the time, and
 //   a cursor read from it would skip (or bring again) what changed in that book since;
-// - "bill/syncall": applies the changed and deleted bills of one push and answers with the
-//   verdicts: "new_ids" for a bill it did not know, "update_ids" for one it replaced,
-//   "conf_ids" for an id that belongs to another bill (reserved with `reserveId`; a change or a
-//   deletion of it), and
+// - "bill/syncall": applies the changed and deleted bills of one push (a changed bill replaces
+//   the one held, a key it leaves out keeping the value held) and answers with the verdicts:
+//   "new_ids" for a bill it did not know, "update_ids" for one it replaced, "conf_ids" for an id
+//   that belongs to another bill (reserved with `reserveId`; a change or a deletion of it), and
 //   "del_ids" for every deletion and for an edit of a bill already deleted here (a deletion
 //   wins: a deleted bill is never brought back by a late edit from another device);
 // - "tag/list": the whole set of tag groups when it changed after "lasttime" (milliseconds),
@@ -122,6 +122,12 @@ public:
     std::optional<Json> tag(const QString &id) const;
     // The time of the last change of the tag set (milliseconds).
     qint64 tagsChangedMs() const { return tagsChangedMs_; }
+    // The id of the tag of `userId` (or of nobody) named `name`, a normal one before an archived
+    // one; none when there is no such tag.
+    std::optional<QString> tagNamed(const QString &userId, const QString &name) const;
+    // Makes an ungrouped tag of `userId` named `name` as "tag/submittag" makes one (the tag set's
+    // clock moves on, so the next "tag/list" brings it); its id.
+    QString addTag(const QString &userId, const QString &name);
     // How the push's answer is wrapped: {"sync_result": {"bill": set}} (0), {"bill": set} (1),
     // the set itself (2).
     void setPushAnswerShape(int shape) { pushShape_ = shape; }
@@ -194,6 +200,9 @@ private:
     qint64 tickTags();
     Json *findTag(const QString &id, Json **group = nullptr);
     Json &groupOf(const QString &id); // the group (made when missing for "")
+    // A new tag of `userId` made at `now` (seconds), without a name or group, under an id the
+    // service does not hold yet.
+    Json newTag(const QString &userId, qint64 now);
     std::optional<Fault> takeFault(const QString &path);
 
     void store(qint64 id, Json bill, bool deleted);

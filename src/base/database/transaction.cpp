@@ -95,41 +95,45 @@ RedoableWriteSettings::RedoableWriteSettings(Database &db)
     if (db_.inTransaction())
         return;
     bool ok = true;
-    synchronous_ = pragmaInt(db_, "synchronous", ok);
-    tempStore_ = pragmaInt(db_, "temp_store", ok);
-    cacheSize_ = pragmaInt(db_, "cache_size", ok);
-    autoCheckpoint_ = pragmaInt(db_, "wal_autocheckpoint", ok);
+    const int synchronous = pragmaInt(db_, "synchronous", ok);
+    const int tempStore = pragmaInt(db_, "temp_store", ok);
+    const int cacheSize = pragmaInt(db_, "cache_size", ok);
+    const int autoCheckpoint = pragmaInt(db_, "wal_autocheckpoint", ok);
     if (!ok)
         return;
+    apply("synchronous", synchronous, "NORMAL");
     // When temp_store changes SQLite drops the temporary database, with every temporary table
     // and trigger in it, and parses the whole schema again: once that database is open (it has
     // a file name then) the setting stays as it is.
-    keepTempStore_ = sqlite3_db_filename(db_.handle(), "temp") != nullptr;
-    std::string sql = "PRAGMA synchronous=NORMAL;";
-    if (!keepTempStore_)
-        sql += " PRAGMA temp_store=MEMORY;";
-    if (autoCheckpoint_ > 0 && autoCheckpoint_ < kRedoableCheckpointPages)
-        sql += " PRAGMA wal_autocheckpoint=" + std::to_string(kRedoableCheckpointPages) + ";";
+    if (sqlite3_db_filename(db_.handle(), "temp") == nullptr)
+        apply("temp_store", tempStore, "MEMORY");
+    if (autoCheckpoint > 0 && autoCheckpoint < kRedoableCheckpointPages)
+        apply("wal_autocheckpoint", autoCheckpoint, std::to_string(kRedoableCheckpointPages));
     // A cache set larger in pages (positive) or in KiB is left as it is.
-    if (cacheSize_ < 0 && -cacheSize_ < kRedoableCacheKib)
-        sql += " PRAGMA cache_size=-" + std::to_string(kRedoableCacheKib) + ";";
-    db_.exec(sql);
-    applied_ = true;
+    if (cacheSize < 0 && -cacheSize < kRedoableCacheKib)
+        apply("cache_size", cacheSize, "-" + std::to_string(kRedoableCacheKib));
+}
+
+void RedoableWriteSettings::apply(const char *name, int before, const std::string &value)
+{
+    try {
+        db_.exec(std::string("PRAGMA ") + name + "=" + value);
+        changed_.push_back({ name, before });
+    } catch (const std::exception &e) {
+        // The work runs with that setting as it was: slower, never less safe.
+        qWarning() << "write setting not made:" << name << e.what();
+    }
 }
 
 RedoableWriteSettings::~RedoableWriteSettings()
 {
-    if (!applied_)
-        return;
-    try {
-        // Numbers read from SQLite itself (PRAGMA takes no bound arguments).
-        std::string sql = "PRAGMA synchronous=" + std::to_string(synchronous_)
-            + "; PRAGMA cache_size=" + std::to_string(cacheSize_)
-            + "; PRAGMA wal_autocheckpoint=" + std::to_string(autoCheckpoint_) + ";";
-        if (!keepTempStore_)
-            sql += " PRAGMA temp_store=" + std::to_string(tempStore_) + ";";
-        db_.exec(sql);
-    } catch (const std::exception &e) {
-        qWarning() << "write settings not restored:" << e.what();
+    // Last made, first given back; one that fails leaves the others to be given back.
+    for (auto it = changed_.rbegin(); it != changed_.rend(); ++it) {
+        try {
+            // Numbers read from SQLite itself (PRAGMA takes no bound arguments).
+            db_.exec(std::string("PRAGMA ") + it->name + "=" + std::to_string(it->before));
+        } catch (const std::exception &e) {
+            qWarning() << "write setting not given back:" << it->name << e.what();
+        }
     }
 }

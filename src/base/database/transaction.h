@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 class Database;
 
@@ -60,7 +61,9 @@ private:
 // - the log checkpointed at 8,192 pages rather than 1,000: a checkpoint copies each page once
 //   however often it changed, and waits for the disk twice.
 // SQLite takes both at the start of a transaction and refuses the safety level inside one, so
-// a guard made inside an open transaction changes nothing.
+// a guard made inside an open transaction changes nothing. Each setting is made and given back
+// on its own: one that SQLite refuses (logged) is left as it was and does not keep the others
+// from being made or given back.
 class RedoableWriteSettings
 {
 public:
@@ -69,15 +72,18 @@ public:
     RedoableWriteSettings(const RedoableWriteSettings &) = delete;
     RedoableWriteSettings &operator=(const RedoableWriteSettings &) = delete;
 
-    bool isApplied() const { return applied_; }
+    // Whether the guard changed any setting.
+    bool isApplied() const { return !changed_.empty(); }
 
 private:
+    // A setting this guard changed, with its value before.
+    struct Changed
+    {
+        const char *name;
+        int before;
+    };
+    void apply(const char *name, int before, const std::string &value);
+
     Database &db_;
-    // The settings found, given back at the end.
-    int synchronous_ = 0;
-    int tempStore_ = 0;
-    int cacheSize_ = 0;
-    int autoCheckpoint_ = 0;
-    bool keepTempStore_ = false;
-    bool applied_ = false;
+    std::vector<Changed> changed_;
 };

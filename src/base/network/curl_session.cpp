@@ -5,6 +5,7 @@
 #include <QPromise>
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 #include <pthread.h>
 
 #include <algorithm>
@@ -68,6 +69,45 @@ std::string proxyUrl(const QNetworkProxy &proxy)
     return std::string(scheme) + "://" + host.toStdString() + ':' + std::to_string(proxy.port());
 }
 
+// The protocol of the connection a transfer runs on, as far as it can be told.
+enum class Wire {
+    Http1,
+    Http2,
+    Unknown, // TLS through a library whose agreed protocol cannot be read here
+};
+
+// HTTP/2 is asked for over TLS only, so a connection without TLS speaks HTTP/1; over TLS the
+// protocol is the one the handshake agreed on (ALPN "h2" or not).
+Wire wireOf(CURL *easy)
+{
+    curl_tlssessioninfo *tls = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_TLS_SSL_PTR, &tls) != CURLE_OK || !tls || !tls->internals)
+        return Wire::Http1;
+    if (tls->backend != CURLSSLBACKEND_OPENSSL)
+        return Wire::Unknown;
+    const unsigned char *alpn = nullptr;
+    unsigned int length = 0;
+    SSL_get0_alpn_selected(static_cast<SSL *>(tls->internals), &alpn, &length);
+    return length == 2 && alpn[0] == 'h' && alpn[1] == '2' ? Wire::Http2 : Wire::Http1;
+}
+
+// Whether a status line ("HTTP/1.1 200 OK", trimmed) names a protocol that `wire` speaks. libcurl
+// itself takes an "HTTP/2" status line on an HTTP/1 connection and then treats the connection as
+// one of HTTP/2.
+bool statusLineFits(const QByteArray &line, Wire wire)
+{
+    switch (wire) {
+    case Wire::Http1:
+        return line.startsWith("HTTP/1.0 ") || line.startsWith("HTTP/1.1 ");
+    case Wire::Http2:
+        return line.startsWith("HTTP/2 ");
+    case Wire::Unknown:
+        return line.startsWith("HTTP/1.0 ") || line.startsWith("HTTP/1.1 ")
+            || line.startsWith("HTTP/2 ");
+    }
+    return false;
+}
+
 } // namespace
 
 // One post on its way: owned by the engine from `post` to its answer.
@@ -80,12 +120,92 @@ struct CurlJob
     CURL *easy = nullptr;
     curl_slist *headers = nullptr;
     char error[CURL_ERROR_SIZE] = {};
-    SteadyClock::time_point deadline;
+    // No data moved until `idleDeadline`; the post ends by `overallDeadline` at the latest.
+    SteadyClock::time_point idleDeadline;
+    SteadyClock::time_point overallDeadline;
+    qint64 overallMs = 0;
     curl_off_t down = 0;
     curl_off_t up = 0;
+    // The bytes of header lines received, for the cap on what arrives.
+    qint64 headerBytes = 0;
+    // Within the header lines of a response (after its status line, before the blank line).
+    bool inHeaders = false;
+    // The Content-Length of the response being read, once one was given.
+    std::optional<QByteArray> contentLength;
+    // Why the answer was refused while it arrived (the transfer is then aborted): the failure
+    // and its log text replace libcurl's error.
+    HttpAnswer::Failure refusal = HttpAnswer::Failure::None;
+    QString refusalText;
 
-    void moved() { deadline = SteadyClock::now() + std::chrono::milliseconds(post.timeoutMs); }
+    void started()
+    {
+        const SteadyClock::time_point now = SteadyClock::now();
+        overallMs = post.overallMs > 0 ? post.overallMs
+                                       : qint64(post.timeoutMs) * HttpPost::kOverallPerTimeout;
+        overallDeadline = now + std::chrono::milliseconds(overallMs);
+        idleDeadline = now + std::chrono::milliseconds(post.timeoutMs);
+    }
+    void moved() { idleDeadline = SteadyClock::now() + std::chrono::milliseconds(post.timeoutMs); }
+    void refuse(HttpAnswer::Failure failure, const QString &text)
+    {
+        if (refusal == HttpAnswer::Failure::None) {
+            refusal = failure;
+            refusalText = text;
+        }
+    }
+    bool receivedTooMuch(qint64 bodyBytes)
+    {
+        if (headerBytes + bodyBytes <= post.maxReceivedBytes)
+            return false;
+        refuse(HttpAnswer::Failure::TooLarge,
+            QStringLiteral("the answer went past %1 bytes received").arg(post.maxReceivedBytes));
+        return true;
+    }
+    // Checks one header line of the answer; false refuses the answer.
+    bool takeHeaderLine(const QByteArray &line);
 };
+
+bool CurlJob::takeHeaderLine(const QByteArray &raw)
+{
+    const QByteArray line = raw.trimmed();
+    if (!inHeaders) {
+        // What follows a response's blank line is a further response (after an interim answer
+        // or a proxy's tunnel) or the trailer of a chunked body.
+        if (!line.startsWith("HTTP/"))
+            return true;
+        if (!statusLineFits(line, wireOf(easy))) {
+            refuse(HttpAnswer::Failure::Malformed,
+                QStringLiteral("the status line \"%1\" is not of the connection's protocol")
+                    .arg(QString::fromLatin1(line.left(40))));
+            return false;
+        }
+        inHeaders = true;
+        contentLength.reset();
+        return true;
+    }
+    if (line.isEmpty()) {
+        inHeaders = false;
+        return true;
+    }
+    const qsizetype colon = line.indexOf(':');
+    if (colon <= 0
+        || line.left(colon).trimmed().compare("Content-Length", Qt::CaseInsensitive) != 0)
+        return true;
+    // Repeated fields and lists of values must all say the same length; a body framed by two
+    // lengths could be read as the one or the other.
+    for (const QByteArray &piece : line.mid(colon + 1).split(',')) {
+        const QByteArray value = piece.trimmed();
+        if (contentLength && *contentLength != value) {
+            refuse(HttpAnswer::Failure::Malformed,
+                QStringLiteral("the answer gives two lengths, %1 and %2")
+                    .arg(QString::fromLatin1(contentLength->left(20)),
+                        QString::fromLatin1(value.left(20))));
+            return false;
+        }
+        contentLength = value;
+    }
+    return true;
+}
 
 struct CurlSession::Engine
 {
@@ -137,22 +257,34 @@ SessionRegistry &sessionRegistry()
     return r;
 }
 
+// The unpacked body. A size other than the one given aborts the transfer.
 size_t onBody(char *data, size_t size, size_t count, void *user)
 {
     auto *job = static_cast<CurlJob *>(user);
-    job->answer.body.append(data, qsizetype(size * count));
+    const qsizetype length = qsizetype(size * count);
+    if (job->answer.body.size() + length > job->post.maxBodyBytes) {
+        job->refuse(HttpAnswer::Failure::TooLarge,
+            QStringLiteral("the answer went past %1 bytes unpacked").arg(job->post.maxBodyBytes));
+        return 0;
+    }
+    job->answer.body.append(data, length);
     job->moved();
     return size * count;
 }
 
-size_t onHeader(char *, size_t size, size_t count, void *user)
+size_t onHeader(char *data, size_t size, size_t count, void *user)
 {
     auto *job = static_cast<CurlJob *>(user);
+    const qsizetype length = qsizetype(size * count);
+    job->headerBytes += length;
+    if (job->receivedTooMuch(job->down) || !job->takeHeaderLine(QByteArray(data, length)))
+        return 0;
     job->answer.sent = true;
     job->moved();
     return size * count;
 }
 
+// `down`: the body's bytes as they arrived, before unpacking. Non-zero aborts the transfer.
 int onProgress(void *user, curl_off_t, curl_off_t down, curl_off_t upTotal, curl_off_t up)
 {
     auto *job = static_cast<CurlJob *>(user);
@@ -163,7 +295,7 @@ int onProgress(void *user, curl_off_t, curl_off_t down, curl_off_t upTotal, curl
     }
     if (upTotal > 0 && up >= upTotal)
         job->answer.sent = true;
-    return 0;
+    return job->receivedTooMuch(down) ? 1 : 0;
 }
 
 // Called for every socket libcurl opens: the post is connecting.
@@ -274,7 +406,7 @@ void CurlSession::Engine::start(std::unique_ptr<CurlJob> job)
     curl_easy_setopt(e, CURLOPT_SOCKOPTDATA, j);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, j->error);
     curl_easy_setopt(e, CURLOPT_PRIVATE, j);
-    j->moved();
+    j->started();
     if (curl_multi_add_handle(multi, e) != CURLM_OK) {
         j->answer.failure = HttpAnswer::Failure::Connection;
         j->answer.errorText = QStringLiteral("the post could not be started");
@@ -291,7 +423,12 @@ void CurlSession::Engine::complete(CURL *easy, CURLcode code)
     if (it == running.end())
         return;
     CurlJob *const job = it->get();
-    if (code == CURLE_OK) {
+    if (job->refusal != HttpAnswer::Failure::None) {
+        job->answer.failure = job->refusal;
+        job->answer.errorText = job->refusalText;
+        job->answer.status = 0;
+        job->answer.body.clear();
+    } else if (code == CURLE_OK) {
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         job->answer.status = int(status);
@@ -357,22 +494,23 @@ void CurlSession::Engine::run()
                 complete(message->easy_handle, message->data.result);
         }
 
-        // The time-outs: no data moved for the post's time.
+        // The time-outs: no data moved for the post's time, or its deadline passed.
         const SteadyClock::time_point now = SteadyClock::now();
         auto wait = std::chrono::milliseconds(kMaxPollMs);
         for (size_t i = 0; i < running.size();) {
             CurlJob *const job = running[i].get();
-            if (job->deadline <= now) {
+            if (job->idleDeadline <= now || job->overallDeadline <= now) {
                 job->answer.failure = HttpAnswer::Failure::Timeout;
-                job->answer.errorText
-                    = QStringLiteral("no data moved for %1 ms").arg(job->post.timeoutMs);
+                job->answer.errorText = job->overallDeadline <= now
+                    ? QStringLiteral("the post did not end within %1 ms").arg(job->overallMs)
+                    : QStringLiteral("no data moved for %1 ms").arg(job->post.timeoutMs);
                 job->answer.body.clear();
                 job->answer.status = 0;
                 finish(job); // erases it from `running`
                 continue;
             }
-            wait
-                = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(job->deadline - now));
+            const SteadyClock::time_point next = std::min(job->idleDeadline, job->overallDeadline);
+            wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(next - now));
             ++i;
         }
         // Returns early on socket activity, libcurl's own timers and `curl_multi_wakeup`.

@@ -10,14 +10,30 @@
 
 #include <memory>
 
-// One HTTP POST as the API client sends it: the URL, the headers in order, the body and the
-// time-out (a post fails when no data moved for that long: connecting, sending or waiting).
+// One HTTP POST as the API client sends it: the URL, the headers in order, the body, its time
+// limits and how much of an answer it reads.
 struct HttpPost
 {
+    // The service's answers are about a megabyte at most; these leave room for growth and keep
+    // a hostile or broken answer from filling the memory.
+    static constexpr qint64 kMaxReceivedBytes = 32 * 1024 * 1024;
+    static constexpr qint64 kMaxBodyBytes = 64 * 1024 * 1024;
+    // The overall deadline of a post that names none, in idle time-outs.
+    static constexpr int kOverallPerTimeout = 3;
+
     QUrl url;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    // The idle time-out: the post fails when no data moved for that long (connecting, sending or
+    // waiting).
     int timeoutMs = 25000;
+    // The overall deadline: the post fails when it has not ended that long after it started,
+    // however steadily data trickles in. 0 or less: kOverallPerTimeout idle time-outs.
+    int overallMs = 0;
+    // The answer's bytes as they arrive (header lines and the body before unpacking), and the
+    // body once unpacked: past either the post fails.
+    qint64 maxReceivedBytes = kMaxReceivedBytes;
+    qint64 maxBodyBytes = kMaxBodyBytes;
 };
 
 // What became of a post.
@@ -25,8 +41,11 @@ struct HttpAnswer
 {
     enum class Failure {
         None, // an HTTP answer was read (any status)
-        Timeout, // no data moved within the time-out
+        Timeout, // no data moved within the time-out, or the post outlived its deadline
         Connection, // no connection, refused, reset, certificate, proxy, cut, or the session ended
+        TooLarge, // the answer went past the bytes received or unpacked that the post reads
+        Malformed, // a status line of another protocol than the connection's, or
+                   // Content-Length values that disagree
     };
     Failure failure = Failure::None;
     // The HTTP status; 0 when no answer was read.
@@ -53,7 +72,10 @@ struct HttpAnswer
 // (TLS 1.2 at least), only http and https are spoken, redirects are never followed (a 3xx answer
 // comes back as it is), no proxy of the environment is used, no cookie is kept, and a header
 // with a line break or a NUL is refused before anything is sent. Answers compressed with gzip or
-// deflate are unpacked.
+// deflate are unpacked. An answer is read within the post's limits (its idle time-out, its
+// overall deadline, the bytes received and unpacked) and only when its framing is sound: its
+// status line names the protocol the connection speaks (HTTP/2 only where TLS agreed on it) and
+// its Content-Length values agree; otherwise the post fails, its partial body dropped.
 //
 // `post` may be called from any thread; the future finishes on the session's thread (a
 // QFutureWatcher, or QCoro's co_await, resumes in the awaiting thread). Every future gets an

@@ -20,7 +20,9 @@ class QNetworkAccessManager;
 // ignores SSL errors).
 //
 // The time-out is applied per request as a transfer time-out: a request fails when no data moved
-// for that long, which covers connecting, sending and waiting for the answer.
+// for that long, which covers connecting, sending and waiting for the answer. A post also fails
+// once it has run HttpPost::kOverallPerTimeout time-outs in all, and past the caps of HttpPost on
+// its answer.
 //
 // Clients are shared by the requests that use them (std::shared_ptr): a client that is dropped
 // while requests are still running lives until the last of them finishes. The manager is deleted

@@ -97,8 +97,9 @@ public:
     // The "images" text of the bill's row when no reader could read it (null otherwise; never
     // read from the server form). While `images` holds no image, the table form writes this text
     // back, so saving the bill keeps what its row had; images given to the bill replace it. The
-    // server form never carries it: its readers refuse such a value, and a pulled bill that
-    // cannot be read would stop the pull.
+    // server form never carries it: its readers refuse such a value (a pulled bill that cannot
+    // be read is kept aside unread). The push leaves "images" out for such a bill, so that the
+    // service keeps the pictures it holds (BillAPI::syncAll).
     QString unreadImages;
     qint64 platform = kPlatformHand;
     QString userName;

@@ -2,6 +2,7 @@
 
 #include "base/book/user_session.h"
 #include "base/database/bill_sync_dao.h"
+#include "base/database/book_dao.h"
 #include "base/database/pull_kept_bill_dao.h"
 #include "base/database/remark_index_upkeep.h"
 #include "base/intl/s.h"
@@ -18,7 +19,9 @@
 #include <QCoro/QCoroTimer>
 #include <QDebug>
 #include <QRandomGenerator>
+#include <QSet>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -81,7 +84,7 @@ QCoro::Task<PullResult> DataSyncPullImpl::run(QString userId, QString timesKey)
                 break;
             // Stored before anything of the page is taken: a failure throws and the run ends
             // without storing times, so that this page comes again.
-            storePage(bills, userId, *page);
+            storePage(bills, userId, *page, options_.maxKeptBills);
             stored = true;
             if (requests >= options_.maxRequests) {
                 limitReached = true;
@@ -126,7 +129,8 @@ QCoro::Task<PullResult> DataSyncPullImpl::run(QString userId, QString timesKey)
     co_return PullResult::fail();
 }
 
-void DataSyncPullImpl::storePage(BillSyncDao &bills, const QString &userId, SyncResultPull &page)
+void DataSyncPullImpl::storePage(
+    BillSyncDao &bills, const QString &userId, SyncResultPull &page, int maxKeptBills)
 {
     // What the page brings of a bill supersedes what was kept of it unread.
     QList<qint64> settled;
@@ -138,6 +142,7 @@ void DataSyncPullImpl::storePage(BillSyncDao &bills, const QString &userId, Sync
     if (page.deletes)
         settled.append(*page.deletes);
     QList<const UnreadPulledBill *> newlyKept;
+    QList<std::optional<qint64>> dropped;
     const auto keepUnread = [&] {
         PullKeptBillDao kept(&bills.database());
         kept.forget(userId, settled);
@@ -146,22 +151,74 @@ void DataSyncPullImpl::storePage(BillSyncDao &bills, const QString &userId, Sync
             if (kept.keep(userId, unread.id, unread.text, unread.error, now))
                 newlyKept.append(&unread);
         }
+        if (!newlyKept.isEmpty())
+            dropped = kept.trim(userId, maxKeptBills);
     };
     // The bills' rows go into the statements: the page is not read again.
     bills.savePulledPage(page.changes ? std::move(*page.changes) : std::vector<PulledBill>(),
         page.deletes, page.categories, keepUnread);
-    for (const UnreadPulledBill *unread : newlyKept) {
-        HandledErrors::report(
-            QStringLiteral("PullBillUnread: bill %1 kept for a later pull: %2")
-                .arg(unread->id ? QString::number(*unread->id) : QStringLiteral("without id"),
-                    unread->error));
+    reportKept(newlyKept, dropped, maxKeptBills);
+    reportSkippedDeletes(page);
+}
+
+namespace {
+
+// Bills a report names at most; it gives the number of the others.
+constexpr qsizetype kNamedInReport = 20;
+
+QString billName(const std::optional<qint64> &id)
+{
+    return id ? QString::number(*id) : QStringLiteral("without id");
+}
+
+} // namespace
+
+void DataSyncPullImpl::reportKept(const QList<const UnreadPulledBill *> &newlyKept,
+    const QList<std::optional<qint64>> &dropped, int maxKeptBills)
+{
+    if (newlyKept.isEmpty())
+        return;
+    // One report a page, however many bills it kept: each report is an upload of its own.
+    QStringList named;
+    for (qsizetype i = 0; i < std::min(newlyKept.size(), kNamedInReport); ++i)
+        named.append(
+            QStringLiteral("bill %1: %2").arg(billName(newlyKept[i]->id), newlyKept[i]->error));
+    QString text = QStringLiteral("PullBillUnread: %1 bills kept for a later pull: %2")
+                       .arg(newlyKept.size())
+                       .arg(named.join(QStringLiteral("; ")));
+    if (newlyKept.size() > kNamedInReport)
+        text += QStringLiteral("; %1 more").arg(newlyKept.size() - kNamedInReport);
+    if (!dropped.isEmpty()) {
+        QStringList ids;
+        for (qsizetype i = 0; i < std::min(dropped.size(), kNamedInReport); ++i)
+            ids.append(billName(dropped[i]));
+        text
+            += QStringLiteral(". %1 kept bills dropped, the oldest, beyond the %2 a user keeps: %3")
+                   .arg(dropped.size())
+                   .arg(maxKeptBills)
+                   .arg(ids.join(QStringLiteral(", ")));
+        if (dropped.size() > kNamedInReport)
+            text += QStringLiteral(" and %1 more").arg(dropped.size() - kNamedInReport);
     }
+    HandledErrors::report(text);
+}
+
+void DataSyncPullImpl::reportSkippedDeletes(const SyncResultPull &page)
+{
+    if (page.unreadDeletes.isEmpty())
+        return;
+    QStringList reasons = page.unreadDeletes;
+    reasons.removeDuplicates();
+    HandledErrors::report(QStringLiteral("PullDeleteUnread: %1 deletions skipped: %2")
+                              .arg(page.unreadDeletes.size())
+                              .arg(reasons.join(QStringLiteral("; "))));
 }
 
 bool DataSyncPullImpl::retryKeptBills(const QString &userId, const AskedBy &asker)
 {
     try {
         PullKeptBillDao kept(db_);
+        const BookHeld held = booksHeldBy(userId);
         QList<Bill> readable;
         QList<qint64> settledRows;
         for (const PullKeptBillDao::Kept &row : kept.listFor(userId)) {
@@ -169,8 +226,15 @@ bool DataSyncPullImpl::retryKeptBills(const QString &userId, const AskedBy &aske
                 const Json json = Json::parse(row.body.toStdString());
                 if (!json.is_object())
                     continue;
-                if (std::optional<Bill> bill = Bill::fromJson(json))
-                    readable.append(std::move(*bill));
+                if (std::optional<Bill> bill = Bill::fromJson(json)) {
+                    // Of a book its user no longer has here it would be stored as synchronised
+                    // under a book the service does not list for him: it goes instead.
+                    if (held(bill->bookId))
+                        readable.append(std::move(*bill));
+                    else
+                        qInfo() << "pulled bill kept unread dropped: its book" << bill->bookId
+                                << "is not the user's here";
+                }
                 settledRows.append(row.rowId);
             } catch (const JsonTypeError &) {
                 continue; // still unreadable: kept, already logged
@@ -190,6 +254,16 @@ bool DataSyncPullImpl::retryKeptBills(const QString &userId, const AskedBy &aske
         qWarning().noquote() << "kept pulled bills not stored:" << e.what();
         return false;
     }
+}
+
+DataSyncPullImpl::BookHeld DataSyncPullImpl::booksHeldBy(const QString &userId) const
+{
+    const QList<qint64> ids = BookDao(db_).heldBookIds(userId);
+    // Before his book list is stored here (he holds no book yet), nothing tells.
+    if (ids.isEmpty())
+        return [](qint64) { return true; };
+    const QSet<qint64> books(ids.begin(), ids.end());
+    return [books](qint64 bookId) { return bookId == -1 || books.contains(bookId); };
 }
 
 Json DataSyncPullImpl::loadTimes(const QString &timesKey)
@@ -262,9 +336,21 @@ void DataSyncPullImpl::reset()
 
 void DataSyncPullImpl::deleteBook(qint64 bookId)
 {
-    cachedOverall_ = -1;
-    ++timesEpoch_;
-    const QString timesKey = KV::userKey(QString::fromLatin1(kTimesKey));
+    removeBookTime(KV::userKey(QString::fromLatin1(kTimesKey)), bookId);
+}
+
+void DataSyncPullImpl::deleteBookOf(const QString &userId, qint64 bookId)
+{
+    removeBookTime(KV::userKey(QString::fromLatin1(kTimesKey), userId), bookId);
+}
+
+void DataSyncPullImpl::removeBookTime(const QString &timesKey, qint64 bookId)
+{
+    // A run of the signed-in user going on now must not store the times it started with back.
+    if (timesKey == KV::userKey(QString::fromLatin1(kTimesKey))) {
+        cachedOverall_ = -1;
+        ++timesEpoch_;
+    }
     if (!KV::getString(timesKey))
         return;
     try {

@@ -31,6 +31,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <memory>
+
 AssetTrendPage::AssetTrendPage(
     std::optional<BalanceSheet> liveSheet, UserSession &session, Database *db, QWidget *parent)
     : BasePage(parent)
@@ -88,8 +90,11 @@ void AssetTrendPage::start(
     if (!forceOpen && !UserApiConfigs::isAssetRecordOpened())
         return;
     QPointer<QWidget> guard(context);
-    auto openTrend = [guard, liveSheet, session = &session] {
-        gotoPage(guard ? guard.data() : Navigator::root(), new AssetTrendPage(liveSheet, *session));
+    // The sheet is shared by the copies of the call (the guide keeps one): a sheet is large, and
+    // the call may never run.
+    auto sheet = std::make_shared<const std::optional<BalanceSheet>>(std::move(liveSheet));
+    auto openTrend = [guard, sheet, session = &session] {
+        gotoPage(guard ? guard.data() : Navigator::root(), new AssetTrendPage(*sheet, *session));
     };
     if (!AssetRecordInitPresenter::isInitialised()) {
         // The guide first; once the server has prepared the records, the trend.

@@ -41,8 +41,9 @@ public:
 class SortMenuEntry : public QWidget
 {
 public:
-    // `ascending`: the direction of the current order, shown as an arrow after its text.
-    SortMenuEntry(const QString &text, std::optional<bool> ascending, QAction *action, QMenu *menu)
+    // `current`: whether the list is ordered by this entry's column, in the direction
+    // `ascending`, shown as an arrow after its text.
+    SortMenuEntry(const QString &text, bool current, bool ascending, QAction *action, QMenu *menu)
         : action_(action)
         , menu_(menu)
     {
@@ -53,7 +54,6 @@ public:
         setCursor(Qt::PointingHandCursor);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(20, 8, 20, 8);
-        const bool current = ascending.has_value();
         label_ = new ThemedLabel(text, [current] {
             TextStyle style = AppTheme::current().bodyMedium;
             if (current) {
@@ -64,10 +64,10 @@ public:
         });
         label_->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(label_);
-        if (ascending) {
+        if (current) {
             row->setSpacing(2);
             auto *arrow = new ThemedGlyph(
-                *ascending ? Icons::kArrowUpward : Icons::kArrowDownward,
+                ascending ? Icons::kArrowUpward : Icons::kArrowDownward,
                 AppTheme::current().bodyMedium.pixelSize,
                 [] { return AppTheme::current().colorScheme.secondary; }, this);
             arrow->setObjectName(QStringLiteral("sortMenuArrow"));
@@ -142,10 +142,9 @@ QMenu *popupSortMenu(QWidget *anchor, const QList<SortMenuItem> &items, const So
     menu->addAction(header);
     for (const SortMenuItem &item : items) {
         auto *action = new QWidgetAction(menu);
-        const std::optional<bool> ascending
-            = item.column == current.column ? std::optional<bool>(current.ascending) : std::nullopt;
         action->setText(item.label);
-        action->setDefaultWidget(new SortMenuEntry(item.label, ascending, action, menu));
+        action->setDefaultWidget(new SortMenuEntry(
+            item.label, item.column == current.column, current.ascending, action, menu));
         QObject::connect(
             action, &QAction::triggered, menu, [onTap, column = item.column] { onTap(column); });
         menu->addAction(action);

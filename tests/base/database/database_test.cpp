@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -200,6 +203,65 @@ TEST_F(DatabaseTest, RedoableWriteSettingsHoldForTheirScopeAndAreGivenBack)
         EXPECT_EQ(settings(), standard);
     }
     EXPECT_EQ(settings(), standard);
+}
+
+// A setting that SQLite refuses to make or to give back leaves the others to be made and given
+// back: the connection never stays at synchronous=NORMAL because another setting failed.
+TEST_F(DatabaseTest, RedoableWriteSettingsAreEachMadeAndGivenBackOnTheirOwn)
+{
+    const char *const names[] = { "synchronous", "temp_store", "cache_size", "wal_autocheckpoint" };
+    const auto settings = [this, &names] {
+        std::vector<Json> values;
+        for (const char *name : names)
+            values.push_back(db_->queryValue(std::string("PRAGMA ") + name));
+        return values;
+    };
+    const std::vector<Json> standard = settings();
+    const std::vector<Json> redoable { 1, 2, -16384, 8192 };
+    // Refuses every change of `name` after the first `allowed` ones.
+    struct Refusal
+    {
+        std::string name;
+        int allowed = 0;
+        int seen = 0;
+    };
+    const auto authorize = [](void *data, int action, const char *name, const char *value,
+                               const char *, const char *) {
+        auto *refusal = static_cast<Refusal *>(data);
+        if (action != SQLITE_PRAGMA || !value || refusal->name != name)
+            return SQLITE_OK;
+        return refusal->seen++ < refusal->allowed ? SQLITE_OK : SQLITE_DENY;
+    };
+    struct Case
+    {
+        const char *name;
+        int allowed; // 0: refused when made; 1: made, refused when given back
+    };
+    for (const Case &c :
+        { Case { "temp_store", 0 }, Case { "cache_size", 0 }, Case { "synchronous", 0 },
+            Case { "cache_size", 1 }, Case { "temp_store", 1 }, Case { "synchronous", 1 } }) {
+        SCOPED_TRACE(std::string(c.name) + (c.allowed ? " given back" : " made"));
+        Refusal refusal { c.name, c.allowed };
+        sqlite3_set_authorizer(db_->handle(), authorize, &refusal);
+        const auto refused = std::find(std::begin(names), std::end(names), std::string(c.name))
+            - std::begin(names);
+        {
+            std::optional<RedoableWriteSettings> guard;
+            ASSERT_NO_THROW(guard.emplace(*db_));
+            EXPECT_TRUE(guard->isApplied());
+            std::vector<Json> expected = redoable;
+            if (!c.allowed)
+                expected[size_t(refused)] = standard[size_t(refused)];
+            EXPECT_EQ(settings(), expected);
+        }
+        std::vector<Json> expected = standard;
+        if (c.allowed)
+            expected[size_t(refused)] = redoable[size_t(refused)];
+        EXPECT_EQ(settings(), expected);
+        sqlite3_set_authorizer(db_->handle(), nullptr, nullptr);
+        db_->exec(std::string("PRAGMA ") + c.name + "=" + standard[size_t(refused)].dump());
+        ASSERT_EQ(settings(), standard);
+    }
 }
 
 TEST_F(DatabaseTest, NestedGuardsBecomeSavepoints)

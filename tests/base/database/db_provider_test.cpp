@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using dbtest::count;
 using dbtest::writeFile;
 
@@ -128,7 +130,10 @@ TEST_F(DBProviderTest, FailedMoveLeavesTheOldFileAndOpensANewOne)
 TEST_F(DBProviderTest, FailedOpenIsTriedAgainOnTheNextUse)
 {
     QDir().mkpath(QFileInfo(DBProvider::databasePath()).absolutePath());
-    writeFile(DBProvider::databasePath(), "CREATE TABLE x (a); PRAGMA user_version=944;");
+    // A file of a version newer than this program's.
+    const std::string newer
+        = "CREATE TABLE x (a); PRAGMA user_version=" + std::to_string(Schema::kVersion + 1) + ";";
+    writeFile(DBProvider::databasePath(), newer.c_str());
     auto &provider = DBProvider::instance();
     EXPECT_THROW(provider.database(), DbError);
     EXPECT_FALSE(provider.isOpen());

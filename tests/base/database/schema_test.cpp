@@ -4,6 +4,7 @@
 #include "base/database/database.h"
 #include "base/database/db_error.h"
 #include "base/database/db_provider.h"
+#include "base/database/pull_kept_bill_dao.h"
 #include "base/database/schema.h"
 #include "base/records/book.h"
 #include "base/records/filter/book_filter.h"
@@ -13,6 +14,8 @@
 #include "old_schemas.h"
 
 #include <QTemporaryDir>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -41,7 +44,7 @@ const TableCase kTables[] = {
     { "user_asset", 18, "id" },
     { "bank", 6, "" },
     { "user_card", 9, "id" },
-    // Books are one row per book and owner, through a unique index.
+    // Books are one row per book and holder, through a unique index.
     { "user_book2", 13, "bookid", "" },
     { "book_type", 5, "type" },
     { "key_value", 2, "key" },
@@ -56,16 +59,35 @@ const TableCase kTables[] = {
     { "grace_period_disable", 1, "id" },
     { "bill_tag_groups", 6, "id" },
     { "bill_tags8", 10, "id" },
-    { "pull_kept_bill", 5, "" },
+    { "pull_kept_bill", 6, "" },
 };
 
 class SchemaTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    // Writes a file of `version` holding every table of this schema but `older`, then runs
+    // `script` on it (the older table in its earlier layout, the rows).
+    void writeOlderFile(int version, std::string_view older, const char *script)
+    {
+        Database db(path());
+        for (const TableDef &table : Schema::tables()) {
+            if (table.name != older)
+                db.exec(Schema::createSql(table));
+        }
+        db.exec(script);
+        db.setUserVersion(version);
+    }
     QString path(const char *name = "nelvoxapp.db") const
     {
         return dir_.filePath(QString::fromLatin1(name));
+    }
+    // A file of `version` with the current tables and what `script` adds, opened by this
+    // program (upgraded) for user u1.
+    std::unique_ptr<Database> openFileOf(int version, const char *script)
+    {
+        writeOlderFile(version, {}, script);
+        return DBProvider::openDatabase(path(), QStringLiteral("u1"));
     }
 
     QTemporaryDir dir_;
@@ -133,7 +155,8 @@ TEST_F(SchemaTest, FileAtTheCurrentVersionRunsNoStep)
     writeFile(path(),
         "CREATE TABLE user_bill (id INTEGER PRIMARY KEY, money NUMBER NOT NULL,"
         " bookid INTEGER, time INTEGER, packid INTEGER, userid TEXT, cateid INTEGER,"
-        " status INTEGER); PRAGMA user_version=943;");
+        " status INTEGER); PRAGMA user_version="
+            + std::to_string(Schema::kVersion) + ";");
     auto db = DBProvider::openDatabase(path(), QString());
     EXPECT_EQ(objectNames(*db, "table"), (std::set<std::string> { "user_bill" }));
     EXPECT_EQ(columnNames(*db, "user_bill").size(), 8u);
@@ -344,20 +367,13 @@ TEST_F(SchemaTest, TagMoveFailureWritesNoTagButTheUpgradeCompletes)
 // its bills.
 TEST_F(SchemaTest, UpgradeFrom940AddsTheKeptBillsTable)
 {
-    {
-        Database db(path());
-        for (const TableDef &table : Schema::tables()) {
-            if (table.name != "pull_kept_bill")
-                db.exec(Schema::createSql(table));
-        }
-        db.execute("INSERT INTO user_bill (id, money, bookid, time, userid, status) VALUES "
-                   "(1, 5, 3, 100, 'u1', 1)");
-        db.setUserVersion(940);
-    }
+    writeOlderFile(940, "pull_kept_bill",
+        "INSERT INTO user_bill (id, money, bookid, time, userid, status) VALUES "
+        "(1, 5, 3, 100, 'u1', 1)");
     auto db = DBProvider::openDatabase(path(), QStringLiteral("u1"));
     EXPECT_EQ(db->userVersion(), Schema::kVersion);
     EXPECT_EQ(columnNames(*db, "pull_kept_bill"),
-        (std::vector<std::string> { "userid", "billid", "body", "error", "keptat" }));
+        (std::vector<std::string> { "userid", "billid", "body", "error", "keptat", "bodykey" }));
     EXPECT_EQ(count(*db, "SELECT count(*) FROM pull_kept_bill"), 0);
     EXPECT_EQ(count(*db, "SELECT count(*) FROM user_bill WHERE id=1"), 1);
 }
@@ -366,20 +382,13 @@ TEST_F(SchemaTest, UpgradeFrom940AddsTheKeptBillsTable)
 // initial book (-1) of each user beside the others'; storing a book again still replaces its row.
 TEST_F(SchemaTest, UpgradeFrom942KeepsTheBooksAndGivesEachUserHisInitialBook)
 {
-    {
-        Database db(path());
-        for (const TableDef &table : Schema::tables()) {
-            if (table.name != "user_book2")
-                db.exec(Schema::createSql(table));
-        }
-        db.exec("CREATE TABLE user_book2 (bookid INTEGER PRIMARY KEY, userid TEXT, name TEXT,"
-                " cover TEXT, createtime INTEGER DEFAULT 0, status INTEGER DEFAULT 0,"
-                " sort INTEGER DEFAULT 0, type INTEGER DEFAULT 0, visible INTEGER DEFAULT 1,"
-                " membercount INTEGER DEFAULT 1, typename TEXT, memberid TEXT, config TEXT)");
-        db.execute("INSERT INTO user_book2 (bookid, userid, name, memberid, config) VALUES "
-                   "(-1, 'u1', 'Initial', '', '{\"a\":1}'), (7, 'u2', 'Trip', 'u1', NULL)");
-        db.setUserVersion(942);
-    }
+    writeOlderFile(942, "user_book2",
+        "CREATE TABLE user_book2 (bookid INTEGER PRIMARY KEY, userid TEXT, name TEXT,"
+        " cover TEXT, createtime INTEGER DEFAULT 0, status INTEGER DEFAULT 0,"
+        " sort INTEGER DEFAULT 0, type INTEGER DEFAULT 0, visible INTEGER DEFAULT 1,"
+        " membercount INTEGER DEFAULT 1, typename TEXT, memberid TEXT, config TEXT);"
+        "INSERT INTO user_book2 (bookid, userid, name, memberid, config) VALUES "
+        "(-1, 'u1', 'Initial', '', '{\"a\":1}'), (7, 'u2', 'Trip', 'u1', NULL)");
     auto db = DBProvider::openDatabase(path(), QStringLiteral("u1"));
     EXPECT_EQ(db->userVersion(), Schema::kVersion);
     EXPECT_EQ(count(*db,
@@ -395,24 +404,73 @@ TEST_F(SchemaTest, UpgradeFrom942KeepsTheBooksAndGivesEachUserHisInitialBook)
     books.insertOrReplace(trip);
     EXPECT_EQ(count(*db, "SELECT count(*) FROM user_book2 WHERE bookid=-1"), 2);
     EXPECT_EQ(books.findByUserAndId(-1, QStringLiteral("u1"))->name, "Initial");
-    EXPECT_EQ(count(*db, "SELECT count(*) FROM user_book2 WHERE bookid=7"), 1)
-        << "a shared book stays one row";
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM user_book2 WHERE bookid=7"), 2)
+        << "each member here keeps his own row of a shared book";
+    EXPECT_TRUE(books.findByUserAndId(7, QStringLiteral("u1")));
+}
+
+// Version 945 keys the books by book and holder: a file of 944 loses the key by book and owner,
+// keeps one row where two would share a book and holder (the newest), and from then on keeps a
+// row of a shared book for each member who stores it.
+TEST_F(SchemaTest, UpgradeFrom944KeysTheBooksByTheirHolder)
+{
+    auto db = openFileOf(944,
+        "CREATE UNIQUE INDEX idx_user_book2_book_user ON user_book2(bookid, userid);"
+        "INSERT INTO user_book2 (bookid, userid, name, memberid, visible) VALUES"
+        " (-1, 'u1', 'Initial', '', 1), (55, 'o1', 'Old owner', 'u1', 1),"
+        " (55, 'o2', 'Shared', 'u1', 0), (56, 'u1', 'Own', 'u1', 1)");
+    EXPECT_EQ(db->userVersion(), Schema::kVersion);
+    const std::set<std::string> indexes = objectNames(*db, "index");
+    EXPECT_FALSE(indexes.contains("idx_user_book2_book_user"));
+    EXPECT_TRUE(indexes.contains("idx_user_book2_book_holder"));
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM user_book2"), 3);
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM user_book2 WHERE bookid=55 AND userid='o2'"), 1);
+
+    BookDao books(db.get());
+    Book shared(55, QStringLiteral("o2"), QStringLiteral("Shared"));
+    shared.memberId = QStringLiteral("u2");
+    books.insertOrReplace(shared);
+    shared.memberId = QStringLiteral("u1");
+    shared.visible = 1;
+    books.insertOrReplace(shared);
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM user_book2 WHERE bookid=55"), 2);
+    EXPECT_EQ(books.findByUserAndId(55, QStringLiteral("u1"))->visible, 1);
+    EXPECT_EQ(books.findByUserAndId(55, QStringLiteral("u2"))->visible, 1);
+    // An own book named with its owner as member is his one row.
+    Book own(56, QStringLiteral("u1"), QStringLiteral("Renamed"));
+    books.insertOrReplace(own);
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM user_book2 WHERE bookid=56"), 1);
+    EXPECT_EQ(books.findByUserAndId(56, QStringLiteral("u1"))->name, "Renamed");
+}
+
+// Version 944 keys the kept pulled bills by their content: the rows of a file of 943 get their
+// keys, so a text kept then is not kept a second time.
+TEST_F(SchemaTest, UpgradeFrom943KeysTheKeptBills)
+{
+    writeOlderFile(943, "pull_kept_bill",
+        "CREATE TABLE pull_kept_bill (userid TEXT NOT NULL, billid INTEGER,"
+        " body TEXT NOT NULL, error TEXT, keptat INTEGER NOT NULL);"
+        "INSERT INTO pull_kept_bill (userid, billid, body, error, keptat) VALUES "
+        "('u1', NULL, '[\"a\"]', 'unread', 100), ('u1', 12, '{\"id\":12}', 'unread', 100)");
+    auto db = DBProvider::openDatabase(path(), QStringLiteral("u1"));
+    EXPECT_EQ(db->userVersion(), Schema::kVersion);
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM pull_kept_bill WHERE bodykey IS NULL"), 0);
+    PullKeptBillDao kept(db.get());
+    EXPECT_FALSE(kept.keep(QStringLiteral("u1"), std::nullopt, QStringLiteral(R"(["a"])"),
+        QStringLiteral("unread"), 200));
+    EXPECT_FALSE(kept.keep(
+        QStringLiteral("u1"), 12, QStringLiteral(R"({"id":12})"), QStringLiteral("unread"), 200));
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM pull_kept_bill"), 2);
 }
 
 // Version 942 moves each user's currency marks to his own settings: the marks a file of 941 holds
 // in the shared list are nobody's to inherit, so they go; the rest of the list stays.
 TEST_F(SchemaTest, UpgradeFrom941ClearsTheSharedCurrencyMarks)
 {
-    {
-        Database db(path());
-        for (const TableDef &table : Schema::tables())
-            db.exec(Schema::createSql(table));
-        db.execute("INSERT INTO currency3 (symbol, name, iscommon, type, baseprice, pricetime) "
-                   "VALUES ('USD', 'US Dollar', 1, 1, 7.1, 100), ('EUR', 'Euro', -1, 1, 7.8, 100),"
-                   " ('JPY', 'Yen', 0, 1, 0.05, 100)");
-        db.setUserVersion(941);
-    }
-    auto db = DBProvider::openDatabase(path(), QStringLiteral("u1"));
+    auto db = openFileOf(941,
+        "INSERT INTO currency3 (symbol, name, iscommon, type, baseprice, pricetime) "
+        "VALUES ('USD', 'US Dollar', 1, 1, 7.1, 100), ('EUR', 'Euro', -1, 1, 7.8, 100),"
+        " ('JPY', 'Yen', 0, 1, 0.05, 100)");
     EXPECT_EQ(db->userVersion(), Schema::kVersion);
     EXPECT_EQ(count(*db, "SELECT count(*) FROM currency3"), 3);
     EXPECT_EQ(count(*db, "SELECT count(*) FROM currency3 WHERE iscommon <> 0"), 0);
@@ -422,17 +480,19 @@ TEST_F(SchemaTest, UpgradeFrom941ClearsTheSharedCurrencyMarks)
 
 TEST_F(SchemaTest, NewerFileIsRefusedAndLeftUntouched)
 {
+    const int newer = Schema::kVersion + 1;
     writeFile(path(),
         "CREATE TABLE user_bill (id INTEGER PRIMARY KEY, future TEXT);"
-        "INSERT INTO user_bill VALUES (1, 'x'); PRAGMA user_version=944;");
+        "INSERT INTO user_bill VALUES (1, 'x'); PRAGMA user_version="
+            + std::to_string(newer) + ";");
     try {
         DBProvider::openDatabase(path(), QString());
         FAIL() << "a file of a newer version must not open";
     } catch (const DbError &e) {
-        EXPECT_NE(std::string(e.what()).find("944"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find(std::to_string(newer)), std::string::npos);
     }
     Database check(path(), Database::OpenMode::ReadOnly);
-    EXPECT_EQ(check.userVersion(), 944);
+    EXPECT_EQ(check.userVersion(), newer);
     EXPECT_EQ(check.queryValue("PRAGMA journal_mode"), "delete");
     EXPECT_EQ(columnNames(check, "user_bill"), (std::vector<std::string> { "id", "future" }));
     EXPECT_FALSE(objectNames(check, "table").contains("category"));

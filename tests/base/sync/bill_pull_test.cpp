@@ -13,6 +13,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
+#include <utility>
 
 using namespace synctest;
 
@@ -285,6 +288,79 @@ TEST_F(BillPullTest, AnUnreadableBillIsKeptAsideAndThePullGoesOn)
     EXPECT_FALSE(pull(device).failed);
     EXPECT_EQ(keptIds(device, kUser), QList<qint64> { 1500 });
     EXPECT_EQ(handled.reports().size(), 1);
+}
+
+// A page with more unread bills than a user keeps drops the oldest kept ones, another user's
+// stay; the page's kept bills and the dropped ones go in one report, not one a bill.
+TEST_F(BillPullTest, KeptBillsBeyondTheCapDropTheOldestInOneReport)
+{
+    DataSyncPullImpl::Options options = quickPulls();
+    options.maxKeptBills = 3;
+    Device device(host(), options);
+    const auto unreadable = [](qint64 id) {
+        Json bill = serverBill(id, 9);
+        bill["type"] = "transfer";
+        return bill;
+    };
+    for (const auto &[user, id] : { std::pair { kUser, 2001 }, std::pair { kUser, 2002 },
+             std::pair { QStringLiteral("u2"), 2003 } }) {
+        PullKeptBillDao(device.dbp())
+            .keep(user, id, QString::fromStdString(unreadable(id).dump()), QStringLiteral("unread"),
+                1700000000);
+    }
+    server.putBill(serverBill(2100, 1));
+    for (qint64 id : { 2101, 2102, 2103 })
+        server.putBill(unreadable(id));
+    RecordingHandledErrors handled;
+
+    EXPECT_EQ(pull(device), PullResult::success(4));
+
+    EXPECT_TRUE(device.row(2100));
+    EXPECT_EQ(keptIds(device, kUser), (QList<qint64> { 2101, 2102, 2103 }));
+    EXPECT_EQ(keptIds(device, QStringLiteral("u2")), QList<qint64> { 2003 });
+    ASSERT_EQ(handled.reports().size(), 1) << handled.reports().join(u'\n').toStdString();
+    const QString report = handled.reports()[0];
+    for (const char *part :
+        { "3 bills kept", "bill 2101", "bill 2103", "2 kept bills dropped", "2001, 2002" })
+        EXPECT_TRUE(report.contains(QLatin1String(part))) << part << ": " << report.toStdString();
+}
+
+// A deletion whose id is no integer names no bill: it is skipped and reported, and holds back
+// neither its page (its other deletions and changes are stored) nor the pulls after it.
+TEST_F(BillPullTest, ADeletionOfAnotherKindIsSkippedAndThePullGoesOn)
+{
+    for (qint64 id : { 1401, 1402, 1403, 1404 })
+        server.putBill(serverBill(id, 2));
+    Device device(host());
+    EXPECT_EQ(pull(device), PullResult::success(4));
+    server.deleteBill(1402);
+    server.putBill(serverBill(1405, 5));
+    api.service.setFilter(
+        [](const FakeService::Request &request, const std::function<FakeService::Reply()> &answer) {
+            FakeService::Reply reply = answer();
+            if (request.path != QLatin1String(FakeSyncService::kPull))
+                return reply;
+            Json body = Json::parse(reply.body.toStdString());
+            for (const Json &id : { Json("1403"), Json(1404.0),
+                     Json(std::numeric_limits<quint64>::max()), Json::object(), Json() })
+                body["data"]["deletes"].push_back(id);
+            reply.body = QByteArray::fromStdString(body.dump());
+            return reply;
+        });
+    RecordingHandledErrors handled;
+
+    EXPECT_EQ(pull(device), PullResult::success(2));
+
+    EXPECT_FALSE(device.row(1402));
+    EXPECT_TRUE(device.row(1403));
+    EXPECT_TRUE(device.row(1404));
+    EXPECT_TRUE(device.row(1405));
+    ASSERT_EQ(handled.reports().size(), 1);
+    EXPECT_TRUE(handled.reports()[0].startsWith(QStringLiteral("PullDeleteUnread: 5 deletions")))
+        << handled.reports()[0].toStdString();
+    server.putBill(serverBill(1406, 6));
+    EXPECT_EQ(pull(device), PullResult::success(1)) << "the next run asks for what came since";
+    EXPECT_TRUE(device.row(1406));
 }
 
 // What was kept unread is stored by the first pull that reads it (here: left by an earlier version

@@ -171,6 +171,38 @@ TEST_F(BillPushTest, DeletionsTravelAsIdsAndRemoveTheRows)
     EXPECT_TRUE(server.liveBills().empty());
 }
 
+// A bill whose stored images cannot be read shows none but may have pictures on the service: its
+// push leaves "images" out, so the service keeps them and the row keeps its text; a bill with
+// images or with none sends them as they are.
+TEST_F(BillPushTest, ABillWhoseImagesCannotBeReadLeavesTheServicesPictures)
+{
+    Device device(host());
+    for (qint64 id : { 6001, 6002, 6003 }) {
+        Json held = serverBill(id, 3);
+        held["images"] = Json::array({ "held-" + std::to_string(id) });
+        server.putBill(held);
+    }
+    addBills(device, 3, 6001);
+    device.db().execute("UPDATE user_bill SET images='[1]' WHERE id=6001");
+    device.db().execute(R"(UPDATE user_bill SET images='["new"]' WHERE id=6002)");
+
+    EXPECT_EQ(push(device), 3);
+
+    std::map<qint64, Json> sent;
+    for (const Json &bill : changesIn(*api.service.lastRequest(FakeSyncService::kPush)))
+        sent.emplace(bill["id"].get<qint64>(), bill);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_FALSE(sent[6001].contains("images"));
+    EXPECT_EQ(sent[6002]["images"], Json::array({ "new" }));
+    EXPECT_TRUE(sent[6003]["images"].is_null());
+    EXPECT_EQ(server.bill(6001)->value("images", Json()), Json::array({ "held-6001" }));
+    EXPECT_EQ(server.bill(6001)->value("money", Json()), 1) << "the rest of the bill is the push's";
+    EXPECT_EQ(server.bill(6002)->value("images", Json()), Json::array({ "new" }));
+    EXPECT_TRUE(server.bill(6003)->value("images", Json()).is_null());
+    EXPECT_EQ(device.row(6001)->status, Bill::kStatusSynced);
+    EXPECT_EQ(device.db().queryValue("SELECT images FROM user_bill WHERE id=6001"), "[1]");
+}
+
 TEST_F(BillPushTest, EveryAnswerShapeIsRead)
 {
     for (int shape : { 0, 1, 2 }) {

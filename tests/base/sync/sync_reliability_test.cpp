@@ -1,5 +1,7 @@
 #include "base/sync/pull_result.h"
 
+#include "support/hostile_http_server.h"
+
 #include "sync_fixture.h"
 
 #include <QRandomGenerator>
@@ -278,6 +280,39 @@ TEST_F(SyncReliabilityTest, APushThatTimesOutIsSentAgainWithoutDuplicates)
     EXPECT_EQ(device.unsynced(), 0);
     EXPECT_EQ(server.liveBills().size(), 3u);
     EXPECT_EQ(device.rows(), serverRows(server));
+}
+
+// A service that sends its answers a byte at a time and never finishes them: each request of the
+// run fails at its deadline, the run ends, and the next full sync and push go ahead.
+TEST_F(SyncReliabilityTest, ARunAgainstATricklingServiceEndsAndTheNextRunsGoAhead)
+{
+    const struct
+    {
+        const char *what;
+        bool full;
+    } runs[] = { { "a full sync", true }, { "a push", false } };
+    qint64 id = 0;
+    for (const auto &run : runs) {
+        SCOPED_TRACE(run.what);
+        HostileHttpServer hostile;
+        hostile.trickle(50);
+        Device device(hostile.baseUrl());
+        device.add(newBill(++id, 1.0));
+        {
+            const ScopedApiTimeout shortCalls(300);
+            const std::optional<bool> started = FakeApi::awaitWithin(
+                run.full ? device.syncer().startSync() : device.syncer().startPush());
+            ASSERT_TRUE(started) << "the run never ended";
+            EXPECT_TRUE(*started);
+        }
+        EXPECT_GE(hostile.requests(), 1);
+        EXPECT_EQ(device.unsynced(), 1);
+
+        ServerHostConfig::updateSelectHost(host().toString());
+        EXPECT_TRUE(run.full ? device.sync(clock) : device.push());
+        EXPECT_EQ(device.unsynced(), 0);
+        EXPECT_EQ(server.liveBills().count(id), 1u);
+    }
 }
 
 } // namespace

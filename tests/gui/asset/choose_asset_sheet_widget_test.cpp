@@ -28,6 +28,7 @@
 
 #include <QDir>
 #include <QGridLayout>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 

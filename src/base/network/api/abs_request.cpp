@@ -27,9 +27,10 @@ namespace {
 
 // Why a call ended before a valid answer was read; each kind has its toast.
 enum class FailureKind {
-    Timeout, // no data moved within the time-out
+    Timeout, // no data moved within the time-out, or the call outlived its deadline
     Connection, // no connection, refused, reset, certificate, proxy
     WrongRequest, // an HTTP status outside 200 to 400, or a redirect
+    BadAnswer, // an answer the client refuses: too large, or of unsound framing
     Format, // the body is not the service's envelope
     Data, // the envelope's data is not of the parser's form
 };
@@ -37,10 +38,13 @@ enum class FailureKind {
 struct Failure
 {
     FailureKind kind;
-    // Technical detail for the log, and for the toasts that name it (time-out kind, format).
+    // Technical detail for the log, and for the toasts that name it (time-out kind, format,
+    // the kind of a refused answer).
     QString detail;
     // The HTTP status of a WrongRequest.
     int status = 0;
+    // What the log says when it says more than `detail` (the transport's account).
+    QString logText = {};
 };
 
 QByteArray encoded(const QString &text)
@@ -131,7 +135,8 @@ void tell(const AbsRequest &request, const QString &message)
 // offline notice of a signed-in user. `signedIn`: the request was sent in a sign-in.
 void onRequestError(const AbsRequest &request, const Failure &failure, bool signedIn)
 {
-    qWarning().noquote() << "=====request" << request.requestPath() << "failed:" << failure.detail
+    qWarning().noquote() << "=====request" << request.requestPath() << "failed:"
+                         << (failure.logText.isEmpty() ? failure.detail : failure.logText)
                          << (request.isBackgroundRefresh() ? "(background refresh)" : "");
     if (!toastsAllowed(request))
         return;
@@ -158,6 +163,11 @@ void onRequestError(const AbsRequest &request, const Failure &failure, bool sign
         return;
     case FailureKind::Format:
         tell(request, s.network_error_common() + QStringLiteral(": ") + failure.detail);
+        return;
+    case FailureKind::BadAnswer:
+        tell(request,
+            withParentheses(s.network_error_common() + QLatin1Char(':'),
+                QStringLiteral("type=") + failure.detail));
         return;
     case FailureKind::Data:
         tell(request, s.network_error_common());
@@ -499,8 +509,15 @@ QCoro::Task<ApiResult<void>> RequestSender::send(AbsRequest request,
             // connection was opened at all (a reused one is past connecting).
             throw Failure { FailureKind::Timeout,
                 answer.sent || !answer.connecting ? QStringLiteral("receiveTimeout")
-                                                  : QStringLiteral("connectionTimeout") };
+                                                  : QStringLiteral("connectionTimeout"),
+                0, answer.errorText };
         }
+        if (answer.failure == HttpAnswer::Failure::TooLarge)
+            throw Failure { FailureKind::BadAnswer, QStringLiteral("answerTooLarge"), 0,
+                answer.errorText };
+        if (answer.failure == HttpAnswer::Failure::Malformed)
+            throw Failure { FailureKind::BadAnswer, QStringLiteral("malformedAnswer"), 0,
+                answer.errorText };
         if (answer.failure != HttpAnswer::Failure::None || answer.status == 0)
             throw Failure { FailureKind::Connection, answer.errorText };
         const int code = answer.status;

@@ -11,6 +11,7 @@ struct State
 {
     std::shared_ptr<HttpClient> client;
     int builds = 0;
+    int timeoutMs = ApiClient::kTimeoutMs;
 };
 
 State &clientState()
@@ -27,7 +28,7 @@ std::shared_ptr<HttpClient> ApiClient::shared()
     if (!s.client) {
         ServerHostConfig::setHttpClientResetHook(&ApiClient::drop);
         const QUrl base(ServerHostConfig::getCurrentHost());
-        s.client = HttpClient::create(base, kTimeoutMs);
+        s.client = HttpClient::create(base, s.timeoutMs);
         ++s.builds;
         qDebug().noquote() << "=====API client on" << base.toString();
     }
@@ -42,4 +43,9 @@ void ApiClient::drop()
 int ApiClient::buildCount()
 {
     return clientState().builds;
+}
+
+void ApiClient::setTimeoutMs(int ms)
+{
+    clientState().timeoutMs = ms > 0 ? ms : kTimeoutMs;
 }

@@ -15,6 +15,22 @@ QCoro::Task<ApiResult<SyncDataAll>> BillAPI::syncAll(
     return syncAllPrepared(userId, syncAllValue(changed, deleted));
 }
 
+namespace {
+
+// The server form of a changed bill as a push sends it. A bill whose stored images text could not
+// be read shows none, which is not what it holds: "images" is left out, and the service keeps
+// the pictures it has. Its text is not sent either: no reader of the server form reads it, so
+// every device that pulled the bill back would keep it aside unread.
+Json pushedForm(const Bill &bill)
+{
+    Json json = bill.toJson();
+    if (!bill.hasImages() && !bill.unreadImages.isNull())
+        json.erase("images");
+    return json;
+}
+
+} // namespace
+
 QString BillAPI::syncAllValue(const QList<Bill> &changed, const QList<Bill> &deleted)
 {
     // {"bills":{"changelist":"<the changed bills' JSON array as a text>","dellist":[ids]}}: the
@@ -26,7 +42,7 @@ QString BillAPI::syncAllValue(const QList<Bill> &changed, const QList<Bill> &del
         for (const Bill &bill : changed) {
             if (list.size() > 1)
                 list += ',';
-            list += bill.toJson().dump();
+            list += pushedForm(bill).dump();
         }
         list += ']';
         v += R"("changelist":)";

@@ -18,7 +18,9 @@ class BillAPI
 public:
     // "bill" / "syncall": pushes one pass of local changes. "v" is {"bills": {"changelist":
     // <the JSON text of the changed bills' server forms>, "dellist": [<ids of the deleted
-    // bills>]}}, an empty list leaving its member out. Data: SyncDataAll (SyncResultParser).
+    // bills>]}}, an empty list leaving its member out; a bill whose stored images could not be
+    // read goes without "images" (the service keeps what it holds). Data: SyncDataAll
+    // (SyncResultParser).
     static QCoro::Task<ApiResult<SyncDataAll>> syncAll(
         const QString &userId, const QList<Bill> &changed, const QList<Bill> &deleted);
     // The two halves of syncAll: the "v" of a pass, built ahead (the push encodes its next pass

@@ -89,8 +89,15 @@ SyncResultPull SyncResultPull::fromJson(const Json &map, PulledBillTap *tap)
         r.fail("deletes", "a list of ids", deletes ? *deletes : Json());
     QList<qint64> ids;
     ids.reserve(qsizetype(deletes->size()));
-    for (const Json &id : *deletes)
-        ids.append(jsonToInt(id, "\"deletes\" element"));
+    for (const Json &id : *deletes) {
+        // An id of another kind names no bill here: skipped, so that it does not hold back the
+        // page (the pull would ask for it for ever).
+        try {
+            ids.append(jsonToInt(id, "\"deletes\" element"));
+        } catch (const JsonTypeError &e) {
+            page.unreadDeletes.append(QString::fromUtf8(e.what()));
+        }
+    }
     if (!ids.isEmpty())
         page.deletes = std::move(ids);
     page.params = SyncParams::fromJson(map);

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -54,12 +55,16 @@ public:
     SyncParams params;
     std::optional<QList<Category>> categories; // categories to insert or replace
     QList<UnreadPulledBill> unreadBills; // elements of "changes" the bill reader refused
+    // Why each element of "deletes" that is no 64-bit integer was skipped (names its kind, never
+    // its value).
+    QStringList unreadDeletes;
 
     // The page, read from one flat object. "deletes" is required (an empty list when none) and
     // every element of "categories" must be an object; elements that read as none are skipped.
     // An element of "changes" that the bill reader refuses (JsonTypeError) does not fail the
-    // page: it goes to `unreadBills`, and the page's other bills are read. Anything else that
-    // does not fit throws JsonTypeError. With `tap`, the elements of "changes" are those the
+    // page: it goes to `unreadBills`, and the page's other bills are read; so does an element
+    // of "deletes" that is no integer (skipped, its reason in `unreadDeletes`). Anything else
+    // that does not fit throws JsonTypeError. With `tap`, the elements of "changes" are those the
     // tap took while the answer was parsed (the map holds an empty list there).
     static SyncResultPull fromJson(const Json &map, PulledBillTap *tap = nullptr);
 
