@@ -130,8 +130,9 @@ public:
             return false;
         }
         ServerHostConfig::setRunHost(service_.baseUrl().toString());
-        BookManager::bookManager().setSyncBookRemover(
-            [this](qint64 bookId) { devices_[current_].syncer->deleteBook(bookId); });
+        BookManager::bookManager().setSyncBookRemover([this](const QString &userId, qint64 bookId) {
+            devices_[current_].syncer->deleteBookOf(userId, bookId);
+        });
         for (int d = 0; d < kDevices; ++d) {
             Device &device = devices_[d];
             device.folder = data_.filePath(QStringLiteral("device%1").arg(d));

@@ -18,7 +18,9 @@
 #include "two_devices.h"
 
 #include "base/database/account_day_sums.h"
+#include "base/database/book_dao.h"
 #include "base/database/transaction.h"
+#include "base/sync/data_sync_pull_impl.h"
 
 #include "support/ledger_check.h"
 #include "support/test_seeds.h"
@@ -30,6 +32,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -118,7 +121,10 @@ public:
         if (w_.signedIn() == person && ops()[step.op].byPerson) {
             std::set<qint64> shared = sharedBooks();
             shared.insert(sharedBefore.begin(), sharedBefore.end());
-            checkOthersRows(before, othersRows(), shared);
+            std::set<qint64> gone;
+            std::ranges::copy_if(shared, std::inserter(gone, gone.end()),
+                [this](qint64 book) { return !w_.service().holdsBook(book); });
+            checkOthersRows(before, othersRows(), shared, gone);
         }
         if (ops()[step.op].checks && w_.signedIn() >= 0)
             checkAgainstService();
@@ -582,14 +588,21 @@ private:
     // rows, their settings.
     // Per table, each row as text with the book it belongs to (kNoBook for none).
     static constexpr qint64 kNoBook = -2;
+    static constexpr const char *kPullTimes = "pull times";
     using Rows = std::map<std::string, std::vector<std::pair<qint64, std::string>>>;
-    // The books the person signed in belongs to (his default book left out).
+    // The books the person signed in belongs to or holds here (his default book left out).
     std::set<qint64> sharedBooks() const
     {
         std::set<qint64> books;
         if (!me().isEmpty()) {
             for (const qint64 book : w_.service().memberBooks(me()))
                 books.insert(book);
+            // And those he still holds here (gone from the service since his last list).
+            for (const Json &row :
+                w_.db()->query("SELECT bookid FROM user_book2 WHERE bookid<>-1 AND "
+                        + std::string(BookDao::kHolder) + "=?",
+                    { me() }))
+                books.insert(row["bookid"].get<qint64>());
         }
         return books;
     }
@@ -606,9 +619,15 @@ private:
                                           " AND name NOT LIKE 'sqlite_%'")) {
                 const std::string table = t["name"].get<std::string>();
                 if (table == "user_book2") {
-                    add(rows, db, table, "bookid, userid, memberid, visible, sort, config", false,
+                    add(rows, db, table, "bookid, userid, memberid, visible, sort, config", true,
                         "memberid=? OR (userid=? AND ifnull(memberid, '') IN ('', userid))",
                         { who, who });
+                } else if (table == "pull_kept_bill") {
+                    // Of the book its text names (what is forgotten of a book goes with it).
+                    add(rows, db, table,
+                        "CASE WHEN json_valid(body) THEN json_extract(body, '$.bookid') END"
+                        " AS bookid, *",
+                        true, "userid=?", { who });
                 } else if (table == "user_bill") {
                     add(rows, db, table, "*", true, "userid=?", { who });
                 } else if (table.rfind("account_day", 0) == 0) {
@@ -622,10 +641,27 @@ private:
                 }
             }
             const QString prefix = KV::userKey(QString(), who);
+            const QString times = KV::userKey(QLatin1String(DataSyncPullImpl::kTimesKey), who);
             for (const QString &key : KV::keys()) {
-                if (key.startsWith(prefix))
+                if (!key.startsWith(prefix))
+                    continue;
+                // His pull times one book at a time: another's forgetting a book both hold
+                // drops his time of it, so that his next pull brings the book again.
+                const Json byBook = key == times
+                    ? Json::parse(
+                        KV::getString(key).value_or(QString()).toStdString(), nullptr, false)
+                    : Json();
+                if (!byBook.is_object()) {
                     rows["settings"].push_back(
                         { kNoBook, key.toStdString() + "=" + settingOf(key) });
+                    continue;
+                }
+                for (const auto &[book, time] : byBook.items()) {
+                    bool isId = false;
+                    const qint64 id = QString::fromStdString(book).toLongLong(&isId);
+                    rows[kPullTimes].push_back({ isId && id != -1 ? id : kNoBook,
+                        key.toStdString() + " " + book + "=" + time.dump() });
+                }
             }
         }
         return rows;
@@ -659,22 +695,35 @@ private:
     }
     // Compares the rows but those of the `shared` books (which a pull or refresh of the person
     // signed in writes for everyone who has them), before or after: a bill moved into or out of
-    // one of them by the service comes with his pull too.
-    void checkOthersRows(
-        const Rows &beforeRows, const Rows &afterRows, const std::set<qint64> &shared)
+    // one of them by the service comes with his pull too. The other's own rows of a book (his
+    // book row) change only when the book is `gone`: deleted, it is forgotten for everyone; his
+    // pull time of one of the `shared` books may only go.
+    void checkOthersRows(const Rows &beforeRows, const Rows &afterRows,
+        const std::set<qint64> &shared, const std::set<qint64> &gone)
     {
-        const auto idOf = [](const std::string &text) {
+        // A row is known by its bill's id (a bill may move between books), else by its book.
+        const auto keyOf = [](const std::string &table, qint64 book, const std::string &text) {
             const Json row = Json::parse(text, nullptr, false);
-            return row.is_object() && row.contains("id") ? row["id"].dump() : std::string();
+            for (const char *id : { "id", "billid" }) {
+                if (row.is_object() && row.contains(id))
+                    return table + ":" + row[id].dump();
+            }
+            return table + ": book " + std::to_string(book);
         };
         std::set<std::string> ofShared;
         for (const Rows *all : { &beforeRows, &afterRows }) {
             for (const auto &[table, rows] : *all) {
+                const std::set<qint64> &exempt = table == "user_book2" ? gone : shared;
                 for (const auto &[book, text] : rows) {
-                    if (shared.contains(book))
-                        ofShared.insert(table + ":" + idOf(text));
+                    if (exempt.contains(book) && (table != kPullTimes || all == &beforeRows))
+                        ofShared.insert(keyOf(table, book, text));
                 }
             }
+        }
+        // A pull time that is still there (or came) is compared whatever its book.
+        if (const auto now = afterRows.find(kPullTimes); now != afterRows.end()) {
+            for (const auto &[book, text] : now->second)
+                ofShared.erase(keyOf(kPullTimes, book, text));
         }
         const auto texts = [&](const Rows &all, const std::string &table) {
             std::vector<std::string> out;
@@ -682,7 +731,7 @@ private:
             if (it == all.end())
                 return out;
             for (const auto &[book, text] : it->second) {
-                if (book == kNoBook || !ofShared.contains(table + ":" + idOf(text)))
+                if (book == kNoBook || !ofShared.contains(keyOf(table, book, text)))
                     out.push_back(text);
             }
             return out;
@@ -792,11 +841,19 @@ private:
             }
         }
 
-        // Nothing of a book that no user of this device has.
+        // Nothing of a book that no user of this device has. Of another user, the device knows
+        // what his last book list gave (his rows of books): a book he lost meanwhile (deleted,
+        // left elsewhere) goes with his next list.
         std::set<qint64> booksHere { -1 };
         for (const QString &user : w_.device(w_.current()).users) {
             for (const qint64 book : service.memberBooks(user))
                 booksHere.insert(book);
+            if (user == mine)
+                continue;
+            for (const Json &row : w_.db()->query(
+                     "SELECT bookid FROM user_book2 WHERE " + std::string(BookDao::kHolder) + "=?",
+                     { user }))
+                booksHere.insert(row["bookid"].get<qint64>());
         }
         for (const auto &[id, bill] : onDevice) {
             if (!booksHere.contains(bill.bookId))
