@@ -124,7 +124,9 @@ public:
             std::set<qint64> gone;
             std::ranges::copy_if(shared, std::inserter(gone, gone.end()),
                 [this](qint64 book) { return !w_.service().holdsBook(book); });
-            checkOthersRows(before, othersRows(), shared, gone);
+            const Rows after = othersRows();
+            checkOthersRows(before, after, shared, gone);
+            checkOthersBillsKept(before, after);
         }
         if (ops()[step.op].checks && w_.signedIn() >= 0)
             checkAgainstService();
@@ -720,6 +722,22 @@ private:
                 }
             }
         }
+        // A bill that went from the device after the service deleted it followed the service,
+        // whoever's pull brought the deletion (the book it had moved to may be the actor's).
+        if (const auto was = beforeRows.find("user_bill"); was != beforeRows.end()) {
+            const auto now = afterRows.find("user_bill");
+            for (const auto &[book, text] : was->second) {
+                const Json row = Json::parse(text, nullptr, false);
+                const qint64 id = row.value("id", qint64(0));
+                const bool stays = now != afterRows.end()
+                    && std::ranges::any_of(now->second, [&](const auto &after) {
+                           return keyOf("user_bill", after.first, after.second)
+                               == keyOf("user_bill", book, text);
+                       });
+                if (!stays && w_.service().bills().isDeleted(id))
+                    ofShared.insert(keyOf("user_bill", book, text));
+            }
+        }
         // A pull time that is still there (or came) is compared whatever its book.
         if (const auto now = afterRows.find(kPullTimes); now != afterRows.end()) {
             for (const auto &[book, text] : now->second)
@@ -758,6 +776,46 @@ private:
             faults_ << QStringLiteral("another person's rows of %1 changed:\n")
                            .arg(QString::fromStdString(table))
                     + lines.join(u'\n');
+        }
+    }
+
+    // Another person's bill that went from the device while the service holds it in a book he
+    // still has is lost to him, unless his pull time of that book went too (his next pull brings
+    // it again): the pulls of the books both hold only bring what the service changed.
+    void checkOthersBillsKept(const Rows &beforeRows, const Rows &afterRows)
+    {
+        const auto bills = [](const Rows &all) {
+            std::map<qint64, std::string> out;
+            if (const auto it = all.find("user_bill"); it != all.end()) {
+                for (const auto &[book, text] : it->second) {
+                    const Json row = Json::parse(text, nullptr, false);
+                    if (row.is_object() && row.value("id", Json()).is_number_integer())
+                        out.emplace(row["id"].get<qint64>(), text);
+                }
+            }
+            return out;
+        };
+        const std::map<qint64, std::string> now = bills(afterRows);
+        const auto times = afterRows.find(kPullTimes);
+        for (const auto &[id, text] : bills(beforeRows)) {
+            const std::optional<Json> held = w_.service().bills().bill(id);
+            if (now.contains(id) || !held)
+                continue;
+            const QString owner = QString::fromStdString(held->value("userid", std::string()));
+            const qint64 book = held->value("bookid", qint64(-1));
+            if (owner == me() || (book != -1 && !w_.service().memberBooks(owner).contains(book)))
+                continue;
+            const std::string timeKey
+                = KV::userKey(QLatin1String(DataSyncPullImpl::kTimesKey), owner).toStdString() + " "
+                + (book == -1 ? std::string("book-1") : std::to_string(book)) + "=";
+            const bool pulledAgain = times == afterRows.end()
+                || std::ranges::none_of(times->second,
+                    [&timeKey](const auto &row) { return row.second.starts_with(timeKey); });
+            if (!pulledAgain)
+                faults_ << QStringLiteral("bill %1 of another person went from the device, the "
+                                          "service holds it in his book %2: %3")
+                               .arg(id)
+                               .arg(bookName(book), QString::fromStdString(text));
         }
     }
 
@@ -858,9 +916,10 @@ private:
         for (const auto &[id, bill] : onDevice) {
             if (!booksHere.contains(bill.bookId))
                 faults_ << QStringLiteral(
-                    "bill %1 of book %2 (%3), which no user of the device has")
+                    "bill %1 of book %2 (status %3: %4), which no user of the device has")
                                .arg(id)
                                .arg(bill.bookId)
+                               .arg(bill.status)
                                .arg(factsOf(bill));
         }
         for (const Json &row : w_.db()->query("SELECT billid, body FROM pull_kept_bill")) {
