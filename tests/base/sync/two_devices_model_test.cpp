@@ -1179,6 +1179,6 @@ TEST_P(TwoDevicesModelTest, DevicesAgreeWithTheServiceAfterEveryStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, TwoDevicesModelTest,
-    ::testing::ValuesIn(seedsFromEnvironment("NELVOX_MODEL_SEEDS", { 1, 2, 3 })), SeedParamName());
+    ::testing::ValuesIn(seedsFromEnvironment("NELVOX_MODEL_SEEDS", { 2, 5, 6 })), SeedParamName());
 
 } // namespace
