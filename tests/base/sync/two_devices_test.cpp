@@ -26,6 +26,21 @@ protected:
         return out;
     }
 
+    // A bill of the first person in his default book, saved on the first device and held by
+    // both once he has signed in on the second; none when a step failed.
+    std::optional<Bill> billOnBothDevices()
+    {
+        world.use(0);
+        const std::optional<Bill> bill = world.saveBill({ .type = Bill::kTypeSpend, .money = 8 });
+        if (!bill || !world.fullSync())
+            return std::nullopt;
+        world.use(1);
+        if (!world.signIn(0) || !world.fullSync())
+            return std::nullopt;
+        EXPECT_TRUE(liveOnDevice(world.person(0).id, -1).contains(bill->id));
+        return bill;
+    }
+
     TwoDevices world;
 };
 
@@ -127,17 +142,11 @@ TEST_F(TwoDevicesTest, AMergeShowsTheTargetOnlyToItsMembers)
 // them too.
 TEST_F(TwoDevicesTest, BillsMovedOutOfABookLeaveItOnTheOtherDevice)
 {
-    const QString me = world.person(0).id;
     world.use(0);
     const std::optional<Book> target = world.createBook("Target");
     ASSERT_TRUE(target);
-    const std::optional<Bill> moved = world.saveBill({ .type = Bill::kTypeSpend, .money = 8 });
+    const std::optional<Bill> moved = billOnBothDevices();
     ASSERT_TRUE(moved);
-    ASSERT_TRUE(world.fullSync());
-    world.use(1);
-    ASSERT_TRUE(world.signIn(0));
-    ASSERT_TRUE(world.fullSync());
-    ASSERT_TRUE(liveOnDevice(me, -1).contains(moved->id));
 
     world.use(0);
     ASSERT_TRUE(world.mergeBook(-1, target->bookId));
@@ -156,13 +165,8 @@ TEST_F(TwoDevicesTest, BillsMovedIntoABookLeftSinceLeaveTheOtherDevice)
     const std::optional<QString> code = world.inviteCode(shared->bookId);
     world.use(0);
     ASSERT_TRUE(code && world.joinBook(*code));
-    const std::optional<Bill> moved = world.saveBill({ .type = Bill::kTypeSpend, .money = 8 });
+    const std::optional<Bill> moved = billOnBothDevices();
     ASSERT_TRUE(moved);
-    ASSERT_TRUE(world.fullSync());
-    world.use(1);
-    ASSERT_TRUE(world.signIn(0));
-    ASSERT_TRUE(world.fullSync());
-    ASSERT_TRUE(liveOnDevice(me, -1).contains(moved->id));
 
     world.use(0);
     ASSERT_TRUE(world.mergeBook(-1, shared->bookId));
