@@ -33,15 +33,15 @@ bool PullKeptBillDao::keep(const QString &userId, std::optional<qint64> billId, 
 {
     const QString key = contentKey(body);
     Transaction tx(database());
-    const SqlValue id = billId ? SqlValue(*billId) : SqlValue();
-    const Json same = database().queryValue(kSameTextSql, { userId, id, key });
+    // The optional binds as NULL when the bill has no readable id.
+    const Json same = database().queryValue(kSameTextSql, { userId, billId, key });
     if (same.is_number_integer() && same.get<qint64>() > 0)
         return false;
     if (billId)
         database().execute(kBillRowsSql, { userId, *billId });
     database().execute("INSERT INTO pull_kept_bill (userid, billid, body, error, keptat, bodykey) "
                        "VALUES (?, ?, ?, ?, ?, ?)",
-        { userId, id, body, error, nowSec, key });
+        { userId, billId, body, error, nowSec, key });
     tx.commit();
     return true;
 }

@@ -866,8 +866,9 @@ TEST_P(UserIsolation, AWriteOfOneUserLeavesTheOtherUsersRows)
     const Rows beforeA = belongingTo(db(), kIdsA);
     // B's seed holds rows of every kind a write could reach.
     for (const auto &[table, rows] : beforeB) {
-        if (!kSharedTables.contains(table) || table == "currency3")
+        if (!kSharedTables.contains(table) || table == "currency3") {
             EXPECT_FALSE(rows.empty()) << "B has no rows of " << table;
+        }
     }
     // Both users keep their own initial book, which every user has under the id -1.
     for (const Ids *u : { &kIdsA, &kIdsB }) {
@@ -884,11 +885,13 @@ TEST_P(UserIsolation, AWriteOfOneUserLeavesTheOtherUsersRows)
     const Rows expectedB
         = op.restartsOthersPull ? withoutPullTime(beforeB, kB, kCommonBook) : beforeB;
     for (const auto &[table, rows] : expectedB) {
-        if (!(op.refreshesSharedLists && kSharedTables.contains(table)))
+        if (!(op.refreshesSharedLists && kSharedTables.contains(table))) {
             EXPECT_EQ(afterB.at(table), rows) << "B's rows of " << table;
+        }
     }
-    if (op.changesA)
+    if (op.changesA) {
         EXPECT_NE(belongingTo(db(), kIdsA), beforeA) << "the write did something of A's";
+    }
     if (op.check)
         op.check(bench);
 }
