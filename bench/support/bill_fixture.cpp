@@ -166,10 +166,12 @@ void writeReferenceData(Database &db, const BillFixture &f)
             category.execute();
         }
         if (f.bookIds[b] > 0) {
+            // The user's own row of the book he shares with the member: he holds it
+            // (BookDao::kHolder), its member id his own.
             db.execute("INSERT INTO user_book2 (bookid, userid, name, createtime, sort, type,"
                        " visible, membercount, memberid) VALUES (?, ?, ?, ?, ?, 0, 1, 2, ?)",
                 { f.bookIds[b], f.userId, QStringLiteral("Book %1").arg(b), 1420041600,
-                    static_cast<qint64>(b), f.memberId });
+                    static_cast<qint64>(b), f.userId });
             for (const QString &member : { f.userId, f.memberId }) {
                 db.execute("INSERT INTO book_member (pkey, id, name, bookid) VALUES (?, ?, ?, ?)",
                     { QString::number(f.bookIds[b]) + QLatin1Char('_') + member, member, member,
@@ -321,6 +323,16 @@ bool needsOpening(const QString &path)
     return false;
 }
 
+// Fixtures written before the books' rows were keyed by holder gave the user's rows the
+// member's id, so that the member held them and the user none (an export of his books read
+// nothing): mended in place once.
+void holdOwnBooks(const QString &path, const BillFixture &f)
+{
+    Database db(path, Database::OpenMode::ReadWrite);
+    db.execute("UPDATE user_book2 SET memberid=userid WHERE userid=? AND memberid=?",
+        { f.userId, f.memberId });
+}
+
 } // namespace
 
 std::pair<qint64, qint64> BillFixture::monthRange(int year, int month)
@@ -345,6 +357,7 @@ BillFixture buildBillFixture(const BillFixtureOptions &options, const QString &c
         std::fprintf(stderr, "bringing the bill fixture %s up to date ...\n", qPrintable(path));
         DBProvider::openDatabase(path, fixture.userId).reset();
     }
+    holdOwnBooks(path, fixture);
     return fixture;
 }
 

@@ -222,6 +222,27 @@ bool spanRowsCheaperThanRemarkIndex(Database &db, const QString &userId, qint64 
     return matches.step() && matches.columnInt64(0) > bound;
 }
 
+// A page of matches read in the list's order walks the book's time index from its place. For a
+// common word it meets its matches within a few thousand rows, where the remark index's answer
+// (the word's matches in every book, gathered by each statement before it walks) holds tens of
+// thousands: the page then first tests the remarks of the next rows itself, at most this many
+// per match it asks for, and asks the index only for what lies beyond them.
+constexpr qint64 kPageWalkRowsPerMatch = 24;
+
+// Whether testing the remarks of the `walkRows` rows that follow a page's place costs less than
+// gathering the remark index's answer: as for a span, when the index holds more than a third as
+// many matches as those rows (counted only up to that).
+bool pageWalkCheaperThanRemarkIndex(Database &db, qint64 walkRows, const QString &remarkQuery)
+{
+    constexpr qint64 kRowTestsPerMatch = 3;
+    const qint64 bound = walkRows * kRowTestsPerMatch;
+    Statement matches
+        = db.prepare("SELECT count(*) FROM (SELECT rowid FROM " + std::string(Schema::kRemarkIndex)
+            + " WHERE " + std::string(Schema::kRemarkIndex) + " MATCH ? LIMIT ?)");
+    matches.bindAll({ remarkQuery, bound + 1 });
+    return matches.step() && matches.columnInt64(0) > bound;
+}
+
 } // namespace
 
 // The keyword test of the search: a bill matches by category, by amount, by tag or by remark.
@@ -322,6 +343,23 @@ struct BillSearchDao::SearchSql
     QSet<QString> tagIds;
     QSet<qint64> assetIds;
     bool hasKeyword = false;
+    // The keyword's condition, the last of `conditions`, and the first of its values in `args`
+    // (its values are the last ones); none without a keyword.
+    std::optional<size_t> keywordArgsFrom;
+    std::optional<BillTimePart> idPart;
+
+    // The same conditions with the keyword's remarks tested on the rows themselves, without the
+    // remark index (the same matches: the index only narrows the candidates).
+    SearchSql withoutRemarkIndex() const
+    {
+        SearchSql out = *this;
+        if (!out.keyword || !out.keywordArgsFrom || out.keyword->remarkQuery.isEmpty())
+            return out;
+        out.keyword->remarkQuery.clear();
+        out.args.resize(*out.keywordArgsFrom);
+        out.conditions.back() = out.keyword->candidates(out.args, out.idPart);
+        return out;
+    }
 
     // Whether the conditions alone decide every row whose extra data holds no tags: the keyword
     // test and the tag filter need no bill then.
@@ -603,8 +641,11 @@ std::optional<BillSearchDao::SearchSql> BillSearchDao::searchSql(
         add(any);
     }
     out.hasKeyword = !query.keyword.trimmed().isEmpty();
-    if (keyword)
+    if (keyword) {
+        out.keywordArgsFrom = args.size();
+        out.idPart = idPart;
         add(keyword->candidates(args, idPart));
+    }
     return out;
 }
 
@@ -644,38 +685,106 @@ QList<Bill> BillSearchDao::searchInner(
     std::optional<BillOrderKey> from = page->after;
     qint64 run = page->size;
     const char *side = query.newestFirst ? "<" : ">";
-    for (;;) {
-        std::vector<std::string> runConditions = conditions;
-        SqlArgs runArgs = args;
-        if (from) {
-            runConditions.push_back(std::string("time") + side + "=?");
-            runArgs.emplace_back(from->time);
-            runConditions.push_back(std::string("(time, packid, id) ") + side + " (?, ?, ?)");
-            runArgs.emplace_back(from->time);
-            runArgs.emplace_back(from->packId);
-            runArgs.emplace_back(from->id);
+    // Rows after `key` in the list's order (`op` "<" newest first) or up to it (`op` ">=").
+    const auto keyed = [](std::vector<std::string> &terms, SqlArgs &values, const BillOrderKey &key,
+                           const std::string &op) {
+        terms.push_back("time" + std::string(op.substr(0, 1)) + "=?");
+        values.emplace_back(key.time);
+        terms.push_back("(time, packid, id) " + op + " (?, ?, ?)");
+        values.emplace_back(key.time);
+        values.emplace_back(key.packId);
+        values.emplace_back(key.id);
+    };
+    const std::string throughEnd = query.newestFirst ? ">=" : "<=";
+    // The runs of one stretch of rows: to `end` (inclusive) when given, else to the end of the
+    // book. False when the stretch ended before the page was full.
+    const auto readRuns = [&](const SearchSql &with, const std::optional<BillOrderKey> &end) {
+        const BillLoadOptions stretchLoad = with.load();
+        for (;;) {
+            std::vector<std::string> runConditions = with.conditions;
+            SqlArgs runArgs = with.args;
+            if (from)
+                keyed(runConditions, runArgs, *from, side);
+            if (end)
+                keyed(runConditions, runArgs, *end, throughEnd);
+            qint64 read = 0;
+            std::optional<BillOrderKey> last;
+            BillLoadOptions runLoad = stretchLoad;
+            runLoad.filter = [&](const Bill &bill) {
+                ++read;
+                last = BillOrderKey::of(bill);
+                return stretchLoad.filter(bill);
+            };
+            found.append(
+                bills_.loadList(Where::sql(runConditions, runArgs), order, run, true, runLoad));
+            // A run that read no row ends the stretch; one that read fewer rows than asked is
+            // followed by one more run (cheap on the index), as a row the reader could not take
+            // leaves a shorter run without ending the book.
+            if (found.size() >= page->size)
+                return true;
+            if (read == 0 || !last)
+                return false;
+            from = last;
+            run = std::min<qint64>(run * 2, 4096);
         }
-        qint64 read = 0;
-        std::optional<BillOrderKey> last;
-        BillLoadOptions runLoad = load;
-        runLoad.filter = [&](const Bill &bill) {
-            ++read;
-            last = BillOrderKey::of(bill);
-            return load.filter(bill);
-        };
-        found.append(
-            bills_.loadList(Where::sql(runConditions, runArgs), order, run, true, runLoad));
-        // A run that read no row ends the book; one that read fewer rows than asked is followed
-        // by one more run (cheap on the index), as a row the reader could not take leaves a
-        // shorter run without ending the book.
-        if (found.size() >= page->size || read == 0 || !last)
-            break;
-        from = last;
-        run = std::min<qint64>(run * 2, 4096);
+    };
+    // A common word's page tests the remarks of the rows after its place itself (see
+    // kPageWalkRowsPerMatch) and asks the remark index only for the rows beyond them.
+    const PageWalk walk = pageWalk(userId, bookId, query, *page, *sql);
+    if (!walk.walk) {
+        readRuns(*sql, std::nullopt);
+    } else {
+        const SearchSql tested = sql->withoutRemarkIndex();
+        if (!readRuns(tested, walk.end) && walk.end) {
+            from = walk.end;
+            readRuns(*sql, std::nullopt);
+        }
     }
     if (found.size() > page->size)
         found.resize(page->size);
     return found;
+}
+
+BillSearchDao::PageWalk BillSearchDao::pageWalk(const QString &userId, qint64 bookId,
+    const BillSearch &query, const PageBounds &page, const SearchSql &sql)
+{
+    if (page.size <= 0 || page.span || page.part || !sql.keyword
+        || sql.keyword->remarkQuery.isEmpty() || (query.date && !query.date->isAll()))
+        return {};
+    Database &db = bills_.database();
+    const qint64 walkRows = kPageWalkRowsPerMatch * qint64(page.size); // size: one more than shown
+    if (!pageWalkCheaperThanRemarkIndex(db, walkRows, sql.keyword->remarkQuery))
+        return {};
+    // The last of those rows on the book's time index (every row of the book, matching or not);
+    // when fewer follow, the walk goes to the book's end.
+    const char *side = query.newestFirst ? "<" : ">";
+    const char *direction = query.newestFirst ? " DESC" : " ASC";
+    std::string text = std::string("SELECT time, packid, id FROM user_bill WHERE ")
+        + (bookId == -1 ? "userid=? AND bookid=?" : "bookid=?");
+    SqlArgs args;
+    if (bookId == -1)
+        args.emplace_back(userId);
+    args.emplace_back(bookId);
+    if (page.after) {
+        text
+            += std::string(" AND time") + side + "=? AND (time, packid, id) " + side + " (?, ?, ?)";
+        args.emplace_back(page.after->time);
+        args.emplace_back(page.after->time);
+        args.emplace_back(page.after->packId);
+        args.emplace_back(page.after->id);
+    }
+    text += std::string(" ORDER BY time") + direction + ", packid" + direction + ", id" + direction
+        + " LIMIT 1 OFFSET ?";
+    args.emplace_back(walkRows - 1);
+    Statement st = db.prepare(text);
+    st.bindAll(args);
+    if (!st.step())
+        return { true, std::nullopt };
+    // A time or pack that is no number cannot bound the walk: the index answers the page.
+    constexpr int kSqlInteger = 1;
+    if (st.columnType(0) != kSqlInteger || st.columnType(1) != kSqlInteger)
+        return {};
+    return { true, BillOrderKey { st.columnInt64(0), st.columnInt64(1), st.columnInt64(2) } };
 }
 
 namespace {

@@ -193,6 +193,16 @@ private:
         const QString &userId, qint64 bookId, const BillSearch &query, const PageBounds *page);
     QList<Bill> searchInner(const QString &userId, qint64 bookId, const BillSearch &query,
         const PageBounds *page = nullptr);
+    // Whether a page tests the remarks of the rows after its place itself (its word is in the
+    // remark index so often that this costs less than the index's answer), and the last of
+    // those rows in the list's order (none: every row to the book's end).
+    struct PageWalk
+    {
+        bool walk = false;
+        std::optional<BillOrderKey> end;
+    };
+    PageWalk pageWalk(const QString &userId, qint64 bookId, const BillSearch &query,
+        const PageBounds &page, const SearchSql &sql);
 
     BillDao bills_;
 };

@@ -279,7 +279,11 @@ QLatin1StringView amountIn(double value, char (&buffer)[64], QByteArray &fallbac
 QLatin1StringView dateTimeIn(qint64 seconds, char (&buffer)[19], QByteArray &fallback)
 {
     const LocalZone::Wall wall = LocalZone::wallOf(seconds);
-    const int year = wall.date.year();
+    // The three parts from one conversion of the day number (each getter converts it again).
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    wall.date.getDate(&year, &month, &day);
     if (year < 0 || year > 9999) {
         fallback = (wall.date.toString(QStringLiteral("yyyy-MM-dd ")) + QStringLiteral("00:00:00"))
                        .toLatin1();
@@ -293,9 +297,9 @@ QLatin1StringView dateTimeIn(qint64 seconds, char (&buffer)[19], QByteArray &fal
     two(year / 100);
     two(year % 100);
     *out++ = '-';
-    two(wall.date.month());
+    two(month);
     *out++ = '-';
-    two(wall.date.day());
+    two(day);
     *out++ = ' ';
     two(wall.secondOfDay / 3600);
     *out++ = ':';

@@ -182,12 +182,17 @@ TEST_F(DaoTest, SearchPagesAndSpansWalkTheBooksTimeIndex)
     // A later month of thirty bills, one of them with the rarer word.
     for (qint64 id = 10; id < 40; ++id)
         bills.append(withRemark(bill(id, 5000 + id), id == 20 ? "dentist" : "lunch"));
+    // Newer still, a word in most rows: the remark index holds more of it than a page of one
+    // meets in the rows it walks.
+    for (qint64 id = 100; id < 300; ++id)
+        bills.append(withRemark(bill(id, 9000 + id), id % 5 == 0 ? "lunch" : "parking"));
     BillDao(dbp()).saveAll(bills);
     BillSearchDao search(dbp());
     BookFilter books;
     books.addBook(Book(-1, QStringLiteral("u1")));
     const BillSearch taxi { .keyword = QStringLiteral("taxi"), .tagEnabled = false };
     const BillSearch dentist { .keyword = QStringLiteral("dentist"), .tagEnabled = false };
+    const BillSearch parking { .keyword = QStringLiteral("parking"), .tagEnabled = false };
     struct Case
     {
         const char *name;
@@ -203,6 +208,15 @@ TEST_F(DaoTest, SearchPagesAndSpansWalkTheBooksTimeIndex)
                     QStringLiteral("u1"), books, taxi, BillOrderKey { 200, -1, 2 }, 1);
             },
             true, true },
+        { "a page of a word in most rows",
+            [&] { search.searchPage(QStringLiteral("u1"), books, parking, std::nullopt, 1); }, true,
+            false },
+        { "the next page of a word in most rows",
+            [&] {
+                search.searchPage(
+                    QStringLiteral("u1"), books, parking, BillOrderKey { 9200, -1, 200 }, 1);
+            },
+            true, false },
         { "a month's figures, the word in every row",
             [&] {
                 search.searchFigureRows(
@@ -228,14 +242,26 @@ TEST_F(DaoTest, SearchPagesAndSpansWalkTheBooksTimeIndex)
         }
         int checked = 0;
         for (const std::string &sql : statements) {
+            if (readsBills(sql) && sql.find("LIMIT 1 OFFSET") != std::string::npos) {
+                // Where a page's walk of the rows after its place ends: on the time index alone.
+                const std::string plan = planOf(db(), sql);
+                SCOPED_TRACE(sql + "\n" + plan);
+                EXPECT_NE(
+                    plan.find("COVERING INDEX idx_user_bill_user_book_time"), std::string::npos);
+                EXPECT_EQ(plan.find("USE TEMP B-TREE"), std::string::npos);
+                continue;
+            }
             if (!readsBills(sql) || sql.find("remark LIKE") == std::string::npos)
                 continue;
             const std::string plan = planOf(db(), sql);
             SCOPED_TRACE(sql + "\n" + plan);
             EXPECT_FALSE(scansBills(plan));
             EXPECT_EQ(plan.find("USE TEMP B-TREE"), std::string::npos);
-            EXPECT_EQ(
-                plan.find("idx_user_bill_user_book_time") != std::string::npos, c.byTimeIndex);
+            // Either time index of the book (a walk bounded at both ends may take the one
+            // without the user).
+            EXPECT_EQ(plan.find("idx_user_bill_user_book_time") != std::string::npos
+                    || plan.find("idx_user_bill_book_time") != std::string::npos,
+                c.byTimeIndex);
             EXPECT_EQ(sql.find("bill_remark_fts MATCH") != std::string::npos, c.throughRemarkIndex);
             ++checked;
         }

@@ -322,6 +322,49 @@ TEST_F(BillSearchTest, ImageFiltersFollowTheImagesTheBillShows)
 // A figure pass split into parts of time or of the ids (summed side by side by the search page)
 // gives, put together, exactly the whole pass: every match in one part, also one without a time
 // or with a time that is no number.
+// Pages of a word the remark index holds often are read by testing the remarks of the rows after
+// each page's place, then through the index beyond them: page by page, in either order, they give
+// the whole search's matches in its order, across runs of rows without the word and rows sharing
+// a time.
+TEST_F(BillSearchTest, PagesOfACommonWordGiveTheWholeSearch)
+{
+    QList<Bill> many;
+    for (qint64 i = 0; i < 400; ++i) {
+        // The newest 60 rows and every second row after them without the word; times in pairs.
+        const bool word = i >= 60 && i % 2 == 0;
+        many.append(withRemark(
+            in(bill(1000 + i, 100000 - i / 2 * 10), -1), word ? "Parking fee" : "coffee"));
+    }
+    store(many);
+    BillSearchDao dao(dbp());
+    const BookFilter &books = booksOf({ -1 });
+    for (const bool newestFirst : { true, false }) {
+        // A page of one walks (the index holds more matches than it would test rows); a page of
+        // three asks the index.
+        for (const int size : { 1, 3 }) {
+            SCOPED_TRACE(testing::Message()
+                << (newestFirst ? "newest" : "oldest") << " first, " << size << " a page");
+            BillSearch query;
+            query.keyword = QStringLiteral("parking");
+            query.tagEnabled = false;
+            query.newestFirst = newestFirst;
+            const QList<qint64> whole = ids(dao.search(kUser, books, query));
+            EXPECT_EQ(whole.size(), 170);
+            QList<qint64> paged;
+            std::optional<BillOrderKey> after;
+            for (int pages = 0; pages < 400; ++pages) {
+                const BillSearchPage page = dao.searchPage(kUser, books, query, after, size);
+                paged.append(ids(page.bills));
+                if (!page.next || page.bills.isEmpty())
+                    break;
+                EXPECT_EQ(page.bills.size(), size);
+                after = BillOrderKey::of(page.bills.last());
+            }
+            EXPECT_EQ(paged, whole);
+        }
+    }
+}
+
 TEST_F(BillSearchTest, TimePartsTogetherGiveEveryMatchOnce)
 {
     store({ withRemark(in(bill(30, 2500), -1), "no time"),
