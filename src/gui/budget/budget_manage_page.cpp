@@ -380,6 +380,8 @@ void BudgetManagePage::retranslate()
 {
     showSignedOut();
     save_->setText(S::current().common_save());
+    // The period bar's month title in the new language's form.
+    showPeriod(presenter_->status.get().filter);
     rebuild();
 }
 

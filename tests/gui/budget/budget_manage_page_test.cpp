@@ -187,6 +187,42 @@ TEST_F(BudgetManagePageTest, ShowsTheTotalAndTheCategoryRowsAndTheSaveBarOnlyWhi
     EXPECT_EQ(page->categoryRows().size(), 2);
 }
 
+// A period without a whole-book budget: the total card says "Not Set" beside an empty ring that
+// says so too, as the home's card does, instead of "Left 0.00", which reads as a budget used up.
+// The card names the book whose budgets these are. A total typed brings the ring's figures back.
+TEST_F(BudgetManagePageTest, WithoutATotalTheCardSaysNotSetAndNamesTheBook)
+{
+    Json empty = Json::object();
+    empty["list"] = Json::array();
+    api.service.onData(QStringLiteral("budget/list"), empty);
+    auto *page = new BudgetManagePage(UserSession::app(), DateFilter::create(2024, 4), db.get());
+    nav->push(page);
+    ASSERT_TRUE(spinUntil([&] { return !page->showsLoading(); }));
+    FakeApi::waitForRequestsToEnd();
+    QCoreApplication::processEvents();
+    const S &s = S::current();
+    FullBudgetWidget *full = page->fullBudget();
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->bookLabel()->text(), s.budget_book() + s.common_label_colon() + "Family");
+    EXPECT_EQ(full->summaryText(), s.budget_not_set());
+    EXPECT_EQ(full->ring()->labelText(), s.budget_not_set());
+    EXPECT_EQ(full->ring()->amountText(), QString());
+    QStringList lines;
+    for (const BudgetCircleProgressWidget::TextLine &line : full->ring()->textLines())
+        lines << line.text;
+    EXPECT_EQ(lines.join(u' '), s.budget_not_set()) << "no amount under it";
+    EXPECT_DOUBLE_EQ(full->ring()->filledShare(), 0);
+
+    page->presenter()->enterTotal("500");
+    QCoreApplication::processEvents();
+    full = page->fullBudget();
+    EXPECT_EQ(full->summaryText(), s.budget_total_prefix() + s.common_label_colon() + "500.00");
+    EXPECT_EQ(full->ring()->labelText(), s.budget_money_left());
+    EXPECT_EQ(full->ring()->amountText(), QStringLiteral("500"));
+    EXPECT_DOUBLE_EQ(full->ring()->filledShare(), 1);
+    EXPECT_EQ(full->bookLabel()->text(), s.budget_book() + s.common_label_colon() + "Family");
+}
+
 // The category header's plus is the icon font's glyph, in the theme's text colour in both themes
 // (as a label given the text style, the polish put the text font back and it read "add").
 TEST_F(BudgetManagePageTest, TheCategoryHeadersPlusIsAGlyph)
@@ -289,6 +325,10 @@ TEST_F(BudgetManagePageTest, TheSwitchFollowsTheLanguageAndTheGuideKeepsItsLines
     languageProvider().set(QLocale(QLocale::Chinese, QLocale::China));
     EXPECT_EQ(page->periodSwitch()->segmentButton(0)->text(), QStringLiteral("月"));
     EXPECT_EQ(page->periodSwitch()->segmentButton(1)->text(), QStringLiteral("年"));
+    // The period bar titles the month in the new language's form, as the shell's event asks.
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(page, &change);
+    EXPECT_EQ(page->periodBar()->titleText(), QStringLiteral("2024年3月"));
 
     AppTheme::instance().apply(AppTheme::build(true));
     QCoreApplication::processEvents();
@@ -607,6 +647,8 @@ TEST_F(BudgetManagePageTest, Screenshots)
     nav->resize(420, 760);
     BudgetManagePage *page = openEditor();
     forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(page, &change);
         QCoreApplication::processEvents();
         const QImage image = renderWidget(nav);
         EXPECT_EQ(meanLightness(image) < 0.5, look.dark);
@@ -635,6 +677,35 @@ TEST_F(BudgetManagePageTest, Screenshots)
         answerDialog(S::current().common_cancel());
         ASSERT_TRUE(spinUntil([this, page] { return nav->top() == page; }));
     });
+}
+
+// A period without budgets, on a phone and in the desktop's right-hand pane.
+TEST_F(BudgetManagePageTest, NotSetScreenshots)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString shots = screenshotDir(temp.path());
+    Json empty = Json::object();
+    empty["list"] = Json::array();
+    api.service.onData(QStringLiteral("budget/list"), empty);
+    auto *page = new BudgetManagePage(UserSession::app(), DateFilter::create(2024, 4), db.get());
+    nav->push(page);
+    ASSERT_TRUE(spinUntil([&] { return !page->showsLoading(); }));
+    FakeApi::waitForRequestsToEnd();
+    for (const QSize size : { QSize(420, 760), QSize(1000, 700) }) {
+        nav->resize(size);
+        forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+            QEvent change(QEvent::LanguageChange);
+            QCoreApplication::sendEvent(page, &change);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(page->fullBudget()->ring()->labelText(), S::current().budget_not_set());
+            EXPECT_TRUE(saveWidgetScreenshot(nav,
+                shots
+                    + QStringLiteral("/budget_editor_not_set%1_%2.png")
+                          .arg(size.width() > 600 ? QStringLiteral("_wide") : QString(),
+                              look.suffix())));
+        });
+    }
 }
 
 TEST_F(BudgetManagePageTest, SignedOutScreenshots)
