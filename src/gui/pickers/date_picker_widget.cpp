@@ -301,8 +301,10 @@ void DatePickerWidget::showMonthGrid()
 {
     // The months of the years the calendar allows; a month picked turns the calendar to it.
     delete monthGrid_;
-    monthGrid_ = new NXMonthPicker(calendar_->minimumDate().year(), calendar_->maximumDate().year(),
-        calendar_->yearShown(), calendar_->monthShown(), [this](const DateFilter &picked) {
+    monthGrid_ = new NXMonthPicker(
+        calendar_->minimumDate().year(), calendar_->maximumDate().year(), calendar_->yearShown(),
+        calendar_->monthShown(),
+        [this](const DateFilter &picked) {
             const QDate min = calendar_->minimumDate();
             const QDate max = calendar_->maximumDate();
             QDate first(picked.year(), picked.month(), 1);
@@ -311,11 +313,12 @@ void DatePickerWidget::showMonthGrid()
             calendar_->setCurrentPage(first.year(), first.month());
             closeMonthGrid();
             calendar_->setFocus(Qt::OtherFocusReason);
-        });
+        },
+        this); // laid out for this window's size
     body_->addWidget(monthGrid_);
     body_->setCurrentWidget(monthGrid_);
-    if (auto *firstMonth = monthGrid_->monthCells().value(calendar_->monthShown() - 1))
-        firstMonth->setFocus(Qt::OtherFocusReason);
+    if (auto *shown = monthGrid_->monthCells().value(calendar_->monthShown() - 1))
+        shown->setFocus(Qt::OtherFocusReason);
 }
 
 void DatePickerWidget::closeMonthGrid()
