@@ -269,7 +269,7 @@ void BudgetTitleWidget::applyStyle()
 // --- Total budget card -----------------------------------------------------------------------
 
 FullBudgetWidget::FullBudgetWidget(const BudgetSetV2 &set, const DateFilter &period,
-    std::function<void()> onTap, UserSession &session, QWidget *parent)
+    std::function<void()> onTap, const Book &book, QWidget *parent)
     : QWidget(parent)
     , onTap_(std::move(onTap))
     , book_(budgetLineLabel(this))
@@ -297,8 +297,7 @@ FullBudgetWidget::FullBudgetWidget(const BudgetSetV2 &set, const DateFilter &per
         summary_->setText(
             s.budget_total_prefix() + s.common_label_colon() + budgetMoneyText(limit));
 
-    const Book book = session.currentBook();
-    // Whose budgets these are: the page edits the current book's.
+    // Whose budgets these are: the book the editor works in.
     book_->setText(s.budget_book() + s.common_label_colon() + RecordTexts::bookName(book));
     const BookConfig *config = book.config ? &*book.config : nullptr;
     const bool customMonth

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/book/user_session.h"
 #include "base/budget/budget_figures.h"
+#include "base/records/book.h"
 #include "base/records/budget/budget_set_v2.h"
 #include "base/records/filter/date_filter.h"
 #include "base/records/user_budget.h"
@@ -96,14 +96,14 @@ private:
 
 // The total budget card of the editor: "Total Budget", the book, the custom month's dates, the
 // total and the expenses within it, the expenses kept out of budgets, and the ring of the
-// whole-book budget; without one, "Not Set" beside an empty ring. A tap calls `onTap`. The book
-// and its custom month are `session`'s current book.
+// whole-book budget; without one, "Not Set" beside an empty ring. A tap calls `onTap`. `book` is
+// the book whose budgets these are (named, and its custom month dated).
 class FullBudgetWidget : public QWidget
 {
     Q_OBJECT
 public:
     FullBudgetWidget(const BudgetSetV2 &set, const DateFilter &period, std::function<void()> onTap,
-        UserSession &session, QWidget *parent = nullptr);
+        const Book &book, QWidget *parent = nullptr);
 
     QString summaryText() const;
     QLabel *bookLabel() const { return book_; }

@@ -221,6 +221,14 @@ TEST_F(BudgetManagePageTest, WithoutATotalTheCardSaysNotSetAndNamesTheBook)
     EXPECT_EQ(full->ring()->amountText(), QStringLiteral("500"));
     EXPECT_DOUBLE_EQ(full->ring()->filledShare(), 1);
     EXPECT_EQ(full->bookLabel()->text(), s.budget_book() + s.common_label_colon() + "Family");
+
+    // Another book made current meanwhile: the editor still edits (and names) its own.
+    BookManager::bookManager().switchBook(
+        Book(kPageBook + 1, kPageUser, QStringLiteral("Trip")), false);
+    page->presenter()->enterTotal("600");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->fullBudget()->bookLabel()->text(),
+        s.budget_book() + s.common_label_colon() + "Family");
 }
 
 // The category header's plus is the icon font's glyph, in the theme's text colour in both themes
