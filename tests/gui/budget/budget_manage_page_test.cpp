@@ -104,10 +104,9 @@ protected:
         api.signOut();
     }
 
-    BudgetManagePage *openEditor()
+    BudgetManagePage *openEditor(const DateFilter &period = DateFilter::create(2024, 3))
     {
-        auto *page
-            = new BudgetManagePage(UserSession::app(), DateFilter::create(2024, 3), db.get());
+        auto *page = new BudgetManagePage(UserSession::app(), period, db.get());
         nav->push(page);
         EXPECT_TRUE(spinUntil([&] { return !page->showsLoading(); }));
         FakeApi::waitForRequestsToEnd();
@@ -116,6 +115,15 @@ protected:
     }
 
     // Answers "submitv2" with what was sent, after `delayMs`.
+    // April 2024, for which neither the device nor the service has a budget.
+    BudgetManagePage *openEditorWithoutBudgets()
+    {
+        Json empty = Json::object();
+        empty["list"] = Json::array();
+        api.service.onData(QStringLiteral("budget/list"), empty);
+        return openEditor(DateFilter::create(2024, 4));
+    }
+
     void acceptSaves(int delayMs = 0)
     {
         api.service.on(
@@ -192,14 +200,8 @@ TEST_F(BudgetManagePageTest, ShowsTheTotalAndTheCategoryRowsAndTheSaveBarOnlyWhi
 // The card names the book whose budgets these are. A total typed brings the ring's figures back.
 TEST_F(BudgetManagePageTest, WithoutATotalTheCardSaysNotSetAndNamesTheBook)
 {
-    Json empty = Json::object();
-    empty["list"] = Json::array();
-    api.service.onData(QStringLiteral("budget/list"), empty);
-    auto *page = new BudgetManagePage(UserSession::app(), DateFilter::create(2024, 4), db.get());
-    nav->push(page);
-    ASSERT_TRUE(spinUntil([&] { return !page->showsLoading(); }));
-    FakeApi::waitForRequestsToEnd();
-    QCoreApplication::processEvents();
+    BudgetManagePage *page = openEditorWithoutBudgets();
+    ASSERT_FALSE(page->showsLoading());
     const S &s = S::current();
     FullBudgetWidget *full = page->fullBudget();
     ASSERT_NE(full, nullptr);
@@ -693,13 +695,8 @@ TEST_F(BudgetManagePageTest, NotSetScreenshots)
     ApplicationFontScope fonts;
     QTemporaryDir temp;
     const QString shots = screenshotDir(temp.path());
-    Json empty = Json::object();
-    empty["list"] = Json::array();
-    api.service.onData(QStringLiteral("budget/list"), empty);
-    auto *page = new BudgetManagePage(UserSession::app(), DateFilter::create(2024, 4), db.get());
-    nav->push(page);
-    ASSERT_TRUE(spinUntil([&] { return !page->showsLoading(); }));
-    FakeApi::waitForRequestsToEnd();
+    BudgetManagePage *page = openEditorWithoutBudgets();
+    ASSERT_FALSE(page->showsLoading());
     for (const QSize size : { QSize(420, 760), QSize(1000, 700) }) {
         nav->resize(size);
         forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
