@@ -1,4 +1,5 @@
 #include "base/startup/app_command_line.h"
+#include "support/display_language_scope.h"
 
 #include "base/native_channel/desktop_shortcuts.h"
 
@@ -101,6 +102,7 @@ TEST(AppCommandLine, HelpListsTheOptionsAndVersionNamesTheVersion)
 
 TEST(AppCommandLine, NamesWhatItCannotRead)
 {
+    const DisplayLanguageScope english(QLocale(QLocale::English));
     const struct
     {
         QStringList arguments;
