@@ -1,10 +1,13 @@
 #include "base/startup/app_command_line.h"
 
+#include "base/native_channel/desktop_shortcuts.h"
 #include "base/native_channel/local_channel_server.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,6 +26,21 @@ QCommandLineOption hidden(QCommandLineOption option)
 {
     option.setFlags(QCommandLineOption::HiddenFromHelp);
     return option;
+}
+
+// The identifiers "--shortcut" takes, one a line with what each does, their descriptions in a
+// column as the options' are.
+QString shortcutList()
+{
+    const QList<DesktopShortcuts::Entry> entries = DesktopShortcuts::all();
+    qsizetype width = 0;
+    for (const DesktopShortcuts::Entry &entry : entries)
+        width = std::max(width, entry.identifier.size());
+    QString text = QStringLiteral("\n\nDesktop actions (--shortcut <identifier>):");
+    for (const DesktopShortcuts::Entry &entry : entries)
+        text += QStringLiteral("\n  ") + entry.identifier.leftJustified(width + 2)
+            + entry.description;
+    return text;
 }
 
 } // namespace
@@ -55,8 +73,8 @@ AppCommandLine AppCommandLine::parse(const QStringList &arguments)
                        "variable NELVOX_SIGN_IN_PASSWORD. Only with --service-host."),
         QStringLiteral("account"));
     const QCommandLineOption shortcut(QStringLiteral("shortcut"),
-        QStringLiteral("Run the desktop action <identifier> (a new expense, a new income, the "
-                       "statistics), in the running window when there is one."),
+        QStringLiteral("Run the desktop action <identifier> (listed below), in the running "
+                       "window when there is one."),
         QStringLiteral("identifier"));
     for (const QCommandLineOption &option : { help, version, serviceHost, signIn, shortcut })
         parser.addOption(option);
@@ -87,7 +105,7 @@ AppCommandLine AppCommandLine::parse(const QStringList &arguments)
         QString text = parser.helpText().trimmed();
         const qsizetype firstLineEnd = text.indexOf(QLatin1Char('\n'));
         text = QStringLiteral("Usage: %1 [options] [link]").arg(kProgram)
-            + (firstLineEnd < 0 ? QString() : text.mid(firstLineEnd));
+            + (firstLineEnd < 0 ? QString() : text.mid(firstLineEnd)) + shortcutList();
         line.action = Action::Help;
         line.text = text;
         return line;

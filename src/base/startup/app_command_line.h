@@ -13,7 +13,8 @@
 //   -v, --version             print "nelvox <version>" and end
 //   --service-host <url>      run against another service (see ServiceRun)
 //   --sign-in <account>       sign this account in at start (see ServiceRun)
-//   --shortcut <identifier>   run a desktop action (see ChannelCommandLine)
+//   --shortcut <identifier>   run a desktop action (see ChannelCommandLine); the help lists
+//                             the identifiers (DesktopShortcuts)
 //   link                      a "nelvox://" link handed over by the desktop (ChannelCommandLine)
 //
 // Both "--option value" and "--option=value" are read. The toolkit's own options

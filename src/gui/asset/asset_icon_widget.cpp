@@ -4,6 +4,7 @@
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/theme/app_theme.h"
+#include "gui/theme/icons.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -31,11 +32,12 @@ QColor kindTint(int type)
 
 } // namespace
 
-AssetIconWidget::AssetIconWidget(
-    const QString &address, const QString &name, const QColor &tint, int size, QWidget *parent)
+AssetIconWidget::AssetIconWidget(const QString &address, const QString &name, const QColor &tint,
+    int size, QWidget *parent, const QString &glyph)
     : QWidget(parent)
     , address_(address)
     , name_(name.trimmed())
+    , glyph_(glyph)
     , tint_(tint)
 {
     setFixedSize(size, size);
@@ -55,7 +57,27 @@ AssetIconWidget::AssetIconWidget(
 
 AssetIconWidget *AssetIconWidget::of(const Asset &asset, int size, QWidget *parent)
 {
-    return new AssetIconWidget(asset.icon, asset.name, tintOf(asset), size, parent);
+    return new AssetIconWidget(
+        asset.icon, asset.name, tintOf(asset), size, parent, typeGlyph(asset.type, asset.stype));
+}
+
+QString AssetIconWidget::typeGlyph(int type, int stype)
+{
+    switch (type) {
+    case Asset::kTypeMoney:
+        return stype == Asset::kSubTypeBank || stype == Asset::kSubTypeBank2 ? Icons::kBank
+                                                                             : Icons::kFunds;
+    case Asset::kTypeCredit:
+        return Icons::kCreditCard;
+    case Asset::kTypeRecharge:
+        return Icons::kStoredValue;
+    case Asset::kTypeInvest:
+        return Icons::kInvestment;
+    case Asset::kTypeDebtLoan:
+        return stype == Asset::kSubTypeLoan ? Icons::kLoan : Icons::kDebt;
+    default:
+        return QString();
+    }
 }
 
 QColor AssetIconWidget::tintOf(const Asset &asset)
@@ -97,6 +119,14 @@ void AssetIconWidget::paintEvent(QPaintEvent *)
     QColor ink = tint_;
     if (isDarkTheme())
         ink = ink.lighter(135);
+    if (!glyph_.isEmpty() && Icons::available()) {
+        // The kind's glyph at 0.6 of the disc, as a category's picture sits in its circle.
+        const double inner = box.width() * 0.6;
+        Icons::paint(&painter,
+            QRectF(box.center() - QPointF(inner / 2, inner / 2), QSizeF(inner, inner)), glyph_,
+            ink);
+        return;
+    }
     QFont font = this->font();
     font.setPixelSize(std::max(10, int(height() * 0.45)));
     font.setWeight(QFont::DemiBold);

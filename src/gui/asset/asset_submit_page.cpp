@@ -283,17 +283,20 @@ void AssetSubmitPage::refresh()
     const ThemeData &theme = AppTheme::current();
     bar_->setTitle(presenter_->title());
 
-    const QString icon = presenter_->typeIcon();
-    if (!typeIcon_ || icon != shownIcon_) {
+    Asset look;
+    look.icon = presenter_->typeIcon();
+    look.name = presenter_->typeName();
+    look.type = presenter_->selectedType().type.value_or(Asset::kTypeMoney);
+    look.stype = presenter_->selectedType().stype.value_or(look.stype);
+    look.color = presenter_->selectedType().c;
+    // A new icon for a new picture, and for another kind without one (its glyph).
+    const QString shown = look.icon + u'|' + QString::number(look.type) + u'|'
+        + QString::number(look.stype) + u'|' + look.color;
+    if (!typeIcon_ || shown != shownIcon_) {
         delete typeIcon_;
-        Asset look;
-        look.icon = icon;
-        look.name = presenter_->typeName();
-        look.type = presenter_->selectedType().type.value_or(Asset::kTypeMoney);
-        look.color = presenter_->selectedType().c;
         typeIcon_ = AssetIconWidget::of(look, kSubmitIconSize);
         typeIconBox_->addWidget(typeIcon_);
-        shownIcon_ = icon;
+        shownIcon_ = shown;
     }
     typeName_->setText(
         typeName_->fontMetrics().elidedText(presenter_->typeName(), Qt::ElideRight, 220));

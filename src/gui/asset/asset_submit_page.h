@@ -101,6 +101,7 @@ private:
     OptionItem *typeRow_;
     QHBoxLayout *typeIconBox_ = nullptr;
     AssetIconWidget *typeIcon_ = nullptr;
+    // What the type icon shows: the picture, kind, sub-type and colour.
     QString shownIcon_;
     QLabel *typeName_;
     OptionEditItem *name_;

@@ -188,7 +188,9 @@ void ChooseAssetTypeSheetWidget::rebuildBody()
             stack->setSpacing(6);
             const QString name = type.name.isEmpty() ? QStringLiteral("Error") : type.name;
             stack->addWidget(
-                new AssetIconWidget(type.icon, name, typeTint(type), 32), 0, Qt::AlignHCenter);
+                new AssetIconWidget(type.icon, name, typeTint(type), 32, nullptr,
+                    AssetIconWidget::typeGlyph(type.type.value_or(0), type.stype.value_or(0))),
+                0, Qt::AlignHCenter);
             QLabel *label = typeLabel(name, [] {
                 TextStyle style = AppTheme::current().bodySmall;
                 style.color = AppTheme::current().bodyMedium.color;

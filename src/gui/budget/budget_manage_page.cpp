@@ -380,6 +380,8 @@ void BudgetManagePage::retranslate()
 {
     showSignedOut();
     save_->setText(S::current().common_save());
+    // The period bar's month title in the new language's form.
+    showPeriod(presenter_->status.get().filter);
     rebuild();
 }
 
@@ -408,7 +410,7 @@ void BudgetManagePage::rebuild()
     const S &s = S::current();
 
     full_ = new FullBudgetWidget(
-        set, filter, [this] { tapFull(); }, session_, nullptr);
+        set, filter, [this] { tapFull(); }, presenter_->context().book, nullptr);
     full_->setOnExcludedTap([this] { openExcludedBills(); });
     list_->addWidget(full_);
     list_->addSpacing(12);

@@ -4,6 +4,7 @@
 #include "base/intl/s.h"
 #include "base/records/book.h"
 #include "base/records/book_config.h"
+#include "base/texts/record_texts.h"
 #include "gui/category/category_icon_view.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/own_double_click.h"
@@ -89,8 +90,19 @@ void BudgetCircleProgressWidget::setValues(double used, double limit)
     update();
 }
 
+void BudgetCircleProgressWidget::showNotSet(bool notSet)
+{
+    if (notSet_ == notSet)
+        return;
+    notSet_ = notSet;
+    fitSize();
+    update();
+}
+
 QString BudgetCircleProgressWidget::labelText() const
 {
+    if (notSet_)
+        return S::current().budget_not_set();
     const Texts texts = texts_ ? texts_() : Texts {};
     if (progress_.overrun)
         return texts.overflow.value_or(S::current().budget_money_overflow());
@@ -99,12 +111,17 @@ QString BudgetCircleProgressWidget::labelText() const
 
 QString BudgetCircleProgressWidget::amountText() const
 {
-    return budgetRingAmountText(progress_.left);
+    return notSet_ ? QString() : budgetRingAmountText(progress_.left);
 }
 
 QColor BudgetCircleProgressWidget::ringColor() const
 {
     return progress_.overrun ? expenseColor() : incomeColor();
+}
+
+double BudgetCircleProgressWidget::filledShare() const
+{
+    return notSet_ ? 0 : progress_.filled();
 }
 
 QFont BudgetCircleProgressWidget::textFont() const
@@ -152,6 +169,11 @@ void BudgetCircleProgressWidget::fitSize()
         labelLines(label, amount, &needed);
         radius = std::max(radius, needed);
     }
+    if (notSet_) {
+        double needed = 0;
+        labelLines(labelText(), QString(), &needed);
+        radius = std::max(radius, needed);
+    }
     const int side = std::max(size_, int(std::ceil(2 * (radius + kRingTextGap + strokeWidth_))));
     if (side != side_ || minimumWidth() != side || maximumHeight() != side) {
         side_ = side;
@@ -163,7 +185,9 @@ QList<BudgetCircleProgressWidget::TextLine> BudgetCircleProgressWidget::textLine
 {
     const QString amount = amountText();
     QStringList lines = labelLines(labelText(), amount, nullptr);
-    lines << amount;
+    // Not set: the label alone.
+    if (!notSet_)
+        lines << amount;
     const QFontMetricsF metrics(textFont());
     const double lineHeight = metrics.height();
     const double centre = side_ / 2.0;
@@ -187,7 +211,7 @@ void BudgetCircleProgressWidget::paintEvent(QPaintEvent *)
     QPen back(withOpacity(theme.hintColor, 0.15), strokeWidth_ * 0.55);
     p.setPen(back);
     p.drawEllipse(ring);
-    const double share = progress_.filled();
+    const double share = filledShare();
     if (share > 0) {
         QPen arc(ringColor(), strokeWidth_);
         arc.setCapStyle(Qt::RoundCap);
@@ -245,9 +269,10 @@ void BudgetTitleWidget::applyStyle()
 // --- Total budget card -----------------------------------------------------------------------
 
 FullBudgetWidget::FullBudgetWidget(const BudgetSetV2 &set, const DateFilter &period,
-    std::function<void()> onTap, UserSession &session, QWidget *parent)
+    std::function<void()> onTap, const Book &book, QWidget *parent)
     : QWidget(parent)
     , onTap_(std::move(onTap))
+    , book_(budgetLineLabel(this))
     , summary_(budgetLineLabel(this))
     , date_(budgetLineLabel(this))
     , excluded_(budgetLineLabel(this))
@@ -258,6 +283,9 @@ FullBudgetWidget::FullBudgetWidget(const BudgetSetV2 &set, const DateFilter &per
     const double limit = full ? full->limit : 0;
     const double used = full ? wholeBookUsed(*full) : 0;
     ring_ = new BudgetCircleProgressWidget(used, limit, 68, 6, {}, this);
+    // Without a whole-book budget the ring says so, empty, as the home's card does: "Left
+    // 0.00" read as a budget used up.
+    ring_->showNotSet(!full);
 
     if (!full)
         summary_->setText(s.budget_not_set());
@@ -269,7 +297,8 @@ FullBudgetWidget::FullBudgetWidget(const BudgetSetV2 &set, const DateFilter &per
         summary_->setText(
             s.budget_total_prefix() + s.common_label_colon() + budgetMoneyText(limit));
 
-    const Book book = session.currentBook();
+    // Whose budgets these are: the book the editor works in.
+    book_->setText(s.budget_book() + s.common_label_colon() + RecordTexts::bookName(book));
     const BookConfig *config = book.config ? &*book.config : nullptr;
     const bool customMonth
         = period.year() >= 1 && period.month() >= 1 && config && config->isCustomMonth();
@@ -285,12 +314,13 @@ FullBudgetWidget::FullBudgetWidget(const BudgetSetV2 &set, const DateFilter &per
             + s.budget_total_flag_str_suffix());
 
     const ThemeData &theme = AppTheme::current();
-    for (QLabel *label : { summary_, date_, excluded_ })
+    for (QLabel *label : { book_, summary_, date_, excluded_ })
         styleText(label, theme.bodySmall);
 
     auto *text = new QVBoxLayout;
     text->setSpacing(4);
     text->addWidget(new BudgetTitleWidget(s.budget_total(), this));
+    text->addWidget(book_);
     text->addWidget(date_);
     text->addWidget(summary_);
     text->addWidget(excluded_);

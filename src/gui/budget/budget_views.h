@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/book/user_session.h"
 #include "base/budget/budget_figures.h"
+#include "base/records/book.h"
 #include "base/records/budget/budget_set_v2.h"
 #include "base/records/filter/date_filter.h"
 #include "base/records/user_budget.h"
@@ -42,10 +42,14 @@ public:
         std::function<Texts()> texts = {}, QWidget *parent = nullptr);
 
     void setValues(double used, double limit);
+    // No budget to show: "Not Set" alone in an empty ring.
+    void showNotSet(bool notSet);
     const BudgetProgress &progress() const { return progress_; }
     QString labelText() const;
     QString amountText() const;
     QColor ringColor() const;
+    // The share of the ring the arc covers (0 to 1).
+    double filledShare() const;
     // The centre's lines as drawn: the label's one or two lines, then the amount.
     QList<TextLine> textLines() const;
     // The room inside the ring's stroke, as a radius from the centre.
@@ -68,6 +72,7 @@ private:
     int side_;
     int strokeWidth_;
     std::function<Texts()> texts_;
+    bool notSet_ = false;
 };
 
 // The month ring of the cards (`_buildCirclePercent`): "Remaining this month" and "Over budget
@@ -89,18 +94,19 @@ private:
     void applyStyle();
 };
 
-// The total budget card of the editor: "Total Budget", the custom month's dates, the total
-// and the expenses within it (or "Not Set"), the expenses kept out of budgets, and the ring of
-// the whole-book budget. A tap calls `onTap`. The custom month is that of `session`'s current
-// book.
+// The total budget card of the editor: "Total Budget", the book, the custom month's dates, the
+// total and the expenses within it, the expenses kept out of budgets, and the ring of the
+// whole-book budget; without one, "Not Set" beside an empty ring. A tap calls `onTap`. `book` is
+// the book whose budgets these are (named, and its custom month dated).
 class FullBudgetWidget : public QWidget
 {
     Q_OBJECT
 public:
     FullBudgetWidget(const BudgetSetV2 &set, const DateFilter &period, std::function<void()> onTap,
-        UserSession &session, QWidget *parent = nullptr);
+        const Book &book, QWidget *parent = nullptr);
 
     QString summaryText() const;
+    QLabel *bookLabel() const { return book_; }
     // A tap on the line of the expenses kept out of budgets calls `onTap` instead of the
     // card's action.
     void setOnExcludedTap(std::function<void()> onTap) { onExcluded_ = std::move(onTap); }
@@ -115,6 +121,7 @@ protected:
 private:
     std::function<void()> onTap_;
     std::function<void()> onExcluded_;
+    QLabel *book_;
     QLabel *summary_;
     QLabel *date_;
     QLabel *excluded_;

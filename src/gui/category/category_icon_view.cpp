@@ -23,8 +23,19 @@ CategoryIconView::CategoryIconView(
 
 void CategoryIconView::setCategory(const QString &name, const QString &iconUrl)
 {
+    if (name == name_ && iconUrl == iconUrl_)
+        return;
     name_ = name;
     iconUrl_ = iconUrl;
+    update();
+}
+
+void CategoryIconView::setOptions(CategoryIconOptions options)
+{
+    options.iconSize = options_.iconSize;
+    if (options == options_)
+        return;
+    options_ = std::move(options);
     update();
 }
 

@@ -15,6 +15,10 @@ public:
 
     void setCategory(const QString &name, const QString &iconUrl);
     void setSelected(bool selected);
+    // Another look of the same size (the size stays that of the first options).
+    void setOptions(CategoryIconOptions options);
+    const QString &name() const { return name_; }
+    const QString &iconUrl() const { return iconUrl_; }
     const CategoryIconOptions &options() const { return options_; }
     QSize sizeHint() const override;
 

@@ -2,6 +2,7 @@
 
 #include "base/config/image_host_config.h"
 #include "base/intl/s.h"
+#include "base/user_info/location_provider.h"
 #include "gui/kit/sheet_option_colored_item_widget.h"
 #include "gui/kit/themed_label.h"
 #include "gui/kit/tips_sheet.h"
@@ -43,7 +44,8 @@ ImageLocationSheet::ImageLocationSheet(QWidget *parent)
 
 void ImageLocationSheet::choose(bool overseas)
 {
-    // Choosing the region already marked stores it again, as any choice does.
-    ImageHostConfig::updateLocation(overseas);
+    // Choosing the region already marked stores it again, as any choice does. Through the region
+    // choice, so that every region row shown (the labs page's, the sign-in page's) names it.
+    LocationChoice::choose(overseas);
     closeRoute(this);
 }

@@ -8,8 +8,8 @@ class SimpleSheetHeaderWidget;
 
 // The region sheet of the image panel ("Image upload too slow?"): "Location", the hint, and the
 // two regions as coloured options with the device's region marked. Choosing one stores it
-// (`ImageHostConfig::updateLocation`; the next upload uses that region's token) and closes the
-// sheet.
+// (`LocationChoice::choose`: the next upload uses that region's token, and the region rows shown
+// name it) and closes the sheet.
 class ImageLocationSheet : public QWidget
 {
     Q_OBJECT

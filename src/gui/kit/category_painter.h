@@ -27,6 +27,8 @@ struct CategoryIconOptions
     // The sub-category badge at the bottom-right corner (first-level categories with
     // sub-categories).
     bool withSub = false;
+
+    bool operator==(const CategoryIconOptions &) const = default;
 };
 
 // The one painter of category icons, cells and rows, shared by the category widgets and the

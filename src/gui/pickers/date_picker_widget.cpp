@@ -2,16 +2,21 @@
 
 #include "base/home/home_layout_rules.h"
 #include "base/intl/s.h"
+#include "base/records/filter/date_filter.h"
+#include "base/utils/date_time_extension.h"
 #include "base/utils/responsive.h"
 #include "gui/kit/choice_chip.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/pickers/compat_time_picker.h"
 #include "gui/pickers/number_wheel.h"
+#include "gui/pickers/nx_month_picker.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -23,7 +28,22 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// A button of the month bar: flat, shaded under the mouse, taking the second half of a double
+// click only after a click of its own (a sheet above that the first click closed turns no page).
+QToolButton *monthBarButton(const QString &objectName)
+{
+    auto *button = new QToolButton;
+    guardOwnDoubleClicks(button);
+    button->setObjectName(objectName);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
 
 QPushButton *headerButton(const QString &objectName)
 {
@@ -78,29 +98,56 @@ DatePickerWidget::DatePickerWidget(Options options,
             onConfirm_(state_.currentValue());
     });
 
-    // Body: the calendar or the time wheels.
+    // Body: the calendar under its month bar, the month grid or the time wheels.
     auto *bodyHolder = new QWidget;
     body_ = new QStackedLayout(bodyHolder);
+    calendarPage_ = new QWidget;
+    auto *calendarColumn = new QVBoxLayout(calendarPage_);
+    calendarColumn->setContentsMargins(0, 0, 0, 0);
+    calendarColumn->setSpacing(0);
+    // The month bar, in place of the calendar's own, which names the month in the toolkit's
+    // words ("十二月 2026"): this one titles it as every other month title ("2026年12月").
+    monthBar_ = new QWidget;
+    monthBar_->setObjectName(QStringLiteral("datePickerMonthBar"));
+    auto *monthRow = new QHBoxLayout(monthBar_);
+    monthRow->setContentsMargins(4, 2, 4, 2);
+    previousMonth_ = monthBarButton(QStringLiteral("datePickerPreviousMonth"));
+    nextMonth_ = monthBarButton(QStringLiteral("datePickerNextMonth"));
+    monthTitle_ = monthBarButton(QStringLiteral("datePickerMonthTitle"));
+    monthTitle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // The drop-down mark after the text.
+    monthTitle_->setLayoutDirection(Qt::RightToLeft);
+    monthRow->addWidget(previousMonth_);
+    monthRow->addStretch(1);
+    monthRow->addWidget(monthTitle_);
+    monthRow->addStretch(1);
+    monthRow->addWidget(nextMonth_);
+    connect(
+        previousMonth_, &QToolButton::clicked, this, [this] { calendar_->showPreviousMonth(); });
+    connect(nextMonth_, &QToolButton::clicked, this, [this] { calendar_->showNextMonth(); });
+    connect(monthTitle_, &QToolButton::clicked, this, [this] { showMonthGrid(); });
+    calendarColumn->addWidget(monthBar_);
     calendar_ = new QCalendarWidget;
+    calendar_->setNavigationBarVisible(false);
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar_->setMinimumDate(state_.minDate().date());
     calendar_->setMaximumDate(state_.maxDate());
     calendar_->setSelectedDate(state_.currentValue().date());
     calendar_->setMinimumHeight(260);
-    // Its month arrows, month and year buttons and its day grid take the second half of a double
-    // click only after a click of their own: a month menu or a sheet above that the first click
-    // closed neither turns the page nor picks the day under it.
-    for (QToolButton *button : calendar_->findChildren<QToolButton *>())
-        guardOwnDoubleClicks(button);
+    // Its day grid takes the second half of a double click only after a click of its own (as the
+    // month bar's buttons do): a sheet above that the first click closed picks no day under it.
     if (auto *days = calendar_->findChild<QAbstractItemView *>())
         guardOwnDoubleClicks(days->viewport());
     connect(
         calendar_, &QCalendarWidget::clicked, this, [this](QDate day) { chooseCalendarDay(day); });
     connect(calendar_, &QCalendarWidget::activated, this,
         [this](QDate day) { chooseCalendarDay(day); });
-    connect(
-        calendar_, &QCalendarWidget::currentPageChanged, this, [this] { markDaysOutOfRange(); });
-    body_->addWidget(calendar_);
+    connect(calendar_, &QCalendarWidget::currentPageChanged, this, [this] {
+        markDaysOutOfRange();
+        showMonthTitle();
+    });
+    calendarColumn->addWidget(calendar_, 1);
+    body_->addWidget(calendarPage_);
     timeHolder_ = new QWidget;
     auto *timeLayout = new QVBoxLayout(timeHolder_);
     timeLayout->setContentsMargins(16, 8, 16, 8);
@@ -153,9 +200,23 @@ QString DatePickerWidget::titleText() const
 
 void DatePickerWidget::keyPressEvent(QKeyEvent *event)
 {
+    // Escape in the month grid goes back to the calendar; the panel stays.
+    if (event->key() == Qt::Key_Escape && monthGrid_) {
+        event->accept();
+        closeMonthGrid();
+        calendar_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && !event->isAutoRepeat()) {
         event->accept();
+        // In the month grid Return picks the month (or year) that holds the keys.
+        if (monthGrid_) {
+            auto *cell = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+            if (cell && monthGrid_->isAncestorOf(cell))
+                cell->click();
+            return;
+        }
         if (onConfirm_)
             onConfirm_(state_.currentValue());
         return;
@@ -209,7 +270,7 @@ void DatePickerWidget::rebuild()
             timePicker_ = nullptr;
         }
         calendar_->setSelectedDate(state_.currentValue().date());
-        body_->setCurrentWidget(calendar_);
+        closeMonthGrid();
     }
     title_->setText(titleText());
     if (modeChip_)
@@ -221,11 +282,63 @@ void DatePickerWidget::rebuild()
     updateGeometry();
 }
 
+QString DatePickerWidget::monthTitleText() const
+{
+    return monthTitle_->text();
+}
+
+void DatePickerWidget::showMonthTitle()
+{
+    const QDate first(calendar_->yearShown(), calendar_->monthShown(), 1);
+    monthTitle_->setText(DateTimeExtension::formattedMonth(first));
+    const QDate min = calendar_->minimumDate();
+    const QDate max = calendar_->maximumDate();
+    previousMonth_->setEnabled(first > QDate(min.year(), min.month(), 1));
+    nextMonth_->setEnabled(first < QDate(max.year(), max.month(), 1));
+}
+
+void DatePickerWidget::showMonthGrid()
+{
+    // The months of the years the calendar allows; a month picked turns the calendar to it.
+    delete monthGrid_;
+    monthGrid_ = new NXMonthPicker(
+        calendar_->minimumDate().year(), calendar_->maximumDate().year(), calendar_->yearShown(),
+        calendar_->monthShown(),
+        [this](const DateFilter &picked) {
+            const QDate min = calendar_->minimumDate();
+            const QDate max = calendar_->maximumDate();
+            QDate first(picked.year(), picked.month(), 1);
+            first = std::clamp(
+                first, QDate(min.year(), min.month(), 1), QDate(max.year(), max.month(), 1));
+            calendar_->setCurrentPage(first.year(), first.month());
+            closeMonthGrid();
+            calendar_->setFocus(Qt::OtherFocusReason);
+        },
+        this); // laid out for this window's size
+    body_->addWidget(monthGrid_);
+    body_->setCurrentWidget(monthGrid_);
+    if (auto *shown = monthGrid_->monthCells().value(calendar_->monthShown() - 1))
+        shown->setFocus(Qt::OtherFocusReason);
+}
+
+void DatePickerWidget::closeMonthGrid()
+{
+    body_->setCurrentWidget(calendarPage_);
+    if (monthGrid_) {
+        monthGrid_->hide();
+        monthGrid_->deleteLater();
+        monthGrid_ = nullptr;
+    }
+}
+
 void DatePickerWidget::retranslate()
 {
     const S &s = S::current();
     static_cast<QPushButton *>(cancelButton_)->setText(s.common_cancel());
     static_cast<QPushButton *>(confirmButton_)->setText(s.common_confirm());
+    previousMonth_->setToolTip(s.date_previous_month());
+    nextMonth_->setToolTip(s.date_next_month());
+    monthTitle_->setToolTip(s.date_choose_month());
     const ThemeData &theme = AppTheme::current();
     TextStyle cancelStyle = theme.bodyLarge;
     cancelStyle.weight = QFont::Bold;
@@ -247,6 +360,7 @@ void DatePickerWidget::retranslate()
         calendar_->setLocale(QLocale());
     calendar_->setFirstDayOfWeek(Qt::DayOfWeek(HomeLayoutRules::kCalendarWeekStart));
     styleCalendar();
+    showMonthTitle();
     const bool smallPhone = Responsive::isSmallPhone(windowSizeOf(this));
     const QString texts[3] = {
         smallPhone ? s.date_today_short() : s.date_today(),
@@ -284,24 +398,24 @@ void DatePickerWidget::styleCalendar()
     };
     // Its backgrounds are left to the route it is shown in (the surface of a sheet, the lighter
     // background of a dark dialog): a colour of its own drew a darker band across a dark dialog.
-    const QString sheet
-        = QStringLiteral(
-            "QCalendarWidget, QCalendarWidget QWidget { background: %1; }"
-            "QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }"
-            "QCalendarWidget QToolButton { color: %2; background: transparent; font-weight: bold;"
-            " qproperty-iconSize: 20px 20px; padding: 4px; border: none; border-radius: 6px; }"
-            "QCalendarWidget QToolButton#qt_calendar_monthbutton { padding-right: 16px; }"
-            "QCalendarWidget QToolButton#qt_calendar_monthbutton::menu-indicator {"
-            " subcontrol-origin: padding; subcontrol-position: right center; right: 4px; }"
-            "QCalendarWidget QToolButton:hover { background: %5; }"
-            "QCalendarWidget QToolButton:pressed { background: %6; }"
-            "QCalendarWidget QAbstractItemView { background: %1; color: %2; outline: 0;"
-            " selection-background-color: %3; selection-color: white; }"
-            "QCalendarWidget QAbstractItemView:disabled { color: %4; }"
-            "QCalendarWidget QSpinBox { background: %1; color: %2; }")
-              .arg(QStringLiteral("transparent"), text, accent, hint, rgba(hover), rgba(pressed));
+    const QString sheet = QStringLiteral(
+        "QCalendarWidget, QCalendarWidget QWidget { background: %1; }"
+        "QCalendarWidget QAbstractItemView { background: %1; color: %2; outline: 0;"
+        " selection-background-color: %3; selection-color: white; }"
+        "QCalendarWidget QAbstractItemView:disabled { color: %4; }")
+                              .arg(QStringLiteral("transparent"), text, accent, hint);
     if (calendar_->styleSheet() != sheet)
         calendar_->setStyleSheet(sheet);
+    const QString barSheet = QStringLiteral(
+        "QWidget#datePickerMonthBar { background: transparent; }"
+        "QWidget#datePickerMonthBar QToolButton { color: %1; background: transparent;"
+        " font-weight: bold; qproperty-iconSize: 20px 20px; padding: 4px; border: none;"
+        " border-radius: 6px; }"
+        "QWidget#datePickerMonthBar QToolButton:hover { background: %2; }"
+        "QWidget#datePickerMonthBar QToolButton:pressed { background: %3; }")
+                                 .arg(text, rgba(hover), rgba(pressed));
+    if (monthBar_->styleSheet() != barSheet)
+        monthBar_->setStyleSheet(barSheet);
     // An empty format replaces the calendar's red weekends: their days take the text colour as
     // the others do, and their names in the header keep the header's colour (a colour given here
     // would paint the header's Saturday and Sunday too).
@@ -315,10 +429,9 @@ void DatePickerWidget::styleCalendar()
     header.setForeground(theme.hintColor);
     header.setBackground(Qt::transparent);
     calendar_->setHeaderTextFormat(header);
-    if (auto *prev = calendar_->findChild<QToolButton *>(QStringLiteral("qt_calendar_prevmonth")))
-        prev->setIcon(Icons::icon(Icons::kChevronLeft, theme.textMain));
-    if (auto *next = calendar_->findChild<QToolButton *>(QStringLiteral("qt_calendar_nextmonth")))
-        next->setIcon(Icons::icon(Icons::kChevronRight, theme.textMain));
+    previousMonth_->setIcon(Icons::icon(Icons::kChevronLeft, theme.textMain, hint));
+    nextMonth_->setIcon(Icons::icon(Icons::kChevronRight, theme.textMain, hint));
+    monthTitle_->setIcon(Icons::icon(Icons::kArrowDropDown, theme.hintColor));
 }
 
 void DatePickerWidget::markDaysOutOfRange()

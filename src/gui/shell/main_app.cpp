@@ -10,6 +10,7 @@
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/lock/lock_gate.h"
+#include "base/native_channel/desktop_shortcuts.h"
 #include "base/native_channel/native_method_channel.h"
 #include "base/statistics/bill_stat_args.h"
 #include "base/theme/platform_color_scheme.h"
@@ -121,18 +122,25 @@ MethodResult MainAppWidget::onMethodCall(const MethodCall &call)
 
 void MainAppWidget::onClickShortcut(const QString &identifier)
 {
-    const QString prefix = shortcutPrefix();
-    if (identifier == prefix + kShortcutAddSpend) {
+    using DesktopShortcuts::Action;
+    const std::optional<Action> action = DesktopShortcuts::actionOf(identifier);
+    if (!action)
+        return;
+    switch (*action) {
+    case Action::AddSpend:
         gate_->runWhenUnlocked([this] { openBillEditor(0); });
-    } else if (identifier == prefix + kShortcutAddIncome) {
+        break;
+    case Action::AddIncome:
         gate_->runWhenUnlocked([this] { openBillEditor(1); });
-    } else if (identifier == prefix + kShortcutStatics) {
+        break;
+    case Action::Statistics:
         gate_->runWhenUnlocked([] {
             if (!AccountManager::accountManager().checkLogin())
                 return;
             if (!openPage(BillStatArgs {}))
                 toast(S::current().not_support());
         });
+        break;
     }
 }
 

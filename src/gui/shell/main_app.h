@@ -27,11 +27,8 @@ class MainAppWidget : public BasePage
 {
     Q_OBJECT
 public:
-    // The identifiers of the window shortcuts: the application identifier, a dot, and one of
-    // these endings.
-    static inline const QString kShortcutAddSpend = QStringLiteral(".add_spend");
-    static inline const QString kShortcutAddIncome = QStringLiteral(".add_income");
-    static inline const QString kShortcutStatics = QStringLiteral(".statics");
+    // The start of the identifiers of the window shortcuts (base/native_channel/
+    // desktop_shortcuts.h): the application identifier.
     static QString shortcutPrefix();
 
     explicit MainAppWidget(QWidget *parent = nullptr);

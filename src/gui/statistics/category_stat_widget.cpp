@@ -6,6 +6,7 @@
 #include "base/statistics/stat_display.h"
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_text.h"
+#include "gui/category/category_icon_view.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/linear_percent_view.h"
 #include "gui/theme/app_theme.h"
@@ -20,52 +21,10 @@
 
 #include <algorithm>
 
-// The badge and the title are painted, not labels: a page of rows lays them out without a
-// style sheet to polish per badge or a rich-text document to lay out per title (a word-wrapped
-// rich-text label laid its text out again at every height-for-width question of the layout).
+// The title is painted, not a label: a page of rows lays it out without a rich-text document to
+// lay out per title (a word-wrapped rich-text label laid its text out again at every
+// height-for-width question of the layout).
 namespace category_row {
-
-class Badge : public QWidget
-{
-public:
-    explicit Badge(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(34, 34);
-    }
-    void set(const QString &text, const QColor &color, bool ringed)
-    {
-        if (text == text_ && color == color_ && ringed == ringed_)
-            return;
-        text_ = text;
-        color_ = color;
-        ringed_ = ringed;
-        update();
-    }
-    const QString &text() const { return text_; }
-    bool ringed() const { return ringed_; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF circle = QRectF(rect()).adjusted(1, 1, -1, -1);
-        painter.setBrush(color_);
-        if (ringed_)
-            painter.setPen(QPen(AppTheme::current().textCaption, 2));
-        else
-            painter.setPen(Qt::NoPen);
-        painter.drawEllipse(circle);
-        painter.setPen(readableTextColorOn(color_));
-        painter.drawText(rect(), Qt::AlignCenter, text_);
-    }
-
-private:
-    QString text_;
-    QColor color_;
-    bool ringed_ = false;
-};
 
 // The category's name (14 px, the main text colour) followed by its share (12 px, the caption
 // colour) on one line; a name too long for the row is elided, the share always shows.
@@ -148,7 +107,8 @@ CategoryStatWidget::CategoryStatWidget(CategoryStat entry, int kind, double valu
     QWidget *parent)
     : QWidget(parent)
     , onTap_(std::move(onTap))
-    , badge_(new category_row::Badge(this))
+    , icon_(new CategoryIconView(
+          QString(), QString(), { .iconSize = CategoryPainter::kIconSize }, this))
     , title_(new category_row::Title(this))
     , amount_(new QLabel(this))
     , bar_(new LinearPercentView(0, QColor(), this))
@@ -168,7 +128,7 @@ CategoryStatWidget::CategoryStatWidget(CategoryStat entry, int kind, double valu
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(12);
-    row->addWidget(badge_, 0, Qt::AlignVCenter);
+    row->addWidget(icon_, 0, Qt::AlignVCenter);
     row->addLayout(column, 1);
     if (onTap_)
         setCursor(Qt::PointingHandCursor);
@@ -190,7 +150,11 @@ void CategoryStatWidget::setEntry(CategoryStat entry, int kind, double value, do
     const QString name = entry_.title();
     color_ = stat_display::paletteColor(kind, index);
 
-    badge_->set(name.left(1), color_, entry_.hasSubList());
+    // The category's picture (a built-in one's glyph) on a disc of the row's colour, as the
+    // editor draws a chosen category; its first letter only while it has no picture.
+    icon_->setCategory(name, entry_.cateName ? entry_.cateName->icon : QString());
+    icon_->setOptions(
+        { .isSelected = true, .selectedColor = color_, .withSub = entry_.hasSubList() });
     title_->set(name, share.text);
     const QString amount = formatMoney(value, -1, sign);
     if (amount_->text() != amount)
@@ -211,16 +175,6 @@ QString CategoryStatWidget::titleText() const
 QString CategoryStatWidget::amountText() const
 {
     return amount_->text();
-}
-
-QString CategoryStatWidget::badgeText() const
-{
-    return badge_->text();
-}
-
-bool CategoryStatWidget::badgeRinged() const
-{
-    return badge_->ringed();
 }
 
 double CategoryStatWidget::barRatio() const

@@ -8,18 +8,19 @@
 #include <functional>
 #include <optional>
 
+class CategoryIconView;
 class QLabel;
 class LinearPercentView;
 namespace category_row {
-class Badge;
 class Title;
 } // namespace category_row
 
-// One category row under a category pie: the category's initial in a round badge of the row's
-// palette colour, its name followed by its share of the reference total, the amount at the
-// right and a bar of the share. A tap (a click, or Return, Enter or Space on the row, a Tab stop
-// while it has a tap action) hands the entry and its index to the tap action. A row can
-// be given another entry in place (`setEntry`), so a list of rows is kept across reloads.
+// One category row under a category pie: the category's icon on a disc of the row's palette
+// colour (with the sub-category mark when it is broken down), its name followed by its share of the
+// reference total, the amount at the right and a bar of the share. A tap (a click, or Return, Enter
+// or Space on the row, a Tab stop while it has a tap action) hands the entry and its index to the
+// tap action. A row can be given another entry in place (`setEntry`), so a list of rows is kept
+// across reloads.
 class CategoryStatWidget : public QWidget
 {
 public:
@@ -39,10 +40,9 @@ public:
     // The name followed by the share, as the title shows them.
     QString titleText() const;
     QString amountText() const;
-    // The badge: the category's initial on the row's colour, ringed when the category has
-    // sub-categories.
-    QString badgeText() const;
-    bool badgeRinged() const;
+    // The category's icon: its name and picture, on the row's colour, marked when the category
+    // has sub-categories.
+    CategoryIconView *icon() const { return icon_; }
     double barRatio() const;
     QColor color() const { return color_; }
     // Whether the row paints the statistics card's background (on by default); a row in a sheet
@@ -65,7 +65,7 @@ private:
     bool paintsCard_ = true;
     TapAction onTap_;
     QColor color_;
-    category_row::Badge *badge_;
+    CategoryIconView *icon_;
     category_row::Title *title_;
     QLabel *amount_;
     LinearPercentView *bar_;

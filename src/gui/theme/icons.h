@@ -74,6 +74,14 @@ public:
     static inline const QString kBlock = QStringLiteral("block");
     static inline const QString kInbox = QStringLiteral("inbox");
     static inline const QString kBank = QStringLiteral("account_balance");
+    // The kinds of account, drawn while an account (or a type) has no picture of its own: funds,
+    // credit cards, stored-value cards, investments, debts and loans.
+    static inline const QString kFunds = QStringLiteral("account_balance_wallet");
+    static inline const QString kCreditCard = QStringLiteral("credit_card");
+    static inline const QString kStoredValue = QStringLiteral("card_membership");
+    static inline const QString kInvestment = QStringLiteral("trending_up");
+    static inline const QString kDebt = QStringLiteral("call_received");
+    static inline const QString kLoan = QStringLiteral("call_made");
     // Statistics: the chart cards' mode button (bars, lines).
     static inline const QString kBarChart = QStringLiteral("bar_chart");
     static inline const QString kLineChart = QStringLiteral("stacked_line_chart");

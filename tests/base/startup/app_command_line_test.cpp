@@ -1,7 +1,16 @@
 #include "base/startup/app_command_line.h"
 #include "support/display_language_scope.h"
 
+#include "base/native_channel/desktop_shortcuts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -73,6 +82,15 @@ TEST(AppCommandLine, HelpListsTheOptionsAndVersionNamesTheVersion)
         // The toolkit's options are accepted but are not this program's to explain.
         EXPECT_FALSE(help.text.contains(QStringLiteral("platform")));
         EXPECT_FALSE(help.text.contains(QStringLiteral("/usr/bin")));
+        // Each identifier "--shortcut" takes, with what it does on its line.
+        const QStringList lines = help.text.split(u'\n');
+        for (const DesktopShortcuts::Entry &entry : DesktopShortcuts::all()) {
+            const auto line = std::find_if(lines.begin(), lines.end(), [&entry](const QString &l) {
+                return l.trimmed().startsWith(entry.identifier + u' ');
+            });
+            ASSERT_NE(line, lines.end()) << entry.identifier.toStdString();
+            EXPECT_TRUE(line->endsWith(entry.description)) << line->toStdString();
+        }
     }
     for (const char *asked : { "--version", "-v" }) {
         SCOPED_TRACE(asked);
@@ -110,4 +128,28 @@ TEST(AppCommandLine, NamesWhatItCannotRead)
         EXPECT_TRUE(parsed.text.contains(QString::fromUtf8(c.error))) << parsed.text.toStdString();
         EXPECT_FALSE(parsed.text.contains(u'\n'));
     }
+}
+
+// The desktop file's actions start the program with identifiers the window carries out, and it
+// offers every one of them.
+TEST(AppCommandLine, TheDesktopFilesActionsAreTheShortcutsTheWindowKnows)
+{
+    // The source folder, relative to the folder of the test executable.
+    QFile file(QDir(QDir(QCoreApplication::applicationDirPath())
+                        .filePath(QStringLiteral(NELVOX_SOURCE_DIR_FROM_TESTS)))
+                   .filePath(QStringLiteral("dist/nelvox.desktop")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    const QString text = QString::fromUtf8(file.readAll());
+    QStringList offered;
+    const QRegularExpression exec(
+        QStringLiteral("^Exec=nelvox --shortcut (\\S+)$"), QRegularExpression::MultilineOption);
+    for (auto it = exec.globalMatch(text); it.hasNext();)
+        offered << it.next().captured(1);
+    QStringList known;
+    for (const DesktopShortcuts::Entry &entry : DesktopShortcuts::all())
+        known << entry.identifier;
+    EXPECT_EQ(offered, known);
+    for (const QString &identifier : known)
+        EXPECT_TRUE(DesktopShortcuts::actionOf(identifier)) << identifier.toStdString();
+    EXPECT_FALSE(DesktopShortcuts::actionOf(QStringLiteral("add_spend")));
 }

@@ -104,10 +104,9 @@ protected:
         api.signOut();
     }
 
-    BudgetManagePage *openEditor()
+    BudgetManagePage *openEditor(const DateFilter &period = DateFilter::create(2024, 3))
     {
-        auto *page
-            = new BudgetManagePage(UserSession::app(), DateFilter::create(2024, 3), db.get());
+        auto *page = new BudgetManagePage(UserSession::app(), period, db.get());
         nav->push(page);
         EXPECT_TRUE(spinUntil([&] { return !page->showsLoading(); }));
         FakeApi::waitForRequestsToEnd();
@@ -116,6 +115,15 @@ protected:
     }
 
     // Answers "submitv2" with what was sent, after `delayMs`.
+    // April 2024, for which neither the device nor the service has a budget.
+    BudgetManagePage *openEditorWithoutBudgets()
+    {
+        Json empty = Json::object();
+        empty["list"] = Json::array();
+        api.service.onData(QStringLiteral("budget/list"), empty);
+        return openEditor(DateFilter::create(2024, 4));
+    }
+
     void acceptSaves(int delayMs = 0)
     {
         api.service.on(
@@ -185,6 +193,44 @@ TEST_F(BudgetManagePageTest, ShowsTheTotalAndTheCategoryRowsAndTheSaveBarOnlyWhi
     page->saveButton()->click();
     ASSERT_TRUE(spinUntil([&] { return !page->saveBar()->isVisible(); }));
     EXPECT_EQ(page->categoryRows().size(), 2);
+}
+
+// A period without a whole-book budget: the total card says "Not Set" beside an empty ring that
+// says so too, as the home's card does, instead of "Left 0.00", which reads as a budget used up.
+// The card names the book whose budgets these are. A total typed brings the ring's figures back.
+TEST_F(BudgetManagePageTest, WithoutATotalTheCardSaysNotSetAndNamesTheBook)
+{
+    BudgetManagePage *page = openEditorWithoutBudgets();
+    ASSERT_FALSE(page->showsLoading());
+    const S &s = S::current();
+    FullBudgetWidget *full = page->fullBudget();
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->bookLabel()->text(), s.budget_book() + s.common_label_colon() + "Family");
+    EXPECT_EQ(full->summaryText(), s.budget_not_set());
+    EXPECT_EQ(full->ring()->labelText(), s.budget_not_set());
+    EXPECT_EQ(full->ring()->amountText(), QString());
+    QStringList lines;
+    for (const BudgetCircleProgressWidget::TextLine &line : full->ring()->textLines())
+        lines << line.text;
+    EXPECT_EQ(lines.join(u' '), s.budget_not_set()) << "no amount under it";
+    EXPECT_DOUBLE_EQ(full->ring()->filledShare(), 0);
+
+    page->presenter()->enterTotal("500");
+    QCoreApplication::processEvents();
+    full = page->fullBudget();
+    EXPECT_EQ(full->summaryText(), s.budget_total_prefix() + s.common_label_colon() + "500.00");
+    EXPECT_EQ(full->ring()->labelText(), s.budget_money_left());
+    EXPECT_EQ(full->ring()->amountText(), QStringLiteral("500"));
+    EXPECT_DOUBLE_EQ(full->ring()->filledShare(), 1);
+    EXPECT_EQ(full->bookLabel()->text(), s.budget_book() + s.common_label_colon() + "Family");
+
+    // Another book made current meanwhile: the editor still edits (and names) its own.
+    BookManager::bookManager().switchBook(
+        Book(kPageBook + 1, kPageUser, QStringLiteral("Trip")), false);
+    page->presenter()->enterTotal("600");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->fullBudget()->bookLabel()->text(),
+        s.budget_book() + s.common_label_colon() + "Family");
 }
 
 // The category header's plus is the icon font's glyph, in the theme's text colour in both themes
@@ -289,6 +335,10 @@ TEST_F(BudgetManagePageTest, TheSwitchFollowsTheLanguageAndTheGuideKeepsItsLines
     languageProvider().set(QLocale(QLocale::Chinese, QLocale::China));
     EXPECT_EQ(page->periodSwitch()->segmentButton(0)->text(), QStringLiteral("月"));
     EXPECT_EQ(page->periodSwitch()->segmentButton(1)->text(), QStringLiteral("年"));
+    // The period bar titles the month in the new language's form, as the shell's event asks.
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(page, &change);
+    EXPECT_EQ(page->periodBar()->titleText(), QStringLiteral("2024年3月"));
 
     AppTheme::instance().apply(AppTheme::build(true));
     QCoreApplication::processEvents();
@@ -607,6 +657,8 @@ TEST_F(BudgetManagePageTest, Screenshots)
     nav->resize(420, 760);
     BudgetManagePage *page = openEditor();
     forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(page, &change);
         QCoreApplication::processEvents();
         const QImage image = renderWidget(nav);
         EXPECT_EQ(meanLightness(image) < 0.5, look.dark);
@@ -635,6 +687,30 @@ TEST_F(BudgetManagePageTest, Screenshots)
         answerDialog(S::current().common_cancel());
         ASSERT_TRUE(spinUntil([this, page] { return nav->top() == page; }));
     });
+}
+
+// A period without budgets, on a phone and in the desktop's right-hand pane.
+TEST_F(BudgetManagePageTest, NotSetScreenshots)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString shots = screenshotDir(temp.path());
+    BudgetManagePage *page = openEditorWithoutBudgets();
+    ASSERT_FALSE(page->showsLoading());
+    for (const QSize size : { QSize(420, 760), QSize(1000, 700) }) {
+        nav->resize(size);
+        forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+            QEvent change(QEvent::LanguageChange);
+            QCoreApplication::sendEvent(page, &change);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(page->fullBudget()->ring()->labelText(), S::current().budget_not_set());
+            EXPECT_TRUE(saveWidgetScreenshot(nav,
+                shots
+                    + QStringLiteral("/budget_editor_not_set%1_%2.png")
+                          .arg(size.width() > 600 ? QStringLiteral("_wide") : QString(),
+                              look.suffix())));
+        });
+    }
 }
 
 TEST_F(BudgetManagePageTest, SignedOutScreenshots)

@@ -10,6 +10,7 @@
 #include "gui/labs/labs_page.h"
 
 #include "base/book/user_session.h"
+#include "base/config/image_host_config.h"
 #include "base/config/server_host_config.h"
 #include "base/database/background_reader.h"
 #include "base/database/bill_dao.h"
@@ -24,10 +25,12 @@
 #include "base/labs/labs_presenter.h"
 #include "base/labs/proxy_settings_state.h"
 #include "base/labs/un_sync_bill_list_presenter.h"
+#include "base/user_info/location_provider.h"
 #include "base/userlog/user_log_presenter.h"
 #include "gui/bill/list/bill_list_model.h"
 #include "gui/bill/list/bill_list_view.h"
 #include "gui/bill/list/bill_preview_sheet.h"
+#include "gui/image/image_location_sheet.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/choice_chip.h"
 #include "gui/kit/decorated_line_edit.h"
@@ -35,6 +38,7 @@
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/nx_list_tile.h"
 #include "gui/kit/nx_switch_widget.h"
+#include "gui/kit/sheet_option_colored_item_widget.h"
 #include "gui/kit/simple_dialog_option.h"
 #include "gui/labs/proxy_settings_page.h"
 #include "gui/labs/un_sync_bill_list_page.h"
@@ -42,12 +46,14 @@
 #include "gui/shell/fps_overlay.h"
 #include "gui/shell/root_view.h"
 #include "gui/theme/app_theme.h"
+#include "gui/user_info/location_widget.h"
 #include "gui/userlog/user_log_page.h"
 
 #include "support/fake_api.h"
 #include "support/kit_fixture.h"
 #include "support/widget_screenshot.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -56,6 +62,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -142,6 +149,59 @@ TEST_F(LabsPageTest, ResetRowOnlyWhileSignedInAndTheOtherRowsAlways)
             EXPECT_NE(page->row(row), nullptr);
         nav->pop();
         settle();
+    }
+}
+
+// The region row of the open page names the one stored region whoever changes it: its own
+// dialog, the sign-in page's guess from a system outside China, the image panel's region sheet
+// (which stored the region but left the row on the old name).
+TEST_F(LabsPageTest, TheRegionRowNamesTheStoredRegionWhoeverChangesIt)
+{
+    LocationChoice::choose(false);
+    auto *page = open(new LabsPage(session, nullptr, db.get()));
+    const auto shownName = [page] {
+        const QList<LocationWidget *> rows = page->findChildren<LocationWidget *>();
+        for (LocationWidget *row : rows) {
+            if (row->isVisibleTo(page))
+                return row->valueText();
+        }
+        return QString();
+    };
+    const S &s = S::current();
+    EXPECT_EQ(shownName(), s.location_option_china());
+    const struct
+    {
+        const char *writer;
+        std::function<void()> change;
+        bool overseas;
+    } cases[] = {
+        { "the sign-in page's guess",
+            [] { LocationChoice::guessLocation(QLocale(QLocale::English, QLocale::UnitedStates)); },
+            true },
+        { "the image panel's sheet, back to the mainland",
+            [this] {
+                auto *sheet = new ImageLocationSheet;
+                showSheet(home, sheet);
+                qobject_cast<QAbstractButton *>(sheet->chinaOption()->card())->click();
+            },
+            false },
+        { "the image panel's sheet, overseas",
+            [this] {
+                auto *sheet = new ImageLocationSheet;
+                showSheet(home, sheet);
+                qobject_cast<QAbstractButton *>(sheet->overseasOption()->card())->click();
+            },
+            true },
+        { "the row's own choice", [] { LocationChoice::choose(false); }, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.writer);
+        c.change();
+        settle();
+        EXPECT_EQ(ImageHostConfig::isOverseas(), c.overseas);
+        EXPECT_EQ(shownName(), ImageHostConfig::getLocationName());
+        EXPECT_EQ(
+            shownName(), c.overseas ? s.location_option_overseas() : s.location_option_china());
     }
 }
 

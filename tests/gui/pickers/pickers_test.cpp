@@ -21,6 +21,7 @@
 #include "base/links/page_registry.h"
 #include "base/links/page_targets.h"
 #include "base/statistics/category_date_provider.h"
+#include "base/utils/date_time_extension.h"
 #include "gui/navigation/navigator.h"
 #include "gui/theme/app_theme.h"
 
@@ -38,6 +39,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -246,6 +248,87 @@ TEST_F(PickersTest, TheCalendarFollowsTheLanguageAndKeepsThePickedDayHighlighted
     languageProvider().set(QLocale(QLocale::English));
 }
 
+// The calendar's month bar titles its month as the application's other month titles do
+// ("2026年7月" in Chinese, "7/2026" in English), not in the toolkit's own words ("七月 2026"),
+// and follows the page through the arrows and the keys. Its arrows stop at the months of the
+// earliest and latest days; the title opens the months of the allowed years, and a month picked
+// there turns the calendar to it.
+TEST_F(PickersTest, TheMonthBarTitlesTheMonthAsElsewhere)
+{
+    auto *picker = show(new DatePickerWidget(
+        { .initial = local(2026, 7, 16),
+            .quickRow = false,
+            .earliest = local(2026, 5, 3),
+            .latest = QDate(2027, 2, 10) },
+        [](const QDateTime &) {}, [] {}));
+    EXPECT_FALSE(picker->calendar()->isNavigationBarVisible());
+    const struct
+    {
+        QLocale language;
+        const char *july;
+        const char *june;
+    } looks[] = { { QLocale(QLocale::Chinese, QLocale::China), "2026年7月", "2026年6月" },
+        { QLocale(QLocale::English), "7/2026", "6/2026" } };
+    for (const auto &look : looks) {
+        SCOPED_TRACE(look.language.name().toStdString());
+        languageProvider().set(look.language);
+        QEvent changed(QEvent::LanguageChange);
+        QApplication::sendEvent(picker, &changed);
+        picker->calendar()->setCurrentPage(2026, 7);
+        EXPECT_EQ(picker->monthTitleText(), QString::fromUtf8(look.july));
+        EXPECT_EQ(picker->monthTitleText(), DateTimeExtension::formattedMonth(QDate(2026, 7, 1)))
+            << "the month title of the period bar";
+        QTest::mouseClick(picker->previousMonthButton(), Qt::LeftButton);
+        EXPECT_EQ(picker->monthTitleText(), QString::fromUtf8(look.june));
+        QTest::mouseClick(picker->nextMonthButton(), Qt::LeftButton);
+        EXPECT_EQ(picker->monthTitleText(), QString::fromUtf8(look.july));
+    }
+    languageProvider().set(QLocale(QLocale::English));
+    QEvent changed(QEvent::LanguageChange);
+    QApplication::sendEvent(picker, &changed);
+
+    // The keys of the day grid turn the page too.
+    auto *days = picker->calendar()->findChild<QAbstractItemView *>(
+        QStringLiteral("qt_calendar_calendarview"));
+    ASSERT_NE(days, nullptr);
+    days->setFocus();
+    QTest::keyClick(days, Qt::Key_PageDown);
+    EXPECT_EQ(picker->monthTitleText(), QStringLiteral("8/2026"));
+
+    // The arrows end at the earliest and the latest month.
+    picker->calendar()->setCurrentPage(2026, 5);
+    EXPECT_FALSE(picker->previousMonthButton()->isEnabled());
+    EXPECT_TRUE(picker->nextMonthButton()->isEnabled());
+    picker->calendar()->setCurrentPage(2027, 2);
+    EXPECT_TRUE(picker->previousMonthButton()->isEnabled());
+    EXPECT_FALSE(picker->nextMonthButton()->isEnabled());
+
+    // The title opens the month grid of 2026 to 2027; a month picked turns the page, one before
+    // the earliest month turns it to the earliest.
+    QTest::mouseClick(picker->monthTitleButton(), Qt::LeftButton);
+    NXMonthPicker *grid = picker->monthGrid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_FALSE(picker->calendar()->isVisible());
+    ASSERT_EQ(grid->yearCells().size(), 2);
+    QTest::mouseClick(grid->yearCells()[1], Qt::LeftButton); // 2026
+    QTest::mouseClick(grid->monthCells()[9], Qt::LeftButton); // October
+    EXPECT_EQ(picker->monthGrid(), nullptr);
+    EXPECT_TRUE(picker->calendar()->isVisible());
+    EXPECT_EQ(picker->monthTitleText(), QStringLiteral("10/2026"));
+    QTest::mouseClick(picker->monthTitleButton(), Qt::LeftButton);
+    ASSERT_NE(picker->monthGrid(), nullptr);
+    QTest::mouseClick(picker->monthGrid()->yearCells()[1], Qt::LeftButton);
+    QTest::mouseClick(picker->monthGrid()->monthCells()[0], Qt::LeftButton); // January 2026
+    EXPECT_EQ(picker->monthTitleText(), QStringLiteral("5/2026"));
+    // Escape closes the grid, not the picker.
+    QTest::mouseClick(picker->monthTitleButton(), Qt::LeftButton);
+    ASSERT_NE(picker->monthGrid(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(picker->monthGrid(), nullptr);
+    EXPECT_TRUE(picker->isVisible());
+}
+
 TEST_F(PickersTest, TheCalendarGreysTheDaysItRefusesAndShadesItsMonthButtons)
 {
     auto *picker = show(new DatePickerWidget(
@@ -304,7 +387,7 @@ TEST_F(PickersTest, TheCalendarGreysTheDaysItRefusesAndShadesItsMonthButtons)
     EXPECT_EQ(header.count(header.first()), header.size());
 
     // The month button under the mouse is shaded lightly, never filled black.
-    auto *previous = calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_prevmonth"));
+    QWidget *previous = picker->previousMonthButton();
     ASSERT_NE(previous, nullptr);
     QTest::mouseMove(previous);
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), previous->mapToGlobal(QPointF(5, 5)));
@@ -334,7 +417,7 @@ TEST_F(PickersTest, TheCalendarTakesTheBackgroundOfTheDialogItIsShownIn)
         QCalendarWidget *calendar = picker->calendar();
         auto *days
             = calendar->findChild<QAbstractItemView *>(QStringLiteral("qt_calendar_calendarview"));
-        auto *bar = calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_navigationbar"));
+        QWidget *bar = picker->monthBar();
         ASSERT_NE(days, nullptr);
         ASSERT_NE(bar, nullptr);
         const QImage shot = nav.grab().toImage();
@@ -493,8 +576,8 @@ TEST_F(PickersTest, PickerButtonsTakeTheSecondHalfOfADoubleClickOnlyAfterTheirOw
         const QList<QPair<const char *, QWidget *>> targets {
             { "picker's Cancel", button("datePickerCancel") },
             { "picker's Confirm", button("datePickerConfirm") },
-            { "previous month", button("qt_calendar_prevmonth") },
-            { "next month", button("qt_calendar_nextmonth") },
+            { "previous month", button("datePickerPreviousMonth") },
+            { "next month", button("datePickerNextMonth") },
             { "previous period", periodButtons[0] },
             { "next period", periodButtons[1] },
             { "period bar arrow", arrow },

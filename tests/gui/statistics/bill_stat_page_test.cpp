@@ -1,4 +1,5 @@
 #include "base/book/user_session.h"
+#include "base/database/category_dao.h"
 #include "base/database/transaction.h"
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
@@ -6,6 +7,7 @@
 #include "base/statistics/stat_filter_holders.h"
 #include "base/statistics/stat_presenter.h"
 #include "base/sync/sync_state.h"
+#include "gui/category/category_icon_view.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/sync_ing_action_button.h"
 #include "gui/navigation/navigator.h"
@@ -21,6 +23,7 @@
 
 #include "support/event_recorder.h"
 #include "support/tab_walk.h"
+#include "support/widget_screenshot.h"
 
 #include "stat_gui_fixture.h"
 
@@ -268,6 +271,42 @@ TEST_F(BillStatPageTest, FiguresFollowEveryChangeOfTheBills)
     EXPECT_DOUBLE_EQ(page->statistics().getTotalIncome(), 6000);
 }
 
+// A category row draws the category's own picture (a built-in category's glyph) on a disc of
+// the row's colour, with the sub-category mark when it is broken down, as the editor does; the
+// first letter stands in only for a category without a picture.
+TEST_F(BillStatPageTest, CategoryRowsDrawTheCategorysIcon)
+{
+    Category food = category(1, 0, "Food");
+    food.icon = QStringLiteral("glyph:restaurant");
+    CategoryDao(db.get()).insertOrReplace(food);
+    someBills();
+    BillStatPage *page = open();
+    const QList<CategoryStatWidget *> rows = page->categoryRows();
+    ASSERT_EQ(rows.size(), 5);
+    const auto shot = [](QWidget *widget) { return renderWidget(widget, 1.0); };
+    for (CategoryStatWidget *row : rows) {
+        SCOPED_TRACE(row->titleText().toStdString());
+        const CategoryIconView *icon = row->icon();
+        EXPECT_EQ(icon->name(), row->entry().title());
+        EXPECT_TRUE(icon->options().isSelected);
+        EXPECT_EQ(icon->options().selectedColor, row->color());
+        EXPECT_EQ(icon->options().withSub, row->entry().hasSubList());
+    }
+    CategoryStatWidget *foodRow = rows.first();
+    ASSERT_EQ(foodRow->entry().title(), QStringLiteral("Food"));
+    EXPECT_TRUE(foodRow->icon()->options().withSub) << "Lunch is under Food";
+    EXPECT_EQ(foodRow->icon()->iconUrl(), QStringLiteral("glyph:restaurant"));
+    CategoryIconView letter(QStringLiteral("Food"), QString(), foodRow->icon()->options());
+    CategoryIconView glyph(
+        QStringLiteral("Food"), QStringLiteral("glyph:restaurant"), foodRow->icon()->options());
+    EXPECT_EQ(shot(foodRow->icon()), shot(&glyph));
+    EXPECT_NE(shot(foodRow->icon()), shot(&letter));
+    // Car has no picture: its letter.
+    EXPECT_EQ(rows[1]->icon()->iconUrl(), QString());
+    CategoryIconView carLetter(QStringLiteral("Car"), QString(), rows[1]->icon()->options());
+    EXPECT_EQ(shot(rows[1]->icon()), shot(&carLetter));
+}
+
 // The category rows are kept across rebuilds: a switch of the kind, a reload, a change of book
 // and a change of user give the rows there the entries of their places and make only the rows
 // beyond them; the surplus goes. A kept row shows what a row made afresh for its entry shows
@@ -299,9 +338,10 @@ TEST_F(BillStatPageTest, CategoryRowsAreKeptAndTakeTheEntriesOfTheirPlaces)
             EXPECT_EQ(rows[i]->entry().cateName->id, entry.cateName->id);
             EXPECT_EQ(rows[i]->index(), i);
             EXPECT_EQ(rows[i]->isLast(), last);
-            EXPECT_EQ(rows[i]->badgeText(), fresh.badgeText());
-            EXPECT_EQ(rows[i]->badgeRinged(), fresh.badgeRinged());
-            EXPECT_EQ(rows[i]->badgeRinged(), entry.hasSubList());
+            EXPECT_EQ(rows[i]->icon()->name(), fresh.icon()->name());
+            EXPECT_EQ(rows[i]->icon()->iconUrl(), fresh.icon()->iconUrl());
+            EXPECT_EQ(rows[i]->icon()->options(), fresh.icon()->options());
+            EXPECT_EQ(rows[i]->icon()->options().withSub, entry.hasSubList());
             EXPECT_EQ(rows[i]->titleText(), fresh.titleText());
             EXPECT_EQ(rows[i]->amountText(), fresh.amountText());
             EXPECT_DOUBLE_EQ(rows[i]->barRatio(), fresh.barRatio());
@@ -318,12 +358,12 @@ TEST_F(BillStatPageTest, CategoryRowsAreKeptAndTakeTheEntriesOfTheirPlaces)
         EventBus::eventBus().sendEvent(QString(kEventBillAdd), QVariant::fromValue(bill));
     };
     expectRowsShow("opened");
-    EXPECT_EQ(page->categoryRows().first()->badgeText(), QStringLiteral("F"));
+    EXPECT_EQ(page->categoryRows().first()->icon()->name(), QStringLiteral("Food"));
 
     page->setKind(1); // two incomes
     expectRowsShow("incomes");
     EXPECT_EQ(page->categoryRows(), (QList<CategoryStatWidget *> { first[0], first[1] }));
-    EXPECT_EQ(page->categoryRows().first()->badgeText(), QStringLiteral("S"));
+    EXPECT_EQ(page->categoryRows().first()->icon()->name(), QStringLiteral("Salary"));
     for (int i = 2; i < 5; ++i)
         EXPECT_TRUE(first[i].isNull()) << "surplus row " << i << " deleted";
 
@@ -362,7 +402,7 @@ TEST_F(BillStatPageTest, CategoryRowsAreKeptAndTakeTheEntriesOfTheirPlaces)
     EXPECT_EQ(rows[0], again[0]);
     EXPECT_EQ(rows[1], again[1]);
     EXPECT_EQ(rows[0]->entry().cateName->id, 1); // Food, through Lunch
-    EXPECT_EQ(rows[0]->badgeText(), QStringLiteral("F"));
+    EXPECT_EQ(rows[0]->icon()->name(), QStringLiteral("Food"));
 }
 
 // Offline, the book filter's own load of the book lists (as the page opens, the lists grown old)

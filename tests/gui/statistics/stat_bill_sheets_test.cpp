@@ -530,7 +530,7 @@ TEST_F(StatBillSheetsTest, BudgetFiguresOpenTheirBills)
     int cardTaps = 0;
     int excludedTaps = 0;
     FullBudgetWidget card(
-        set, may, [&] { ++cardTaps; }, UserSession::app());
+        set, may, [&] { ++cardTaps; }, UserSession::app().currentBook());
     card.setOnExcludedTap([&] { ++excludedTaps; });
     card.resize(400, 140);
     card.show();
