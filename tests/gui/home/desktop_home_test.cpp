@@ -635,11 +635,14 @@ TEST_F(DesktopHomeTest, ASignedOutUserSeesHisLocalBillsBesideTheSignInCard)
 
     // Signing in brings the dashboard, and with it the budget card of the user's book (here
     // without budgets: its "Not Set" column), though the home's first frame has long passed.
+    // (A sign-in sends "account.change", which also reads the budget switch of the user.)
     signedIn = true;
     api.signIn(kUser, QStringLiteral("token-1"));
+    EventBus::eventBus().sendEvent(kEventAccountChange);
     EventBus::eventBus().sendEvent(kEventAccountRefresh);
     ASSERT_NE(home->dashboard(), nullptr);
     EXPECT_EQ(home->loginCard(), nullptr);
+    EXPECT_EQ(home->loginHint(), nullptr);
     EXPECT_TRUE(home->refreshButton()->isVisible());
     HomeBudgetWidgetPC *budget = home->dashboard()->budgetCard();
     EXPECT_TRUE(spinUntil([budget] { return budget->isVisible(); }, 5000))

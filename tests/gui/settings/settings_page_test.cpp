@@ -721,7 +721,10 @@ TEST_F(SettingsPageTest, CrossPlatformPicturesThatCannotBeFetchedShowAGlyph)
         SCOPED_TRACE(picture->url().toStdString());
         ASSERT_TRUE(spinUntil([picture] { return picture->hasFailed(); }));
         EXPECT_TRUE(picture->isVisible());
-        const QImage drawn = picture->grab().toImage();
+        // The box alone, without the background behind it.
+        QImage drawn(picture->size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        picture->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
         bool inked = false;
         for (int y = 0; y < drawn.height() && !inked; ++y)
             for (int x = 0; x < drawn.width() && !inked; ++x)
