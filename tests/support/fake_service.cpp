@@ -277,7 +277,7 @@ void FakeService::respond(const QHttpServerRequest &request, QTcpSocket *socket,
         responder->writeBody(reply.body);
     };
     if (holding_ || reply.held)
-        held_.append(send);
+        held_.append({ normalisedPath(request.url().path()), send });
     else if (reply.delayMs > 0)
         QTimer::singleShot(reply.delayMs, this, send);
     else
@@ -287,11 +287,34 @@ void FakeService::respond(const QHttpServerRequest &request, QTcpSocket *socket,
 int FakeService::releaseHeld(int count)
 {
     const qsizetype n = count < 0 ? held_.size() : std::min<qsizetype>(count, held_.size());
-    const QList<std::function<void()>> answers = held_.first(n);
+    const QList<HeldAnswer> answers = held_.first(n);
     held_.remove(0, n);
-    for (const std::function<void()> &send : answers)
-        send();
+    for (const HeldAnswer &answer : answers)
+        answer.send();
     return int(answers.size());
+}
+
+int FakeService::releaseHeldOf(const QString &path)
+{
+    const QString p = normalisedPath(path);
+    QList<HeldAnswer> answers;
+    for (qsizetype i = 0; i < held_.size();) {
+        if (held_[i].path == p)
+            answers.append(held_.takeAt(i));
+        else
+            ++i;
+    }
+    for (const HeldAnswer &answer : std::as_const(answers))
+        answer.send();
+    return int(answers.size());
+}
+
+QStringList FakeService::heldPaths() const
+{
+    QStringList paths;
+    for (const HeldAnswer &answer : held_)
+        paths << answer.path;
+    return paths;
 }
 
 bool FakeService::waitForHeld(int count, int timeoutMs) const

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <nlohmann/json.hpp>
@@ -127,7 +128,12 @@ public:
     // Sends the held answers (`count` of them, the oldest first; -1: all), in the order the
     // requests came; gives how many were sent.
     int releaseHeld(int count = -1);
+    // Sends the held answers of the requests to `path` alone, oldest first, the others staying
+    // held: a test answers requests in another order than they came. Gives how many were sent.
+    int releaseHeldOf(const QString &path);
     int heldCount() const { return int(held_.size()); }
+    // The paths of the held answers, oldest first.
+    QStringList heldPaths() const;
     // Spins the event loop until `count` answers are held or `timeoutMs` has passed.
     bool waitForHeld(int count, int timeoutMs = 5000) const;
 
@@ -148,8 +154,14 @@ private:
     bool loopbackHttpWasAllowed_ = false;
     quint16 port_ = 0;
     bool recordRequests_ = true;
+    struct HeldAnswer
+    {
+        QString path;
+        std::function<void()> send;
+    };
+
     bool holding_ = false;
-    QList<std::function<void()>> held_;
+    QList<HeldAnswer> held_;
     Filter filter_;
     Handler fallback_;
     QHash<QString, Handler> handlers_;

@@ -70,6 +70,14 @@ void TempSettings::refuseWrites(bool refuse)
     }
 }
 
+void TempSettings::refuseWritesHolding(const QString &key)
+{
+    if (key.isEmpty())
+        KV::setWriteCheck({});
+    else
+        KV::setWriteCheck([key] { return !KV::containsKey(key); });
+}
+
 void TempSettings::resetCaches()
 {
     UserApiConfigs::resetCaches();

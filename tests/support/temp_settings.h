@@ -25,6 +25,10 @@ public:
     // (a folder takes the file's place, which no save can replace, whoever runs the test); false
     // lets writes through again. What the file held is gone; the store still holds it in memory.
     void refuseWrites(bool refuse = true);
+    // Makes every later write of the settings file fail while the store holds `key` (a file
+    // that takes some writes and refuses the one that would store that key); the store still
+    // holds what it was given in memory. An empty key lets writes through again.
+    void refuseWritesHolding(const QString &key);
 
 private:
     void resetCaches();

@@ -88,42 +88,35 @@ bool AccountManager::onPreLogin(std::optional<User> user, std::optional<QString>
 
 bool AccountManager::afterLogin()
 {
+    // Neither half stays, in memory or in the file, when the write fails: a later write of the
+    // store must not bring back a sign-in that failed, nor leave a user without his token.
+    KV::Batch batch(KV::Batch::Mode::Undoable);
+    if (!storeLogin() || !batch.commit()) {
+        qWarning() << "=====the sign-in could not be stored; nothing of it is kept";
+        batch.undo();
+        return false;
+    }
+    announceLogin();
+    return true;
+}
+
+bool AccountManager::storeLogin()
+{
     if (!isLogin()) {
         qWarning() << "=====afterLogin without a user and a token";
         return false;
     }
-    const QString tokenKey = kTokenPrefix + user_->id;
-    // The stored forms as they are (encrypted), put back when the sign-in cannot be stored; a
-    // value of another kind, which nothing writes, is not kept.
-    const auto storedText = [](const QString &key) -> std::optional<QString> {
-        try {
-            return KV::getString(key);
-        } catch (const KvTypeError &) {
-            return std::nullopt;
-        }
-    };
-    const std::optional<QString> userBefore = storedText(kUserKey);
-    const std::optional<QString> tokenBefore = storedText(tokenKey);
-    bool stored = false;
-    {
-        KV::Batch batch;
-        const bool userStored = saveUserInfo(user_);
-        const bool tokenStored = saveToken(token_);
-        stored = batch.commit() && userStored && tokenStored;
-    }
-    if (!stored) {
-        // Neither half stays, in memory or in the file: a later write of the store must not
-        // bring back a sign-in that failed, nor leave a user without his token.
-        qWarning() << "=====the sign-in could not be stored; nothing of it is kept";
-        KV::Batch batch;
-        KV::setString(kUserKey, userBefore);
-        KV::setString(tokenKey, tokenBefore);
-        return false;
-    }
+    KV::Batch batch;
+    const bool userStored = saveUserInfo(user_);
+    const bool tokenStored = saveToken(token_);
+    return batch.commit() && userStored && tokenStored;
+}
+
+void AccountManager::announceLogin()
+{
     if (reloadCurrentBook_)
         reloadCurrentBook_();
     notifyLogin();
-    return true;
 }
 
 bool AccountManager::onLogout()

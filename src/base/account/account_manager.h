@@ -41,6 +41,12 @@ public:
     // and in the file, and memory still holds the user and token of `onPreLogin` (the caller
     // puts back what it held before).
     bool afterLogin();
+    // The two halves of `afterLogin`, for a sign-in that stores more with the user and token:
+    // `storeLogin` writes both (inside the caller's batch, into its write; false when not signed
+    // in or not written), `announceLogin` reloads the current book and sends "account.change"
+    // once all of it is stored.
+    bool storeLogin();
+    void announceLogin();
     // Signs out: clears the app lock of the leaving user, forgets the token (memory and store),
     // interrupts the synchroniser, forgets the user and the switches cached from his settings,
     // reloads the current book, removes the stored user and sends "account.change" with false.

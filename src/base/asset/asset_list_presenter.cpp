@@ -66,11 +66,15 @@ void AssetListPresenter::doRefresh(bool force, bool byUser)
     if (stat_.assetList.isEmpty())
         refreshLocal();
     const BackgroundRefresh background(!byUser);
+    const asset_visibility::ListAsked asked = asset_visibility::ListAsked::now(*userId_);
     loader_.load<ApiResult<QList<Asset>>>({
         .remote = [userId = *userId_] { return AssetAPI::list(userId, Asset::kStatusShown); },
         .showRemote =
-            [this](const ApiResult<QList<Asset>> &answer) {
-                storeAndShow(answer.data.value_or(QList<Asset> {}));
+            [this, asked](const ApiResult<QList<Asset>> &answer) {
+                if (asked.mayStore())
+                    storeAndShow(answer.data.value_or(QList<Asset> {}));
+                else
+                    refreshLocal();
             },
         .askedBy = session_.askerFor(*userId_),
         .askedByWhat = "account list",

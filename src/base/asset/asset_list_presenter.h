@@ -26,9 +26,10 @@ void reloadBalanceSheetSwitch();
 //
 // A forced refresh asks the server ("asset"/"list", status 0) and replaces the stored shown
 // accounts with the answer (cards keep their last repayment time), then shows them with the
-// stored hidden ones; a refused or failed answer keeps the local list. A refresh that another one
-// supersedes is dropped, and so is an exchange-rate refresh of a list that has since been rebuilt,
-// so an older, slower answer never replaces a newer list.
+// stored hidden ones; a refused or failed answer keeps the local list, and so does one asked for
+// before a change of visibility was confirmed (asset_visibility::ListAsked). A refresh that another
+// one supersedes is dropped, and so is an exchange-rate refresh of a list that has since been
+// rebuilt, so an older, slower answer never replaces a newer list.
 class AssetListPresenter : public QObject
 {
 public:

@@ -1,5 +1,6 @@
 #include "base/asset/asset_picker_loader.h"
 
+#include "base/asset/asset_visibility.h"
 #include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/kv/kv.h"
@@ -17,8 +18,9 @@ QCoro::Task<std::optional<QList<ChooseAssetItem>>> pickerRemote(
     Database *db, UserSession &session, QString userId, AssetPickerFilter filter)
 {
     const AskedBy asker = session.askerFor(userId);
+    const asset_visibility::ListAsked asked = asset_visibility::ListAsked::now(userId);
     const ApiResult<QList<Asset>> answer = co_await AssetAPI::list(userId, Asset::kStatusShown);
-    if (!answer.isSuccess() || !asker.mayStore("account picker list"))
+    if (!answer.isSuccess() || !asker.mayStore("account picker list") || !asked.mayStore())
         co_return std::nullopt;
     const QList<Asset> shown = answer.data.value_or(QList<Asset> {});
     AssetDao dao(db);

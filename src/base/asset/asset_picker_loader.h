@@ -31,7 +31,9 @@ public:
 
     const AssetPickerFilter &filter() const { return filter_; }
     QList<ChooseAssetItem> loadLocal() const;
-    // None when the server refused or could not be reached (the local list stays).
+    // None when the server refused or could not be reached, or when the list was asked for
+    // before a change of visibility was confirmed (asset_visibility::ListAsked): the local list
+    // stays.
     QCoro::Task<std::optional<QList<ChooseAssetItem>>> loadRemote() const;
     // Fewer than 2 entries: always; else when the last successful load is 12 hours old.
     static bool needRefresh(qsizetype shownItems) { return assetPickerNeedsRefresh(shownItems); }

@@ -24,22 +24,31 @@ void HideAssetListPresenter::doRefresh(bool force)
         return;
     }
     if (!force)
-        updateList(AssetDao(db_).listAllAssets(*userId_, -1, { .withDebtLoan = false }));
+        showStored();
     if (!force && hasRows() && !isExpired(refreshKey(), kRefreshSpanMs)) {
         loader_.cancel();
         return;
     }
     // A forced load is the user's (refresh button, pull-to-refresh); the page's own is not.
     const BackgroundRefresh background(!force);
+    const asset_visibility::ListAsked asked = asset_visibility::ListAsked::now(*userId_);
     loader_.load<ApiResult<QList<Asset>>>({
         .remote = [userId = *userId_] { return AssetAPI::list(userId, Asset::kStatusHidden); },
         .showRemote =
-            [this](const ApiResult<QList<Asset>> &answer) {
-                storeAndShow(answer.data.value_or(QList<Asset> {}));
+            [this, asked](const ApiResult<QList<Asset>> &answer) {
+                if (asked.mayStore())
+                    storeAndShow(answer.data.value_or(QList<Asset> {}));
+                else
+                    showStored();
             },
         .askedBy = session_.askerFor(*userId_),
         .askedByWhat = "hidden account list",
     });
+}
+
+void HideAssetListPresenter::showStored()
+{
+    updateList(AssetDao(db_).listAllAssets(*userId_, -1, { .withDebtLoan = false }));
 }
 
 void HideAssetListPresenter::storeAndShow(const QList<Asset> &fetched)

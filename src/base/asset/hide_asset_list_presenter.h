@@ -20,7 +20,8 @@ class UserSession;
 // forces a refresh, when nothing is stored, or when the last server refresh is older than 12
 // hours (the per-user stamp "time_last_refresh_asset_2"). Its answer replaces the stored hidden
 // accounts and records the stamp; a refused answer leaves the stored list and the stamp as they
-// are, so the next opening asks again.
+// are, so the next opening asks again. So does an answer asked for before a change of visibility
+// was confirmed (asset_visibility::ListAsked): the stored list shows instead.
 class HideAssetListPresenter : public QObject
 {
 public:
@@ -49,6 +50,8 @@ public:
 
 private:
     void updateList(QList<Asset> list);
+    // The user's stored ordinary accounts and cards, of every status (only the hidden get rows).
+    void showStored();
     void storeAndShow(const QList<Asset> &fetched);
 
     Database *db_;

@@ -74,6 +74,7 @@ ChooseCategoryState::~ChooseCategoryState()
 QCoro::Task<> ChooseCategoryState::start(qint64 bookId)
 {
     bookId_ = bookId;
+    tapped_ = false;
     loadList<QList<Category>, RefreshedCategories>(loader_,
         {
             .read =
@@ -143,7 +144,12 @@ void ChooseCategoryState::showServerList(const RefreshedCategories &lists, qint6
             return;
         }
     }
-    setSelectedCategory(list);
+    // A category the user tapped while the server was asked stays chosen (and is not reported
+    // again, so the account it brought stays) when the new list still holds it; otherwise the
+    // first selection is made from the new list.
+    const std::optional<Category> chosen = selected();
+    if (!tapped_ || !chosen || !holds(list, chosen->id))
+        setSelectedCategory(list);
     refreshList(list, true);
 }
 
@@ -224,6 +230,7 @@ void ChooseCategoryState::onClickParent(const Category &parent, int row, int ind
 {
     if (node_ && node_->isOpen() && node_->category->id == parent.id) {
         node_ = OpenedCategoryNode::closed();
+        tapped_ = true;
         notifier_.select(parent);
         Q_EMIT changed();
         return;
@@ -233,6 +240,7 @@ void ChooseCategoryState::onClickParent(const Category &parent, int row, int ind
     const std::optional<Category> current
         = notifier_.getCategory(parent.bookId.value_or(-1), type_);
     const bool keepSub = current && isSubCategory(*current) && current->parentId == parent.id;
+    tapped_ = true;
     if (keepSub || !notifier_.select(parent))
         Q_EMIT changed();
     if (onChosen_)
@@ -241,6 +249,7 @@ void ChooseCategoryState::onClickParent(const Category &parent, int row, int ind
 
 void ChooseCategoryState::onClickSub(const Category &sub)
 {
+    tapped_ = true;
     notifier_.select(sub);
     if (onChosen_)
         onChosen_(sub);

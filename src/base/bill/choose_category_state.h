@@ -49,10 +49,11 @@ struct CategoryCell
 //
 // The list comes from the local table first; the server is asked when the book's list of this
 // kind was fetched 24 hours ago or more, or the local list is empty. A failed fetch keeps the
-// local list and its selection. When neither the table nor the server has any category of the
-// kind for a signed-out run's default book, the built-in categories are stored and shown
-// (BasePresenter::loadOrAddBuiltIns); the server's list replaces them when it comes. When the
-// book has no category of the kind once the server has answered (or failed), the tab is empty
+// local list and its selection; the server's list makes the first selection again, unless the
+// user tapped a category meanwhile that it still holds. When neither the table nor the server has
+// any category of the kind for a signed-out run's default book, the built-in categories are stored
+// and shown (BasePresenter::loadOrAddBuiltIns); the server's list replaces them when it comes. When
+// the book has no category of the kind once the server has answered (or failed), the tab is empty
 // (`emptyReason`) and the screen offers to add one.
 // "category.update", "category.delete" and "category.reorder" of this kind reload the local
 // list while the state lives; the first category that reaches an empty tab is selected, a
@@ -136,6 +137,8 @@ private:
     std::optional<OpenedCategoryNode> node_;
     bool closed_ = false;
     bool fetching_ = false;
+    // The user chose a category of this book by a tap: the server's list does not choose again.
+    bool tapped_ = false;
     std::vector<std::pair<QString, EventBus::Listener>> listeners_;
     // Every load (`start`) supersedes the one under way: only the newest one's answer is taken.
     PageLoader loader_ { QStringLiteral("ChooseCategoryState") };

@@ -91,6 +91,26 @@ QCoro::Task<std::optional<BudgetSetV2>> submitBudgetSet(HomeBudgetLoader loader,
     co_return set;
 }
 
+// The editor's user and book as `live` gives them, but for the user who opened it the book it
+// was opened in, whichever book becomes current meanwhile (that book's newer record while it is
+// the current one again): its budgets are loaded and saved there, never in a book the user
+// switched to later. Another user works in his current book.
+std::function<HomeLoadContext()> pinnedToOpening(
+    UserSession &session, std::function<HomeLoadContext()> live)
+{
+    if (!live)
+        live = [&session] { return HomeLoadContext::of(session); };
+    const HomeLoadContext opened = live();
+    if (opened.userId.isEmpty())
+        return live;
+    return [live = std::move(live), opened] {
+        HomeLoadContext now = live();
+        if (now.userId == opened.userId && now.book.bookId != opened.book.bookId)
+            now.book = opened.book;
+        return now;
+    };
+}
+
 } // namespace
 
 BudgetManagePresenter::BudgetManagePresenter(std::optional<DateFilter> period, UserSession &session,
@@ -98,7 +118,7 @@ BudgetManagePresenter::BudgetManagePresenter(std::optional<DateFilter> period, U
     QObject *parent)
     : QObject(parent)
     , db_(db)
-    , loader_(session, db, std::move(context), std::move(isPeak))
+    , loader_(session, db, pinnedToOpening(session, std::move(context)), std::move(isPeak))
     , openedBy_(loader_.context().userId)
 {
     Status initial;

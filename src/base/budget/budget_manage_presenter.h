@@ -34,8 +34,8 @@ struct BudgetInputResult
 };
 
 // The budget editor's state and rules (`BudgetManagePresenter`): the total and category
-// budgets of the current book for one month or year, edited on a local copy and sent to the
-// server together.
+// budgets of the book current when it opened, for one month or year, edited on a local copy and
+// sent to the server together.
 //
 // The editor is a state machine:
 //
@@ -74,7 +74,8 @@ public:
 
     // `period`: the page's period; a month or a year is edited, anything else (none, a range,
     // all time) gives the current calendar month. `db`, `context` and `isPeak` as for
-    // HomeBudgetLoader.
+    // HomeBudgetLoader, but the book of the context when the editor opens stays its book for the
+    // user who opened it: a book switched to later is not edited nor saved to.
     BudgetManagePresenter(std::optional<DateFilter> period, UserSession &session,
         Database *db = nullptr, std::function<HomeLoadContext()> context = nullptr,
         std::function<bool()> isPeak = nullptr, QObject *parent = nullptr);
@@ -89,7 +90,8 @@ public:
     bool canRefresh() const;
     // Pull-to-refresh and F5: no unsaved changes (a load would not show over them).
     bool canPull() const { return status.get().loaded() && !status.get().changed(); }
-    // The user and book the editor works for now.
+    // The user and book the editor works for now (for the user who opened it, the book it was
+    // opened in).
     HomeLoadContext context() const { return loader_.context(); }
 
     // `_doRefresh`: the server when askServer, else the database and then the server when due.

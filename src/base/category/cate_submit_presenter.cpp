@@ -130,8 +130,6 @@ void CateSubmitPresenter::showLibrary(const QList<CategoryIcon> &library)
     QList<CategoryIconGroup> built = CategoryIconPresenter::buildGroups(library);
     if (shownGroup.get() >= built.size())
         shownGroup.set(0);
-    chosenGroup_ = -1;
-    chosenPosition_ = -1;
     chosenIcons.set({});
     groups.set(std::move(built));
 }
@@ -160,10 +158,11 @@ void CateSubmitPresenter::clickItem(int group, int position)
         });
         return;
     }
-    if (group == chosenGroup_ && position == chosenPosition_)
+    // The icon already chosen by a tap, wherever a newer library put it: a name typed since
+    // stays.
+    if (tappedIcon_ && sameIcon(*tappedIcon_, icon))
         return;
-    chosenGroup_ = group;
-    chosenPosition_ = position;
+    tappedIcon_ = icon;
     chosenIcon.set(icon.icon);
     if (!isEditing())
         name.set(icon.name.left(kMaxNameLength));

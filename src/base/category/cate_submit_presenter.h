@@ -97,7 +97,8 @@ public:
 
     // A tap on the icon at `position` of group `group`: in the batch mode it marks or unmarks
     // the icon; otherwise it becomes the chosen icon and, when adding, its name the name (a
-    // second tap on the same icon changes nothing, so an edited name stays).
+    // second tap on the same icon changes nothing, so an edited name stays, also after a new
+    // library moved the icon).
     void clickItem(int group, int position);
     bool isMarked(const CategoryIcon &icon) const;
     // Every change of the batch mode clears the marked icons.
@@ -131,8 +132,7 @@ private:
     ManagePresenter presenter_;
     CategoryIconPresenter icons_;
     bool loadStarted_ = false;
-    // The group and position of the last icon chosen by a tap.
-    int chosenGroup_ = -1;
-    int chosenPosition_ = -1;
+    // The last icon chosen by a tap (kept across a new library, which may move it).
+    std::optional<CategoryIcon> tappedIcon_;
     PageLoader loader_ { QStringLiteral("CateSubmitPresenter") };
 };

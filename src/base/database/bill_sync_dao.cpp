@@ -138,6 +138,20 @@ QHash<qint64, std::string> BillSyncDao::rowStamps(const QList<qint64> &ids)
     return stamps;
 }
 
+QList<qint64> BillSyncDao::syncedAmong(const QList<qint64> &ids)
+{
+    QList<qint64> synced;
+    if (ids.isEmpty())
+        return synced;
+    Statement st = database().prepare(
+        "SELECT id FROM user_bill WHERE id IN (SELECT value FROM json_each(?)) AND status=?");
+    st.bind(1, idsJson(ids));
+    st.bindInt64(2, Bill::kStatusSynced);
+    while (st.step())
+        synced.append(st.columnInt64(0));
+    return synced;
+}
+
 qint64 BillSyncDao::getUnSyncCount(const QString &userId)
 {
     const Json value = database().queryValue("SELECT count(id) FROM user_bill WHERE (userid=? OR "

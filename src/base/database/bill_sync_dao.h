@@ -47,6 +47,9 @@ public:
     // and bytes), so no bill is built or encoded. The push takes them with a pass's read
     // (listUnSync) and here again for the verdicts.
     QHash<qint64, std::string> rowStamps(const QList<qint64> &ids);
+    // The bills among `ids` whose rows are synchronised now (status 1): a row changed here since
+    // a push settled it waits again (status 2) and is not among them, nor is a row that is gone.
+    QList<qint64> syncedAmong(const QList<qint64> &ids);
 
     // Stores one pulled page in one transaction: the changed bills with their categories, the
     // deletions, the categories. A bill changed or deleted here and not yet pushed (status 2

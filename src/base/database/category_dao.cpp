@@ -210,18 +210,28 @@ int CategoryDao::moveBillsOffBuiltIns(const QString &userId, const QList<Categor
     Transaction tx(database());
     BillDao bills(&database());
     const qint64 now = Clock::nowSeconds();
+    // A bill recorded signed out that takes a category of a signed-in user's becomes his in the
+    // same write: left unowned, it would go out with the push of whoever signs in next, under
+    // a category that user does not have. The guest's categories own nobody's bills.
+    const bool adopt = !userId.isEmpty() && userId != QLatin1String(kGuestUserId);
     int moved = 0;
     for (const qint64 id : BuiltInCategories::idsOfType(type)) {
         const qint64 to = replacementIn(own, id).id.value_or(-1);
-        // The user's bills and those recorded signed out, which his push sends as his.
+        // The user's bills and those recorded signed out.
         const auto billsOf = [&](const char *status) {
             return Where::sql({ "cateid=?", "userid=? OR userid=''", status },
                 { id, userId, Bill::kStatusDeleted });
         };
+        Json deleted { { "cateid", to } };
+        Json changed { { "cateid", to }, { "status", Bill::kStatusChanged },
+            { "updatetime", now } };
+        if (adopt) {
+            deleted["userid"] = userId.toStdString();
+            changed["userid"] = userId.toStdString();
+        }
         // A bill deleted here stays deleted; any other one goes with the next push.
-        moved += bills.updateFieldsBy(billsOf("status=?"), Json { { "cateid", to } });
-        moved += bills.updateFieldsBy(billsOf("status IS NOT ?"),
-            Json { { "cateid", to }, { "status", Bill::kStatusChanged }, { "updatetime", now } });
+        moved += bills.updateFieldsBy(billsOf("status=?"), deleted);
+        moved += bills.updateFieldsBy(billsOf("status IS NOT ?"), changed);
     }
     tx.commit();
     if (moved > 0)

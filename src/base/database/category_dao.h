@@ -61,10 +61,11 @@ public:
     // (first-level ones first, in list order); a sub-category without one to its parent's;
     // else to the first default category (not editable), else to the first category. Nothing
     // moves when the list holds no category of its own. The bills moved are those of `userId`
-    // and those recorded signed out (an empty user id), which his push sends as his; other
-    // users' bills on this device keep theirs. A moved bill is marked for the push (status 2,
-    // a new update time) unless it was deleted here (status 0 stays). One transaction; gives
-    // the number of bills moved.
+    // and those recorded signed out (an empty user id), which become his as they move (unless
+    // `userId` is the guest), so that only his push sends them; other users' bills on this
+    // device keep theirs. A moved bill is marked for the push (status 2, a new update time)
+    // unless it was deleted here (status 0 stays). One transaction; gives the number of bills
+    // moved.
     int moveBillsOffBuiltIns(const QString &userId, const QList<Category> &list, int type);
     // The same onto `userId`'s stored default book (-1) of the kind.
     int moveBillsOffBuiltIns(const QString &userId, int type);

@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -38,12 +39,16 @@ QHash<QString, qint64> userMarks()
     return marks;
 }
 
+// Keeps `marks` as the user's; when the settings cannot be written they stay as they were, in
+// memory too (a later write of the store would otherwise save marks reported as not saved).
 bool saveMarks(const QHash<QString, qint64> &marks)
 {
     Json json = Json::object();
     for (const auto &[code, value] : marks.asKeyValueRange())
         json[code.toStdString()] = value;
-    return KV::saveUserString(CurrencyDao::kMarksKey, QString::fromStdString(json.dump()));
+    KV::Batch write(KV::Batch::Mode::Undoable);
+    KV::saveUserString(CurrencyDao::kMarksKey, QString::fromStdString(json.dump()));
+    return write.commit();
 }
 
 } // namespace
@@ -69,11 +74,24 @@ QList<Currency> CurrencyDao::saveAll(const QList<Currency> &currencies)
         shared.iscommon = 0;
         rows.push_back(shared.toDbJson());
     }
+    // The list's marks are kept only in the user's settings, so the rows, which hold none, are
+    // stored only with them: a failure keeps the rows and the marks as they were.
     Transaction tx(database());
     saveAllRows(rows);
-    tx.commit();
-    if (marksChanged)
+    std::optional<KV::Batch> marksWrite;
+    if (marksChanged) {
+        marksWrite.emplace(KV::Batch::Mode::Undoable);
         saveMarks(marks);
+        if (!marksWrite->commit())
+            throw KvWriteError("the currency marks cannot be written");
+    }
+    try {
+        tx.commit();
+    } catch (...) {
+        if (marksWrite)
+            marksWrite->undo();
+        throw;
+    }
     return given;
 }
 

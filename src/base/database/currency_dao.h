@@ -31,7 +31,9 @@ public:
 
     // Stores a list the server sent for the user signed in now, in one transaction, keeping his
     // choice: a mark of his wins over the list's value, and a 1 or -1 of the list for a currency
-    // he has no mark for becomes his mark. Gives the list with his marks.
+    // he has no mark for becomes his mark. Gives the list with his marks. Throws DbError, and
+    // KvWriteError when his new marks cannot be written; the rows and his marks stay as they
+    // were then.
     QList<Currency> saveAll(const QList<Currency> &currencies);
     // The currencies the user signed in now selected (his mark is 1).
     QList<Currency> listSelected();

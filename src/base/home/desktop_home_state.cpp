@@ -24,7 +24,7 @@ DesktopHomeState::DesktopHomeState(HomeTimeProvider &homeTime, DataSyncerV2 &syn
     , syncer_(syncer)
     , context_(std::move(context))
     , loader_(new HomePageDataLoader(db, context_, this))
-    , marks_(loader_->data)
+    , marks_(loader_->data, db)
 { }
 
 DesktopHomeState::~DesktopHomeState()

@@ -29,7 +29,8 @@ class HomeTimeProvider;
 // - "bill.on_sync_success": reload only (starting another synchronisation from the end of one
 //   would repeat a failing one for ever), and only when the run changed stored bills otherwise
 //   than by marking them synchronised; else the settled bills' rows are marked synchronised in
-//   memory, no read (and again in what the loads under way publish);
+//   memory, the list not read again (and again in what the loads under way publish), each only
+//   while its row is still synchronised in the table (SettledMarks);
 // - "book.switch", "book.rangechanged": the home period is reset, which reloads;
 // - "book.submit" with the current book: the book switcher is drawn again.
 // Every setting of the home period (also to an equal value) reloads.

@@ -43,7 +43,7 @@ MainBillListState::MainBillListState(HomeTimeProvider &homeTime, DataSyncerV2 &s
     , loadState(presenter_->loadState())
     , homeTime_(homeTime)
     , syncer_(syncer)
-    , marks_(monthData)
+    , marks_(monthData, db)
 { }
 
 MainBillListState::~MainBillListState()

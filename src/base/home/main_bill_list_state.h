@@ -38,8 +38,9 @@ class PageLifecycleListener;
 // - "category.delete", "category.update": reload; "bill.main_refresh_local": reload and the
 //   weekly card reloads; "bill.main_refresh_ui": the view rebuilds, no read;
 // - "bill.on_sync_success": reload when the run changed stored bills otherwise than by marking
-//   them synchronised; else the settled bills' rows are marked synchronised in memory, no read
-//   (and again in what the loads under way publish);
+//   them synchronised; else the settled bills' rows are marked synchronised in memory, the list
+//   not read again (and again in what the loads under way publish), each only while its row is
+//   still synchronised in the table (SettledMarks);
 // - "book.switch": the home period is reset (which reloads) and the weekly card reloads;
 //   "book.rangechanged": the home period is reset.
 // Every change of the home period (also to an equal value) reloads.

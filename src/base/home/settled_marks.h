@@ -5,38 +5,30 @@
 
 #include <QList>
 
-#include <utility>
+class Database;
 
 // Marks the bills a synchronisation settled as synchronised in a home list without reading it
 // again, also in what the loads under way publish: they may have read the bills before the push
 // stored their marks. The owner tells it when each of its loads starts and ends.
+//
+// A mark applies only to the version of the row it settled: before each marking the table is
+// asked which of the listed waiting bills are synchronised now, so a bill edited here after its
+// push (before the run's end was announced, or while a load ran) keeps showing that it waits.
 class SettledMarks
 {
 public:
-    explicit SettledMarks(StateHolder<HomePageDataList> &list)
-        : list_(list)
-    { }
+    // `db` null: the application's database.
+    SettledMarks(StateHolder<HomePageDataList> &list, Database *db);
 
     void loadStarted() { ++loads_; }
-    void loadEnded()
-    {
-        if (--loads_ == 0 && !pending_.isEmpty())
-            mark(std::exchange(pending_, {}));
-    }
-    void settle(const QList<qint64> &ids)
-    {
-        mark(ids);
-        if (loads_ > 0)
-            pending_ += ids;
-    }
+    void loadEnded();
+    void settle(const QList<qint64> &ids);
 
 private:
-    void mark(const QList<qint64> &ids)
-    {
-        list_.updateIf([&ids](HomePageDataList &list) { return list.markSynced(ids); });
-    }
+    void mark(const QList<qint64> &ids);
 
     StateHolder<HomePageDataList> &list_;
+    Database *db_;
     int loads_ = 0;
     QList<qint64> pending_;
 };

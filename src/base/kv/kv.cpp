@@ -51,6 +51,8 @@ struct Store
     bool keyFileWasMissing = false;
     // A new key was made at opening (the key file was missing or damaged).
     bool keyWasReplaced = false;
+    // Tests: false refuses a write of the file.
+    std::function<bool()> writeCheck;
     // That was noted for the user (once per opening).
     bool lostKeyNoted = false;
 };
@@ -153,6 +155,10 @@ WriteResult writeFile(Store &s)
 {
     if (s.writesRefused) {
         qWarning() << "=====the unusable settings file was left in place; not writing over it";
+        return WriteResult::Failed;
+    }
+    if (s.writeCheck && !s.writeCheck()) {
+        qWarning() << "=====cannot write the settings file (refused)";
         return WriteResult::Failed;
     }
     QStringList keys = s.values.keys();
@@ -308,13 +314,30 @@ QString KV::filePath()
     return filePathIn(openStore().folder);
 }
 
-KV::Batch::Batch()
+void KV::setWriteCheck(std::function<bool()> check)
 {
-    ++openStore().batchDepth;
+    openStore().writeCheck = std::move(check);
+}
+
+struct KV::Batch::Start
+{
+    QHash<QString, Value> values;
+    bool dirty = false;
+};
+
+KV::Batch::Batch(Mode mode)
+{
+    Store &s = openStore();
+    ++s.batchDepth;
+    if (mode == Mode::Undoable)
+        start_ = std::make_unique<Start>(Start { s.values, s.dirty });
 }
 
 KV::Batch::~Batch()
 {
+    // An undoable batch that was not committed leaves nothing behind.
+    if (start_ && !done_)
+        undo();
     commit();
 }
 
@@ -327,6 +350,26 @@ bool KV::Batch::commit()
     if (!s.open || s.batchDepth == 0)
         return false;
     if (--s.batchDepth > 0 || !s.dirty)
+        return true;
+    wroteFile_ = persist(s);
+    if (!wroteFile_ && start_)
+        s.values = start_->values;
+    return wroteFile_;
+}
+
+bool KV::Batch::undo()
+{
+    Store &s = store();
+    if (!start_ || !s.open)
+        return false;
+    s.values = start_->values;
+    if (!done_) {
+        // Ends the batch with nothing of its own left to write.
+        s.dirty = start_->dirty;
+        commit();
+        return true;
+    }
+    if (!std::exchange(wroteFile_, false))
         return true;
     return persist(s);
 }

@@ -3,11 +3,21 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
 // A key was read as a kind other than the one it holds (an integer read as text, ...).
 class KvTypeError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Settings that belong with other data (a sign-in, a list's marks) could not be written; thrown
+// by those callers, so that the other data is not kept without them.
+class KvWriteError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
@@ -82,19 +92,39 @@ public:
     static std::optional<OpenNotice> takeOpenNotice();
 
     // Gathers the writes made while it lives into one file write. Nests.
+    //
+    // A gathering batch (the default) that cannot write the file leaves its values in memory,
+    // where the next write of the store saves them. An undoable batch is all or nothing: it keeps
+    // the values as they were when it began and puts them back in memory when it ends without
+    // `commit` or its commit cannot write the file; `undo` takes back one that was committed.
     class Batch
     {
     public:
-        Batch();
+        enum class Mode { Gather, Undoable };
+
+        explicit Batch(Mode mode = Mode::Gather);
         ~Batch();
         Batch(const Batch &) = delete;
         Batch &operator=(const Batch &) = delete;
-        // Ends the batch now; whether the file was written (true when nothing changed).
+        // Ends the batch now; whether the file was written (true when nothing changed, and for a
+        // batch inside another one, whose end writes it).
         bool commit();
+        // An undoable batch only, right after its end or before it: memory holds the values it
+        // began with again, and so does the file when its commit had written it (false when that
+        // second write fails, or for a gathering batch, which keeps what it wrote).
+        bool undo();
 
     private:
+        struct Start;
+        std::unique_ptr<Start> start_; // undoable: the values it began with
         bool done_ = false;
+        bool wroteFile_ = false;
     };
+
+    // A check run before each write of the file, for tests of a file that refuses some writes:
+    // false fails that write as a file that cannot be written does. Empty (the default, and
+    // after every opening of the store): every write is tried.
+    static void setWriteCheck(std::function<bool()> check);
 
     // Exact keys.
     static std::optional<QString> getString(const QString &key, bool decrypt = false);

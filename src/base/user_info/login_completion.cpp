@@ -55,19 +55,13 @@ QCoro::Task<std::optional<InitData>> fetchInitData(const UserSession &session, Q
     co_return data;
 }
 
-// The settings file could not be written: the sign-in fails with its own message.
-class SettingsNotWritten : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// Stores all of the first data in one step: the categories of both types and the shown books in
-// one transaction, and, before it commits, the client configuration, the switches of the sign-in
-// answer (`userConfigs`, after the configuration's, as the newer) and the stamps in one write of
-// the settings. Throws when the database refuses, and SettingsNotWritten when the settings file
-// cannot be written; the database keeps nothing of it then.
-void storeInitData(UserSession &session, Database *db, const QString &userId, const InitData &data,
+// Stores all of the first data and the sign-in in one step: the categories of both types and
+// the shown books in one transaction, and, before it commits, one write of the settings that
+// holds the client configuration, the switches of the sign-in answer (`userConfigs`, after the
+// configuration's, as the newer), the stamps and, last, the user and his token. Throws when the
+// database refuses, and KvWriteError when the settings file cannot be written; nothing of
+// it is kept then, in the database, in the settings file or in the settings' memory.
+void storeSignIn(UserSession &session, Database *db, const QString &userId, const InitData &data,
     const Json &userConfigs)
 {
     QList<Category> expense;
@@ -78,23 +72,27 @@ void storeInitData(UserSession &session, Database *db, const QString &userId, co
         else if (category.type == 1)
             income.append(category);
     }
-    {
-        Database &database = db ? *db : DBProvider::instance().database();
-        Transaction tx(database);
-        const BasePresenter categories(&database, userId);
-        if (!expense.isEmpty())
-            categories.saveList(expense, 0, true);
-        if (!income.isEmpty())
-            categories.saveList(income, 1, true);
-        BookListPresenter::storeBookList(&database, userId, data.books, 1);
-        KV::Batch batch;
-        if (data.clientConfigs)
-            storeClientConfigs(session, *data.clientConfigs, /*notify=*/false);
-        UserApiConfigs::saveConfigs(userConfigs);
-        BookListPresenter::recordStamps(data.books, 1);
-        if (!batch.commit())
-            throw SettingsNotWritten("the settings file cannot be written");
+    Database &database = db ? *db : DBProvider::instance().database();
+    Transaction tx(database);
+    const BasePresenter categories(&database, userId);
+    if (!expense.isEmpty())
+        categories.saveList(expense, 0, true);
+    if (!income.isEmpty())
+        categories.saveList(income, 1, true);
+    BookListPresenter::storeBookList(&database, userId, data.books, 1);
+    // Taken back whole unless committed: a throw below leaves the settings as they were.
+    KV::Batch batch(KV::Batch::Mode::Undoable);
+    if (data.clientConfigs)
+        storeClientConfigs(session, *data.clientConfigs, /*notify=*/false);
+    UserApiConfigs::saveConfigs(userConfigs);
+    BookListPresenter::recordStamps(data.books, 1);
+    if (!session.signInStore().storeLogin() || !batch.commit())
+        throw KvWriteError("the settings file cannot be written");
+    try {
         tx.commit();
+    } catch (...) {
+        batch.undo();
+        throw;
     }
 }
 
@@ -149,19 +147,14 @@ QCoro::Task<bool> onPreLogin(
         const std::optional<InitData> data = co_await fetchInitData(session, asker.userId());
         // Nobody else signs in meanwhile (one sign-in at a time); a sign-out drops it all.
         if (data && asker.mayStore("sign-in")) {
-            storeInitData(session, db, asker.userId(), *data, userConfigs);
+            storeSignIn(session, db, asker.userId(), *data, userConfigs);
             stored = true;
         }
-    } catch (const SettingsNotWritten &error) {
+    } catch (const KvWriteError &error) {
         qWarning() << "=====sign-in: the first data could not be stored:" << error.what();
         settingsFailed = true;
     } catch (const std::exception &error) {
         qWarning() << "=====sign-in: the first data could not be loaded:" << error.what();
-    }
-    // The user and token are stored last; a store that cannot write them keeps neither.
-    if (stored && !accounts.afterLogin()) {
-        stored = false;
-        settingsFailed = true;
     }
     if (!stored) {
         // Memory as it was, unless someone signed out meanwhile (that stays).
@@ -171,6 +164,7 @@ QCoro::Task<bool> onPreLogin(
             toastNotSaved();
         co_return false;
     }
+    accounts.announceLogin();
     co_return true;
 }
 

@@ -26,9 +26,10 @@ struct SignInOutcome
 // that follow carry them; the user's first data is fetched whole: the categories of the current
 // book ("category" / "listv2"), the client configuration (at most every 4 hours) and the shown
 // books ("book" / "list", type 1); then all of it is stored in one step (the categories, in place
-// of what was stored, and the books in one transaction; the client configuration, the profile,
-// the user's switches of the sign-in answer (`userConfigs`, its "userconfigs") and the stamps in
-// one write of the settings), user and token are stored, the current book chosen again and
+// of what was stored, and the books in one transaction, committed once the settings are written;
+// the client configuration, the profile, the user's switches of the sign-in answer
+// (`userConfigs`, its "userconfigs"), the stamps and, last, the user and token in one write of
+// the settings), the current book chosen again and
 // "account.change" sent (the sign-in pages close on it): every view that reads a switch on it
 // reads the user's own, never a default that his switches replace a moment later. An answer without
 // user or token, a refused request, an answer that cannot be read or a store that fails puts back

@@ -403,12 +403,11 @@ void BudgetCategoryCompareChart::changeEvent(QEvent *event)
 }
 
 void showBudgetCategoryBills(QWidget *context, const UserBudget &budget, const DateFilter &period,
-    UserSession &session, Database *db)
+    const Book &book, UserSession &session, Database *db)
 {
     if (!budget.category)
         return;
     const Category &category = *budget.category;
-    const Book book = session.currentBook();
     const bool firstLevel = !category.parentId || *category.parentId <= 0;
     showSheet(context,
         new BillListByCategorySheet(

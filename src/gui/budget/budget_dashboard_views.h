@@ -41,11 +41,11 @@ private:
 };
 
 // Opens the bills of a category budget's category in `period` as a sheet over `context`: its
-// name as the title ("Bill List" when it has none), the configuration of `session`'s current
-// book, with the sub-categories' bills for a first-level category. Nothing for a budget without
+// name as the title ("Bill List" when it has none), the configuration of `book` (the budget's),
+// with the sub-categories' bills for a first-level category. Nothing for a budget without
 // category. The budget editor's rows and the dashboard table's rows open it.
 void showBudgetCategoryBills(QWidget *context, const UserBudget &budget, const DateFilter &period,
-    UserSession &session, Database *db = nullptr);
+    const Book &book, UserSession &session, Database *db = nullptr);
 
 // The desktop dashboard's per-category budget table (`BudgetCategoryListTableWidget`): a header
 // row, one row per category budget of the set (a click on any cell runs the row action) and the

@@ -467,7 +467,8 @@ void BudgetManagePage::rebuild()
 
 void BudgetManagePage::openCategoryBills(const UserBudget &budget)
 {
-    showBudgetCategoryBills(this, budget, presenter_->status.get().filter, session_, db_);
+    showBudgetCategoryBills(
+        this, budget, presenter_->status.get().filter, presenter_->context().book, session_, db_);
 }
 
 void BudgetManagePage::openExcludedBills()
@@ -478,7 +479,7 @@ void BudgetManagePage::openExcludedBills()
         return;
     BillListByBillFlag::Args args { .title = S::current().bill_flag_both(),
         .filters
-        = { presenter_->status.get().filter, { session_.currentBook() }, {}, std::nullopt },
+        = { presenter_->status.get().filter, { presenter_->context().book }, {}, std::nullopt },
         .notBudgetTotal = excluded,
         .notCountTotal = 0,
         .initialTab = 0 };
@@ -532,7 +533,7 @@ void BudgetManagePage::chooseCategory()
     auto picker = std::make_shared<QPointer<QWidget>>();
     *picker = new ChooseCategorySheetWidget(
         S::current().choose_category(),
-        { .bookId = session_.currentBookId(),
+        { .bookId = presenter_->context().book.bookId,
             .mode = ChooseCategoryPresenter::kModeWithSubs,
             .type = 0 },
         [this, picker](const Category &category, const std::optional<Book> &) {

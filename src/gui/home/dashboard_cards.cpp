@@ -710,7 +710,7 @@ MainDashBoardPage::MainDashBoardPage(StateHolder<HomePageDataList> &data,
     // made with the first set). A row opens its category's bills of the home period.
     column_ = column;
     openBudgetBills_ = [this, &homeTime, db, &session](const UserBudget &b) {
-        showBudgetCategoryBills(this, b, homeTime.get(), session, db);
+        showBudgetCategoryBills(this, b, homeTime.get(), session.currentBook(), session, db);
     };
     column->addWidget(new ResponsiveListFooter(false));
     column->addStretch(1);

@@ -194,6 +194,34 @@ TEST_F(AssetListPresenterTest, HidingStoresTheAccountAnnouncesItAndTellsTheServe
     EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
 }
 
+// A refresh asked for before an account was hidden answers with the account still shown: in
+// either order of the two answers it is not stored, and the account stays hidden here.
+TEST_F(AssetListPresenterTest, ARefreshUnderWayWhenAnAccountIsHiddenIsNotStored)
+{
+    api.service.on(QStringLiteral("asset/visible"),
+        [](const FakeService::Request &) { return FakeService::Reply::ok(); });
+    serve({ account(1, Asset::kTypeMoney, 100), account(2, Asset::kTypeMoney, 5) });
+    for (const bool listFirst : { true, false }) {
+        SCOPED_TRACE(listFirst ? "the list answered first" : "visible answered first");
+        AssetDao(db.get()).savePreviewList(
+            QStringLiteral("u100"), { account(1, Asset::kTypeMoney, 100) }, Asset::kStatusShown);
+        AssetListPresenter presenter(db.get(), UserSession::app(), QStringLiteral("u100"));
+        api.service.holdAnswers();
+        presenter.doRefresh(true, true); // pull-to-refresh
+        ASSERT_TRUE(api.service.waitForHeld(1));
+        presenter.hideAsset(presenter.stat().assetList[0]);
+        ASSERT_TRUE(api.service.waitForHeld(2));
+        api.service.holdAnswers(false);
+        api.service.releaseHeldOf(
+            listFirst ? QStringLiteral("asset/list") : QStringLiteral("asset/visible"));
+        api.service.releaseHeld();
+        waitIdle(presenter);
+        ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+        EXPECT_EQ(AssetDao(db.get()).findById(1)->status, Asset::kStatusHidden);
+        EXPECT_FALSE(AssetDao(db.get()).findById(2)); // nothing of that answer stored
+    }
+}
+
 TEST_F(AssetListPresenterTest, BackAfterAnHourAwayRefreshesFromTheServer)
 {
     FakeClock clock;

@@ -4,6 +4,7 @@
 
 #include "base/asset/asset_picker_loader.h"
 
+#include "base/asset/asset_visibility.h"
 #include "base/book/user_session.h"
 #include "base/database/asset_dao.h"
 #include "base/database/database.h"
@@ -103,6 +104,35 @@ TEST_F(AssetPickerLoaderTest, ARefusedAnswerGivesNoListAndNoStamp)
     EXPECT_FALSE(QCoro::waitFor(loader.loadRemote()));
     EXPECT_TRUE(AssetPickerLoader::needRefresh(5));
     EXPECT_EQ(pickerIds(loader.loadLocal()), (QList<qint64> { 1 }));
+}
+
+// A refresh asked for before an account was hidden still shows it: in either order of the two
+// answers it gives no list and no stamp, and the account stays hidden.
+TEST_F(AssetPickerLoaderTest, ARefreshAskedBeforeAHidingWasConfirmedIsNotStored)
+{
+    FakeClock clock(1700000000000);
+    serve({ account(1, Asset::kTypeMoney, 1) });
+    api.service.on(QStringLiteral("asset/visible"),
+        [](const FakeService::Request &) { return FakeService::Reply::ok(); });
+    for (const bool listFirst : { true, false }) {
+        SCOPED_TRACE(listFirst ? "the list answered first" : "visible answered first");
+        storeSample();
+        const AssetPickerLoader loader(db.get(), QStringLiteral("u100"), UserSession::app(), {});
+        api.service.holdAnswers();
+        QCoro::Task<std::optional<QList<ChooseAssetItem>>> refresh = loader.loadRemote();
+        ASSERT_TRUE(api.service.waitForHeld(1));
+        asset_visibility::toggle(
+            db.get(), QStringLiteral("u100"), *AssetDao(db.get()).findById(1), nullptr);
+        ASSERT_TRUE(api.service.waitForHeld(2));
+        api.service.holdAnswers(false);
+        api.service.releaseHeldOf(
+            listFirst ? QStringLiteral("asset/list") : QStringLiteral("asset/visible"));
+        api.service.releaseHeld();
+        EXPECT_FALSE(QCoro::waitFor(std::move(refresh)));
+        ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+        EXPECT_EQ(AssetDao(db.get()).findById(1)->status, Asset::kStatusHidden);
+        EXPECT_TRUE(AssetPickerLoader::needRefresh(5));
+    }
 }
 
 TEST_F(AssetPickerLoaderTest, DisplayModeIsRememberedPerUser)

@@ -4,6 +4,7 @@
 #include "base/database/asset_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
+#include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/kv/refresh_stamp.h"
 
@@ -12,6 +13,7 @@
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
 
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -159,6 +161,75 @@ TEST_F(HideAssetListPresenterTest, ShowingAgainStoresAnnouncesAndTellsTheServer)
     EXPECT_EQ(
         api.service.lastRequest(QStringLiteral("asset/visible"))->field(QStringLiteral("did")),
         QStringLiteral("1"));
+}
+
+// "Cancel Hide" on the last hidden account: the emptied page asks the service for hidden
+// accounts before "visible" reaches it, so the list answers with the account still hidden.
+// Whichever of the two answers comes first, that list is not stored: the account stays shown
+// here, no stamp is recorded, and the next refresh finds the service and the device agreeing.
+TEST_F(HideAssetListPresenterTest, AListAskedBeforeShowingAgainWasConfirmedIsNotStored)
+{
+    FakeClock clock;
+    for (const bool listFirst : { true, false }) {
+        SCOPED_TRACE(listFirst ? "the list answered first" : "visible answered first");
+        // The service's accounts by id with their status: "list" answers those of the asked
+        // status, "visible" turns one over.
+        QHash<qint64, int> onServer { { 1, Asset::kStatusHidden } };
+        api.service.on(QStringLiteral("asset/list"), [&onServer](const FakeService::Request &r) {
+            Json list = Json::array();
+            for (auto it = onServer.cbegin(); it != onServer.cend(); ++it) {
+                if (it.value() == r.field(QStringLiteral("status")).toInt()) {
+                    Asset asset = hidden(it.key());
+                    asset.status = it.value();
+                    list.push_back(asset.toJson(QStringLiteral("CNY")));
+                }
+            }
+            return FakeService::Reply::ok(Json { { "list", list } });
+        });
+        api.service.on(QStringLiteral("asset/visible"), [&onServer](const FakeService::Request &r) {
+            int &status = onServer[r.field(QStringLiteral("did")).toLongLong()];
+            status = status == Asset::kStatusHidden ? Asset::kStatusShown : Asset::kStatusHidden;
+            return FakeService::Reply::ok(Json());
+        });
+        AssetDao(db.get()).insertOrReplace(hidden(1));
+        const qint64 now = clock.wallMs();
+        clock.setWall(now - 3 * 3600000LL);
+        recordExpire(HideAssetListPresenter::refreshKey()); // 3 hours old: not asked at opening
+        clock.setWall(now);
+
+        HideAssetListPresenter presenter(db.get(), UserSession::app(), QStringLiteral("u100"));
+        // The page refreshes itself on "asset.refresh_local".
+        const EventBus::Listener listener = EventBus::makeListener(
+            [&presenter](const QVariant &) { presenter.doRefresh(false); });
+        EventBus::eventBus().addListener(kEventAssetRefreshLocal, listener, &presenter);
+        refresh(presenter, false);
+        ASSERT_EQ(ids(presenter.stat()), QList<qint64> { 1 });
+
+        api.service.clearRequests();
+        api.service.holdAnswers();
+        presenter.showAgain(hidden(1));
+        ASSERT_TRUE(api.service.waitForHeld(2));
+        EXPECT_EQ(api.service.heldPaths(),
+            (QStringList { QStringLiteral("asset/list"), QStringLiteral("asset/visible") }));
+        api.service.holdAnswers(false);
+        api.service.releaseHeldOf(
+            listFirst ? QStringLiteral("asset/list") : QStringLiteral("asset/visible"));
+        api.service.releaseHeld();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !presenter.loadState().get().isLoading(); }, 5000));
+        ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+
+        EXPECT_EQ(AssetDao(db.get()).findById(1)->status, Asset::kStatusShown);
+        EXPECT_FALSE(presenter.hasRows());
+        EXPECT_TRUE(isExpired(HideAssetListPresenter::refreshKey(), 3600000));
+        EXPECT_EQ(onServer.value(1), Asset::kStatusShown);
+
+        // Once confirmed, the next list is stored again: the service hides nothing any more.
+        refresh(presenter, false);
+        EXPECT_EQ(AssetDao(db.get()).findById(1)->status, Asset::kStatusShown);
+        EXPECT_FALSE(isExpired(HideAssetListPresenter::refreshKey(), 3600000));
+        EventBus::eventBus().removeListener(kEventAssetRefreshLocal, listener);
+    }
 }
 
 // The hidden list is asked for through the session the presenter was given: when that session's

@@ -288,6 +288,52 @@ TEST_F(ChooserTest, ServerRefresh)
     EXPECT_EQ(reports, (QList<qint64> { 1 }));
 }
 
+// The stored list shows while the server is asked (nothing fetched yet); a category the user
+// taps keeps its place whether the server's list comes after the tap or before it, for a new
+// bill and an edited one alike, and is not reported again (the account it brought stays). Only
+// a tapped category the server's list no longer holds gives way to the first selection.
+TEST_F(ChooserTest, ATapOutlivesTheServersLateList)
+{
+    const struct
+    {
+        const char *name;
+        qint64 firstId;
+        bool tapFirst;
+        bool serverKeepsTapped;
+        qint64 selected;
+        QList<qint64> reports;
+    } cases[] = {
+        { "new bill, tap then answer", -1, true, true, 3, { 1, 3 } },
+        { "new bill, answer then tap", -1, false, true, 3, { 1, 1, 3 } },
+        { "edited bill, tap then answer", 2, true, true, 3, { 2, 3 } },
+        { "edited bill, answer then tap", 2, false, true, 3, { 2, 2, 3 } },
+        { "the tapped category is gone", -1, true, false, 1, { 1, 3, 1 } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        notifier.set({});
+        clock.advance(kDayMs + 1); // the stored list is due for a fetch
+        storeLocal({ cat(1, 0, 7), cat(2, 0, 7), cat(3, 0, 7) });
+        server.categories = { cat(1, 0, 7), cat(2, 0, 7) };
+        if (c.serverKeepsTapped)
+            server.add(cat(3, 0, 7));
+        api.service.holdAnswers();
+        open(0, c.firstId, false);
+        QCoro::Task<> loading = state->start(7);
+        ASSERT_TRUE(api.service.waitForHeld(1));
+        const auto tap = [this] { state->onClickParent(state->list()->at(2), 0, 2); };
+        if (c.tapFirst)
+            tap();
+        api.service.holdAnswers(false);
+        api.service.releaseHeld();
+        FakeApi::await(std::move(loading));
+        if (!c.tapFirst)
+            tap();
+        EXPECT_EQ(selectedId(), c.selected);
+        EXPECT_EQ(reports, c.reports);
+    }
+}
+
 TEST_F(ChooserTest, AnswerAfterThePageClosedChangesNothing)
 {
     storeLocal({ cat(1, 0, 7) });

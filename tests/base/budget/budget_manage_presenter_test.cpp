@@ -421,6 +421,46 @@ TEST_F(BudgetManagePresenterTest, ANewTotalCountsWhatThePeriodSpentAlready)
     EXPECT_DOUBLE_EQ(wholeBookProgress(page->set())->left, 570);
 }
 
+// The editor works in the book it was opened in: after the user switches to another book, the
+// save and the reading after it go to that book, and the other book's budgets stay untouched.
+TEST_F(BudgetManagePresenterTest, ASaveGoesToTheBookTheEditorWasOpenedIn)
+{
+    const DateFilter month = DateFilter::create(2024, 3);
+    constexpr qint64 kTripBook = 8;
+    UserBudget tripTotal = UserBudget::newFullBudget(month, kTripBook, kEditorUser, 50);
+    tripTotal.budgetId = 1;
+    UserBudgetDao(db.get()).saveBudgetList(kEditorUser, kTripBook, month, { tripTotal });
+    auto current = std::make_shared<Book>(kEditorBook, kEditorUser, QStringLiteral("Home"));
+    BudgetManagePresenter page(
+        month, UserSession::app(), db.get(),
+        [current] {
+            return HomeLoadContext { kEditorUser, *current };
+        },
+        [] { return false; });
+    page.refresh();
+    ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
+    page.enterTotal("900");
+
+    *current = Book(kTripBook, kEditorUser, QStringLiteral("Trip"));
+    EXPECT_EQ(page.context().book.bookId, kEditorBook);
+    page.save();
+    ASSERT_TRUE(saveEnded(page));
+    EXPECT_EQ(api.service.lastRequest(QStringLiteral("budget/submitv2"))->field("bookid"),
+        QString::number(kEditorBook));
+    EXPECT_EQ(limits(page), QList<double> { 900 });
+    const auto storedLimits = [&](qint64 bookId) {
+        QList<double> out;
+        for (const UserBudget &b : UserBudgetDao(db.get()).listByDateFilter(
+                 kEditorUser, Book(bookId, kEditorUser, QString()), month))
+            out << b.limit;
+        return out;
+    };
+    EXPECT_EQ(storedLimits(kEditorBook), QList<double> { 900 });
+    EXPECT_EQ(storedLimits(kTripBook), QList<double> { 50 });
+    page.changePeriod(month);
+    EXPECT_EQ(limits(page), QList<double> { 900 }) << "the page reads its own book again";
+}
+
 TEST_F(BudgetManagePresenterTest, EditsAMonthOrYearAndOtherwiseTheCurrentMonth)
 {
     EXPECT_EQ(BudgetManagePresenter::editedPeriod(DateFilter::newYearFilter(2023)),

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTest>
 
 namespace {
 
@@ -207,6 +208,48 @@ TEST_F(CateSubmitTest, TappedIconNamesANewCategoryButNeverAnEditedOne)
     editing->clickItem(0, 0);
     EXPECT_EQ(editing->name.get(), "Lunch");
     EXPECT_EQ(editing->chosenIcon.get(), "https://img.example/Rice.png");
+}
+
+// The stored library shows at once and a fetch follows: a typed name outlives the fetched
+// library, whether the chosen icon keeps its place there or moves.
+TEST_F(CateSubmitTest, TypedNameOutlivesANewLibrary)
+{
+    const struct
+    {
+        const char *name;
+        QList<CategoryIcon> fetched;
+        int group; // where the fetched library has Tea
+        int position;
+        const char *other; // the first icon of its second group
+    } cases[] = {
+        { "the icon keeps its place", server.icons, 0, 1, "Bus" },
+        { "the icon moves", { header("Drinks"), icon("Tea"), header("Food"), icon("Rice") }, 0, 0,
+            "Rice" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CategoryIconDao(dbp()).saveNewList(
+            { header("Food"), icon("Rice"), icon("Tea"), header("Travel"), icon("Bus") });
+        clock.advance(CategoryIconPresenter::kRefreshSpanMs + 1); // the stamp is due
+        server.icons = c.fetched;
+        api.service.holdAnswers();
+        auto adding = editor();
+        adding->startLibraryLoad();
+        timers.advance(CateSubmitPresenter::kLoadDelayMs);
+        ASSERT_TRUE(api.service.waitForHeld(1));
+        adding->clickItem(0, 1); // Tea, from the stored library
+        adding->name.set(QStringLiteral("Green tea"));
+
+        api.service.holdAnswers(false);
+        api.service.releaseHeld();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !adding->loadState().get().isLoading(); }, 5000));
+        ASSERT_EQ(groupNames(adding->groups.get()).size(), 2);
+        adding->clickItem(c.group, c.position); // Tea again, where the new library has it
+        EXPECT_EQ(adding->name.get(), "Green tea");
+        EXPECT_EQ(adding->chosenIcon.get(), "https://img.example/Tea.png");
+        adding->clickItem(1, 0); // another icon still names the category
+        EXPECT_EQ(adding->name.get(), c.other);
+    }
 }
 
 TEST_F(CateSubmitTest, BlankNameIsRefusedWithoutARequest)

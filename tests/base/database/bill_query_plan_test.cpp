@@ -95,6 +95,7 @@ TEST_F(DaoTest, HotBillQueriesUseIndexes)
     BillDao dao(dbp());
     BillSyncDao sync(dbp());
     dao.saveAll({ withRefunds(bill(1, 100), { { 2, 1 } }), refundOf(2, 50, 1) });
+    const QList<qint64> listed { 1, 2 };
     struct Case
     {
         const char *name;
@@ -102,6 +103,7 @@ TEST_F(DaoTest, HotBillQueriesUseIndexes)
     } cases[] = {
         { "push queue", [&] { sync.listUnSync(QStringLiteral("u1"), 200); } },
         { "push queue count", [&] { sync.getUnSyncCount(QStringLiteral("u1")); } },
+        { "sync marks of listed bills", [&] { sync.syncedAmong(listed); } },
         { "unsynchronised bills page",
             [&] { UnSyncBillListPresenter::readUnSync(db(), QStringLiteral("u1")); } },
         { "pulled page",

@@ -89,6 +89,34 @@ TEST_F(DaoTest, CurrencyMarksAreEachUsersOwn)
     KV::setUserScope(std::nullopt);
 }
 
+// A list whose new marks cannot be written is not stored: the failure reaches the caller (who
+// fetches it again), the rows keep their prices and the user's marks stay what they were, in
+// memory and in the file; so does a toggle the file refuses.
+TEST_F(DaoTest, CurrencyMarksTheSettingsRefuseChangeNothing)
+{
+    TempSettings settings;
+    CurrencyDao dao(dbp());
+    KV::setUserScope(QStringLiteral("u1"));
+    dao.saveAll({ currency("USD", "US Dollar", Currency::kCommon) });
+    settings.refuseWrites();
+
+    Currency repriced = currency("USD", "US Dollar", 0);
+    repriced.baseprice = 9;
+    EXPECT_THROW(
+        dao.saveAll({ repriced, currency("EUR", "Euro", Currency::kCommon) }), KvWriteError);
+    EXPECT_DOUBLE_EQ(dao.findById(QStringLiteral("USD"))->baseprice, 1.5);
+    EXPECT_FALSE(dao.findById(QStringLiteral("EUR")));
+    EXPECT_EQ(symbols(dao.listSelected()), QStringList { "USD" });
+    EXPECT_FALSE(CurrencyDao::saveUserMark(QStringLiteral("USD"), Currency::kNotCommon));
+    EXPECT_EQ(symbols(dao.listSelected()), QStringList { "USD" });
+
+    settings.refuseWrites(false);
+    ASSERT_TRUE(KV::saveSysString(QStringLiteral("theme_id"), QStringLiteral("dark")));
+    settings.reopen();
+    KV::setUserScope(QStringLiteral("u1"));
+    EXPECT_EQ(symbols(dao.listSelected()), QStringList { "USD" });
+}
+
 TEST_F(DaoTest, CurrencySearchMatchesCodeOrNameLiterally)
 {
     CurrencyDao dao(dbp());

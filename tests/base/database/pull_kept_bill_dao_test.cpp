@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString kUser = QStringLiteral("u1");
+const QString kKeeper = QStringLiteral("u1");
 const QString kOther = QStringLiteral("u2");
 
 class PullKeptBillDaoTest : public DaoTest
@@ -41,15 +41,15 @@ protected:
 // a page of thousands costs each bill the same.
 TEST_F(PullKeptBillDaoTest, KeepsOneRowABillAndOneATextThroughTheIndex)
 {
-    EXPECT_TRUE(keep(kUser, std::nullopt, R"(["a"])"));
-    EXPECT_FALSE(keep(kUser, std::nullopt, R"(["a"])"));
-    EXPECT_TRUE(keep(kUser, std::nullopt, R"(["b"])"));
+    EXPECT_TRUE(keep(kKeeper, std::nullopt, R"(["a"])"));
+    EXPECT_FALSE(keep(kKeeper, std::nullopt, R"(["a"])"));
+    EXPECT_TRUE(keep(kKeeper, std::nullopt, R"(["b"])"));
     EXPECT_TRUE(keep(kOther, std::nullopt, R"(["a"])"));
-    EXPECT_TRUE(keep(kUser, 5, R"({"id":5,"type":"x"})"));
-    EXPECT_FALSE(keep(kUser, 5, R"({"id":5,"type":"x"})"));
-    EXPECT_TRUE(keep(kUser, 5, R"({"id":5,"type":"y"})"));
+    EXPECT_TRUE(keep(kKeeper, 5, R"({"id":5,"type":"x"})"));
+    EXPECT_FALSE(keep(kKeeper, 5, R"({"id":5,"type":"x"})"));
+    EXPECT_TRUE(keep(kKeeper, 5, R"({"id":5,"type":"y"})"));
 
-    EXPECT_EQ(rows(kUser),
+    EXPECT_EQ(rows(kKeeper),
         (QList<QPair<qint64, QString>> {
             { -1, R"(["a"])" }, { -1, R"(["b"])" }, { 5, R"({"id":5,"type":"y"})" } }));
     EXPECT_EQ(rows(kOther).size(), 1);
@@ -72,19 +72,19 @@ TEST_F(PullKeptBillDaoTest, KeepsOneRowABillAndOneATextThroughTheIndex)
 // report; another user's stay, and a user within the cap loses nothing.
 TEST_F(PullKeptBillDaoTest, TrimDropsTheUsersOldestRowsBeyondTheCap)
 {
-    keep(kUser, 1, R"({"id":1})");
-    keep(kUser, std::nullopt, R"(["a"])");
-    keep(kUser, 3, R"({"id":3})");
+    keep(kKeeper, 1, R"({"id":1})");
+    keep(kKeeper, std::nullopt, R"(["a"])");
+    keep(kKeeper, 3, R"({"id":3})");
     keep(kOther, 4, R"({"id":4})");
-    keep(kUser, 5, R"({"id":5})");
-    keep(kUser, 1, R"({"id":1,"again":1})");
+    keep(kKeeper, 5, R"({"id":5})");
+    keep(kKeeper, 1, R"({"id":1,"again":1})");
     PullKeptBillDao kept(dbp());
 
-    EXPECT_EQ(kept.trim(kUser, 2), (QList<std::optional<qint64>> { std::nullopt, 3 }));
+    EXPECT_EQ(kept.trim(kKeeper, 2), (QList<std::optional<qint64>> { std::nullopt, 3 }));
 
-    EXPECT_EQ(rows(kUser),
+    EXPECT_EQ(rows(kKeeper),
         (QList<QPair<qint64, QString>> { { 5, R"({"id":5})" }, { 1, R"({"id":1,"again":1})" } }));
     EXPECT_EQ(rows(kOther).size(), 1);
-    EXPECT_TRUE(kept.trim(kUser, 2).isEmpty());
+    EXPECT_TRUE(kept.trim(kKeeper, 2).isEmpty());
     EXPECT_TRUE(kept.trim(kOther, 1).isEmpty());
 }

@@ -36,6 +36,7 @@
 #include "base/kv/kv.h"
 #include "base/records/built_in_categories.h"
 #include "base/records/filter/date_filter.h"
+#include "base/sync/data_sync_push_impl.h"
 #include "base/tags/tag_list_service.h"
 #include "base/user_info/account_deletion.h"
 
@@ -44,6 +45,7 @@
 #include "support/currency_fixture.h"
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
+#include "support/fake_sync_service.h"
 #include "support/local_seconds.h"
 
 #include <gtest/gtest.h>
@@ -741,7 +743,8 @@ std::vector<Op> ops()
     return r;
 }
 
-class UserIsolation : public DaoTest, public ::testing::WithParamInterface<Op>
+// A device where B and then A used the app (A is signed in), seeded as `seed` leaves it.
+class TwoUsers : public DaoTest
 {
 protected:
     bool inMemory() const override { return true; }
@@ -767,6 +770,9 @@ protected:
     FakeClock clock { march(15) * 1000 };
     FakeApi api;
 };
+
+class UserIsolation : public TwoUsers, public ::testing::WithParamInterface<Op>
+{ };
 
 TEST_P(UserIsolation, AWriteOfOneUserLeavesTheOtherUsersRows)
 {
@@ -811,6 +817,67 @@ std::string opName(const ::testing::TestParamInfo<Op> &info)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWrite, UserIsolation, ::testing::ValuesIn(ops()), opName);
+
+// The changed bills of every push request `service` received, as sent.
+QList<Json> pushedBills(const FakeService &service)
+{
+    QList<Json> bills;
+    for (const FakeService::Request &request : service.requestsTo(FakeSyncService::kPush)) {
+        const Json set = Json::parse(request.field("v").toStdString())["bills"];
+        if (set.contains("changelist")) {
+            for (const Json &bill : Json::parse(set["changelist"].get<std::string>()))
+                bills.append(bill);
+        }
+    }
+    return bills;
+}
+
+// A bill recorded signed out moves onto A's category when A's categories are stored; A signs
+// out before his push. It is A's from then on: B's push, which sends B's bills and the unowned
+// ones, never carries it (nor any bill under a category B does not have), and A's next push
+// sends it under his id.
+TEST_F(TwoUsers, ASignedOutBillOnOneUsersCategoryGoesOutOnlyWithHisPush)
+{
+    constexpr qint64 kOffline = 9001;
+    Bill offline = bill(
+        kIdsA, 0, Bill::kTypeSpend, BuiltInCategories::idsOfType(0).first(), Bill::kStatusChanged);
+    offline.id = kOffline;
+    offline.userid = QStringLiteral("");
+    offline.assetid = -1;
+    BillDao(dbp()).saveAll({ offline });
+    CategoryDao(dbp()).saveNewList(kA, spendTree(kIdsA), 0, true);
+    ASSERT_EQ(BillDao(dbp()).findById(kOffline)->cateid, kIdsA.spendCat());
+
+    FakeSyncService server(api.service);
+    const auto push = [this] {
+        DataSyncPushImpl pusher(UserSession::app(), dbp());
+        return FakeApi::await(pusher.start(true));
+    };
+    api.signOut();
+    api.signIn(kB, kB + QStringLiteral("-token"));
+    EXPECT_GT(push(), 0);
+    const QList<Json> sentByB = pushedBills(api.service);
+    ASSERT_FALSE(sentByB.isEmpty());
+    for (const Json &sent : sentByB) {
+        SCOPED_TRACE(sent.dump());
+        EXPECT_NE(sent["id"], kOffline);
+        const qint64 cateId = sent["cateid"].get<qint64>();
+        if (cateId != -1) {
+            EXPECT_EQ(CategoryDao(dbp()).findById(cateId)->userid, kB) << "a category of B's";
+        }
+    }
+
+    api.service.clearRequests();
+    api.signIn(kA, kA + QStringLiteral("-token"));
+    EXPECT_GT(push(), 0);
+    const QList<Json> sentByA = pushedBills(api.service);
+    const auto sent = std::find_if(
+        sentByA.cbegin(), sentByA.cend(), [](const Json &b) { return b["id"] == kOffline; });
+    ASSERT_NE(sent, sentByA.cend());
+    EXPECT_EQ((*sent)["cateid"], kIdsA.spendCat());
+    EXPECT_EQ((*sent)["userid"], kA.toStdString());
+    EXPECT_EQ(BillDao(dbp()).findById(kOffline)->status, Bill::kStatusSynced);
+}
 
 } // namespace
 } // namespace user_isolation_test

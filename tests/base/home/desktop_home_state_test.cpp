@@ -167,8 +167,17 @@ TEST(SettledMarks, MarkTheListAndWhatTheLoadsUnderWayPublish)
         list.refresh(bills, list.dateFilter, QStringLiteral("CNY"));
         return list;
     };
+    // The push stored its marks of bills 1 and 2; bill 3 still waits.
+    QTemporaryDir dir;
+    const auto db = DBProvider::openDatabase(dir.filePath(QStringLiteral("marks.db")), kUser);
+    for (const qint64 id : { 1, 2, 3 }) {
+        Bill stored = waiting(id);
+        if (id != 3)
+            stored.status = Bill::kStatusSynced;
+        BillDao(db.get()).insertOrReplace(stored);
+    }
     StateHolder<HomePageDataList> holder(listOf({ waiting(1) }));
-    SettledMarks marks(holder);
+    SettledMarks marks(holder, db.get());
     int changes = 0;
     QObject::connect(&holder, &StateHolderBase::changed, [&changes] { ++changes; });
 
@@ -188,6 +197,61 @@ TEST(SettledMarks, MarkTheListAndWhatTheLoadsUnderWayPublish)
     marks.loadStarted();
     marks.loadEnded();
     EXPECT_EQ(listedStatus(holder.get(), 1), Bill::kStatusChanged);
+}
+
+// A push settles bill 60 while a load of each layout is under way, and the user edits the bill
+// again: before the run's end is announced, before those loads end, or after. Whichever comes
+// first, both lists end showing that it waits, as the table has it. (The marks were applied to
+// the edited row at the announcement, or again at the end of the loads.)
+TEST_F(DesktopHomeDataTest, ABillEditedAfterItsPushKeepsWaitingInBothLayouts)
+{
+    MainBillListState &phone = makeState();
+    DesktopHomeState &home = makeDesktop();
+    home.onFirstFrame(); // the first synchronisation: none is due afterwards
+    waitForSync();
+    enum class Edit { BeforeTheAnnouncement, BeforeTheLoadsEnd, AfterThem };
+    for (const Edit when :
+        { Edit::BeforeTheAnnouncement, Edit::BeforeTheLoadsEnd, Edit::AfterThem }) {
+        SCOPED_TRACE(when == Edit::BeforeTheAnnouncement ? "edited before the announcement"
+                : when == Edit::BeforeTheLoadsEnd        ? "edited before the loads ended"
+                                                         : "edited after them");
+        Bill bill = makeBill(60, localSeconds(2024, 3, 14), 4);
+        bill.status = Bill::kStatusChanged;
+        store(bill);
+        ASSERT_TRUE(QCoro::waitFor(phone.refreshData()));
+        ASSERT_FALSE(QCoro::waitFor(home.autoRefresh()));
+        ASSERT_EQ(listedStatus(phone.monthData.get(), 60), Bill::kStatusChanged);
+        const auto edit = [&] {
+            Bill edited = bill;
+            edited.money = 9;
+            edited.status = Bill::kStatusChanged;
+            store(edited);
+            BillEvents::sendEdited(edited);
+        };
+
+        QCoro::Task<bool> phoneLoad = phone.refreshData();
+        QCoro::Task<bool> homeLoad = home.autoRefresh();
+        // The push marks the row synchronised; the run announces it at its end.
+        bill.status = Bill::kStatusSynced;
+        store(bill);
+        if (when == Edit::BeforeTheAnnouncement)
+            edit();
+        BillEvents::sendSyncSucceeded({ 1, { 60 }, false });
+        if (when == Edit::BeforeTheLoadsEnd)
+            edit();
+        EXPECT_TRUE(QCoro::waitFor(std::move(phoneLoad)));
+        QCoro::waitFor(std::move(homeLoad));
+        settle();
+        if (when == Edit::AfterThem) {
+            EXPECT_EQ(listedStatus(phone.monthData.get(), 60), Bill::kStatusSynced);
+            EXPECT_EQ(listedStatus(home.data().get(), 60), Bill::kStatusSynced);
+            edit();
+            settle();
+        }
+        EXPECT_EQ(listedStatus(reloaded(), 60), Bill::kStatusChanged);
+        EXPECT_EQ(listedStatus(phone.monthData.get(), 60), Bill::kStatusChanged);
+        EXPECT_EQ(listedStatus(home.data().get(), 60), Bill::kStatusChanged);
+    }
 }
 
 TEST_F(DesktopHomeDataTest, TheBookSwitcherRedrawsForTheCurrentBookOnly)

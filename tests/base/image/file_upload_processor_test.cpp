@@ -20,6 +20,7 @@
 #include "support/image_files.h"
 #include "support/qt_printers.h"
 #include "support/recording_handled_errors.h"
+#include "support/spin_until.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTimer>
@@ -36,23 +37,6 @@
 #include <memory>
 
 namespace {
-
-bool spinUntil(const std::function<bool()> &until, int ms = 8000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (until())
-            return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return until();
-}
-
-void spinFor(int ms)
-{
-    spinUntil([] { return false; }, ms);
-}
 
 // Everything the queue reported, as (item, status at that moment).
 struct Reports

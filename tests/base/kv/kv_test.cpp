@@ -452,6 +452,55 @@ TEST(KV, BatchWritesTheFileOnceAtItsEnd)
     EXPECT_EQ(readFile(settings.settingsFile())["values"], Json::parse(R"({"x":1,"y":2})"));
 }
 
+// An undoable batch is all or nothing: ended without a commit, refused by the file or undone
+// after its commit, it leaves memory and the file with the values it began with; a write made
+// before it stays.
+TEST(KV, UndoableBatchLeavesTheValuesItBeganWith)
+{
+    TempSettings settings;
+    const QString x = QStringLiteral("x");
+    const QString y = QStringLiteral("y");
+    const struct
+    {
+        const char *how;
+        std::function<void(KV::Batch &)> end;
+        bool fileRefuses;
+    } ways[] = {
+        { "ended without a commit", [](KV::Batch &) {}, false },
+        { "its commit refused", [](KV::Batch &b) { EXPECT_FALSE(b.commit()); }, true },
+        { "undone after its commit",
+            [](KV::Batch &b) {
+                EXPECT_TRUE(b.commit());
+                EXPECT_TRUE(b.undo());
+            },
+            false },
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        ASSERT_TRUE(KV::saveSysInt(x, 1));
+        settings.refuseWritesHolding(way.fileRefuses ? y : QString());
+        {
+            KV::Batch batch(KV::Batch::Mode::Undoable);
+            KV::saveSysInt(x, 2);
+            KV::saveSysInt(y, 3);
+            way.end(batch);
+        }
+        settings.refuseWritesHolding(QString());
+        EXPECT_EQ(KV::getSysInt(x), 1);
+        EXPECT_FALSE(KV::containsKey(y));
+        EXPECT_EQ(readFile(settings.settingsFile())["values"], Json::parse(R"({"x":1})"));
+    }
+    // Inside a gathering batch its undo takes back only its own writes.
+    {
+        KV::Batch outer;
+        KV::saveSysInt(x, 4);
+        KV::Batch inner(KV::Batch::Mode::Undoable);
+        KV::saveSysInt(y, 5);
+        EXPECT_TRUE(inner.undo());
+    }
+    EXPECT_EQ(readFile(settings.settingsFile())["values"], Json::parse(R"({"x":4})"));
+}
+
 TEST(KV, EncryptedValuesRoundTripAndAreNeverReadAsPlain)
 {
     TempSettings settings;

@@ -352,6 +352,37 @@ TEST_F(SignInTest, ASignInTheSettingsCannotKeepFailsWithAMessage)
     }
 }
 
+// The first data and the sign-in are stored in one step: a settings file that takes writes but
+// refuses the one that would store the user's token keeps nothing of the sign-in, neither the
+// books, the categories, the answer's switches nor the client configuration, in the database,
+// in memory or at the next start.
+TEST_F(SignInTest, ASettingsFileRefusingTheTokenKeepsNoneOfTheFirstData)
+{
+    api_.service.onData(QStringLiteral("client/init"),
+        Json { { "configs", { { "version", 4 } } }, { "userconfigs", { { "baoxiaoon", 1 } } } });
+    api_.settings.refuseWritesHolding(QStringLiteral("u_actok2_u7"));
+    EventRecorder events({ kEventAccountChange });
+
+    EXPECT_FALSE(signIn().signedIn);
+
+    EXPECT_EQ(events.count(kEventAccountChange), 0);
+    EXPECT_EQ(api_.toasts.messages(), QStringList { S::current().login_not_saved() });
+    EXPECT_TRUE(CategoryDao(dbp()).listAll().empty());
+    const auto expectNoSettingsOfTheSignIn = [] {
+        EXPECT_FALSE(KV::getSysInt(QStringLiteral("client_config_version")).has_value());
+        for (const QString &key : KV::keys())
+            EXPECT_FALSE(key.startsWith(QStringLiteral("u7"))) << key.toStdString();
+    };
+    expectNothingStored();
+    expectNoSettingsOfTheSignIn();
+
+    api_.settings.refuseWritesHolding(QString());
+    ASSERT_TRUE(KV::saveSysString(QStringLiteral("theme_id"), QStringLiteral("dark")));
+    api_.settings.reopen();
+    expectNothingStored();
+    expectNoSettingsOfTheSignIn();
+}
+
 // One sign-in at a time: while the password sign-in waits for its answers, a WeChat sign-in (or
 // a registration) is refused before it sends anything, so the first one's data is never
 // written under the second one's keys.

@@ -508,7 +508,8 @@ TEST_F(StatBillSheetsTest, BudgetFiguresOpenTheirBills)
     UserBudget food = UserBudget::newCategoryBudget(QStringLiteral("u1"), 7, 0,
         UserBudget::buildTypeInfo(DateFilter::create(2024, 5)), 500, category(1, 0, "Food"), 456.5,
         2);
-    showBudgetCategoryBills(home, food, DateFilter::create(2024, 5), UserSession::app(), db.get());
+    showBudgetCategoryBills(home, food, DateFilter::create(2024, 5),
+        UserSession::app().currentBook(), UserSession::app(), db.get());
     auto *sheet = waitForSheet<BillListByCategorySheet>();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->titleText(), QStringLiteral("Food"));
