@@ -3,7 +3,10 @@
 #include "support/fake_category_service.h"
 #include "support/fake_sync_service.h"
 
+#include "base/exporting/export_account_names.h"
 #include "base/intl/message_catalog.h"
+#include "base/records/bill.h"
+#include "base/records/bill_extra.h"
 #include "base/utils/local_zone.h"
 
 #include <QCryptographicHash>
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 using Json = FakeService::Json;
 using Reply = FakeService::Reply;
@@ -247,6 +251,71 @@ std::optional<int> typeOfTitle(const QString &title)
     return it == types.constEnd() ? std::nullopt : std::optional<int>(*it);
 }
 
+// The fields of a bill's two account columns ("账户1", "账户2") by its type, as the export
+// names them (ExportAccountNames::idsOf); null for a column the type has no account in.
+struct AccountFields
+{
+    const char *first = nullptr;
+    const char *second = nullptr;
+};
+
+AccountFields accountFields(int type)
+{
+    // The export's rule run on the fields' numbers tells which field each column holds.
+    const ExportAccountNames::Ids ids = ExportAccountNames::idsOf(type, 1, 2, 3);
+    const auto field = [](qint64 id) -> const char * {
+        switch (id) {
+        case 1:
+            return "assetid";
+        case 2:
+            return "fromid";
+        case 3:
+            return "targetid";
+        default:
+            return nullptr;
+        }
+    };
+    return { field(ids.first), field(ids.second) };
+}
+
+// What an account of the bill named in the file but missing is made as: the debt account of a
+// borrowing or its repayment a debt, that of a lending or its collection a loan, any other a
+// money account.
+FakeImportService::AccountKind accountKind(int type, const char *field)
+{
+    if (std::string_view(field) != "assetid")
+        return FakeImportService::AccountKind::Money;
+    switch (type) {
+    case Bill::kTypeDebtBorrow:
+    case Bill::kTypeDebtRepay:
+        return FakeImportService::AccountKind::Debt;
+    case Bill::kTypeDebtLend:
+    case Bill::kTypeDebtReceive:
+        return FakeImportService::AccountKind::Loan;
+    default:
+        return FakeImportService::AccountKind::Money;
+    }
+}
+
+// The tag names of a tag cell: split on "#", trimmed, without empty or repeated names.
+QStringList tagNames(const QString &cell)
+{
+    QStringList names;
+    for (const QString &piece : cell.split(QLatin1Char('#'))) {
+        const QString name = piece.trimmed();
+        if (!name.isEmpty() && !names.contains(name))
+            names.append(name);
+    }
+    return names;
+}
+
+QString jsonText(const Json &bill, const char *key)
+{
+    const auto it = bill.find(key);
+    return it != bill.end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
+                                               : QString();
+}
+
 // What makes two files the same import: their records' fields, whatever line ends (inside
 // quoted fields too), byte-order mark or quoting wrote them.
 QByteArray digestOf(const QList<CsvRecord> &records)
@@ -334,6 +403,9 @@ std::optional<Json> FakeImportService::readCsv(
     const int category = columnOf(header, { "category", "分类" });
     const int subCategory = columnOf(header, { "subcategory", "二级分类" });
     const int typeColumn = columnOf(header, { "type", "类型" });
+    const int account1 = columnOf(header, { "账户1", "account1", "account 1", "account", "账户" });
+    const int account2 = columnOf(header, { "账户2", "account2", "account 2" });
+    const int tagColumn = columnOf(header, { "标签", "tags", "tag" });
     if (date < 0 || amount < 0) {
         *reason = QStringLiteral("The file needs the columns date and amount.");
         return std::nullopt;
@@ -377,12 +449,27 @@ std::optional<Json> FakeImportService::readCsv(
             ++income;
         else if (*type == 2 || *type == 3)
             ++transfer; // transfers and repayments; debts, refunds and reimbursements are neither
-        bills.push_back(Json { { "id", 0 }, { "userid", userId.toStdString() },
-            { "bookid", bookId }, { "type", *type },
-            { "remark", cellText(row, remark, false).toStdString() }, { "money", money->value },
-            { "status", 1 }, { "cateid", -1 }, { "time", *time }, { "createtime", *time },
-            { "updatetime", *time }, { "assetid", -1 }, { "fromid", -1 }, { "targetid", -1 },
-            { "catename", cate.toStdString() }, { "packid", 0 } });
+        Json bill { { "id", 0 }, { "userid", userId.toStdString() }, { "bookid", bookId },
+            { "type", *type }, { "remark", cellText(row, remark, false).toStdString() },
+            { "money", money->value }, { "status", 1 }, { "cateid", -1 }, { "time", *time },
+            { "createtime", *time }, { "updatetime", *time }, { "assetid", -1 }, { "fromid", -1 },
+            { "targetid", -1 }, { "catename", cate.toStdString() }, { "packid", 0 } };
+        // The accounts by name, as the bill's row writes them ("A", or "A->B" for two).
+        const AccountFields fields = accountFields(*type);
+        const QString first = fields.first ? cellText(row, account1) : QString();
+        const QString second = fields.second ? cellText(row, account2) : QString();
+        if (!first.isEmpty())
+            bill["fromact"] = first.toStdString();
+        if (!second.isEmpty())
+            bill["targetact"] = second.toStdString();
+        if (fields.second && (!first.isEmpty() || !second.isEmpty()))
+            bill["descinfo"] = (first + QStringLiteral("->") + second).toStdString();
+        else if (!first.isEmpty())
+            bill["descinfo"] = first.toStdString();
+        const QStringList tags = tagNames(cellText(row, tagColumn));
+        if (!tags.isEmpty())
+            bill["tagstr"] = tags.join(QLatin1Char('#')).toStdString();
+        bills.push_back(std::move(bill));
     }
     // A row left out would go missing without a word: the file is refused, naming the rows.
     if (!unread.isEmpty()) {
@@ -452,6 +539,29 @@ Reply FakeImportService::submit(const FakeService::Request &request)
             (*pack)[key] = unknown;
         }
     }
+    // What the confirm would make: the accounts and the tags the file names and the user lacks.
+    if (accounts_.find) {
+        QStringList names;
+        for (const Json &bill : (*pack)["billlist"])
+            addUnknownAccounts(userId, bill, names);
+        Json list = Json::array();
+        for (const QString &name : names)
+            list.push_back(name.toStdString());
+        (*pack)["new_accounts"] = list;
+    }
+    if (sync_) {
+        QStringList names;
+        for (const Json &bill : (*pack)["billlist"]) {
+            for (const QString &name : tagNames(jsonText(bill, "tagstr"))) {
+                if (!names.contains(name) && !sync_->tagNamed(userId, name))
+                    names.append(name);
+            }
+        }
+        Json list = Json::array();
+        for (const QString &name : names)
+            list.push_back(name.toStdString());
+        (*pack)["new_tags"] = list;
+    }
     const qint64 packId = nextPackId++;
     (*pack)["id"] = packId;
     (*pack)["name"] = QStringLiteral("Import %1").arg(packId).toStdString();
@@ -511,15 +621,20 @@ Reply FakeImportService::confirm(const FakeService::Request &request)
                 = categoryId(userId, name, type, bill.value("bookid", qint64(-1))))
                 bill["cateid"] = *id;
         }
+        if (accounts_.find)
+            linkBillAccounts(userId, bill);
+        if (sync_)
+            linkBillTags(userId, bill);
     }
     if (sync_) {
         QList<Json> bills;
         for (const Json &bill : pack->pack["billlist"]) {
             Json stored = bill;
             stored.erase("catename");
+            stored.erase("tagstr");
             bills.append(stored);
         }
-        sync_->putBills(bills);
+        keepingBalances(userId, [this, &bills] { sync_->putBills(bills); });
     }
     return Reply::ok(Json { { "cates", cates } });
 }
@@ -547,8 +662,10 @@ Reply FakeImportService::remove(const FakeService::Request &request)
     if (!pack)
         return Reply::error(404, QStringLiteral("No such import."));
     if (sync_ && pack->confirmed) {
-        for (const Json &bill : pack->pack["billlist"])
-            sync_->deleteBill(bill.value("id", qint64(0)));
+        keepingBalances(userId, [this, pack] {
+            for (const Json &bill : pack->pack["billlist"])
+                sync_->deleteBill(bill.value("id", qint64(0)));
+        });
     }
     packs_.removeIf([packId](const Pack &p) { return p.pack.value("id", qint64(0)) == packId; });
     return Reply::ok();
@@ -574,6 +691,59 @@ std::optional<qint64> FakeImportService::categoryId(
             return c.id;
     }
     return std::nullopt;
+}
+
+void FakeImportService::addUnknownAccounts(
+    const QString &userId, const Json &bill, QStringList &names) const
+{
+    const AccountFields fields = accountFields(bill.value("type", 0));
+    for (const auto &[field, key] :
+        { std::pair { fields.first, "fromact" }, std::pair { fields.second, "targetact" } }) {
+        const QString name = jsonText(bill, key);
+        if (field && !name.isEmpty() && !names.contains(name) && !accounts_.find(userId, name))
+            names.append(name);
+    }
+}
+
+void FakeImportService::linkBillAccounts(const QString &userId, Json &bill) const
+{
+    const int type = bill.value("type", 0);
+    const AccountFields fields = accountFields(type);
+    for (const auto &[field, key] :
+        { std::pair { fields.first, "fromact" }, std::pair { fields.second, "targetact" } }) {
+        const QString name = jsonText(bill, key);
+        if (!field || name.isEmpty())
+            continue;
+        std::optional<qint64> id = accounts_.find(userId, name);
+        if (!id && accounts_.make)
+            id = accounts_.make(userId, name, accountKind(type, field));
+        if (id)
+            bill[field] = *id;
+    }
+}
+
+void FakeImportService::linkBillTags(const QString &userId, Json &bill) const
+{
+    const QStringList names = tagNames(jsonText(bill, "tagstr"));
+    if (names.isEmpty())
+        return;
+    QStringList ids;
+    for (const QString &name : names) {
+        const std::optional<QString> id = sync_->tagNamed(userId, name);
+        ids.append(id ? *id : sync_->addTag(userId, name));
+    }
+    BillExtra extra;
+    extra.tagIDs = ids;
+    bill["extra"] = extra.toJson();
+}
+
+void FakeImportService::keepingBalances(
+    const QString &userId, const std::function<void()> &change) const
+{
+    if (accounts_.keepBalances)
+        accounts_.keepBalances(userId, change);
+    else
+        change();
 }
 
 qint64 FakeImportService::addConfirmed(

@@ -37,11 +37,39 @@ class FakeSyncService;
 // categories that the pack made ("cates"). With a category area (`categories`), a category name
 // the user has already (same kind, same book) is not new, a confirm adds the new ones there, and
 // the bills take their categories' ids.
+//
+// The account columns "账户1" and "账户2" (or "account1" / "account2", "account") name the bill's
+// accounts as the application's export writes them (the bill's own account; the source and the
+// destination of a transfer or repayment; the debt account and the money account of a debt by
+// the side the bill's account text names them), and the tag column "标签" ("tags") its tags
+// joined by "#". The bills carry those names ("fromact", "targetact", the account text
+// "descinfo" and "tagstr"). With the user's accounts (`linkAccounts`), a name that is one of the
+// user's accounts links the bill to it; a pack lists the names that are none under
+// "new_accounts", and its confirm makes them (a debt or loan where the bill's debt account is
+// named, else a money account) before linking. The accounts' balances stay as they were when
+// the bills come in and when a deleted pack's bills go (the import only links bills to
+// accounts). With `sync`, a confirm links the bills to the user's tags of those names, making
+// the tags the user lacks (listed under "new_tags").
 class FakeImportService
 {
 public:
     using Json = FakeService::Json;
     using FileSource = std::function<std::optional<QByteArray>(const QString &key)>;
+
+    // What a missing account named in a file is made as.
+    enum class AccountKind { Money, Debt, Loan };
+    // The user's accounts, as the service that holds them answers.
+    struct Accounts
+    {
+        // The id of the account of `userId` named `name`; none when he has none.
+        std::function<std::optional<qint64>(const QString &userId, const QString &name)> find;
+        // Makes an account of `userId` named `name` with a balance of 0; its id.
+        std::function<qint64(const QString &userId, const QString &name, AccountKind kind)> make;
+        // Runs `change`, which adds or removes bills of `userId`, leaving every balance of his
+        // accounts as it was before.
+        std::function<void(const QString &userId, const std::function<void()> &change)>
+            keepBalances;
+    };
 
     static constexpr int kPreviewBills = 20; // bills sent along with a pack at most
 
@@ -62,6 +90,8 @@ public:
         bool confirmed = false;
     };
     const QList<Pack> &packs() const { return packs_; }
+    // Links the bills of the packs submitted from now on to the user's accounts.
+    void linkAccounts(Accounts accounts) { accounts_ = std::move(accounts); }
     // Adds a confirmed pack of `userId` with `bills` (their "packid" set to the pack's id).
     qint64 addConfirmed(const QString &userId, const QString &name, QList<Json> bills);
 
@@ -85,9 +115,19 @@ private:
     // The id of the user's category `name` of kind `type` in `bookId`, if the area has one.
     std::optional<qint64> categoryId(
         const QString &userId, const QString &name, int type, qint64 bookId) const;
+    // The names of the bill's accounts that the user has no account of, in the bill's order,
+    // added to `names` unless there.
+    void addUnknownAccounts(const QString &userId, const Json &bill, QStringList &names) const;
+    // Sets the bill's account ids from the names it carries, making the accounts the user lacks.
+    void linkBillAccounts(const QString &userId, Json &bill) const;
+    // Sets the bill's tag ids from its "tagstr", making the tags the user lacks.
+    void linkBillTags(const QString &userId, Json &bill) const;
+    // Runs `change` with the balances of `userId`'s accounts kept, when the accounts are linked.
+    void keepingBalances(const QString &userId, const std::function<void()> &change) const;
 
     FileSource files_;
     FakeSyncService *sync_;
     FakeCategoryService *categories_;
+    Accounts accounts_;
     QList<Pack> packs_;
 };

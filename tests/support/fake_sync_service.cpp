@@ -623,6 +623,49 @@ Json &FakeSyncService::groupOf(const QString &id)
     return tagGroups_.back();
 }
 
+Json FakeSyncService::newTag(const QString &userId, qint64 now)
+{
+    // A new id, never one the service already holds (tests set their own "t1", ...).
+    QString id;
+    do
+        id = QStringLiteral("t%1").arg(++nextTagId_);
+    while (findTag(id, nullptr));
+    return { { "id", id.toStdString() }, { "groupid", nullptr }, { "name", "" }, { "sort", 0 },
+        { "bookid", nullptr }, { "userid", userId.toStdString() }, { "color", nullptr },
+        { "createtime", now }, { "updatetime", now }, { "status", 1 } };
+}
+
+std::optional<QString> FakeSyncService::tagNamed(const QString &userId, const QString &name) const
+{
+    std::optional<QString> archived;
+    for (const Json &group : tagGroups_) {
+        const auto tags = group.find("tags");
+        if (tags == group.end() || !tags->is_array())
+            continue;
+        for (const Json &tag : *tags) {
+            const QString owner = readText(tag.value("userid", Json()));
+            if (readText(tag.value("name", Json())) != name
+                || (!owner.isEmpty() && owner != userId))
+                continue;
+            const QString id = readText(tag.value("id", Json()));
+            if (tag.value("status", Json(1)) != Json(2))
+                return id;
+            if (!archived)
+                archived = id;
+        }
+    }
+    return archived;
+}
+
+QString FakeSyncService::addTag(const QString &userId, const QString &name)
+{
+    Json tag = newTag(userId, tickTags());
+    tag["name"] = name.toStdString();
+    const QString id = readText(tag["id"]);
+    groupOf(QString())["tags"].push_back(std::move(tag));
+    return id;
+}
+
 FakeService::Reply FakeSyncService::tagAction(
     const QString &path, const FakeService::Request &request)
 {
@@ -656,14 +699,7 @@ FakeService::Reply FakeSyncService::tagAction(
             holder->at("tags").erase(
                 std::find(holder->at("tags").begin(), holder->at("tags").end(), *found));
         } else {
-            // A new id, never one the service already holds (tests set their own "t1", ...).
-            std::string id;
-            do
-                id = "t" + std::to_string(++nextTagId_);
-            while (findTag(QString::fromStdString(id), nullptr));
-            tag = { { "id", id }, { "groupid", nullptr }, { "name", "" }, { "sort", 0 },
-                { "bookid", nullptr }, { "userid", uid.toStdString() }, { "color", nullptr },
-                { "createtime", now }, { "updatetime", now }, { "status", 1 } };
+            tag = newTag(uid, now);
         }
         tag["name"] = value["name"];
         tag["color"] = value.value("color", Json());
@@ -687,18 +723,17 @@ FakeService::Reply FakeSyncService::tagAction(
             }
             return Reply::error(404, QStringLiteral("no such group"));
         }
-        std::string id;
-        const auto held = [this](const std::string &candidate) {
-            return std::any_of(tagGroups_.begin(), tagGroups_.end(), [&](const Json &g) {
-                return readText(g.value("id", Json())) == QString::fromStdString(candidate);
-            });
+        QString id;
+        const auto held = [this](const QString &candidate) {
+            return std::any_of(tagGroups_.begin(), tagGroups_.end(),
+                [&](const Json &g) { return readText(g.value("id", Json())) == candidate; });
         };
         do
-            id = "g" + std::to_string(++nextTagId_);
+            id = QStringLiteral("g%1").arg(++nextTagId_);
         while (held(id));
-        Json group = { { "id", id }, { "name", v.toStdString() }, { "bookid", nullptr },
-            { "userid", uid.toStdString() }, { "sort", qint64(tagGroups_.size()) },
-            { "createtime", now } };
+        Json group = { { "id", id.toStdString() }, { "name", v.toStdString() },
+            { "bookid", nullptr }, { "userid", uid.toStdString() },
+            { "sort", qint64(tagGroups_.size()) }, { "createtime", now } };
         Json stored = group;
         stored["tags"] = Json::array();
         // New groups go before the ungrouped tags, as the list shows them.

@@ -112,6 +112,12 @@ public:
     std::optional<Json> tag(const QString &id) const;
     // The time of the last change of the tag set (milliseconds).
     qint64 tagsChangedMs() const { return tagsChangedMs_; }
+    // The id of the tag of `userId` (or of nobody) named `name`, a normal one before an archived
+    // one; none when there is no such tag.
+    std::optional<QString> tagNamed(const QString &userId, const QString &name) const;
+    // Makes an ungrouped tag of `userId` named `name` as "tag/submittag" makes one (the tag set's
+    // clock moves on, so the next "tag/list" brings it); its id.
+    QString addTag(const QString &userId, const QString &name);
     // How the push's answer is wrapped: {"sync_result": {"bill": set}} (0), {"bill": set} (1),
     // the set itself (2).
     void setPushAnswerShape(int shape) { pushShape_ = shape; }
@@ -176,6 +182,9 @@ private:
     qint64 tickTags();
     Json *findTag(const QString &id, Json **group = nullptr);
     Json &groupOf(const QString &id); // the group (made when missing for "")
+    // A new tag of `userId` made at `now` (seconds), without a name or group, under an id the
+    // service does not hold yet.
+    Json newTag(const QString &userId, qint64 now);
     std::optional<Fault> takeFault(const QString &path);
 
     void store(qint64 id, Json bill, bool deleted);

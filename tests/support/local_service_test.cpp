@@ -34,8 +34,10 @@
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/database/installment_dao.h"
+#include "base/database/tag_dao.h"
 #include "base/database/transaction.h"
 #include "base/exporting/csv_exporter.h"
+#include "base/exporting/export_bill_reader.h"
 #include "base/image/object_store_client.h"
 #include "base/import_pack/import_list_presenter.h"
 #include "base/import_pack/import_presenter.h"
@@ -2235,19 +2237,34 @@ TEST_F(LocalServiceTest, TheAppsOwnExportImportsBackAsTheBillsWere)
     Importer importer(db.get(), service.host());
 
     // Last month's bills of the initial book: expenses, incomes, transfers and a repayment, with
-    // categories and sub-categories, and one whose remark the export guards as a formula.
-    BillListOptions load;
-    load.loadParentCategory = true;
-    QList<Bill> bills = BillDao(db.get()).listByTime(kDemoUser,
-        BookFilter(Book::newDefaultBook(kDemoUser, QString())), DateFilter::newLastMonthFilter(),
-        nullptr, load);
+    // categories and sub-categories, tags, on several accounts, and one whose remark the export
+    // guards as a formula.
+    // They are read as the export page reads them, with the names of their accounts.
+    storeShownAccounts(*db);
+    QList<Bill> bills = ExportBillReader::selectAll(
+        *db, { .bookIds = { -1 }, .date = DateFilter::newLastMonthFilter(), .userId = kDemoUser });
     ASSERT_GE(bills.size(), 10);
     QSet<int> types;
     for (const Bill &bill : bills)
         types.insert(bill.type);
     ASSERT_TRUE(types.contains(Bill::kTypeSpend) && types.contains(Bill::kTypeIncome)
         && types.contains(Bill::kTypeTransfer));
+    const auto tagIds = [](const Bill &bill) {
+        return bill.extra && bill.extra->tagIDs ? *bill.extra->tagIDs : QStringList();
+    };
+    ASSERT_TRUE(std::any_of(bills.cbegin(), bills.cend(),
+        [&tagIds](const Bill &bill) { return !tagIds(bill).isEmpty(); }));
     bills.first().remark = QStringLiteral("-5 off, \"deal\"");
+    // Every balance as the service gives it, debts and loans included.
+    const auto balances = [] {
+        std::map<qint64, double> out;
+        for (const Asset &asset : FakeApi::await(AssetAPI::list(kDemoUser, Asset::kStatusShown))
+                                      .data.value_or(QList<Asset>()))
+            out[asset.assetId] = asset.money;
+        return out;
+    };
+    const std::map<qint64, double> balancesBefore = balances();
+    ASSERT_GE(balancesBefore.size(), 4u);
     const auto key = [](const Bill &bill) {
         return QStringLiteral("%1 %2 %3").arg(bill.time).arg(bill.money).arg(bill.remark);
     };
@@ -2278,6 +2295,7 @@ TEST_F(LocalServiceTest, TheAppsOwnExportImportsBackAsTheBillsWere)
         EXPECT_EQ(pack.transferCount, counted({ Bill::kTypeTransfer, Bill::kTypeCreditRepay }));
         EXPECT_TRUE(pack.newSpendCates.isEmpty()) << pack.newSpendCates.join(',').toStdString();
         EXPECT_TRUE(pack.newIncomeCates.isEmpty()) << pack.newIncomeCates.join(',').toStdString();
+        EXPECT_TRUE(pack.newAccounts.isEmpty()) << pack.newAccounts.join(',').toStdString();
 
         QHash<QString, Bill> imported;
         for (const Bill &bill : importer.confirmAndSync(db.get(), pack))
@@ -2291,8 +2309,56 @@ TEST_F(LocalServiceTest, TheAppsOwnExportImportsBackAsTheBillsWere)
             if (bill.type == Bill::kTypeSpend || bill.type == Bill::kTypeIncome) {
                 EXPECT_EQ(categoryName(back), categoryName(bill));
             }
+            EXPECT_EQ(std::tuple(back.assetid, back.fromid, back.targetid),
+                std::tuple(bill.assetid, bill.fromid, bill.targetid))
+                << "linked to the accounts the file names";
+            EXPECT_EQ(tagIds(back), tagIds(bill));
         }
+        EXPECT_EQ(balances(), balancesBefore) << "the import moves no balance";
     }
+
+    // A file of the export's form naming an account and a tag the user has not: the preview
+    // says which accounts the import makes; confirmed, the bills are linked to the new ones (a
+    // loan for the account a lending is lent to), which start at 0, and to the tags.
+    QByteArray file = "\xef\xbb\xbf"
+        + QStringLiteral("ID,时间,分类,二级分类,类型,金额,币种,账户1,账户2,备注,标签\r\n").toUtf8();
+    file += "nx1,2026-05-02 10:00:00,Food,,Expense,12.0,CNY,Piggy bank,,Picnic,Picnic#Summer "
+            "trip\r\n"
+            "nx2,2026-05-02 11:00:00,Other,,Transfer,30.0,CNY,Cash,Piggy bank,Top up,\r\n"
+            "nx3,2026-05-03 12:00:00,Other,,Debt - Lend,50.0,CNY,Cash,Dora,Lent,";
+    ASSERT_TRUE(importer.submit(writeFile(QStringLiteral("new-accounts.csv"), file)));
+    const ImportPack pack = importer.previews.last();
+    EXPECT_EQ(pack.newAccounts, (QStringList { "Piggy bank", "Dora" }));
+    ASSERT_EQ(pack.billlist.size(), 3);
+    EXPECT_EQ(pack.billlist.at(1).descinfo, QStringLiteral("Cash->Piggy bank"));
+    const QList<Bill> made = importer.confirmAndSync(db.get(), pack);
+    ASSERT_EQ(made.size(), 3);
+    std::map<QString, Asset> accounts;
+    for (const Asset &asset : FakeApi::await(AssetAPI::list(kDemoUser, Asset::kStatusShown))
+                                  .data.value_or(QList<Asset>()))
+        accounts[asset.name] = asset;
+    ASSERT_TRUE(accounts.count("Piggy bank") && accounts.count("Dora") && accounts.count("Cash"));
+    const Asset &piggy = accounts["Piggy bank"];
+    const Asset &dora = accounts["Dora"];
+    EXPECT_EQ(piggy.type, Asset::kTypeMoney);
+    EXPECT_EQ(dora.stype, Asset::kSubTypeLoan);
+    EXPECT_DOUBLE_EQ(piggy.money, 0);
+    EXPECT_DOUBLE_EQ(dora.money, 0);
+    EXPECT_DOUBLE_EQ(accounts["Cash"].money, balancesBefore.at(accounts["Cash"].assetId));
+    std::map<QString, Bill> byRemark;
+    for (const Bill &bill : made)
+        byRemark[bill.remark] = bill;
+    EXPECT_EQ(byRemark["Picnic"].assetid, piggy.assetId);
+    EXPECT_EQ(std::pair(byRemark["Top up"].fromid, byRemark["Top up"].targetid),
+        std::pair(accounts["Cash"].assetId, piggy.assetId));
+    EXPECT_EQ(std::pair(byRemark["Lent"].fromid, byRemark["Lent"].assetid),
+        std::pair(accounts["Cash"].assetId, dora.assetId));
+    const QStringList picnicTags = tagIds(byRemark["Picnic"]);
+    ASSERT_EQ(picnicTags.size(), 2);
+    EXPECT_EQ(picnicTags.at(1), QStringLiteral("dt1")) << "the user's own Summer trip";
+    const std::optional<Tag> picnic = TagDao(db.get()).findById(picnicTags.at(0));
+    ASSERT_TRUE(picnic) << "the new tag came with the synchronisation";
+    EXPECT_EQ(picnic->name, QStringLiteral("Picnic"));
 
     EXPECT_TRUE(signOutAndStop(service));
 }

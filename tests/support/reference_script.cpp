@@ -7,6 +7,14 @@
 
 #include <gtest/gtest.h>
 
+QString sourceTreePath(const QString &path)
+{
+    // The build gives the source folder relative to the folder of the test executable.
+    return QDir(QDir(QCoreApplication::applicationDirPath())
+                    .filePath(QStringLiteral(NELVOX_SOURCE_DIR_FROM_TESTS)))
+        .filePath(path);
+}
+
 std::optional<QStringList> runReferenceScript(const QString &path, const QStringList &arguments)
 {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
@@ -14,10 +22,7 @@ std::optional<QStringList> runReferenceScript(const QString &path, const QString
         ADD_FAILURE() << "python3 not found";
         return std::nullopt;
     }
-    // The build gives the source folder relative to the folder of the test executable.
-    const QString script = QDir(QDir(QCoreApplication::applicationDirPath())
-                                    .filePath(QStringLiteral(NELVOX_SOURCE_DIR_FROM_TESTS)))
-                               .filePath(path);
+    const QString script = sourceTreePath(path);
     QProcess process;
     process.start(python, QStringList { script } + arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit

@@ -12,3 +12,7 @@
 // of the code under test.
 std::optional<QStringList> runReferenceScript(
     const QString &path, const QStringList &arguments = {});
+
+// The path of the file `path` of the source tree (relative to the source folder, e.g.
+// "tests/base/calendar/lunar_months_reference.txt"), for data files the tests read.
+QString sourceTreePath(const QString &path);

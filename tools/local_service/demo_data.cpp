@@ -18,7 +18,7 @@ const QString kUser = QString::fromLatin1(demo::kUserId);
 const QString kMember = QString::fromLatin1(demo::kMemberId);
 
 // Sub-types of the account types the service lists (see demo::assetTypeList).
-constexpr int kStypeCash = 11;
+constexpr int kStypeCash = demo::kCashSubType;
 constexpr int kStypeWallet = 13;
 constexpr int kStypeStoredValue = 31;
 constexpr int kStypeFund = 41;

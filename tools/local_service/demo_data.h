@@ -47,6 +47,8 @@ inline constexpr auto kUserId = "10001";
 inline constexpr auto kMemberId = "10002";
 inline constexpr qint64 kFamilyBook = 20001;
 inline constexpr qint64 kTravelBook = 20002;
+// The sub-type of cash accounts (a money account).
+inline constexpr int kCashSubType = 11;
 
 // The demo data of a service seeded at `now` (local time), the demo user signing in as
 // `account`.

@@ -307,6 +307,18 @@ bool LocalService::start()
     imports_ = std::make_unique<FakeImportService>(
         *service_, [this](const QString &key) { return storedFile(key); }, sync_.get(),
         categories_.get());
+    // An import links its bills to the user's accounts by name, makes those he lacks, and moves
+    // no balance.
+    imports_->linkAccounts({
+        .find = [this](const QString &userId,
+                    const QString &name) { return accountNamed(userId, name); },
+        .make = [this](const QString &userId, const QString &name,
+                    FakeImportService::AccountKind kind) {
+            return makeImportedAccount(userId, name, kind);
+        },
+        .keepBalances = [this](const QString &userId,
+                            const std::function<void()> &change) { keepBalances(userId, change); },
+    });
     subBills_ = std::make_unique<FakeSubBillService>(
         *service_, *sync_, [this](const QString &userId, qint64 assetId) -> std::optional<Json> {
             const AccountEntry *entry = findAccount(userId, assetId);
@@ -1696,6 +1708,62 @@ void LocalService::setOpenings(AccountEntry &entry, const BillMoves &moves) cons
         entry.openingPaid
             = asset.loanInfo->totalpay.value_or(0) - movedBy(moves.paid, asset.assetId);
     }
+}
+
+void LocalService::keepBalances(const QString &userId, const std::function<void()> &change)
+{
+    const BillMoves before = billEffects(userId);
+    change();
+    const BillMoves after = billEffects(userId);
+    const auto delta = [](const std::map<qint64, double> &now, const std::map<qint64, double> &was,
+                           qint64 id) { return movedBy(now, id) - movedBy(was, id); };
+    for (AccountEntry &entry : accounts_) {
+        if (entry.asset.userid != userId)
+            continue;
+        const qint64 id = entry.asset.assetId;
+        entry.opening -= delta(after.money, before.money, id);
+        entry.openingPrincipal -= delta(after.principal, before.principal, id);
+        entry.openingPaid -= delta(after.paid, before.paid, id);
+    }
+}
+
+std::optional<qint64> LocalService::accountNamed(const QString &userId, const QString &name) const
+{
+    const QString wanted = name.trimmed();
+    const AccountEntry *found = nullptr;
+    for (const AccountEntry &entry : accounts_) {
+        if (entry.asset.userid != userId || entry.asset.name.trimmed() != wanted)
+            continue;
+        if (!found || (entry.asset.isVisible() && !found->asset.isVisible()))
+            found = &entry;
+    }
+    return found ? std::optional<qint64>(found->asset.assetId) : std::nullopt;
+}
+
+qint64 LocalService::makeImportedAccount(
+    const QString &userId, const QString &name, FakeImportService::AccountKind kind)
+{
+    Asset asset(userId);
+    asset.assetId = ++nextAccountId_;
+    asset.name = name.trimmed();
+    asset.icon = QStringLiteral("");
+    asset.currency = QLatin1String(kBaseCurrency);
+    asset.createtime = Clock::nowSeconds();
+    asset.sort = int(accounts_.size());
+    if (kind == FakeImportService::AccountKind::Money) {
+        asset.type = Asset::kTypeMoney;
+        asset.stype = demo::kCashSubType;
+    } else {
+        asset.type = Asset::kTypeDebtLoan;
+        asset.stype
+            = kind == FakeImportService::AccountKind::Debt ? Asset::kSubTypeDebt : Asset::kSubTypeLoan;
+        LoanInfo loan;
+        loan.money = 0;
+        loan.totalpay = 0;
+        asset.loanInfo = loan;
+    }
+    accounts_.append({ asset, 0 });
+    return asset.assetId;
 }
 
 double LocalService::priceOf(const QString &code) const

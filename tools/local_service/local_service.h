@@ -304,6 +304,15 @@ private:
     // Takes the account as given (a new or edited one) as its state from now on: its openings
     // take up what the bills held now move.
     void setOpenings(AccountEntry &entry, const BillMoves &moves) const;
+    // Runs `change`, which adds or removes bills of `userId`, and moves the openings of his
+    // accounts so that no balance, principal or repaid total changes by it.
+    void keepBalances(const QString &userId, const std::function<void()> &change);
+    // The account of `userId` named `name` (trimmed; a shown one before the others), if any.
+    std::optional<qint64> accountNamed(const QString &userId, const QString &name) const;
+    // A new account of `userId` named `name` with a balance of 0, as an import makes one for a
+    // name its file gives and the user has no account of; its id.
+    qint64 makeImportedAccount(
+        const QString &userId, const QString &name, FakeImportService::AccountKind kind);
     Json budgetJson(const UserBudget &budget) const;
     AccountEntry *findAccount(const QString &userId, qint64 id);
     // The service's price of the currency `code` over the base; 0 when it has none.

@@ -5,7 +5,8 @@
 // Not part of the build: install the package in a scratch folder and run
 //   npm install --prefix /tmp/lunar lunar-javascript
 //   NODE_PATH=/tmp/lunar/node_modules node tools/lunar_table/make_lunar_table.js
-// then check the result with tools/lunar_table/check_lunar_table.py.
+// then check the result with tools/lunar_table/check_lunar_table.py (CI checks it against the
+// reference months by tests/base/calendar/lunar_table_reference_test.cpp).
 //
 // A word's bits (the same layout as lunar_table.h describes):
 //   bits 0..12   the lengths of the year's months in their order, a leap month in its place:
@@ -18,13 +19,31 @@ const { LunarYear, Solar } = require('lunar-javascript');
 const FIRST_YEAR = 1900;
 const LAST_YEAR = 2099;
 const PER_LINE = 6;
+// Months whose new moon falls so near Beijing midnight that the package's forecast of Delta T
+// (TT - UT) puts it on the other day than the Swiss Ephemeris's: the first day the package gives
+// and the one settled (tests/base/calendar/lunar_settled_months.txt, by
+// tools/lunar_table/settle_new_moons.py). The month before takes or gives the day.
+const SETTLED = [['2097-08-07', '2097-08-08']];
 
 function wordOf(year) {
     const months = LunarYear.fromYear(year).getMonthsInYear();
+    const lengths = months.map((month) => month.getDayCount());
+    months.forEach((month, index) => {
+        const first = Solar.fromJulianDay(month.getFirstJulianDay());
+        for (const [given, settled] of SETTLED) {
+            if (first.toYmd() !== given)
+                continue;
+            if (index === 0)
+                throw new Error(`${given}: the month before lies in another year`);
+            const shift = Solar.fromYmd(...settled.split('-').map(Number)).subtract(first);
+            lengths[index] -= shift;
+            lengths[index - 1] += shift;
+        }
+    });
     let word = 0;
     let leap = 0;
     months.forEach((month, index) => {
-        const days = month.getDayCount();
+        const days = lengths[index];
         if (days !== 29 && days !== 30)
             throw new Error(`${year}: a month of ${days} days`);
         if (days === 30)

@@ -15,8 +15,10 @@ constexpr int kFirstYear = 1900;
 //   bits 17..21  the day of the new year (the first day of month 1), counted from 21 January
 //                of the lunar year's own solar year (0 is 21 January, 10 is 31 January)
 // Made by tools/lunar_table/make_lunar_table.js from an astronomical computation of the new
-// moons and solar terms in Beijing time, and checked day by day over 1901..2099 against an
-// independently kept table and ICU's Chinese calendar by tools/lunar_table/check_lunar_table.py.
+// moons and solar terms in Beijing time, with the seventh month of 2097 beginning on 8 August as
+// the Swiss Ephemeris puts its new moon (00:01:26, tests/base/calendar/lunar_settled_months.txt).
+// Checked day by day over 1901..2099 against an independently kept table, its months that
+// differ settled by the same computation, by tests/base/calendar/lunar_table_reference_test.cpp.
 constexpr std::array<std::uint32_t, 200> kYears {
     0x1516d2, 0x3a0752, 0x240ea5, 0x10b64a, 0x34064b, 0x1c0a9b, // 1900
     0x089556, 0x2e056a, 0x180b59, 0x025752, 0x280752, 0x12db25, // 1906
@@ -50,7 +52,7 @@ constexpr std::array<std::uint32_t, 200> kYears {
     0x0ccaad, 0x320ab5, 0x1e05aa, 0x068ba5, 0x2c0da5, 0x180d4a, // 2074
     0x027c95, 0x260c96, 0x10f94e, 0x360556, 0x200ab5, 0x0ab5b2, // 2080
     0x3006d2, 0x1a0ea5, 0x068e4a, 0x28068b, 0x130c97, 0x3804ab, // 2086
-    0x22055b, 0x0ccad6, 0x320b6a, 0x1e0752, 0x089725, 0x2c0b45, // 2092
+    0x22055b, 0x0ccad6, 0x320b6a, 0x1e0752, 0x089725, 0x2c0b25, // 2092
     0x160a8b, 0x00549b, // 2098
 };
 

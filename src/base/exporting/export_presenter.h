@@ -58,6 +58,8 @@ class ExportPresenter : public QObject
 public:
     // Asks where to save, starting from the suggested name; none when cancelled.
     using AskSavePath = std::function<std::optional<QString>(const QString &suggestedName)>;
+    // The kind of file the save dialog offers.
+    static inline const QString kFileFilter = QStringLiteral("*.csv");
 
     // `db` null: the application's database.
     ExportPresenter(Database *db, UserSession &session, QObject *parent = nullptr);

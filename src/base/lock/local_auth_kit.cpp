@@ -23,6 +23,8 @@ const QString kCodeKey = QStringLiteral("securityPinCode");
 const QString kBioKey = QStringLiteral("isBioAuthOpen");
 const QString kFailsKey = QStringLiteral("securityCodeFails");
 const QString kFailedAtKey = QStringLiteral("securityCodeFailedAt");
+const QString kFailedAtWallKey = QStringLiteral("securityCodeFailedAtWall");
+const QString kFailedBootKey = QStringLiteral("securityCodeFailedBoot");
 
 // The mode of a stored value that is no known mode (another number, a text, null, a boolean, a
 // list, an object: nothing writes them): the code, with its forgotten-code way out, so a
@@ -73,11 +75,68 @@ std::optional<qint64> storedInt(const QString &key)
     }
 }
 
+// The time of the last wrong code, kept until its wait is over.
+void forgetFailedAt()
+{
+    KV::Batch batch;
+    KV::removeUser(kFailedAtKey);
+    KV::removeUser(kFailedAtWallKey);
+    KV::removeUser(kFailedBootKey);
+}
+
 void forgetFailures()
 {
     KV::Batch batch;
     KV::removeUser(kFailsKey);
-    KV::removeUser(kFailedAtKey);
+    forgetFailedAt();
+}
+
+void stampFailure()
+{
+    KV::Batch batch;
+    KV::saveUserInt(kFailedAtKey, Clock::monotonicNowMs());
+    KV::saveUserInt(kFailedAtWallKey, Clock::nowMs());
+    KV::saveUserString(kFailedBootKey, QString::fromLatin1(Clock::current().bootId()));
+}
+
+// The time that has passed since the wrong code stamped at `failedAt` on the boot clock, as
+// every clock that can tell agrees: no clock the user can move without root (the boot clock by
+// starting a process in a time namespace, the wall clock) shortens a wait.
+// - In the same run of the machine both clocks tell, and the smaller count stands; a clock read
+//   below its stamp has been moved back (another time namespace, the wall clock set back), says
+//   nothing and is left out.
+// - After a restart of the machine (another boot id) the boot clock only tells the time since
+//   the start, and the wall clock counts the whole time; it is believed unless it reads below
+//   its stamp (set back, or lost while the machine was off), when the time since the start
+//   counts.
+// A stamp of an earlier version, without the wall time: a boot clock below it tells of a
+// restart, after which the time since the start counts.
+qint64 waitedSince(qint64 failedAt)
+{
+    const qint64 boot = Clock::monotonicNowMs();
+    const std::optional<qint64> failedAtWall = storedInt(kFailedAtWallKey);
+    if (!failedAtWall)
+        return boot >= failedAt ? boot - failedAt : boot;
+    QString failedBoot;
+    try {
+        failedBoot = KV::getUserString(kFailedBootKey, QString());
+    } catch (const KvTypeError &e) {
+        qWarning() << "=====app lock" << kFailedBootKey
+                   << "is not a text, taken as none:" << e.what();
+    }
+    const QString bootNow = QString::fromLatin1(Clock::current().bootId());
+    const qint64 byWall = Clock::nowMs() - *failedAtWall;
+    std::optional<qint64> byBoot;
+    if (failedBoot == bootNow)
+        byBoot = boot - failedAt; // also where neither run is known
+    else if (byWall < 0)
+        byBoot = boot;
+    std::optional<qint64> waited;
+    for (const std::optional<qint64> &count : { std::optional<qint64>(byWall), byBoot }) {
+        if (count && *count >= 0)
+            waited = waited ? std::min(*waited, *count) : *count;
+    }
+    return waited.value_or(0);
 }
 
 } // namespace
@@ -164,7 +223,7 @@ LocalAuthKit::CodeCheck LocalAuthKit::checkSecurityCode(const QString &digits)
     const int failures = codeFailures();
     KV::Batch batch;
     KV::saveUserInt(kFailsKey, failures < INT_MAX ? failures + 1 : failures);
-    KV::saveUserInt(kFailedAtKey, Clock::monotonicNowMs());
+    stampFailure();
     return CodeCheck::Wrong;
 }
 
@@ -185,11 +244,12 @@ qint64 LocalAuthKit::codeWaitLeftMs()
     const std::optional<qint64> failedAt = storedInt(kFailedAtKey);
     if (wait == 0 || !failedAt)
         return 0;
-    const qint64 now = Clock::monotonicNowMs();
-    // Below the stamp the machine has started again since: at least its time since that start
-    // has passed.
-    const qint64 waited = now >= *failedAt ? now - *failedAt : now;
-    return std::max<qint64>(0, wait - waited);
+    const qint64 left = std::max<qint64>(0, wait - waitedSince(*failedAt));
+    // A wait seen to be over stays over whatever a clock does later: its stamp goes (the count
+    // stays, so the next wrong code waits longer).
+    if (left == 0)
+        forgetFailedAt();
+    return left;
 }
 
 int LocalAuthKit::codeFailures()

@@ -30,11 +30,14 @@ struct AuthStamp
 //
 // Wrong codes: after five wrong codes in a row the user waits before the next try, longer after
 // each further wrong one (`codeWaitMsAfter`); a right code, a new code and turning the lock off
-// end it. The count and the monotonic time of the last wrong code are per-user settings
-// ("securityCodeFails", "securityCodeFailedAt"), so a restart of the application keeps the
-// wait. It is measured on the monotonic clock alone, which the user cannot set back (nor
-// forward); that clock counts from the machine's start, so a stamp above it tells of a restart of
-// the machine, after which only the time since that start is counted as waited.
+// end it. The count and the time of the last wrong code are per-user settings
+// ("securityCodeFails"; "securityCodeFailedAt" on the monotonic clock, "securityCodeFailedAtWall"
+// on the wall clock, "securityCodeFailedBoot" the machine's run), so a restart of the
+// application keeps the wait. No clock the user can move without root shortens it: in one run
+// of the machine both clocks must have counted the time (a clock moved back, as the monotonic one
+// is in another time namespace, is left out); after a restart of the machine the wall clock
+// counts, or the time since the start where the wall clock reads before the stamp. A wait once
+// seen to be over does not come back.
 class LocalAuthKit
 {
 public:
@@ -72,7 +75,8 @@ public:
     // 15 min, and 60 min from the ninth on.
     static qint64 codeWaitMsAfter(int failures);
     // How long the signed-in user must still wait before a code is compared, in ms; 0 when he
-    // may try.
+    // may try (and then the time of the last wrong code is forgotten, so no clock moved later
+    // brings the wait back).
     static qint64 codeWaitLeftMs();
     // The wrong codes in a row of the signed-in user.
     static int codeFailures();

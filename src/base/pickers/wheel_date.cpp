@@ -2,8 +2,13 @@
 
 #include "base/utils/clock.h"
 #include "base/utils/date_utils.h"
+#include "base/utils/local_zone.h"
 
 #include <algorithm>
+
+// The wheel's dates get their day bounds from the zone's own stretches, never the C library's
+// guess.
+static_assert(WheelDate::kFirstYear >= LocalZone::kFirstYear);
 
 int WheelDate::lastYear()
 {

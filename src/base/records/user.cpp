@@ -11,7 +11,8 @@ std::optional<User> User::fromJson(const Json &json)
     if (json.is_null())
         return std::nullopt;
     const JsonReader r(json, "User");
-    if (r.isNull("id"))
+    // Only a missing key means no user; a present "id" must be text (null included).
+    if (!r.has("id"))
         return std::nullopt;
     User user;
     user.id = r.requireText("id");

@@ -23,7 +23,7 @@ public:
     QString weixinid;
     QString appleid;
 
-    // None for null or a map without "id" (or with a null "id"). Strict: "id" must be text and
+    // None for null or a map without "id". Strict: a present "id" must be text (null fails) and
     // every other member of its kind or null, else JsonTypeError; a value that is not a map
     // fails the same way.
     static std::optional<User> fromJson(const Json &json);

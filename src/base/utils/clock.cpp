@@ -1,6 +1,7 @@
 #include "base/utils/clock.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <atomic>
 #include <ctime>
@@ -40,4 +41,16 @@ qint64 SystemClock::monotonicMs() const
     QElapsedTimer timer;
     timer.start();
     return timer.msecsSinceReference();
+}
+
+QByteArray SystemClock::bootId() const
+{
+    // It changes only with a start of the machine, which no process outlives.
+    static const QByteArray id = [] {
+        QFile file(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+        if (!file.open(QIODevice::ReadOnly))
+            return QByteArray();
+        return file.read(64).trimmed();
+    }();
+    return id;
 }

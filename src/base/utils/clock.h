@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QtGlobal>
 
@@ -7,8 +8,10 @@
 //
 // Wall time (milliseconds since the epoch) stamps records, expiry times and stored throttles;
 // monotonic time measures intervals (app-lock timing, refresh throttles): it never goes back
-// when the user moves the system clock and keeps counting while the machine sleeps. Tests install a
-// fake clock to move time without sleeping.
+// when the user moves the system clock and keeps counting while the machine sleeps. It counts
+// from the machine's start, whose run `bootId` names, and a process started in a time namespace
+// reads it with that namespace's offset. Tests install a fake clock to move time without
+// sleeping.
 class Clock
 {
 public:
@@ -16,6 +19,9 @@ public:
 
     virtual qint64 wallMs() const = 0;
     virtual qint64 monotonicMs() const = 0;
+    // Names the machine's run since its last start (a new value after every start of the
+    // machine, the same in every process of one run); empty where the system does not tell.
+    virtual QByteArray bootId() const = 0;
 
     // The clock in use: the system clock unless a test installed another one.
     static const Clock &current();
@@ -34,4 +40,6 @@ class SystemClock final : public Clock
 public:
     qint64 wallMs() const override;
     qint64 monotonicMs() const override;
+    // The kernel's /proc/sys/kernel/random/boot_id, read once.
+    QByteArray bootId() const override;
 };

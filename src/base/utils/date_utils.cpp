@@ -34,13 +34,9 @@ QDate firstOfMonth(int year, int month)
     return QDate(normYear, normMonth, 1);
 }
 
-// The years whose wall times LocalZone converts (its stretches run from 1970 to 2101).
-constexpr int kFirstZoneYear = 1970;
-constexpr int kLastZoneYear = 2101;
-
-QString dateText(const QDate &date, const QString &separation)
+QString dateText(const QDate &date, const std::optional<QString> &separation)
 {
-    const QString sep = separation.isEmpty() ? QStringLiteral("-") : separation;
+    const QString sep = separation.value_or(QStringLiteral("-"));
     return fourDigits(date.year()) + sep + twoDigits(date.month()) + sep + twoDigits(date.day());
 }
 
@@ -64,12 +60,12 @@ QString fourDigits(qint64 value)
     return padded(value, 4);
 }
 
-QString format2Date(const QDateTime &dateTime, const QString &separation)
+QString format2Date(const QDateTime &dateTime, const std::optional<QString> &separation)
 {
     return dateText(dateTime.date(), separation);
 }
 
-QString time2Date(qint64 seconds, const QString &separation)
+QString time2Date(qint64 seconds, const std::optional<QString> &separation)
 {
     return dateText(localDate(seconds), separation);
 }
@@ -117,7 +113,8 @@ QDateTime makeLocalDateTime(int year, int month, int day, int hour, int minute, 
     const qint64 extraDays = floorDiv(secondsOfDay, 86400);
     const int timeOfDay = static_cast<int>(secondsOfDay - extraDays * 86400);
     const QDate date = firstOfMonth(year, month).addDays(static_cast<qint64>(day) - 1 + extraDays);
-    if (!date.isValid() || date.year() < kFirstZoneYear || date.year() > kLastZoneYear) {
+    if (!date.isValid() || date.year() < LocalZone::kFirstYear
+        || date.year() > LocalZone::kLastYear) {
         const QTime time(timeOfDay / 3600, (timeOfDay / 60) % 60, timeOfDay % 60);
         return QDateTime(date, time, Qt::LocalTime);
     }

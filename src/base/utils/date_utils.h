@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 // Date texts and period bounds.
 //
 // Times are whole seconds since 1970-01-01 00:00:00 UTC ("epoch seconds"), the unit of records,
@@ -14,9 +16,11 @@
 QString twoDigits(qint64 value);
 QString fourDigits(qint64 value);
 
-// Y sep M sep D ("2024-03-09"); an empty separator means "-".
-QString format2Date(const QDateTime &dateTime, const QString &separation = QStringLiteral("-"));
-QString time2Date(qint64 seconds, const QString &separation = QStringLiteral("-"));
+// Y sep M sep D ("2024-03-09"); an absent separator means "-", an empty one joins the parts
+// ("20240309").
+QString format2Date(
+    const QDateTime &dateTime, const std::optional<QString> &separation = std::nullopt);
+QString time2Date(qint64 seconds, const std::optional<QString> &separation = std::nullopt);
 // "2024-03-09 08:05:01"
 QString time2DateTime(qint64 seconds);
 // "2024-03-09 08:05"

@@ -25,15 +25,29 @@ namespace {
 
 constexpr qint64 kEpochJulianDay = 2440588; // 1970-01-01
 constexpr qint64 kDay = 86400;
-// Times converted here; others are left to Qt: 1970-01-01 to the end of 2101 (UTC), so that the
-// days, months and years of 2100 have both their bounds inside.
-constexpr qint64 kFirst = 0;
-constexpr qint64 kEnd = 4165516800;
-// The stretches the fingerprint covers and the times a snapshot gives the day of: to the end of
-// 2099, as the account day sums have always counted them.
+// Times converted here; others are left to Qt: 1948-01-01 to the end of 2150 (UTC), a year
+// beyond each end of kFirstYear to kLastYear, so that the days, months and years of those have
+// both their bounds (and the wall times within kWallMargin of them) inside.
+constexpr qint64 kFirst = -694310400;
+constexpr qint64 kEnd = 5711817600;
+// The stretches the fingerprint covers and the times a snapshot gives the day of: 1970 to the
+// end of 2099, as the account day sums have always counted them. A stretch always begins at
+// kKeyedFirst, so those before it leave the fingerprint as it was.
+constexpr qint64 kKeyedFirst = 0;
 constexpr qint64 kKeyedEnd = 4102444800;
 // A wall time this far from every change of offset exists once (offsets differ by under a day).
 constexpr qint64 kWallMargin = 2 * kDay;
+
+// The days from 1970-01-01 to 1 January of `year` (proleptic Gregorian).
+constexpr qint64 daysToNewYear(qint64 year)
+{
+    const qint64 y = year - 1;
+    return 365 * (y - 1969) + (y / 4 - 1969 / 4) - (y / 100 - 1969 / 100) + (y / 400 - 1969 / 400);
+}
+static_assert(daysToNewYear(1970) == 0 && daysToNewYear(2000) == 10957);
+// A day before the first year's first day and after the last year's last one stay inside too.
+static_assert(kFirst + kWallMargin <= (daysToNewYear(kFirstYear) - 1) * kDay);
+static_assert(kEnd - kWallMargin > (daysToNewYear(kLastYear + 1) + 1) * kDay);
 constexpr qint64 kCheckEveryMs = 1000;
 // Stretches longer than this are sampled inside, every kSampleStep (shorter than any summer).
 constexpr qint64 kLongStretch = 370 * kDay;
@@ -147,11 +161,30 @@ int qtLocalOffset(qint64 seconds)
     return QDateTime::fromMSecsSinceEpoch(seconds * 1000, Qt::LocalTime).offsetFromUtc();
 }
 
+// The index of the stretch of `table` holding `t` (kFirst <= t < kEnd).
+size_t stretchAt(const Table &table, qint64 t)
+{
+    const auto next = std::upper_bound(table.starts.begin(), table.starts.end(), t);
+    return static_cast<size_t>(next - table.starts.begin()) - 1;
+}
+
+qint64 stretchEnd(const Table &table, size_t i)
+{
+    return i + 1 < table.starts.size() ? table.starts[i + 1] : kEnd;
+}
+
 // Adds a change of offset at `at` to `table` (kept in order; a change to the offset in force
-// adds nothing).
+// adds nothing). A stretch is cut at kKeyedFirst, so the stretches from there on, which the
+// fingerprint covers, are those the zone has had when the table began there.
 void addChange(Table &table, qint64 at, int offset)
 {
-    if (at <= table.starts.back() || at >= kEnd || offset == table.offsets.back())
+    if (at <= table.starts.back() || at >= kEnd)
+        return;
+    if (at > kKeyedFirst && table.starts.back() < kKeyedFirst) {
+        table.starts.push_back(kKeyedFirst);
+        table.offsets.push_back(table.offsets.back());
+    }
+    if (at <= table.starts.back() || offset == table.offsets.back())
         return;
     table.starts.push_back(at);
     table.offsets.push_back(offset);
@@ -209,6 +242,7 @@ std::shared_ptr<const Table> readTable()
             after = at + 1;
         }
     }
+    addChange(*table, kEnd - 1, table->offsets.back()); // cuts at kKeyedFirst when nothing did
     for (size_t i = 0; i < table->starts.size(); ++i) {
         const qint64 last = i + 1 < table->starts.size() ? table->starts[i + 1] - 1 : kEnd - 1;
         if (!stretchAgreesWithQt(table->starts[i], last, table->offsets[i]))
@@ -222,7 +256,8 @@ std::shared_ptr<const Table> readTable()
             hash *= 1099511628211ULL;
         }
     };
-    for (size_t i = 0; i < table->starts.size() && table->starts[i] < kKeyedEnd; ++i) {
+    for (size_t i = stretchAt(*table, kKeyedFirst);
+         i < table->starts.size() && table->starts[i] < kKeyedEnd; ++i) {
         mix(table->starts[i]);
         mix(table->offsets[i]);
     }
@@ -267,18 +302,6 @@ const Table *threadTable()
         t_cache.span = Span {};
     }
     return t_cache.table.get();
-}
-
-// The index of the stretch of `table` holding `t` (kFirst <= t < kEnd).
-size_t stretchAt(const Table &table, qint64 t)
-{
-    const auto next = std::upper_bound(table.starts.begin(), table.starts.end(), t);
-    return static_cast<size_t>(next - table.starts.begin()) - 1;
-}
-
-qint64 stretchEnd(const Table &table, size_t i)
-{
-    return i + 1 < table.starts.size() ? table.starts[i + 1] : kEnd;
 }
 
 // The stretch holding `t`; false when the time is left to Qt.
@@ -463,7 +486,7 @@ quint64 fingerprint()
 std::optional<int> Snapshot::dayKey(qint64 seconds) const
 {
     const auto *table = static_cast<const Table *>(table_.get());
-    if (!table || seconds < kFirst || seconds >= kKeyedEnd)
+    if (!table || seconds < kKeyedFirst || seconds >= kKeyedEnd)
         return std::nullopt;
     const auto next = std::upper_bound(table->starts.begin(), table->starts.end(), seconds);
     const int offset = table->offsets[static_cast<size_t>(next - table->starts.begin()) - 1];

@@ -17,12 +17,12 @@
 // The zone is read again when it changes: the `TZ` variable and the identity of /etc/localtime
 // (its link and the file it names: device, inode, size, modification time) are checked at most
 // once a second, by the first conversion after that second; `refresh` reads it again at once (for
-// a process that has just set `TZ`). The stretches run to the end of 2101: past the changes the
-// zone file tabulates (for most zones the last is in 2037) they follow the zone's recurring rule.
-// Results equal Qt's local time (QDateTime in Qt::LocalTime): each stretch's offset is checked
-// against it at both ends when the zone is read (and every month inside a stretch longer than a
-// year), a stretch that disagrees is left to Qt, and so are times before 1970 or after 2101 and
-// zones Qt cannot read.
+// a process that has just set `TZ`). The stretches cover the years kFirstYear to kLastYear with a
+// year to spare at each end: past the changes the zone file tabulates (for most zones the last is
+// in 2037) they follow the zone's recurring rule. Results equal Qt's local time (QDateTime in
+// Qt::LocalTime): each stretch's offset is checked against it at both ends when the zone is read
+// (and every month inside a stretch longer than a year), a stretch that disagrees is left to Qt,
+// and so are times outside those years and zones Qt cannot read.
 //
 // The way back, from a wall time to an instant, comes from the stretches too, never from the C
 // library's guess (`mktime` picks between the two instants of a repeated wall time by the offset
@@ -30,6 +30,11 @@
 // first instant whose local date is that day, which is its 00:00:00 unless a change skips
 // midnight, and then where that change ends.
 namespace LocalZone {
+
+// The years whose times and wall times are converted from the zone's own stretches: those the
+// date pickers offer (from 1949 to a century ahead) and more.
+constexpr int kFirstYear = 1949;
+constexpr int kLastYear = 2149;
 
 struct Wall
 {
@@ -62,8 +67,9 @@ class Snapshot
 {
 public:
     Snapshot() = default;
-    // Identifies the zone's stretches before 2100 (their starts and offsets): equal for zones
-    // that give every time from 1970 to 2099 the same local day. 0 when Qt could not read the zone.
+    // Identifies the zone's stretches from 1970 to 2099 (their starts and offsets): equal for
+    // zones that give every time of those years the same local day. 0 when Qt could not read the
+    // zone.
     quint64 fingerprint() const { return fingerprint_; }
     // The local day of `seconds` as yyyymmdd (`LocalDay::key`), the day `dateOf` gives while
     // this zone is the process's; none before 1970, from 2100 and in a stretch where Qt and the

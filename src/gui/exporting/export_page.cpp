@@ -399,10 +399,16 @@ void ExportPage::chooseAsset()
     showSheet(this, sheet);
 }
 
+QString ExportPage::fileFilter()
+{
+    return ImageFileDialogs::nameFilter(
+        S::current().export_file_filter(), ExportPresenter::kFileFilter);
+}
+
 void ExportPage::startExport()
 {
     presenter_->startExport([page = QPointer(this)](const QString &suggested) {
-        return ImageFileDialogs::current().saveFilePath(page, suggested);
+        return ImageFileDialogs::current().saveFilePath(page, suggested, fileFilter());
     });
 }
 

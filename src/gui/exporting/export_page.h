@@ -54,6 +54,9 @@ class ExportPage : public BasePage
 public:
     explicit ExportPage(UserSession &session, Database *db = nullptr, QWidget *parent = nullptr);
 
+    // The named filter of the save dialog, in the display language ("CSV files (*.csv)").
+    static QString fileFilter();
+
     ExportPresenter *presenter() const { return presenter_; }
     ProcessButton *startButton() const { return start_; }
     QWidget *resultRow() const { return result_; }

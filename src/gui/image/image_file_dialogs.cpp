@@ -39,20 +39,29 @@ QStringList run(QFileDialog &dialog)
 
 QStringList openFiles(QWidget *parent, const QString &folder, const QString &filter, bool many)
 {
-    QFileDialog dialog(parent, QString(), folder, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(many ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    QFileDialog dialog(parent, QString(), folder);
+    ImageFileDialogs::setUpOpenDialog(&dialog, filter, many);
     return run(dialog);
 }
 
-std::optional<QString> saveFile(QWidget *parent, const QString &path)
+// The first extension of a named filter ("csv" of "CSV files (*.csv)"); empty for none.
+QString firstSuffix(const QString &filter)
+{
+    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = filter.lastIndexOf(QLatin1Char(')'));
+    const QString patterns
+        = open >= 0 && close > open ? filter.mid(open + 1, close - open - 1) : filter;
+    const QString first = patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts).value(0);
+    if (!first.startsWith(QStringLiteral("*.")))
+        return QString();
+    const QString suffix = first.mid(2);
+    return suffix.contains(QLatin1Char('*')) ? QString() : suffix;
+}
+
+std::optional<QString> saveFile(QWidget *parent, const QString &path, const QString &filter = {})
 {
     QFileDialog dialog(parent, QString(), path);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    // The suggested name in the field, in the suggested folder.
-    dialog.setDirectory(QFileInfo(path).absolutePath());
-    dialog.selectFile(QFileInfo(path).fileName());
+    ImageFileDialogs::setUpSaveDialog(&dialog, path, filter);
     const QStringList chosen = run(dialog);
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return std::nullopt;
@@ -82,15 +91,15 @@ public:
         return files.first();
     }
 
-    std::optional<QString> saveFilePath(QWidget *parent, const QString &suggestedName) override
+    std::optional<QString> saveFilePath(
+        QWidget *parent, const QString &suggestedName, const QString &filter) override
     {
-        return saveFile(parent, QDir(homeFolder()).filePath(suggestedName));
+        return saveFile(parent, QDir(homeFolder()).filePath(suggestedName), filter);
     }
 
     PickedFiles pickFile(QWidget *parent, const QString &filter) override
     {
-        const QStringList files
-            = openFiles(parent, homeFolder(), QStringLiteral("(%1)").arg(filter), false);
+        const QStringList files = openFiles(parent, homeFolder(), filter, false);
         if (files.isEmpty())
             return {};
         return { { files.first() }, {} };
@@ -108,6 +117,32 @@ ImageFileDialogs *&installed()
 PickedFiles ImageFileDialogs::pickFile(QWidget *, const QString &)
 {
     return {};
+}
+
+QString ImageFileDialogs::nameFilter(const QString &name, const QString &patterns)
+{
+    return QStringLiteral("%1 (%2)").arg(name, patterns);
+}
+
+void ImageFileDialogs::setUpOpenDialog(QFileDialog *dialog, const QString &filter, bool many)
+{
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(many ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog->setNameFilter(filter);
+}
+
+void ImageFileDialogs::setUpSaveDialog(
+    QFileDialog *dialog, const QString &path, const QString &filter)
+{
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    if (!filter.isEmpty()) {
+        dialog->setNameFilter(filter);
+        dialog->setDefaultSuffix(firstSuffix(filter));
+    }
+    // The suggested name in the field, in the suggested folder.
+    dialog->setDirectory(QFileInfo(path).absolutePath());
+    dialog->selectFile(QFileInfo(path).fileName());
 }
 
 bool ImageFileDialogs::styleQtDialog(QFileDialog *dialog)

@@ -194,10 +194,15 @@ void ImportPage::rebuild()
         old->deleteLater();
 }
 
+QString ImportPage::fileFilter()
+{
+    return ImageFileDialogs::nameFilter(
+        S::current().import_file_filter(), ImportPresenter::kFileFilter);
+}
+
 void ImportPage::chooseFile()
 {
-    const PickedFiles picked
-        = ImageFileDialogs::current().pickFile(this, ImportPresenter::kFileFilter);
+    const PickedFiles picked = ImageFileDialogs::current().pickFile(this, fileFilter());
     presenter_->onFilePicked(picked.files, picked.error);
 }
 

@@ -24,6 +24,8 @@ public:
     ~ImportPage() override;
 
     static inline const QString kGuidePath = QStringLiteral("/other/import_guide2.html");
+    // The named filter of the file dialog, in the display language ("Bill files (*.csv ...)").
+    static QString fileFilter();
 
     ImportPresenter *presenter() const { return presenter_; }
     ProcessButton *startButton() const { return start_; }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -382,26 +383,94 @@ TEST(LocalAuthKit, WrongCodesInARowMakeTheUserWaitLongerEachTime)
     EXPECT_EQ(LocalAuthKit::codeWaitLeftMs(), 0);
 }
 
-// The monotonic clock starts again with the machine; a stamp above it tells of a restart, after
-// which only the time since the machine's start counts as waited.
-TEST(LocalAuthKit, AfterARestartOfTheMachineTheTimeSinceItsStartCountsAsWaited)
+// The hour's wait of the ninth wrong code against each clock the user can move without root
+// (the monotonic one by starting the application in a time namespace with another boot-time
+// offset, the wall clock) and against restarts of the machine: none shortens the wait, and a wait
+// that is over stays over.
+TEST(LocalAuthKit, NoClockTheUserCanMoveShortensTheWaitAndAnEndedWaitStaysOver)
 {
-    TempSettings settings;
-    signIn(QStringLiteral("u1"));
+    constexpr qint64 kMinute = 60000;
+    constexpr qint64 kDay = 24 * 60 * kMinute;
+    using Move = std::function<void(FakeClock &)>;
+    struct Step
     {
-        FakeClock before;
-        ASSERT_TRUE(LocalAuthKit::saveSecurityType(2, QStringLiteral("1234")));
-        before.advance(5 * 3600 * 1000);
-        for (int i = 0; i < 9; ++i) {
-            before.advance(LocalAuthKit::codeWaitLeftMs());
+        Move move;
+        qint64 left; // the wait left after the move
+    };
+    const struct
+    {
+        const char *what;
+        Move beforeLastWrongCode; // nothing when empty
+        std::vector<Step> steps;
+    } cases[] = {
+        { "in a time namespace a day ahead", {},
+            { { [](FakeClock &c) { c.moveMonotonic(kDay); }, 60 * kMinute },
+                { [](FakeClock &c) { c.advance(10 * kMinute); }, 50 * kMinute },
+                { [](FakeClock &c) { c.advance(50 * kMinute); }, 0 } } },
+        { "in a time namespace behind", {},
+            { { [](FakeClock &c) { c.advance(10 * kMinute), c.moveMonotonic(-20 * kMinute); },
+                50 * kMinute } } },
+        { "the last wrong code typed in a namespace a day ahead, the wait read outside",
+            [](FakeClock &c) { c.moveMonotonic(kDay); },
+            { { [](FakeClock &c) { c.moveMonotonic(-kDay), c.advance(10 * kMinute); },
+                  50 * kMinute },
+                { [](FakeClock &c) { c.advance(50 * kMinute); }, 0 } } },
+        { "the wall clock a day ahead, then a day back", {},
+            { { [](FakeClock &c) { c.advance(10 * kMinute), c.setWall(c.wallMs() + kDay); },
+                  50 * kMinute },
+                { [](FakeClock &c) { c.setWall(c.wallMs() - 2 * kDay); }, 50 * kMinute } } },
+        { "a restart after 10 minutes, off for 5, up for 1", {},
+            { { [](FakeClock &c) {
+                   c.advance(10 * kMinute), c.restartMachine(5 * kMinute, kMinute);
+               },
+                  44 * kMinute },
+                { [](FakeClock &c) { c.advance(44 * kMinute); }, 0 } } },
+        { "a restart that lost the wall clock (it reads a year before the wrong code)", {},
+            { { [](FakeClock &c) {
+                   c.restartMachine(0, 7 * kMinute), c.setWall(c.wallMs() - 365 * kDay);
+               },
+                53 * kMinute } } },
+        { "a restart once the wait is over, up past the monotonic time of the wrong code", {},
+            { { [](FakeClock &c) { c.restartMachine(30 * kMinute, 40 * kMinute); }, 0 } } },
+        { "a restart once the wait was seen to be over, then up past that time", {},
+            { { [](FakeClock &c) { c.advance(60 * kMinute); }, 0 },
+                { [](FakeClock &c) { c.restartMachine(kMinute, kMinute); }, 0 },
+                { [](FakeClock &c) { c.advance(60 * kMinute); }, 0 } } },
+        { "both clocks moved back once the wait was over", {},
+            { { [](FakeClock &c) { c.advance(60 * kMinute); }, 0 },
+                { [](FakeClock &c) {
+                     c.moveMonotonic(-50 * kMinute), c.setWall(c.wallMs() - 50 * kMinute);
+                 },
+                    0 } } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempSettings settings;
+        FakeClock clock;
+        signIn(QStringLiteral("u1"));
+        // Without a stored code every code is wrong (and no digest is worked out).
+        ASSERT_TRUE(LocalAuthKit::saveSecurityType(2));
+        for (int i = 0; i < 8; ++i) {
+            clock.advance(LocalAuthKit::codeWaitLeftMs());
             LocalAuthKit::checkSecurityCode(QStringLiteral("0000"));
         }
-        ASSERT_EQ(LocalAuthKit::codeWaitLeftMs(), 3600 * 1000);
+        clock.advance(LocalAuthKit::codeWaitLeftMs());
+        if (c.beforeLastWrongCode)
+            c.beforeLastWrongCode(clock);
+        LocalAuthKit::checkSecurityCode(QStringLiteral("0000"));
+        ASSERT_EQ(LocalAuthKit::codeWaitLeftMs(), 60 * kMinute);
+        int step = 0;
+        for (const Step &s : c.steps) {
+            s.move(clock);
+            EXPECT_EQ(LocalAuthKit::codeWaitLeftMs(), s.left) << "step " << ++step;
+        }
+        // The count stays: the next wrong code waits the hour again.
+        for (int i = 0; i < 4 && LocalAuthKit::codeWaitLeftMs() > 0; ++i)
+            clock.advance(LocalAuthKit::codeWaitLeftMs());
+        EXPECT_EQ(LocalAuthKit::checkSecurityCode(QStringLiteral("0000")),
+            LocalAuthKit::CodeCheck::Wrong);
+        EXPECT_EQ(LocalAuthKit::codeWaitLeftMs(), 60 * kMinute);
     }
-    FakeClock after; // up for 1,000,000 ms
-    EXPECT_EQ(LocalAuthKit::codeWaitLeftMs(), 3600 * 1000 - 1000000);
-    after.advance(3600 * 1000 - 1000000);
-    EXPECT_EQ(LocalAuthKit::codeWaitLeftMs(), 0);
 }
 
 TEST(LocalAuthKit, TheWaitReadsInMinutesAndSeconds)

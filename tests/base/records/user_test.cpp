@@ -9,8 +9,9 @@ TEST(User, ReadsStrictlyAndWritesEveryMemberInOrder)
 {
     EXPECT_FALSE(User::fromJson(Json()).has_value());
     EXPECT_FALSE(User::fromJson(Json::parse(R"({"name": "x"})")).has_value());
-    EXPECT_FALSE(User::fromJson(Json::parse(R"({"id": null})")).has_value());
-    EXPECT_THROW(User::fromJson(Json::parse(R"({"id": 5})")), JsonTypeError);
+    // Only a missing "id" means no user; a present one that is no text fails the reader.
+    for (const char *json : { R"({"id": null})", R"({"id": 5})", R"({"id": ["u"]})" })
+        EXPECT_THROW(User::fromJson(Json::parse(json)), JsonTypeError) << json;
     EXPECT_THROW(
         User::fromJson(Json::parse(R"({"id": "u", "time": "1600000000"})")), JsonTypeError);
     EXPECT_THROW(User::fromJson(Json::parse(R"({"id": "u", "platform": 2.5})")), JsonTypeError);

@@ -26,7 +26,9 @@ TEST(DateUtils, TextsPadAndSeparate)
     const qint64 t = at(2024, 3, 9, 8, 5, 1);
     EXPECT_EQ(time2Date(t), "2024-03-09");
     EXPECT_EQ(time2Date(t, "/"), "2024/03/09");
-    EXPECT_EQ(time2Date(t, QString()), "2024-03-09");
+    EXPECT_EQ(time2Date(t, std::nullopt), "2024-03-09");
+    EXPECT_EQ(time2Date(t, QString()), "20240309") << "an empty separator is one";
+    EXPECT_EQ(format2Date(localDateTime(t), QStringLiteral(".")), "2024.03.09");
     EXPECT_EQ(time2DateTime(t), "2024-03-09 08:05:01");
     EXPECT_EQ(time2DateTimeNoSecond(t), "2024-03-09 08:05");
     EXPECT_EQ(time2ShortDate(t), "03-09");

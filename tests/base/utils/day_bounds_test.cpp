@@ -1,7 +1,7 @@
-// The bounds of local days, months and years around every change of offset from 1970 to 2100,
-// against the tz database read independently: day_bounds_reference.py computes them with Python's
-// zoneinfo from the same zone files the process reads, at test time (a tz update changes both
-// sides alike).
+// The bounds of local days, months and years around every change of offset from 1949 to 2149
+// (the years the date pickers offer and more), against the tz database read independently:
+// day_bounds_reference.py computes them with Python's zoneinfo from the same zone files the process
+// reads, at test time (a tz update changes both sides alike).
 
 #include "base/utils/date_utils.h"
 #include "base/utils/local_day_cache.h"
@@ -174,11 +174,11 @@ void convertElsewhere(const BoundsProbe &p)
 // midnight). Each probe is checked twice: in a shuffled order, and right after conversions in the
 // other season, so that no answer depends on what was converted before. The wall times around
 // each change (repeated, skipped, either side) convert back to the instant zoneinfo gives them.
-TEST(DayBounds, EqualTheTzDatabaseAroundEveryChangeFrom1970To2100)
+TEST(DayBounds, EqualTheTzDatabaseAroundEveryChangeFrom1949To2149)
 {
     const QStringList zones { "Europe/Berlin", "America/New_York", "Australia/Sydney",
         "Asia/Shanghai", "America/Sao_Paulo", "Australia/Lord_Howe" };
-    const std::vector<ZoneProbes> reference = readReference(1970, 2100, zones);
+    const std::vector<ZoneProbes> reference = readReference(1949, 2149, zones);
     ASSERT_EQ(reference.size(), static_cast<size_t>(zones.size()));
     std::mt19937 random(20240601);
     for (const ZoneProbes &zone : reference) {

@@ -116,18 +116,19 @@ TEST(LocalZone, EqualsQtLocalTimeAcrossDaylightSavingChanges)
     expectSameAsQtAroundChanges(2024, "system");
 }
 
-// From 1970 to 2100, sampled every three days and an hour (so every time of day and season is
-// met): the kept zone equals Qt's local time also after the changes the zone file tabulates
-// (2037), where the zone's recurring rule goes on; a wall time met once converts back.
-TEST(LocalZone, EqualsQtLocalTimeFrom1970To2100)
+// From 1949 to 2149, sampled every three days and an hour (so every time of day and season is
+// met): the kept zone equals Qt's local time before 1970 and after the changes the zone file
+// tabulates (2037), where the zone's recurring rule goes on; a wall time met once converts back.
+TEST(LocalZone, EqualsQtLocalTimeFrom1949To2149)
 {
-    const qint64 end = QDateTime(QDate(2100, 12, 31), QTime(23, 0), Qt::UTC).toSecsSinceEpoch();
-    for (const char *name :
-        { "Europe/Berlin", "America/New_York", "Australia/Sydney", "Asia/Shanghai" }) {
+    const qint64 first = QDateTime(QDate(1949, 1, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+    const qint64 end = QDateTime(QDate(2149, 12, 31), QTime(23, 0), Qt::UTC).toSecsSinceEpoch();
+    for (const char *name : { "Europe/Berlin", "America/New_York", "Australia/Sydney",
+             "Asia/Shanghai", "America/Sao_Paulo" }) {
         ScopedTimeZone zone(name);
         int differing = 0;
         int checkedBack = 0;
-        for (qint64 t = 0; t <= end; t += 3 * 86400 + 3607) {
+        for (qint64 t = first; t <= end; t += 3 * 86400 + 3607) {
             const LocalZone::Wall kept = LocalZone::wallOf(t);
             const LocalZone::Wall qt = qtWall(t);
             if (kept.date != qt.date || kept.secondOfDay != qt.secondOfDay) {
@@ -168,8 +169,9 @@ TEST(LocalZone, ReadsTheZoneAgainWhenItChangesMidRun)
 TEST(LocalZone, TimesOutsideItsRangeAreLeftToQt)
 {
     ScopedTimeZone zone("Europe/Berlin");
+    // Before 1948 and from 2151 on.
     for (const qint64 t :
-        { qint64(-1), qint64(-86400 * 365), qint64(7258118400), qint64(9000000000) }) {
+        { qint64(-694310401), qint64(-2000000000), qint64(5711817600), qint64(9000000000) }) {
         EXPECT_EQ(LocalZone::wallOf(t).date, qtWall(t).date) << t;
         EXPECT_EQ(LocalZone::wallOf(t).secondOfDay, qtWall(t).secondOfDay) << t;
         EXPECT_EQ(getEndOfDay(t), qtSeconds(qtWall(t).date, QTime(23, 59, 59))) << t;

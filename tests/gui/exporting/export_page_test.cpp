@@ -50,7 +50,8 @@ namespace {
 constexpr qint64 kFamily = 7;
 constexpr qint64 kTrip = 8;
 
-// Save dialogs that answer the path the test set (none: cancelled) and keep the suggested name.
+// Save dialogs that answer the path the test set (none: cancelled) and keep the suggested name
+// and the filter offered.
 class ExportFileDialogs final : public ImageFileDialogs
 {
 public:
@@ -68,9 +69,12 @@ public:
         return std::nullopt;
     }
     std::optional<QString> pickImage(QWidget *) override { return std::nullopt; }
-    std::optional<QString> saveFilePath(QWidget *, const QString &suggestedName) override
+    QStringList filters;
+    std::optional<QString> saveFilePath(
+        QWidget *, const QString &suggestedName, const QString &filter) override
     {
         suggested << suggestedName;
+        filters << filter;
         return answer;
     }
 };
@@ -310,6 +314,7 @@ TEST_F(ExportPageTest, ExportWritesTheFileShowsTheResultAndViewOpensIt)
 
     EXPECT_EQ(
         dialogs.suggested, QStringList { QStringLiteral("Nelvox_Family_2024-03-20_180405.csv") });
+    EXPECT_EQ(dialogs.filters, QStringList { QStringLiteral("CSV files (*.csv)") });
     EXPECT_EQ(api.toasts.messages(), QStringList { QStringLiteral("Export Completed!") });
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

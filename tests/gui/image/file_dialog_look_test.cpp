@@ -2,18 +2,23 @@
 // platform of the tests has none): drawn in the theme, every column of its file list whole. With
 // NELVOX_SCREENSHOTS_DIR set the pictures are written there (docs/screenshots, file_dialog_*.png).
 
+#include "gui/exporting/export_page.h"
 #include "gui/image/image_file_dialogs.h"
+#include "gui/import_pack/import_page.h"
 
 #include "support/kit_fixture.h"
 #include "support/local_seconds.h"
 #include "support/widget_screenshot.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 #include <QUrl>
 
@@ -87,6 +92,61 @@ TEST(QtFileDialogLook, FollowsTheThemeAndShowsEveryColumnWhole)
         EXPECT_TRUE(saveWidgetScreenshot(
             &dialog, shots + QStringLiteral("/file_dialog_%1.png").arg(look.suffix())));
         dialog.close();
+    });
+}
+
+// The import's dialog (a bill file to open) and the export's (the CSV file to save), set up as
+// those pages run theirs: each names its kind of file in the display language, and the export's
+// saves a name typed without an extension as a CSV file.
+TEST(QtFileDialogLook, TheImportAndExportDialogsNameTheirFilesAndTheSaveAddsCsv)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString shots = screenshotDir(temp.path());
+    const QString folder = fillFolder();
+    const auto shown = [](QFileDialog &dialog, int rows) {
+        ImageFileDialogs::styleQtDialog(&dialog);
+        dialog.setSidebarUrls(
+            { QUrl(QStringLiteral("file:")), QUrl::fromLocalFile(dialog.directory().path()) });
+        dialog.show();
+        auto *files = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+        EXPECT_TRUE(files && spinUntil([files, rows] {
+            const QModelIndex root = files->rootIndex();
+            return root.isValid() && files->model()->rowCount(root) == rows;
+        })) << "the folder and the CSV file only";
+        spinFor(50);
+    };
+    const auto kinds = [](QFileDialog &dialog) {
+        auto *combo = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        return combo ? combo->currentText() : QString();
+    };
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        const bool chinese = look.chinese;
+        {
+            QFileDialog dialog(nullptr, QString(), folder);
+            ImageFileDialogs::setUpOpenDialog(&dialog, ImportPage::fileFilter(), false);
+            shown(dialog, 2);
+            EXPECT_EQ(kinds(dialog),
+                chinese ? QStringLiteral("账单文件 (*.csv *.xlsx *.xls)")
+                        : QStringLiteral("Bill files (*.csv *.xlsx *.xls)"));
+            EXPECT_TRUE(saveWidgetScreenshot(
+                &dialog, shots + QStringLiteral("/file_dialog_import_%1.png").arg(look.suffix())));
+        }
+        QFileDialog dialog(nullptr, QString(), folder);
+        ImageFileDialogs::setUpSaveDialog(&dialog,
+            QDir(folder).filePath(QStringLiteral("Nelvox_Travel_2024-03-15_142500.csv")),
+            ExportPage::fileFilter());
+        shown(dialog, 2);
+        EXPECT_EQ(kinds(dialog),
+            chinese ? QStringLiteral("CSV 文件 (*.csv)") : QStringLiteral("CSV files (*.csv)"));
+        EXPECT_TRUE(saveWidgetScreenshot(
+            &dialog, shots + QStringLiteral("/file_dialog_export_%1.png").arg(look.suffix())));
+        auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->clear();
+        QTest::keyClicks(name, QStringLiteral("march"));
+        EXPECT_EQ(dialog.selectedFiles(),
+            QStringList { QDir(folder).filePath(QStringLiteral("march.csv")) });
     });
 }
 

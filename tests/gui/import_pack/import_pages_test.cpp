@@ -56,10 +56,10 @@
 namespace import_pages_test {
 namespace {
 
-const QByteArray kCsv = "date,amount,remark,category\n"
-                        "2026-03-01 12:30,-25.5,Lunch with the team,Food\n"
-                        "2026-03-02 09:00,3000,Salary,Pay\n"
-                        "2026-03-03 18:45,-120,Groceries,Food\n";
+const QByteArray kCsv = "date,amount,remark,category,account,tags\n"
+                        "2026-03-01 12:30,-25.5,Lunch with the team,Food,E-wallet,Work\n"
+                        "2026-03-02 09:00,3000,Salary,Pay,Bank card,\n"
+                        "2026-03-03 18:45,-120,Groceries,Food,Cash,Family#Weekend\n";
 
 // The file dialog of the tests: it gives `path` (empty: cancelled).
 class PickingDialogs final : public ImageFileDialogs
@@ -163,7 +163,12 @@ TEST_F(ImportPagesTest, ADoublePressStartsOneAttemptAndThePreviewOpensOverThePag
     ImportPage *page = openImport();
     EXPECT_EQ(page->startButton(), nullptr) << "no file: no start button";
     page->chooseFile();
-    EXPECT_EQ(dialogs.filters, QStringList { "*.csv *.xlsx *.xls" });
+    EXPECT_EQ(dialogs.filters, QStringList { "Bill files (*.csv *.xlsx *.xls)" });
+    {
+        TextsLanguageScope chinese(TextsLanguageScope::chinese());
+        page->chooseFile();
+        EXPECT_EQ(dialogs.filters.value(1), QStringLiteral("账单文件 (*.csv *.xlsx *.xls)"));
+    }
     ASSERT_NE(page->startButton(), nullptr);
     page->presenter()->chooseSource(platform(1, QStringLiteral("CSV")));
     ProcessButton *start = page->startButton();
