@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,10 +49,14 @@
 // The client's side of a synchronisation through the fake sync service on loopback: pushing
 // 10,000 changed bills (five pushes of ten passes of 200) and pulling 100,000 bills (pages of
 // 1,000), each into an empty database and into a copy of the 1,000,000-bill fixture (so the
-// indexes of a large file are kept up too).
+// indexes of a large file are kept up too). The bills are those of a book in use: of every
+// ten, eight expenses and an income on one of the fixture's accounts and a transfer between
+// two of them, one bill in twenty entered in another currency, so the account day sums add
+// every bill to its accounts' rows (a currency record's to the bills they read whole); after
+// each run the sums are checked to hold every bill once per account it names.
 //
 // The service runs in a thread of its own, so its HTTP layer and its handler are not the
-// client's. Counters per bill:
+// client's. Counters per bill, each the mean of a repetition's iterations:
 // - "cpu_us_per_bill": the CPU time of the client (the process less the service's thread: the
 //   synchroniser, SQLite, building and parsing requests, and the network thread of Qt's HTTP
 //   client); the goal is < 50 us for a push and for a pull;
@@ -60,9 +65,10 @@
 // The "CPU" column of the table is the benchmark thread's alone; read the counters instead.
 // With NELVOX_BENCH_DELAY_MS=<ms> the client reaches the service through a relay (in the
 // service's thread) that hands on every piece after that many milliseconds each way.
-// Beside the pull, its floor: "bare_cpu_us_per_bill", the same rows stored by bare SQL in the
-// same pages (100 rows a statement), and "bare_row_cpu_us_per_bill", the same with a statement
-// per row.
+// Beside the pull, its floor, bare SQLite: the same rows stored by the same INSERT OR REPLACE
+// statements in the same pages into a fresh copy without any trigger on the bills (neither the
+// day sums' nor the remark index's), 100 rows a statement ("floor_cpu_us_per_bill", and the
+// pull over it "ratio_floor_cpu") and a statement per row ("floor_row_cpu_us_per_bill").
 
 namespace {
 
@@ -78,21 +84,87 @@ qint64 cpuNs(clockid_t clock)
     return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-Bill changedBill(const QString &userId, qint64 bookId, qint64 id)
+// The accounts the generated bills name: the fixture's (an empty database has none stored,
+// which the sums do not need).
+std::vector<qint64> accountsOf(const BillFixture *fixture)
+{
+    if (fixture && fixture->assetIds.size() >= 2)
+        return fixture->assetIds;
+    return { 5000, 5001, 5002, 5003, 5004, 5005, 5006, 5007 };
+}
+
+// A changed bill of the book, as a book in use has them: of every ten ids, a transfer from one
+// account to another, an income and eight expenses on one account; one in twenty entered in
+// another currency.
+Bill changedBill(
+    const QString &userId, qint64 bookId, qint64 id, const std::vector<qint64> &accounts)
 {
     Bill b;
     b.id = id;
     b.userid = userId;
     b.bookId = bookId;
-    b.type = Bill::kTypeSpend;
     b.money = double(id % 1000) + 0.25;
     b.remark = QStringLiteral("lunch %1").arg(id);
     b.status = Bill::kStatusChanged;
     b.time = 1700000000 + id % 10'000'000;
     b.createtime = b.time;
     b.updatetime = b.time;
-    b.cateid = 1;
+    const size_t count = accounts.size();
+    const size_t first = size_t(id / 10) % count;
+    if (id % 10 == 0) {
+        b.type = Bill::kTypeTransfer;
+        b.fromid = accounts[first];
+        // Never the same account: (first + 1 .. first + count - 1) % count.
+        b.targetid = accounts[(first + 1 + size_t(id / 100) % (count - 1)) % count];
+        b.cateid = 0;
+    } else {
+        b.type = id % 10 == 1 ? Bill::kTypeIncome : Bill::kTypeSpend;
+        b.assetid = accounts[first];
+        b.cateid = 1;
+    }
+    if (id % 20 == 7) {
+        CurrencyExtra record;
+        record.srcSymbol = QStringLiteral("USD");
+        record.srcValue = b.money;
+        record.targetSymbol = QStringLiteral("CNY");
+        record.targetValue = b.money * 7;
+        record.baseSymbol = QStringLiteral("CNY");
+        record.baseValue = b.money * 7;
+        b.setCurrencyExtra(record);
+    }
     return b;
+}
+
+// The bills of ids first + 1 .. first + count, and how many times the account day sums count
+// them: once per account each names.
+struct GeneratedBills
+{
+    QList<Bill> bills;
+    qint64 links = 0;
+};
+
+GeneratedBills changedBills(const QString &userId, qint64 bookId, qint64 first, qint64 count,
+    const std::vector<qint64> &accounts)
+{
+    GeneratedBills out;
+    out.bills.reserve(count);
+    for (qint64 id = first + 1; id <= first + count; ++id) {
+        Bill b = changedBill(userId, bookId, id, accounts);
+        out.links += b.type == Bill::kTypeTransfer ? 2 : 1;
+        out.bills.append(std::move(b));
+    }
+    return out;
+}
+
+// The bills the account day sums count for `userId`: every row's number of bills and every
+// bill read whole, once per account (a transfer counts for both of its accounts).
+qint64 countedInSums(Database &db, const QString &userId)
+{
+    const Json n
+        = db.queryValue("SELECT (SELECT coalesce(sum(n), 0) FROM account_day_sums WHERE userid=?)"
+                        " + (SELECT count(*) FROM account_day_rest WHERE userid=?)",
+            { userId, userId });
+    return n.is_number_integer() ? n.get<qint64>() : -1;
 }
 
 // The one-way delay added to the service's traffic: NELVOX_BENCH_DELAY_MS (0: none).
@@ -231,10 +303,13 @@ struct Client
     // Whether the fresh database keeps the account day sums (otherwise their triggers are
     // dropped and the sums marked out of date, as NELVOX_BENCH_WITHOUT_DAY_SUMS=1 does).
     bool daySums = true;
+    // The accounts the generated bills name.
+    std::vector<qint64> accounts;
 
     explicit Client(const BillFixture *base, bool withDaySums = true)
         : fixture(base)
         , daySums(withDaySums)
+        , accounts(accountsOf(base))
     {
         if (fixture) {
             userId = fixture->userId;
@@ -254,7 +329,10 @@ struct Client
         KV::close();
     }
 
-    void freshDatabase()
+    // A fresh database: the fixture's copy (or an empty file) as the application opens it.
+    // `bare`: every trigger on the bills dropped (the day sums' and the remark index's), for
+    // the floor of bare SQLite.
+    void freshDatabase(bool bare = false)
     {
         db.reset();
         const QString path = data.filePath(QStringLiteral("bench.db"));
@@ -263,10 +341,16 @@ struct Client
         if (fixture && !QFile::copy(fixture->path, path))
             qFatal("cannot copy the bill fixture");
         db = DBProvider::openDatabase(path, userId);
-        if (daySums)
-            dropDaySumTriggersWhenAsked(*db);
-        else
+        if (bare) {
             dropDaySumTriggers(*db);
+            for (const Json &row : db->query("SELECT name FROM sqlite_master WHERE"
+                                             " type='trigger' AND tbl_name='user_bill'"))
+                db->exec("DROP TRIGGER " + row["name"].get<std::string>());
+        } else if (daySums) {
+            dropDaySumTriggersWhenAsked(*db);
+        } else {
+            dropDaySumTriggers(*db);
+        }
     }
 };
 
@@ -282,15 +366,21 @@ public:
         wall_.start();
     }
 
-    void report(benchmark::State &state, qint64 bills) const
+    struct Sample
     {
-        const qint64 wallNs = wall_.nsecsElapsed();
-        const qint64 serviceNs = service_.cpuNs() - serviceStart_;
-        const qint64 clientNs = cpuNs(CLOCK_PROCESS_CPUTIME_ID) - process_ - serviceNs;
-        state.SetIterationTime(double(wallNs) / 1e9);
-        state.counters["wall_us_per_bill"] = double(wallNs) / 1e3 / double(bills);
-        state.counters["cpu_us_per_bill"] = double(clientNs) / 1e3 / double(bills);
-        state.counters["service_cpu_ms"] = double(serviceNs) / 1e6;
+        qint64 wallNs = 0;
+        qint64 clientNs = 0;
+        qint64 serviceNs = 0;
+    };
+    // The run so far; its wall time is the iteration's.
+    Sample stop(benchmark::State &state) const
+    {
+        Sample s;
+        s.wallNs = wall_.nsecsElapsed();
+        s.serviceNs = service_.cpuNs() - serviceStart_;
+        s.clientNs = cpuNs(CLOCK_PROCESS_CPUTIME_ID) - process_ - s.serviceNs;
+        state.SetIterationTime(double(s.wallNs) / 1e9);
+        return s;
     }
 
 private:
@@ -298,6 +388,29 @@ private:
     QElapsedTimer wall_;
     qint64 process_;
     qint64 serviceStart_;
+};
+
+// Counters summed over a repetition's iterations and reported as their mean (each iteration
+// is a whole run: a repetition's figure is the mean of its runs, not its last run's).
+class MeanCounters
+{
+public:
+    void add(const std::string &name, double value) { sums_[name] += value; }
+    // A run's times per bill (and the service's CPU milliseconds).
+    void addRun(const RunClock::Sample &s, qint64 bills)
+    {
+        add("wall_us_per_bill", double(s.wallNs) / 1e3 / double(bills));
+        add("cpu_us_per_bill", double(s.clientNs) / 1e3 / double(bills));
+        add("service_cpu_ms", double(s.serviceNs) / 1e6);
+    }
+    void report(benchmark::State &state) const
+    {
+        for (const auto &[name, value] : sums_)
+            state.counters[name] = benchmark::Counter(value, benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    std::map<std::string, double> sums_;
 };
 
 const BillFixture *baseOf(const benchmark::State &state)
@@ -319,14 +432,16 @@ bool daySumsOf(const benchmark::State &state)
 void BM_Push10000ChangedBills(benchmark::State &state)
 {
     Client client(baseOf(state), daySumsOf(state));
+    const GeneratedBills pushed
+        = changedBills(client.userId, client.bookId, kFirstBenchId, kPushBills, client.accounts);
+    MeanCounters counters;
     for (auto _ : state) {
         state.PauseTiming();
         client.freshDatabase();
         DataSyncPushImpl pusher(UserSession::app(), client.db.get());
-        QList<Bill> bills;
-        for (qint64 id = 1; id <= kPushBills; ++id)
-            bills.append(changedBill(client.userId, client.bookId, kFirstBenchId + id));
-        BillDao(client.db.get()).saveAll(bills);
+        const qint64 countedBefore = countedInSums(*client.db, client.userId);
+        BillDao(client.db.get()).saveAll(pushed.bills);
+        const qint64 countedSaved = countedInSums(*client.db, client.userId);
         // The few bills of the fixture that wait to be pushed go too.
         const qint64 waiting = BillSyncDao(client.db.get()).getUnSyncCount(client.userId);
         state.ResumeTiming();
@@ -334,15 +449,22 @@ void BM_Push10000ChangedBills(benchmark::State &state)
         const RunClock clock(client.service);
         qint64 sent = 0;
         while (sent < waiting) {
-            const int pushed = QCoro::waitFor(pusher.start(true));
-            if (pushed == 0)
+            const int pass = QCoro::waitFor(pusher.start(true));
+            if (pass == 0)
                 break;
-            sent += pushed;
+            sent += pass;
         }
-        clock.report(state, waiting);
+        counters.addRun(clock.stop(state), waiting);
         if (sent != waiting || BillSyncDao(client.db.get()).getUnSyncCount(client.userId) != 0)
             state.SkipWithError("not every bill was pushed");
+        // With the sums, the saved bills entered them once per account and the push (marks of
+        // bills still counted, deletions of bills no longer counted) left them as they were.
+        if (client.daySums
+            && (countedSaved - countedBefore != pushed.links
+                || countedInSums(*client.db, client.userId) != countedSaved))
+            state.SkipWithError("the account day sums do not hold the pushed bills");
     }
+    counters.report(state);
 }
 BENCHMARK(BM_Push10000ChangedBills)
     ->ArgNames({ "fixture_bills", "day_sums" })
@@ -351,10 +473,10 @@ BENCHMARK(BM_Push10000ChangedBills)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-// The floor of a pull's writes: the same rows stored by bare SQL into the same database, pages
-// of 1,000 in a transaction each, the values bound from ready arguments (no request, no parsing,
-// no records). `rowsPerStatement` rows go in each INSERT OR REPLACE statement. Gives the thread's
-// CPU time in nanoseconds.
+// The floor of a pull's writes: the same rows stored by bare SQL into `db` (a copy of the file
+// the pull wrote into, without triggers), pages of 1,000 in a transaction each, the values bound
+// from ready arguments (no request, no parsing, no records). `rowsPerStatement` rows go in each
+// INSERT OR REPLACE statement. Gives the thread's CPU time in nanoseconds.
 qint64 storeBare(Database &db, const std::vector<SqlArgs> &rows, const std::string &columns,
     qsizetype rowsPerStatement)
 {
@@ -392,29 +514,29 @@ qint64 storeBare(Database &db, const std::vector<SqlArgs> &rows, const std::stri
 void BM_Pull100000Bills(benchmark::State &state)
 {
     Client client(baseOf(state), daySumsOf(state));
-    client.service.run([&client] {
-        for (qint64 id = 1; id <= kPullBills; ++id) {
-            Bill b = changedBill(client.userId, client.bookId, kFirstBenchId + id);
-            b.status = Bill::kStatusSynced;
+    GeneratedBills pulled
+        = changedBills(client.userId, client.bookId, kFirstBenchId, kPullBills, client.accounts);
+    for (Bill &b : pulled.bills)
+        b.status = Bill::kStatusSynced;
+    client.service.run([&client, &pulled] {
+        for (const Bill &b : std::as_const(pulled.bills))
             client.service.sync().putBill(b.toJson());
-        }
         client.service.sync().setPageSize(1000);
     });
     // The rows the pull stores, as bare arguments for the floor.
     std::vector<SqlArgs> bareRows;
     std::string bareColumns;
-    for (qint64 id = 1; id <= kPullBills; ++id) {
-        Bill b = changedBill(client.userId, client.bookId, kFirstBenchId + id);
-        b.status = Bill::kStatusSynced;
+    for (const Bill &b : std::as_const(pulled.bills)) {
         const Json row = b.toDbJson();
         SqlArgs args;
         for (const auto &[key, value] : row.items()) {
-            if (id == 1)
+            if (bareRows.empty())
                 bareColumns += (bareColumns.empty() ? "" : ",") + key;
             args.emplace_back(value);
         }
         bareRows.push_back(std::move(args));
     }
+    MeanCounters counters;
     for (auto _ : state) {
         state.PauseTiming();
         client.freshDatabase();
@@ -422,13 +544,19 @@ void BM_Pull100000Bills(benchmark::State &state)
         KV::saveUserString(
             QString::fromLatin1(DataSyncPullImpl::kTimesKey), QStringLiteral(R"({"-1":1})"));
         DataSyncPullImpl puller(UserSession::app(), client.db.get());
+        const qint64 countedBefore = countedInSums(*client.db, client.userId);
         state.ResumeTiming();
 
         const RunClock clock(client.service);
         const PullResult result = QCoro::waitFor(puller.start());
-        clock.report(state, kPullBills);
+        const RunClock::Sample run = clock.stop(state);
+        counters.addRun(run, kPullBills);
         if (result.count != kPullBills || result.failed)
             state.SkipWithError("the pull did not bring every bill");
+        // With the sums, every pulled bill entered them once per account it names.
+        if (client.daySums
+            && countedInSums(*client.db, client.userId) - countedBefore != pulled.links)
+            state.SkipWithError("the account day sums did not grow by the pulled bills");
 
         // The remark index entries of the pulled bills, written after the pull in the background
         // steps: timed here in one go, apart from the pull.
@@ -440,22 +568,26 @@ void BM_Pull100000Bills(benchmark::State &state)
             Schema::updateRemarkIndex(*client.db, RemarkIndexUpkeep::kStep);
             tx.commit();
         }
-        state.counters["index_cpu_us_per_bill"]
-            = double(cpuNs(CLOCK_THREAD_CPUTIME_ID) - indexStart) / 1e3 / double(kPullBills);
-        state.counters["index_backlog_after_pull"] = double(backlog);
+        counters.add("index_cpu_us_per_bill",
+            double(cpuNs(CLOCK_THREAD_CPUTIME_ID) - indexStart) / 1e3 / double(kPullBills));
+        counters.add("index_backlog_after_pull", double(backlog));
 
-        // The floor, into the same database as the pull found it: a statement per row, and
-        // 100 rows a statement.
+        // The floor, bare SQLite: the same rows into the file as the pull found it, without its
+        // triggers; 100 rows a statement, and a statement per row.
         state.PauseTiming();
-        for (const qsizetype rowsPerStatement : { 1, 100 }) {
-            client.freshDatabase();
+        for (const qsizetype rowsPerStatement : { 100, 1 }) {
+            client.freshDatabase(/*bare=*/true);
             const qint64 ns = storeBare(*client.db, bareRows, bareColumns, rowsPerStatement);
-            state.counters[rowsPerStatement == 1 ? "bare_row_cpu_us_per_bill"
-                                                 : "bare_cpu_us_per_bill"]
-                = double(ns) / 1e3 / double(kPullBills);
+            const double perBill = double(ns) / 1e3 / double(kPullBills);
+            counters.add(
+                rowsPerStatement == 1 ? "floor_row_cpu_us_per_bill" : "floor_cpu_us_per_bill",
+                perBill);
+            if (rowsPerStatement == 100)
+                counters.add("ratio_floor_cpu", double(run.clientNs) / double(ns));
         }
         state.ResumeTiming();
     }
+    counters.report(state);
 }
 BENCHMARK(BM_Pull100000Bills)
     ->ArgNames({ "fixture_bills", "day_sums" })

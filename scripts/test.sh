@@ -11,6 +11,7 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DNELVOX_SANITIZE=ON \
   -DNELVOX_TESTS=ON \
+  -DNELVOX_WERROR=ON \
   -DNELVOX_BENCH=OFF
 cmake --build "$build" -j "$jobs"
 

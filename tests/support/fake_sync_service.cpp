@@ -115,7 +115,7 @@ Json FakeSyncService::state() const
     Json bills = Json::array();
     for (auto it = bills_.constBegin(); it != bills_.constEnd(); ++it) {
         bills.push_back({ { "id", it.key() }, { "version", it->version },
-            { "deleted", it->deleted }, { "bill", it->bill } });
+            { "entered", it->entered }, { "deleted", it->deleted }, { "bill", it->bill } });
     }
     // In version order, so the file reads the same for the same data.
     std::sort(bills.begin(), bills.end(),
@@ -132,9 +132,16 @@ Json FakeSyncService::state() const
         }
         return out;
     };
-    return { { "version", version_ }, { "bills", bills }, { "shared", usersByBook(shared_) },
-        { "left", usersByBook(left_) }, { "tagGroups", tagGroups_ },
-        { "tagsChangedMs", tagsChangedMs_ }, { "nextTagId", nextTagId_ } };
+    Json marks = Json::array();
+    for (auto bill = marks_.constBegin(); bill != marks_.constEnd(); ++bill) {
+        for (auto mark = bill->constBegin(); mark != bill->constEnd(); ++mark)
+            marks.push_back({ bill.key(), mark.key(), mark->version, mark->entered });
+    }
+    std::sort(marks.begin(), marks.end(), [](const Json &a, const Json &b) { return a[2] < b[2]; });
+    return { { "version", version_ }, { "bills", bills }, { "marks", marks },
+        { "shared", usersByBook(shared_) }, { "left", usersByBook(left_) },
+        { "tagGroups", tagGroups_ }, { "tagsChangedMs", tagsChangedMs_ },
+        { "nextTagId", nextTagId_ } };
 }
 
 bool FakeSyncService::restore(const Json &state)
@@ -142,6 +149,7 @@ bool FakeSyncService::restore(const Json &state)
     if (!state.is_object() || !state.value("bills", Json()).is_array()
         || !state.value("shared", Json::object()).is_object()
         || !state.value("left", Json::object()).is_object()
+        || !state.value("marks", Json::array()).is_array()
         || !state.value("version", Json()).is_number_integer()
         || !state.value("tagGroups", Json()).is_array())
         return false;
@@ -157,6 +165,8 @@ bool FakeSyncService::restore(const Json &state)
         entry.bookId = readId(entry.bill.value("bookid", Json()));
         entry.userId = readText(entry.bill.value("userid", Json()));
         entry.version = item["version"].get<qint64>();
+        // Absent in data of earlier versions: the bill came into its book with its last change.
+        entry.entered = item.value("entered", entry.version);
         entry.deleted = item.value("deleted", false);
         changes[entry.bookId].emplace(entry.version, id);
         bills.insert(id, std::move(entry));
@@ -169,8 +179,20 @@ bool FakeSyncService::restore(const Json &state)
         }
         return out;
     };
+    // The marks of bills that left a book (absent in data of earlier versions: none).
+    QHash<qint64, QHash<qint64, Mark>> marks;
+    for (const Json &mark : state.value("marks", Json::array())) {
+        if (!mark.is_array() || mark.size() != 4 || !mark[2].is_number_integer()
+            || !mark[3].is_number_integer())
+            return false;
+        const qint64 billId = readId(mark[0]);
+        const qint64 bookId = readId(mark[1]);
+        marks[billId].insert(bookId, Mark { mark[2].get<qint64>(), mark[3].get<qint64>() });
+        changes[bookId].emplace(mark[2].get<qint64>(), billId);
+    }
     bills_ = std::move(bills);
     changes_ = std::move(changes);
+    marks_ = std::move(marks);
     shared_ = usersByBook(state.value("shared", Json::object()));
     left_ = usersByBook(state.value("left", Json::object()));
     version_ = state["version"].get<qint64>();
@@ -279,20 +301,52 @@ FakeService::Reply FakeSyncService::handleTimed(
 void FakeSyncService::store(qint64 id, Json bill, bool deleted)
 {
     Entry &entry = bills_[id];
-    if (entry.version > 0)
+    const qint64 bookId = readId(bill.value("bookid", Json()));
+    // A bill that moves to another book (a merge, a category's replacement) leaves a mark in the
+    // book it left, with the version at which it had come into that book. The mark moves on with
+    // every change of the bill, so that a device holding the bill under the old book and never
+    // pulling its new one hears of it (see `pull`).
+    QHash<qint64, Mark> &marks = marks_[id];
+    const bool moved = entry.version > 0 && entry.bookId != bookId;
+    if (entry.version > 0) {
         changes_[entry.bookId].erase(entry.version);
+        if (moved)
+            marks.insert(entry.bookId, Mark { 0, entry.entered });
+    }
+    if (const auto back = marks.constFind(bookId); back != marks.constEnd()) {
+        changes_[bookId].erase(back->version);
+        marks.erase(back);
+    }
     bill["status"] = 1;
-    entry.bookId = readId(bill.value("bookid", Json()));
+    entry.bookId = bookId;
     entry.userId = readText(bill.value("userid", Json()));
     entry.bill = std::move(bill);
     entry.deleted = deleted;
     entry.version = ++version_;
+    if (entry.entered == 0 || moved)
+        entry.entered = entry.version;
     changes_[entry.bookId].emplace(entry.version, id);
+    for (auto mark = marks.begin(); mark != marks.end(); ++mark) {
+        if (mark->version > 0)
+            changes_[mark.key()].erase(mark->version);
+        mark->version = ++version_;
+        changes_[mark.key()].emplace(mark->version, id);
+    }
+    if (marks.isEmpty())
+        marks_.remove(id);
 }
 
 QList<qint64> FakeSyncService::visibleBooks(const QString &userId) const
 {
     QSet<qint64> books;
+    if (membership_) {
+        books.insert(-1);
+        for (const qint64 book : membership_(userId))
+            books.insert(book);
+        QList<qint64> out(books.begin(), books.end());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
     for (const Entry &entry : bills_) {
         if (entry.userId == userId)
             books.insert(entry.bookId);
@@ -379,8 +433,17 @@ FakeService::Reply FakeSyncService::pull(const FakeService::Request &request)
             // The default book is each user's own: another user's bills in it are never sent.
             if (book == -1 && entry.userId != userId)
                 continue;
+            // The mark of a bill that left this book: a deletion once the bill is deleted, or for
+            // a user who does not pull its new book and held it here (his cursor of this book at
+            // the start of the run had passed its coming in); a live one otherwise comes with its
+            // new book's pages, and one he never held stays unsaid, so that no row another user
+            // of his device keeps is deleted for his pull.
+            if (entry.bookId != book && !entry.deleted
+                && (books.contains(entry.bookId)
+                    || sentCursor(book) < marks_.value(it->second).value(book).entered))
+                continue;
             ++count;
-            if (entry.deleted) {
+            if (entry.deleted || entry.bookId != book) {
                 deletes.push_back(it->second);
                 continue;
             }
@@ -464,6 +527,11 @@ FakeService::Reply FakeSyncService::push(const FakeService::Request &request)
         return true;
     };
 
+    QList<qint64> writable;
+    if (membership_) {
+        writable = membership_(userId);
+        writable.append(-1);
+    }
     for (Json bill : changed) {
         if (!bill.is_object() || !bill.contains("id") || !bill["id"].is_number_integer())
             return badRequest("a changed bill without an integer id");
@@ -490,6 +558,13 @@ FakeService::Reply FakeSyncService::push(const FakeService::Request &request)
                 if (!bill.contains(key))
                     bill[key] = held;
             }
+        }
+        // With members known, a bill goes only into a book of the pusher's (his default book,
+        // one he owns or belongs to): into a book deleted meanwhile, or one he left or was
+        // removed from, it is refused as a deletion, as the book's own bills went.
+        if (membership_ && !writable.contains(readId(bill.value("bookid", Json())))) {
+            delIds.append(id);
+            continue;
         }
         store(id, std::move(bill), false);
         ++writes_[id];

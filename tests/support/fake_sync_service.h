@@ -20,7 +20,9 @@
 //   chooses, book after book. The answer's "pageoffset" is the cursor (the change version the
 //   next page starts after), "pagesign" a token that must come back with the next request, and
 //   "lasttimes" the cursor reached in the book by each page (so an interrupted first download
-//   resumes where it stopped), plus "-1" (the service's time in seconds) on the last page. The
+//   resumes where it stopped), plus "-1" (the service's time in seconds) on the last page; a
+//   bill that moved to another book is a deletion in the book it left once it is deleted, and
+//   for a user who held it there but does not pull its new book. The
 //   cursor of book -1 (each user's initial book) travels under "book-1": "-1" is the time, and
 //   a cursor read from it would skip (or bring again) what changed in that book since;
 // - "bill/syncall": applies the changed and deleted bills of one push (a changed bill replaces
@@ -90,6 +92,14 @@ public:
     // `userId` left the book (or was removed): it is no longer his to pull or push to, his own
     // bills in it included, until it is shared with him again.
     void leaveBook(qint64 bookId, const QString &userId);
+    // The books of `userId` as a service that keeps members knows them (his own and those he
+    // joined): from then on a user pulls exactly these and his default book (-1), whatever bills
+    // other books hold of his, and a bill he pushes into any other book is answered as deleted
+    // ("del_ids") and not kept. Unset: the books holding his bills and those shared with him.
+    void setMembership(std::function<QList<qint64>(const QString &userId)> booksOf)
+    {
+        membership_ = std::move(booksOf);
+    }
 
     // The bills of the book that are not deleted, by id (server form).
     std::map<qint64, Json> liveBills(std::optional<qint64> bookId = std::nullopt) const;
@@ -169,7 +179,15 @@ private:
         qint64 bookId = -1;
         QString userId;
         qint64 version = 0;
+        qint64 entered = 0; // the version at which it came into its book
         bool deleted = false;
+    };
+    // What a bill left in a book it moved out of: the mark's version in that book's changes and
+    // the version at which the bill had come into that book.
+    struct Mark
+    {
+        qint64 version = 0;
+        qint64 entered = 0;
     };
 
     FakeService::Reply handle(const QString &path, const FakeService::Request &request);
@@ -215,5 +233,8 @@ private:
     QHash<QString, std::function<void(const FakeService::Request &)>> arrival_;
     QHash<QString, int> calls_;
     std::function<void(const Json &, const QString &)> pushedDeletion_;
+    std::function<QList<qint64>(const QString &)> membership_;
+    // Per bill that left books: the book it left -> its mark there.
+    QHash<qint64, QHash<qint64, Mark>> marks_;
     qint64 busyNs_ = 0;
 };

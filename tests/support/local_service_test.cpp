@@ -2508,13 +2508,14 @@ TEST_F(LocalServiceTest, LeavesHidesClearsMergesAndDeletesBooksWithTheCreatorsRi
         ASSERT_TRUE(FakeApi::await(BookManageService::removeMember(
             UserSession::app(), cyId, *joined.data, cyId, db.get())));
         EXPECT_FALSE(listed(cyId, family, false));
-        // Its creator also keeps his books on this device: the bills stay for him, none of the
-        // leaver's waiting to be pushed.
+        // Its creator also keeps his books on this device: his row of it and the bills stay for
+        // him, none of the leaver's waiting to be pushed.
         EXPECT_EQ(billsOf(family).size(), familyLeft + travelCount + 1);
-        EXPECT_FALSE(BookDao(db.get()).findById(family).has_value());
+        EXPECT_FALSE(BookDao(db.get()).findByUserAndId(family, cyId).has_value());
+        EXPECT_TRUE(BookDao(db.get()).findByUserAndId(family, kDemoUser).has_value());
         // The book he left no longer comes back with a synchronisation.
         ASSERT_TRUE(FakeApi::await(newSyncer(db.get())->startSync()));
-        EXPECT_FALSE(BookDao(db.get()).findById(family).has_value());
+        EXPECT_FALSE(BookDao(db.get()).findByUserAndId(family, cyId).has_value());
         EXPECT_EQ(billsOf(family).size(), familyLeft + travelCount + 1);
         EXPECT_TRUE(signOutAndStop(service));
     }

@@ -30,8 +30,10 @@ public:
     // holds what it was given in memory. An empty key lets writes through again.
     void refuseWritesHolding(const QString &key);
 
-private:
-    void resetCaches();
+    // Forgets every cache kept over the store, for a test that opens another store in its place
+    // (another device's).
+    static void resetCaches();
 
+private:
     QTemporaryDir dir_;
 };

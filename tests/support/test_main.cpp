@@ -57,7 +57,13 @@ bool makeHome(std::optional<QTemporaryDir> &home)
 // Every test starts in a home folder of its own, though the tests of a suite share a process.
 class FreshHomePerTest : public testing::EmptyTestEventListener
 {
-    void OnTestStart(const testing::TestInfo &) override { makeHome(home_); }
+    void OnTestStart(const testing::TestInfo &) override
+    {
+        makeHome(home_);
+        // The picture cache follows the home; a new home that happens to take an earlier one's
+        // path is laid out again as well.
+        NetworkImageFetcher::resetCacheFolder();
+    }
     void OnTestEnd(const testing::TestInfo &) override { home_.reset(); }
     std::optional<QTemporaryDir> home_;
 };

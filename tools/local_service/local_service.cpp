@@ -96,6 +96,8 @@ constexpr Text kSameBooks { "The two books are the same", "两个账本是同一
 constexpr Text kOnlyCreatorMigrates { "Only the creator can migrate the book",
     "只有创建者才能迁移账本" };
 constexpr Text kTargetNotYours { "The target book is not yours", "目标账本不属于你" };
+constexpr Text kSharedIntoDefault { "A shared book cannot be merged into the default book",
+    "共享账本不能迁移到默认账本" };
 constexpr Text kBookWithoutName { "The book has no name", "请输入账本名称" };
 constexpr Text kBookNameLength { "The name must have 1 to 24 characters",
     "账本名称须为1到24个字符" };
@@ -340,6 +342,9 @@ bool LocalService::start()
         [this](const QString &code) { return priceOf(code); }, QLatin1String(kBaseCurrency) };
     installments_->bookWith(booking);
     repeatTasks_->bookWith(booking);
+    // A user pulls the books he owns or is a member of (and his default book), never another
+    // book because it holds a bill of his (one moved there by a merge after he left its source).
+    sync_->setMembership([this](const QString &userId) { return memberBooks(userId); });
     registerAreas();
 
     if (!loadOrSeed()) {
@@ -377,7 +382,14 @@ bool LocalService::loadOrSeed()
         dataNote_
             = QStringLiteral("%1 could not be read and was kept aside as %2; ").arg(path, aside);
     }
-    seed(demo::make(options_.account, QDateTime::currentDateTime()));
+    DemoData data = demo::make(options_.account, QDateTime::currentDateTime());
+    if (!options_.demoData) {
+        DemoData empty;
+        empty.currencies = data.currencies;
+        empty.tagGroups = Json::array();
+        data = std::move(empty);
+    }
+    seed(data);
     if (!save())
         return false;
     dataNote_ += QStringLiteral("demo data seeded in %1").arg(path);
@@ -386,7 +398,9 @@ bool LocalService::loadOrSeed()
 
 void LocalService::seed(const DemoData &data)
 {
-    users_ = { DemoUser { data.user, options_.account, data.userConfigs, {}, {} } };
+    users_.clear();
+    if (!data.user.id.isEmpty())
+        users_ = { DemoUser { data.user, options_.account, data.userConfigs, {}, {} } };
     otherMembers_ = data.otherMembers;
     books_.clear();
     for (const Book &book : data.books)
@@ -399,6 +413,7 @@ void LocalService::seed(const DemoData &data)
         budgets_.append({ budget, QString() });
     currencies_ = data.currencies;
     nextAccountId_ = 1000;
+    lastBookId_ = 0;
     nextBudgetId_ = 1000;
 
     // Change versions and the tag clock start at the time of seeding: a device that synced
@@ -472,7 +487,8 @@ Json LocalService::state() const
     for (const Currency &currency : currencies_)
         currencies.push_back(currency.toJson());
     return { { "format", kFormat }, { "users", users }, { "members", members }, { "books", books },
-        { "accounts", accounts }, { "nextAccountId", nextAccountId_ }, { "budgets", budgets },
+        { "accounts", accounts }, { "nextAccountId", nextAccountId_ },
+        { "lastBookId", lastBookId_ }, { "budgets", budgets },
         { "nextBudgetId", nextBudgetId_ }, { "currencies", currencies }, { "sync", sync_->state() },
         { "categories", categories_->state() }, { "repeatTasks", repeatTasks_->state() },
         { "installments", installments_->state() }, { "assetline", assetLines_->state() },
@@ -594,6 +610,8 @@ bool LocalService::restore(const Json &state)
         budgets_ = std::move(budgets);
         currencies_ = std::move(currencies);
         nextAccountId_ = state.at("nextAccountId").get<qint64>();
+        // Absent in files written before deleted books' ids were kept from reuse.
+        lastBookId_ = state.value("lastBookId", qint64(0));
         nextBudgetId_ = state.at("nextBudgetId").get<qint64>();
         return true;
     } catch (const std::exception &error) {
@@ -894,9 +912,13 @@ Reply LocalService::getVerifyCode(const Request &request)
     const QString code = QStringLiteral("%1").arg(
         QRandomGenerator::system()->bounded(1000000), 6, 10, QLatin1Char('0'));
     codes_.append({ account, code, type, QDateTime::currentMSecsSinceEpoch() });
-    std::printf("nelvox-local-service: verification code for %s: %s\n", qPrintable(account),
-        qPrintable(code));
-    std::fflush(stdout);
+    if (options_.mailCode) {
+        options_.mailCode(account, code);
+    } else {
+        std::printf("nelvox-local-service: verification code for %s: %s\n", qPrintable(account),
+            qPrintable(code));
+        std::fflush(stdout);
+    }
     Json data = Json::object();
     data["v"] = md5_encode(account + AppConfig::current().verifyCodeSalt + code).toStdString();
     return Reply::ok(data);
@@ -935,7 +957,11 @@ Reply LocalService::registerAccount(const Request &request)
     if (!takeCode(account, text("code"), { 1 }))
         return Reply::error(1004, say(request, text::kWrongCode));
     User user;
-    user.id = QStringLiteral("u") + QString::number(QDateTime::currentMSecsSinceEpoch());
+    // By the time of registration; two in the same millisecond get ids one apart.
+    qint64 number = QDateTime::currentMSecsSinceEpoch();
+    while (findUser(QStringLiteral("u") + QString::number(number)))
+        ++number;
+    user.id = QStringLiteral("u") + QString::number(number);
     user.name = text("name");
     user.avatar = text("avatar");
     user.time = QDateTime::currentSecsSinceEpoch();
@@ -1167,9 +1193,7 @@ Reply LocalService::bookCopy(const Request &request)
         [&](const BookEntry &entry) { return entry.book.bookId == sourceId; });
     if (source == books_.end() || !source->book.canUser(userId))
         return Reply::error(404, say(request, text::kNoSuchBook));
-    qint64 bookId = 5000;
-    for (const BookEntry &entry : books_)
-        bookId = std::max(bookId, entry.book.bookId + 1);
+    const qint64 bookId = newBookId(5000);
     BookEntry copy { source->book, {} };
     copy.book.bookId = bookId;
     copy.book.userid = userId;
@@ -1301,6 +1325,35 @@ bool hasMember(const QList<BookMember> &members, const QString &userId)
 }
 
 } // namespace
+
+qint64 LocalService::newBookId(qint64 from)
+{
+    qint64 id = std::max(from, lastBookId_ + 1);
+    for (const BookEntry &entry : books_)
+        id = std::max(id, entry.book.bookId + 1);
+    for (const auto &[billId, bill] : sync_->liveBills())
+        id = std::max(id, bill.value("bookid", qint64(0)) + 1);
+    lastBookId_ = id;
+    return id;
+}
+
+QList<qint64> LocalService::memberBooks(const QString &userId) const
+{
+    QList<qint64> books;
+    for (const BookEntry &entry : books_) {
+        if (entry.book.bookId != -1
+            && (entry.book.userid == userId || hasMember(entry.members, userId)))
+            books.append(entry.book.bookId);
+    }
+    return books;
+}
+
+bool LocalService::holdsBook(qint64 bookId) const
+{
+    return bookId == -1 || std::any_of(books_.begin(), books_.end(), [bookId](const BookEntry &e) {
+        return e.book.bookId == bookId;
+    });
+}
 
 LocalService::BookEntry *LocalService::findBook(qint64 bookId)
 {
@@ -1463,6 +1516,17 @@ Reply LocalService::mergeBook(const Request &request)
         return Reply::error(403, say(request, text::kOnlyCreatorMigrates));
     if (target && target->book.userid != userId && !hasMember(target->members, userId))
         return Reply::error(403, say(request, text::kTargetNotYours));
+    // The default book is each user's own: the bills and members of a shared book have no place
+    // in it (another member's bills would land in his own default book).
+    if (source && !target) {
+        const bool othersBill = std::any_of(source->members.begin(), source->members.end(),
+                                    [&userId](const BookMember &m) { return m.id != userId; })
+            || std::ranges::any_of(billsOf(sourceId, userId), [&userId](const Json &bill) {
+                   return QString::fromStdString(bill.value("userid", std::string())) != userId;
+               });
+        if (othersBill)
+            return Reply::error(400, say(request, text::kSharedIntoDefault));
+    }
     const QHash<qint64, qint64> categoryIds = copyCategories(sourceId, targetId, userId);
     for (Json bill : billsOf(sourceId, userId)) {
         bill["bookid"] = targetId;
@@ -1605,10 +1669,7 @@ Reply LocalService::bookSubmit(const Request &request)
         }
         return Reply::error(404, say(request, text::kNoSuchBook));
     }
-    qint64 nextId = 1000;
-    for (const BookEntry &entry : books_)
-        nextId = std::max(nextId, entry.book.bookId + 1);
-    Book book(nextId, userId);
+    Book book(newBookId(1000), userId);
     apply(book);
     book.createtimeInSec = Clock::nowMs() / 1000;
     book.sort = static_cast<int>(books_.size());
@@ -1823,6 +1884,15 @@ Reply LocalService::assetSubmit(const Request &request)
     if (asset->currency.isEmpty())
         asset->currency = QLatin1String(kBaseCurrency);
     AccountEntry *entry = asset->assetId > 0 ? findAccount(userId, asset->assetId) : nullptr;
+    // The first bill of a new debt or loan goes into a book of the user's only (a device may
+    // still list one deleted, or left, elsewhere).
+    if (!entry && asset->isDebtLoan() && asset->money != 0) {
+        const Json extra = parseField(request, "extra");
+        const Json book = extra.is_object() ? extra.value("bookid", Json()) : Json();
+        if (book.is_number_integer() && book.get<qint64>() != -1
+            && !memberBooks(userId).contains(book.get<qint64>()))
+            return Reply::error(404, say(request, text::kNoSuchBook));
+    }
     std::optional<Json> firstBill;
     if (!entry) {
         asset->assetId = ++nextAccountId_;
@@ -1902,13 +1972,58 @@ Reply LocalService::assetDelete(const Request &request)
 {
     const QString userId = fieldText(request, "uid");
     const qint64 id = fakeFieldId(request, "did");
-    const qsizetype before = accounts_.size();
+    if (!findAccount(userId, id))
+        return Reply::error(404, say(request, text::kNoSuchAccount));
+    // The other accounts keep their balances (and debts their principal and repaid total): what
+    // the bills that go with this one moved stays in their openings.
+    const BillMoves before = billEffects(userId);
+    for (AccountEntry &entry : accounts_) {
+        if (entry.asset.userid == userId)
+            entry.asset = withBalance(entry, before);
+    }
     accounts_.removeIf([&](const AccountEntry &entry) {
         return entry.asset.assetId == id && entry.asset.userid == userId;
     });
-    if (accounts_.size() == before)
-        return Reply::error(404, say(request, text::kNoSuchAccount));
+    dropBillsOfAccount(userId, id);
+    const BillMoves after = billEffects(userId);
+    for (AccountEntry &entry : accounts_) {
+        if (entry.asset.userid == userId)
+            setOpenings(entry, after);
+    }
     return Reply::ok();
+}
+
+void LocalService::dropBillsOfAccount(const QString &userId, qint64 accountId)
+{
+    const auto linkOf = [](const Json &bill, const char *key) {
+        const auto it = bill.find(key);
+        return it != bill.end() && it->is_number_integer() ? it->get<qint64>() : qint64(-1);
+    };
+    for (const auto &[billId, held] : sync_->liveBills()) {
+        if (QString::fromStdString(held.value("userid", std::string())) != userId)
+            continue;
+        const int type = held.value("type", Json()).is_number_integer() ? held["type"].get<int>() : -1;
+        const bool onAsset = linkOf(held, "assetid") == accountId;
+        const bool onFrom = linkOf(held, "fromid") == accountId;
+        const bool onTarget = linkOf(held, "targetid") == accountId;
+        if (!onAsset && !onFrom && !onTarget)
+            continue;
+        const bool debt = type == Bill::kTypeDebtReceive || type == Bill::kTypeDebtBorrow
+            || type == Bill::kTypeDebtLend || type == Bill::kTypeDebtRepay;
+        const bool interest
+            = type == Bill::kTypeInterestSpend || type == Bill::kTypeInterestIncome;
+        const bool transfer = type == Bill::kTypeTransfer || type == Bill::kTypeCreditRepay;
+        if ((onAsset && debt) || (onFrom && (transfer || interest)) || (onTarget && transfer)) {
+            sync_->deleteBill(billId);
+            continue;
+        }
+        Json unlinked = held;
+        for (const char *key : { "assetid", "fromid", "targetid" }) {
+            if (linkOf(unlinked, key) == accountId)
+                unlinked[key] = -1;
+        }
+        sync_->putBill(unlinked);
+    }
 }
 
 Reply LocalService::assetDeleteCheck(const Request &request) const

@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -98,6 +99,13 @@ public:
         QString account; // the demo user's account (an e-mail address)
         QString password; // the demo user's password for this run
         bool verbose = false; // one line per request on the standard output
+        // A folder without data is seeded with the demo data; false: with no user, book or bill
+        // (the reference lists only: currencies, account and book types), for a test that
+        // registers its own users.
+        bool demoData = true;
+        // Where a verification code goes, as the service would mail it (account, code); unset:
+        // printed on the standard output.
+        std::function<void(const QString &account, const QString &code)> mailCode;
     };
 
     explicit LocalService(Options options);
@@ -110,6 +118,14 @@ public:
     bool start();
 
     QUrl baseUrl() const;
+    // The bills as the service holds them now, for a test that compares devices with it (or
+    // makes bills elsewhere).
+    FakeSyncService &bills() { return *sync_; }
+    const FakeSyncService &bills() const { return *sync_; }
+    // The books `userId` owns or is a member of, the default book left out.
+    QList<qint64> memberBooks(const QString &userId) const;
+    // Whether the book exists (the default book always does).
+    bool holdsBook(qint64 bookId) const;
     QString dataFile() const;
     QString errorText() const { return error_; }
     // What `start` did with the data, for the log: read, seeded, or kept aside and seeded.
@@ -237,13 +253,17 @@ private:
     // What the owner and the members do to a whole book. Only the owner removes members, hides
     // and shows the book (for everyone), clears, merges (the source; the target must be one of
     // his books) and deletes; a member leaves; the default book (-1) is the user's own: it is
-    // cleared and merged (his bills only) but never hidden, shared, left or deleted.
+    // cleared and merged (his bills only) but never hidden, shared, left or deleted, and no book
+    // with other members or other users' bills is merged into it.
     FakeService::Reply bookQuit(const FakeService::Request &request);
     FakeService::Reply bookVisible(const FakeService::Request &request);
     FakeService::Reply bookDelete(const FakeService::Request &request);
     FakeService::Reply clearBook(const FakeService::Request &request);
     FakeService::Reply mergeBook(const FakeService::Request &request);
     BookEntry *findBook(qint64 bookId);
+    // An id for a new book from `from` on, never one a book had before (a device may still hold
+    // what it knew of a deleted book).
+    qint64 newBookId(qint64 from);
     // The live bills of the book (of the default book only `userId`'s), service form.
     QList<Json> billsOf(qint64 bookId, const QString &userId) const;
     // Gives `targetId` the categories of `sourceId` it lacks (same name, kind and parent),
@@ -261,7 +281,13 @@ private:
     // "images") into the bills every device pulls; its server form.
     FakeService::Json bookFirstDebtBill(
         const QString &userId, const Asset &debt, const FakeService::Json &extra);
+    // "asset/delete": the account goes with the bills that exist only through it, as the device
+    // that deleted it drops them (AssetDataHelper::deleteAsset): of the user's bills, the
+    // debt and loan bills of a debt or loan account, the interest bills of its debt, the
+    // transfers and repayments from or to it are deleted; every other bill loses its link to it.
+    // The other accounts keep their balances. The other devices pull the change.
     FakeService::Reply assetDelete(const FakeService::Request &request);
+    void dropBillsOfAccount(const QString &userId, qint64 accountId);
     FakeService::Reply assetDeleteCheck(const FakeService::Request &request) const;
     // The category whose id is in `field` of the request, when it is the asker's to see (any of
     // a shared book, only his own of book -1).
@@ -330,6 +356,7 @@ private:
     QList<InviteCode> inviteCodes_;
     QList<AccountEntry> accounts_;
     qint64 nextAccountId_ = 1000;
+    qint64 lastBookId_ = 0; // the last id given to a book
     QList<BudgetEntry> budgets_;
     qint64 nextBudgetId_ = 1000;
     QList<Currency> currencies_;

@@ -1,6 +1,7 @@
 #include "base/book/book_list_presenter.h"
 
 #include "base/book/book_display_mode.h"
+#include "base/book/book_manage_service.h"
 #include "base/book/book_manager.h"
 #include "base/book/user_session.h"
 #include "base/database/book_dao.h"
@@ -10,10 +11,15 @@
 #include "base/eventbus/event_bus.h"
 #include "base/eventbus/event_names.h"
 #include "base/eventbus/typed_events.h"
+#include "base/kv/kv.h"
 #include "base/kv/refresh_stamp.h"
 #include "base/network/api/background_refresh.h"
 #include "base/network/api/book_api.h"
 #include "base/presenter/load_ended.h"
+#include "base/utils/when_done.h"
+
+#include <QDebug>
+#include <QSet>
 
 #include <algorithm>
 
@@ -24,16 +30,76 @@ Database &databaseOf(Database *db)
     return db ? *db : DBProvider::instance().database();
 }
 
-// The stored books of `type` as conditions: owner or member, and the visibility unless -1.
+// The stored books of `type` as conditions: the user's own rows (BookDao::kHolder), and the
+// visibility unless -1.
 Where bookScope(const QString &userId, int type)
 {
-    std::vector<std::string> conditions { "(userid=? OR memberid=?)" };
-    SqlArgs args { userId, userId };
+    std::vector<std::string> conditions { BookDao::heldBy() };
+    SqlArgs args { userId };
     if (type != -1) {
         conditions.emplace_back("visible=?");
         args.emplace_back(type);
     }
     return Where::sql(conditions, args);
+}
+
+// The per-user setting of the books that a list of one visibility dropped and no whole list has
+// told about since (a JSON array of ids).
+constexpr auto kUnconfirmedKey = "book_list_unconfirmed";
+
+QList<qint64> sortedIds(const QSet<qint64> &ids)
+{
+    QList<qint64> sorted(ids.begin(), ids.end());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+QSet<qint64> storedUnconfirmed(const QString &key)
+{
+    QSet<qint64> ids;
+    try {
+        const std::optional<QString> text = KV::getString(key);
+        const Json list = text ? Json::parse(text->toStdString(), nullptr, false) : Json();
+        if (list.is_array()) {
+            for (const Json &id : list) {
+                if (id.is_number_integer())
+                    ids.insert(id.get<qint64>());
+            }
+        }
+    } catch (const KvTypeError &e) {
+        qWarning() << "=====book list: unreadable books to confirm:" << e.what();
+    }
+    return ids;
+}
+
+// Adds `ids` to the books of `userId` that a whole list must tell about; gives them all.
+QList<qint64> rememberUnconfirmed(const QString &userId, const QSet<qint64> &ids)
+{
+    if (userId.isEmpty())
+        return {};
+    const QString key = KV::userKey(QString::fromLatin1(kUnconfirmedKey), userId);
+    QSet<qint64> all = storedUnconfirmed(key);
+    if (all.contains(ids))
+        return sortedIds(all);
+    all.unite(ids);
+    Json list = Json::array();
+    const QList<qint64> sorted = sortedIds(all);
+    for (const qint64 id : sorted)
+        list.push_back(id);
+    KV::setString(key, QString::fromStdString(list.dump()));
+    return sorted;
+}
+
+// The books of `userId` that a whole list must tell about, forgotten as a whole list tells now.
+QSet<qint64> takeUnconfirmed(const QString &userId)
+{
+    if (userId.isEmpty())
+        return {};
+    const QString key = KV::userKey(QString::fromLatin1(kUnconfirmedKey), userId);
+    const QSet<qint64> ids = storedUnconfirmed(key);
+    if (KV::containsKey(key))
+        KV::remove(key);
+    return ids;
 }
 
 bool stampDue(int type)
@@ -96,11 +162,20 @@ QCoro::Task<> BookListPresenter::refresh(int type, bool force)
                 return asBackgroundRefresh([&] { return BookAPI::list(userId, type); }, background);
             },
         .showRemote =
-            [this, userId = asker.userId(), type](const Answer &answer) {
-                const QList<Book> list
-                    = storeAnswer(db_, userId, answer.data.value_or(QList<Book>()), type);
+            [this, asker, type](const Answer &answer) {
+                StoredBooks stored;
+                const QList<Book> list = storeAnswer(
+                    db_, asker.userId(), answer.data.value_or(QList<Book>()), type, &stored);
                 books.set(list);
                 checkCurrentBookChange(list);
+                // A book this list no longer holds may have moved to the other list (hidden or
+                // shown elsewhere) or be gone: the whole list tells, and the books shown follow.
+                if (!stored.unconfirmed.isEmpty()) {
+                    whenDone(confirmWholeList(db_, asker), this, [this, type](bool confirmed) {
+                        if (confirmed)
+                            books.set(loadFromDB(type));
+                    });
+                }
             },
         .askedBy = asker,
         .askedByWhat = "book list",
@@ -116,16 +191,35 @@ QCoro::Task<std::optional<QList<Book>>> BookListPresenter::loadFromAPI(int type)
     const ApiResult<QList<Book>> answer = co_await BookAPI::list(asker.userId(), type);
     if (!answer.isSuccess() || !asker.mayStore("book list"))
         co_return std::nullopt;
-    const QList<Book> books
-        = storeAnswer(db, asker.userId(), answer.data.value_or(QList<Book>()), type);
+    StoredBooks stored;
+    QList<Book> books
+        = storeAnswer(db, asker.userId(), answer.data.value_or(QList<Book>()), type, &stored);
     checkCurrentBookChange(books);
+    if (!stored.unconfirmed.isEmpty() && co_await confirmWholeList(db, asker))
+        books = sortBookList(BookDao(&databaseOf(db)).listBooks(asker.userId(), type));
     co_return books;
 }
 
-QList<Book> BookListPresenter::storeAnswer(
-    Database *db, const QString &userId, QList<Book> books, int type)
+QCoro::Task<bool> BookListPresenter::confirmWholeList(Database *db, AskedBy asker)
 {
-    saveNewBookList(db, userId, books, type);
+    const QString userId = asker.userId();
+    if (!asker.maySend("whole book list"))
+        co_return false;
+    const ApiResult<QList<Book>> answer
+        = co_await asBackgroundRefresh([&] { return BookAPI::list(userId, -1); });
+    // Unanswered, the books the partial list dropped wait for the next whole list stored.
+    if (!answer.isSuccess() || !answer.data || !asker.mayStore("whole book list"))
+        co_return false;
+    checkCurrentBookChange(storeAnswer(db, userId, *answer.data, -1));
+    co_return true;
+}
+
+QList<Book> BookListPresenter::storeAnswer(
+    Database *db, const QString &userId, QList<Book> books, int type, StoredBooks *stored)
+{
+    const StoredBooks result = saveNewBookList(db, userId, books, type);
+    if (stored)
+        *stored = result;
     return sortBookList(std::move(books));
 }
 
@@ -134,27 +228,63 @@ void BookListPresenter::saveNewBookList(const QList<Book> &books, int type) cons
     saveNewBookList(db_, session_.userId(), books, type);
 }
 
-void BookListPresenter::saveNewBookList(
+BookListPresenter::StoredBooks BookListPresenter::saveNewBookList(
     Database *db, const QString &userId, const QList<Book> &books, int type)
 {
-    storeBookList(db, userId, books, type);
+    const StoredBooks stored = storeBookList(db, userId, books, type);
     recordStamps(books, type);
+    announceForgotten(stored);
+    return stored;
 }
 
-void BookListPresenter::storeBookList(
+BookListPresenter::StoredBooks BookListPresenter::storeBookList(
     Database *db, const QString &userId, const QList<Book> &books, int type)
 {
     Database &database = databaseOf(db);
     BookDao bookDao(&database);
     BookMemberDao memberDao(&database);
     Transaction tx(database);
-    bookDao.deleteAll(bookScope(userId, type));
+    const Where scope = bookScope(userId, type);
+    QSet<qint64> before;
+    for (const Json &row : bookDao.listColumns({ "bookid" }, scope)) {
+        if (row["bookid"].is_number_integer())
+            before.insert(row["bookid"].get<qint64>());
+    }
+    bookDao.deleteAll(scope);
     bookDao.saveAll(books);
     for (const Book &book : books) {
         if (book.members && !book.members->isEmpty())
             memberDao.saveAll(*book.members, book.bookId);
+        before.remove(book.bookId);
+    }
+    // The initial book is every user's and never goes.
+    before.remove(-1);
+    StoredBooks stored;
+    if (type != -1) {
+        stored.unconfirmed = rememberUnconfirmed(userId, before);
+    } else if (!books.isEmpty()) {
+        // The whole list no longer holds them, nor those an earlier list of one visibility
+        // dropped: deleted or left elsewhere, they go as when he deletes or leaves them here
+        // (an empty list, which every user's initial book keeps from being, is no ground to
+        // forget anything).
+        for (const qint64 bookId : takeUnconfirmed(userId)) {
+            if (!std::any_of(books.begin(), books.end(),
+                    [bookId](const Book &book) { return book.bookId == bookId; }))
+                before.insert(bookId);
+        }
+        stored.forgotten = sortedIds(before);
+        for (const qint64 bookId : std::as_const(stored.forgotten))
+            BookManageService::forgetLeftBook(userId, bookId, &database);
     }
     tx.commit();
+    return stored;
+}
+
+void BookListPresenter::announceForgotten(const StoredBooks &stored)
+{
+    // A page of a forgotten book (its settings) closes.
+    for (const qint64 bookId : stored.forgotten)
+        BookEvents::sendDeleted(bookId);
 }
 
 void BookListPresenter::recordStamps(const QList<Book> &books, int type)

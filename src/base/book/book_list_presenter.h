@@ -2,6 +2,7 @@
 
 #include "base/presenter/page_loader.h"
 #include "base/records/book.h"
+#include "base/utils/asked_by.h"
 #include "base/utils/load_state.h"
 #include "base/utils/state_holder.h"
 
@@ -73,10 +74,25 @@ public:
     void saveNewBookList(const QList<Book> &books, int type) const;
     // The stamp key of `type` ("book_refresh_" + type); -1 uses the keys of 1 and 0.
     static QString refreshKey(int type);
+    // What storing a list did to the books its user held here before.
+    struct StoredBooks
+    {
+        // Of the whole list (-1): the books it no longer holds, deleted or left elsewhere,
+        // forgotten for the user as when he leaves them here (BookManageService::forgetLeftBook:
+        // their bills, kept bills, day sums and pull state go, unless another user of this
+        // device keeps them).
+        QList<qint64> forgotten;
+        // Of a list of shown (1) or hidden (0) books: the books of that visibility it no longer
+        // holds, whose rows went, with those earlier such lists dropped. Moved to the other list
+        // or gone: the next whole list stored tells (they are kept in the user's setting
+        // "book_list_unconfirmed" until then).
+        QList<qint64> unconfirmed;
+    };
     // The parts of `saveNewBookList` for a caller that stores several answers in one step (a
     // sign-in): the books of `userId` in the database (the caller's transaction, if any), and
-    // the stamps in the signed-in user's settings.
-    static void storeBookList(
+    // the stamps in the signed-in user's settings. The user's rows of the list's scope are
+    // replaced, other users' rows of the same books stay.
+    static StoredBooks storeBookList(
         Database *db, const QString &userId, const QList<Book> &books, int type);
     static void recordStamps(const QList<Book> &books, int type);
 
@@ -85,11 +101,19 @@ public:
     static QList<Book> sortBookList(QList<Book> books);
 
 private:
-    static void saveNewBookList(
+    static StoredBooks saveNewBookList(
         Database *db, const QString &userId, const QList<Book> &books, int type);
-    // Stores the server's `books` of `type` for `userId` and gives them in the lists' order.
-    static QList<Book> storeAnswer(
-        Database *db, const QString &userId, QList<Book> books, int type);
+    // Stores the server's `books` of `type` for `userId` and gives them in the lists' order;
+    // what the store did goes to `stored` when given.
+    static QList<Book> storeAnswer(Database *db, const QString &userId, QList<Book> books, int type,
+        StoredBooks *stored = nullptr);
+    // After a list of one visibility no longer held some books: the whole list of the user who
+    // asked (a background refresh), stored as such (the books it does not hold forgotten), the
+    // current book following it. True when it was stored; false when the request failed or the
+    // user is no longer signed in (nothing changes: the books wait for the next whole list).
+    static QCoro::Task<bool> confirmWholeList(Database *db, AskedBy asker);
+    // "book.delete" for each forgotten book, so that its pages close.
+    static void announceForgotten(const StoredBooks &stored);
     static void checkCurrentBookChange(const QList<Book> &books);
 
     UserSession &session_;

@@ -6,6 +6,7 @@
 #include "base/database/book_dao.h"
 #include "base/database/book_member_dao.h"
 #include "base/database/database.h"
+#include "base/database/pull_kept_bill_dao.h"
 #include "base/database/transaction.h"
 #include "base/database/user_log_dao.h"
 #include "base/eventbus/event_bus.h"
@@ -175,6 +176,10 @@ int BookManageService::clearLocalBills(
     Transaction tx(bills.database());
     // The server deleted up to and including `end`; the local delete's bound is exclusive.
     const int deleted = bills.clearBook(userId, bookId, range.start, range.end + 1);
+    // Of the default book only the user's went, as of its bills.
+    PullKeptBillDao(&bills.database())
+        .forgetBookSpan(bookId, range.start, range.end + 1,
+            bookId == -1 ? std::optional<QString>(userId) : std::nullopt);
     tx.commit();
     return deleted;
 }
@@ -202,6 +207,9 @@ QCoro::Task<bool> BookManageService::mergeBook(UserSession &session, QString use
         BillDao bills(db);
         Transaction tx(bills.database());
         bills.clearSyncedBills(userId, sourceId);
+        // The service moved the kept bills too: what was kept of them names the source.
+        PullKeptBillDao(&bills.database())
+            .forgetBook(sourceId, sourceId == -1 ? std::optional<QString>(userId) : std::nullopt);
         tx.commit();
     }
     if (hooks.refreshCategories)
@@ -229,30 +237,56 @@ QCoro::Task<bool> BookManageService::deleteBook(
     co_return true;
 }
 
+QStringList BookManageService::keepersOf(qint64 bookId, const QString &userId, Database *db)
+{
+    // A user of this device (his initial book, -1, is stored: every signed-in user's book list
+    // holds it) who holds a row of the book, owns it or is one of its members here.
+    QStringList keepers;
+    for (const Json &row : BookDao(db).database().query("SELECT c.id AS id FROM (SELECT "
+                 + std::string(BookDao::kHolder)
+                 + " AS id FROM user_book2 WHERE bookid=? UNION SELECT userid FROM user_book2"
+                   " WHERE bookid=? UNION SELECT id FROM book_member WHERE bookid=?) c"
+                   " WHERE c.id IS NOT NULL AND c.id!='' AND c.id!=? AND EXISTS (SELECT 1 FROM"
+                   " user_book2 b WHERE b.bookid=-1 AND b.userid=c.id) ORDER BY c.id",
+             { bookId, bookId, bookId, userId })) {
+        if (row["id"].is_string())
+            keepers.append(QString::fromStdString(row["id"].get<std::string>()));
+    }
+    return keepers;
+}
+
 void BookManageService::forgetLeftBook(const QString &userId, qint64 bookId, Database *db)
 {
     if (bookId == -1)
         return;
     BookDao books(db);
     Database &database = books.database();
-    Transaction tx(database);
-    const std::optional<Json> keeper = database.queryFirst(
-        "SELECT c.id AS id FROM (SELECT id FROM book_member WHERE bookid=?"
-        " UNION SELECT userid FROM user_book2 WHERE bookid=?) c"
-        " WHERE c.id IS NOT NULL AND c.id!='' AND c.id!=? AND EXISTS"
-        " (SELECT 1 FROM user_book2 b WHERE b.bookid=-1 AND b.userid=c.id) LIMIT 1",
-        { bookId, bookId, userId });
-    if (!keeper || !(*keeper)["id"].is_string()) {
-        forgetBook(bookId, db);
+    QStringList keepers;
+    int dropped = 0;
+    {
+        Transaction tx(database);
+        keepers = keepersOf(bookId, userId, db);
+        if (keepers.isEmpty()) {
+            forgetBook(bookId, db);
+        } else {
+            // The leaver's changes waiting to be pushed can no longer reach the book. A bill
+            // the service already holds stays there for the others, as it was before the
+            // change: its row goes, and their pull of the book starts again from the beginning
+            // (below), which brings the service's copy back.
+            dropped = BillDao(db).deleteAll(Where::sql(
+                { "bookid=?", "userid=?", "status!=?" }, { bookId, userId, Bill::kStatusSynced }));
+            books.deleteHeldRow(bookId, userId);
+            BookMemberDao(db).deleteAll(Where::equals({ "bookid", "id" }, { bookId, userId }));
+            PullKeptBillDao(db).forgetBook(bookId, userId);
+        }
         tx.commit();
-        return;
     }
-    // The leaver's own bills waiting to be pushed would go to a book he is no longer in.
-    BillDao(db).deleteAll(Where::sql(
-        { "bookid=?", "userid=?", "status!=?" }, { bookId, userId, Bill::kStatusSynced }));
-    books.deleteById(bookId);
-    BookMemberDao(db).deleteAll(Where::equals({ "bookid", "id" }, { bookId, userId }));
-    tx.commit();
+    BookManager &manager = BookManager::bookManager();
+    manager.dropPullState(userId, bookId);
+    if (dropped > 0) {
+        for (const QString &keeper : std::as_const(keepers))
+            manager.dropPullState(keeper, bookId);
+    }
 }
 
 void BookManageService::forgetBook(qint64 bookId, Database *db)
@@ -262,8 +296,10 @@ void BookManageService::forgetBook(qint64 bookId, Database *db)
         return;
     BookDao books(db);
     Transaction tx(books.database());
+    // Every holder's row: the book is gone for all its members.
     books.deleteById(bookId);
     BillDao(db).deleteBookBills(bookId);
     BookMemberDao(db).deleteAll(Where::equals({ "bookid" }, { bookId }));
+    PullKeptBillDao(db).forgetBook(bookId);
     tx.commit();
 }

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -101,14 +102,22 @@ public:
     static QCoro::Task<bool> deleteBook(
         UserSession &session, QString userId, qint64 bookId, Database *db = nullptr);
 
-    // Deletes the book's row, all its bills and its member rows in one transaction. The default
-    // book (-1), whose bills are every local user's, is refused: nothing is deleted.
+    // Deletes every holder's row of the book, all its bills (their day sums with them), the
+    // bills kept of it unread and its member rows in one transaction. The default book (-1),
+    // whose bills are every local user's, is refused: nothing is deleted.
     static void forgetBook(qint64 bookId, Database *db = nullptr);
-    // After `userId` left the book: forgets it (`forgetBook`) unless another user of this device
-    // still holds it, its owner or one of its members here (a user whose own initial book, -1,
-    // is stored: every signed-in user's book list holds it). Then only the book's row, the
-    // leaver's member row and his bills of it not yet pushed go; the other bills, the other
-    // user's unpushed ones among them, stay for him (his next book list brings the row back).
-    // One transaction.
+    // After `userId` no longer has the book (he left it, or it left his book list: deleted or
+    // left on another device): forgets it (`forgetBook`) unless another user of this device
+    // still keeps it (`keepersOf`). Then only the leaver's row of the book, his member row, the
+    // bills kept unread for him of it and his bills of it not yet pushed go; the other bills,
+    // the others' unpushed ones among them, stay for them. A change of the leaver that was
+    // waiting (an edit, a deletion) is not sent to a book he is no longer in: the bill stays on
+    // the service as it was, and the keepers' pull of the book starts again from its
+    // beginning, which brings that copy back. The leaver's pull state of the book goes too
+    // (`BookManager::dropPullState`). One transaction.
     static void forgetLeftBook(const QString &userId, qint64 bookId, Database *db = nullptr);
+    // The other users of this device (not `userId`) who keep the book: a user of this device
+    // (his own initial book, -1, is stored: every signed-in user's book list holds it) who
+    // holds a row of it, owns it or is one of its members here.
+    static QStringList keepersOf(qint64 bookId, const QString &userId, Database *db = nullptr);
 };

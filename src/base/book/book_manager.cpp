@@ -79,6 +79,11 @@ Book BookManager::initialBook()
     return newDefaultBook(userId);
 }
 
+QString BookManager::userId() const
+{
+    return session().storedUserId();
+}
+
 void BookManager::init()
 {
     currentBook_ = session().signedIn() ? getDefaultBook() : newDefaultBook(session().userId());
@@ -143,8 +148,7 @@ bool BookManager::deleteBook(qint64 bookId)
         return false;
     if (bookId == getCurrentBookId())
         switch2Default();
-    if (syncBookRemover_)
-        syncBookRemover_(bookId);
+    dropPullState(session().userId(), bookId);
     BookEvents::sendDeleted(bookId);
     EventBus::eventBus().sendEvent(kEventBookRefreshLocal);
     return true;
@@ -159,7 +163,13 @@ bool BookManager::hideBook(qint64 bookId)
     return true;
 }
 
-void BookManager::setSyncBookRemover(std::function<void(qint64)> remover)
+void BookManager::dropPullState(const QString &userId, qint64 bookId)
+{
+    if (syncBookRemover_)
+        syncBookRemover_(userId, bookId);
+}
+
+void BookManager::setSyncBookRemover(std::function<void(const QString &, qint64)> remover)
 {
     syncBookRemover_ = std::move(remover);
 }

@@ -58,6 +58,8 @@ public:
     // The signed-in user's own initial book (-1) as stored from his book list, else a new
     // default one: every user of the device has an initial book of that id.
     Book initialBook();
+    // The id of the user the books are chosen for ("" while signed out).
+    QString userId() const;
 
     // After a book was deleted on the server and from the database: leaves it when current,
     // drops its pull state in the synchroniser, then sends "book.delete" and
@@ -66,8 +68,12 @@ public:
     // After a book was stored as hidden: leaves it when current. False while signed out.
     bool hideBook(qint64 bookId);
 
-    // The synchroniser's "forget this book's pull state", installed when it exists.
-    void setSyncBookRemover(std::function<void(qint64 bookId)> remover);
+    // Drops the synchroniser's pull state of the book for `userId` (signed in or not), so his
+    // next pull brings the book from its beginning; nothing before the synchroniser exists.
+    void dropPullState(const QString &userId, qint64 bookId);
+    // The synchroniser's "forget this book's pull state of this user", installed when it
+    // exists.
+    void setSyncBookRemover(std::function<void(const QString &userId, qint64 bookId)> remover);
     // The database the manager reads (null: the application's). For tests.
     void setDatabase(Database *db) { db_ = db; }
 
@@ -79,7 +85,7 @@ private:
     const UserSession &session() const;
 
     std::optional<Book> currentBook_;
-    std::function<void(qint64)> syncBookRemover_;
+    std::function<void(const QString &, qint64)> syncBookRemover_;
     Database *db_ = nullptr;
     const UserSession *session_ = nullptr;
 };

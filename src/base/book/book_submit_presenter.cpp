@@ -185,7 +185,7 @@ std::shared_ptr<Book> BookSubmitPresenter::bookToEdit(qint64 bookId, Database *d
     // Every user has an initial book of this id: the signed-in user's own.
     if (bookId == -1)
         return std::make_shared<Book>(books.initialBook());
-    if (std::optional<Book> stored = BookDao(db).findById(bookId))
+    if (std::optional<Book> stored = BookDao(db).findForUser(bookId, books.userId()))
         return std::make_shared<Book>(std::move(*stored));
     qWarning().noquote() << "book editor: no book" << bookId;
     return nullptr;

@@ -8,6 +8,9 @@ namespace {
 
 struct LocalCaches
 {
+    // The user scope the values were read in: another scope (a sign-in, a sign-out, another
+    // user) reads them again from its own keys.
+    std::optional<QString> scope;
     std::optional<int> iconStyle;
     std::optional<bool> vibrate;
 };
@@ -15,6 +18,8 @@ struct LocalCaches
 LocalCaches &localCaches()
 {
     static LocalCaches c;
+    if (c.scope != KV::userScope())
+        c = LocalCaches { KV::userScope(), std::nullopt, std::nullopt };
     return c;
 }
 

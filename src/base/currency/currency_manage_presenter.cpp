@@ -168,16 +168,21 @@ bool CurrencyManagePresenter::setSelect(const Currency &currency)
     return CurrencyDao::saveUserMark(currency.symbol, currency.iscommon);
 }
 
-void CurrencyManagePresenter::saveSelection(const Currency &currency)
+bool CurrencyManagePresenter::saveSelection(const Currency &currency)
 {
+    bool stored = false;
     try {
-        setSelect(currency);
+        stored = setSelect(currency);
     } catch (const std::exception &e) {
         HandledErrors::report(
             QStringLiteral("currency selection not stored: ") + QString::fromUtf8(e.what()));
+    }
+    if (!stored) {
         toast(S::current().common_load_error());
+        return false;
     }
     EventBus::eventBus().sendEvent(kEventCurrencySelectChange);
+    return true;
 }
 
 void CurrencyManagePresenter::setPrices(const QList<Currency> &list, const QString &baseCode)

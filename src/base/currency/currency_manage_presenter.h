@@ -92,9 +92,10 @@ public:
     // (`CurrencyDao::saveUserMark`, the shared list is left as the server sent it); false when
     // it was not stored.
     bool setSelect(const Currency &currency);
-    // The user flipped the currency's switch: its mark is stored (a failure is reported with the
-    // toast "Load Error!") and the open pickers are told ("currency.select_change").
-    void saveSelection(const Currency &currency);
+    // The user flipped the currency's switch: its mark is stored and the open pickers are told
+    // ("currency.select_change"); false, with the toast "Load Error!" and nothing told, when the
+    // mark could not be stored (the view shows the switch as it was).
+    bool saveSelection(const Currency &currency);
 
     // The prices the view shows: those of `list`, and the base currency `baseCode` from its
     // stored row when the list lacks it, since every price is over the base currency's.

@@ -195,6 +195,33 @@ bool remarkIndexReady(Database &db, bool mayWrite)
     }
 }
 
+// A read that walks one book's time index over a span tests each row's remark itself when that
+// costs less than asking the remark index: the index's answer holds the word's matches in every
+// book and every month, gathered again by each statement (for a common word tens of thousands,
+// where a month of a book has a few thousand rows). Each match of the index's answer costs
+// about a third of a row's remark test, so the index is asked only when it holds fewer matches
+// than a third of the span's rows; both counts are bounded by the span's rows (the index's
+// counted only up to that).
+bool spanRowsCheaperThanRemarkIndex(Database &db, const QString &userId, qint64 bookId,
+    const std::pair<qint64, qint64> &span, const QString &remarkQuery)
+{
+    constexpr qint64 kRowTestsPerMatch = 3;
+    Statement rows = db.prepare(bookId == -1
+            ? "SELECT count(*) FROM user_bill WHERE userid=? AND bookid=? AND time>=? AND time<=?"
+            : "SELECT count(*) FROM user_bill WHERE bookid=? AND time>=? AND time<=?");
+    if (bookId == -1)
+        rows.bindAll({ userId, bookId, span.first, span.second });
+    else
+        rows.bindAll({ bookId, span.first, span.second });
+    const qint64 spanRows = rows.step() ? rows.columnInt64(0) : 0;
+    const qint64 bound = spanRows / kRowTestsPerMatch;
+    Statement matches
+        = db.prepare("SELECT count(*) FROM (SELECT rowid FROM " + std::string(Schema::kRemarkIndex)
+            + " WHERE " + std::string(Schema::kRemarkIndex) + " MATCH ? LIMIT ?)");
+    matches.bindAll({ remarkQuery, bound + 1 });
+    return matches.step() && matches.columnInt64(0) > bound;
+}
+
 } // namespace
 
 // The keyword test of the search: a bill matches by category, by amount, by tag or by remark.
@@ -432,6 +459,10 @@ std::optional<BillSearchDao::SearchSql> BillSearchDao::searchSql(
     // span of one, the book's index stays: a page walks it from its place only until it holds
     // its matches (a few thousand rows for a common word, where reading every match by id and
     // sorting them all cost ten times as much), a span reads its own rows.
+    if (page && page->span && out.keyword && !out.keyword->remarkQuery.isEmpty()
+        && spanRowsCheaperThanRemarkIndex(
+            bills_.database(), userId, bookId, *page->span, out.keyword->remarkQuery))
+        out.keyword->remarkQuery.clear();
     const std::optional<KeywordTest> &keyword = out.keyword;
     const bool timePart = page && page->part && !page->part->ids;
     const bool wholeRead = !page || (page->size <= 0 && !page->span && !timePart);

@@ -2,9 +2,11 @@
 
 #include "base/database/account_day_sums.h"
 #include "base/database/bill_dao.h"
+#include "base/database/book_dao.h"
 #include "base/database/category_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_log.h"
+#include "base/database/pull_kept_bill_dao.h"
 #include "base/database/schema.h"
 #include "base/database/transaction.h"
 #include "base/records/built_in_categories.h"
@@ -106,9 +108,16 @@ Where BillSyncDao::pushPassWhere(const QString &userId, const QList<qint64> &exc
     const std::string notBuiltIn = "IFNULL(cateid,0) NOT BETWEEN "
         + std::to_string(BuiltInCategories::kFirstId) + " AND "
         + std::to_string(BuiltInCategories::kLastId);
+    // A bill of a book (not the initial one) that its user does not hold here, while his book
+    // list is stored, waits too: the book left his list (deleted or left elsewhere) after the
+    // bill was saved, or his list has not brought it yet; it goes once a list holds the book.
+    // Both selects are of the few rows of the books, made once per statement.
+    const std::string held = "bookid=-1 OR bookid IN (SELECT bookid FROM user_book2 WHERE "
+        + BookDao::heldBy() + ") OR NOT EXISTS (SELECT 1 FROM user_book2 WHERE " + BookDao::heldBy()
+        + ")";
     std::vector<std::string> conditions { "userid=? OR userid=''",
-        std::string(Schema::kUnsyncedBillCondition), "type!=?", notBuiltIn };
-    SqlArgs args { userId, Bill::kTypeBaoxiaoPack };
+        std::string(Schema::kUnsyncedBillCondition), "type!=?", notBuiltIn, held };
+    SqlArgs args { userId, Bill::kTypeBaoxiaoPack, userId, userId };
     if (!excluding.isEmpty()) {
         // One statement text whatever the number of ids (see idsJson).
         conditions.emplace_back("id NOT IN (SELECT value FROM json_each(?))");
@@ -370,10 +379,13 @@ void BillSyncDao::rewriteLinks(qint64 oldId, qint64 newId)
 std::string BillSyncDao::deleteSyncedSql()
 {
     // Two index searches joined by SQLite's OR step: the books through the book time index,
-    // the default book through the user's.
+    // the default book through the user's. A book another user of this device holds too keeps
+    // its bills: they are his as well, and his pull, past them, would not bring them back; the
+    // user's own pull from the beginning stores them again anyway.
     return "DELETE FROM user_bill WHERE status=" + std::to_string(Bill::kStatusSynced)
-        + " AND (bookid IN (SELECT bookid FROM user_book2 WHERE bookid!=-1 AND"
-          " (userid=? OR memberid=?)) OR (userid=? AND bookid=-1))";
+        + " AND (bookid IN (SELECT bookid FROM user_book2 WHERE bookid!=-1 AND " + BookDao::heldBy()
+        + " AND bookid NOT IN (SELECT bookid FROM user_book2 WHERE " + BookDao::kHolder
+        + " IS NOT ?)) OR (userid=? AND bookid=-1))";
 }
 
 int BillSyncDao::deleteSyncedData(const QString &userId)
@@ -391,6 +403,8 @@ int BillSyncDao::deleteSyncedData(const QString &userId)
     const int deleted = sums.deleteBills(
         sql.substr(sql.find(kWhere) + kWhere.size()), { userId, userId, userId });
     sums.finish();
+    // The pull from the beginning reads again what was kept of his unread.
+    PullKeptBillDao(&database()).forgetUser(userId);
     tx.commit();
     return deleted;
 }

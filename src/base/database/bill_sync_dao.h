@@ -30,7 +30,8 @@ public:
     }
 
     // The user's bills waiting to be pushed (deleted or changed, also rows without a user; no
-    // list-only packs; none whose category is built in, BuiltInCategories), newest first, at
+    // list-only packs; none whose category is built in, BuiltInCategories; none of a book but
+    // the initial one that he does not hold while he holds books here), newest first, at
     // most `limit`; tags and sub-bills loaded, no category. With `changedStamps`, the stamps of
     // the changed bills' rows (status 2; see rowStamps) are taken from the same read, by id.
     // The bills of `excluding` are left out (the pass still travelling when the push reads its
@@ -38,8 +39,8 @@ public:
     QList<Bill> listUnSync(const QString &userId, qint64 limit,
         QHash<qint64, std::string> *changedStamps = nullptr, const QList<qint64> &excluding = {});
     // The query of listUnSync: the rows of a pass in push order, read from the queue's
-    // push-order index without a sort (binds: user id, the type left out, with `excluding` the
-    // ids left out as a JSON array, the limit).
+    // push-order index without a sort (binds: user id, the type left out, the user id twice
+    // (the books he holds), with `excluding` the ids left out as a JSON array, the limit).
     std::string pushPassSql(bool excluding = false) const;
     qint64 getUnSyncCount(const QString &userId);
     // A stamp of every stored column of each bill's row, by id (a row that is gone has none):
@@ -92,9 +93,12 @@ public:
     QList<std::pair<qint64, qint64>> saveSyncResultV1(
         const PushVerdicts &verdicts, const IdGenerator &newId = generateId);
     // Deletes, in one transaction, the synchronised bills (status 1) that a pull from the
-    // beginning brings back to `userId`: those of the books he owns or shares (user_book2) and
-    // his own of the default book (-1). Bills waiting to be pushed (status 0 and 2) and the
-    // bills of other users of this machine stay. Gives the number deleted; nothing for "".
+    // beginning brings back to `userId`: those of the books he holds (user_book2) that no other
+    // user of this device holds, and his own of the default book (-1); and the bills kept
+    // unread for him (the pull reads them again). Bills waiting to be pushed (status 0 and 2),
+    // the bills of books another user here holds too (his pull would not bring them back) and
+    // the other users' bills of the default book stay. Gives the number of bills deleted;
+    // nothing for "".
     int deleteSyncedData(const QString &userId);
     // The statement of deleteSyncedData (binds: the user id three times).
     static std::string deleteSyncedSql();

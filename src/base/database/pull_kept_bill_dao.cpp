@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -32,15 +33,15 @@ bool PullKeptBillDao::keep(const QString &userId, std::optional<qint64> billId, 
 {
     const QString key = contentKey(body);
     Transaction tx(database());
-    const SqlValue id = billId ? SqlValue(*billId) : SqlValue();
-    const Json same = database().queryValue(kSameTextSql, { userId, id, key });
+    // The optional binds as NULL when the bill has no readable id.
+    const Json same = database().queryValue(kSameTextSql, { userId, billId, key });
     if (same.is_number_integer() && same.get<qint64>() > 0)
         return false;
     if (billId)
         database().execute(kBillRowsSql, { userId, *billId });
     database().execute("INSERT INTO pull_kept_bill (userid, billid, body, error, keptat, bodykey) "
                        "VALUES (?, ?, ?, ?, ?, ?)",
-        { userId, id, body, error, nowSec, key });
+        { userId, billId, body, error, nowSec, key });
     tx.commit();
     return true;
 }
@@ -142,4 +143,43 @@ QList<QPair<std::string, int>> PullKeptBillDao::lookupStatements()
         { kCountSql, 1 },
         { kOldestSql, 2 },
     };
+}
+
+namespace {
+
+// The kept text's book and time, as integers (NULL when the text names none or is no JSON).
+constexpr std::string_view kKeptBook
+    = "CAST(CASE WHEN json_valid(body) THEN json_extract(body, '$.bookid') END AS INTEGER)";
+constexpr std::string_view kKeptTime
+    = "CAST(CASE WHEN json_valid(body) THEN json_extract(body, '$.time') END AS INTEGER)";
+
+} // namespace
+
+int PullKeptBillDao::forgetBook(qint64 bookId, const std::optional<QString> &userId)
+{
+    std::string sql = "DELETE FROM pull_kept_bill WHERE " + std::string(kKeptBook) + "=?";
+    SqlArgs args { bookId };
+    if (userId) {
+        sql += " AND userid=?";
+        args.emplace_back(*userId);
+    }
+    return database().execute(sql, args);
+}
+
+int PullKeptBillDao::forgetBookSpan(
+    qint64 bookId, qint64 start, qint64 end, const std::optional<QString> &userId)
+{
+    std::string sql = "DELETE FROM pull_kept_bill WHERE " + std::string(kKeptBook) + "=? AND "
+        + std::string(kKeptTime) + ">=? AND " + std::string(kKeptTime) + "<?";
+    SqlArgs args { bookId, start, end };
+    if (userId) {
+        sql += " AND userid=?";
+        args.emplace_back(*userId);
+    }
+    return database().execute(sql, args);
+}
+
+int PullKeptBillDao::forgetUser(const QString &userId)
+{
+    return database().execute("DELETE FROM pull_kept_bill WHERE userid=?", { userId });
 }

@@ -62,4 +62,21 @@ public:
     // The statements that find rows (the lookups of keep, forget, trim), each with its number
     // of placeholders: for a check of their query plans.
     static QList<QPair<std::string, int>> lookupStatements();
+
+    // -- Forgetting with a book ---------------------------------------------------------------
+    // What is forgotten of a book's bills on this device is forgotten of its kept bills too, so
+    // that a later version that reads them does not store them under a book the service no
+    // longer holds them in. A kept bill's book and time are those its text names (a number or
+    // a numeric text); a text that names none stays.
+
+    // Forgets the bills kept of the book: of every user (none given) or of `userId` only.
+    // Gives the rows removed.
+    int forgetBook(qint64 bookId, const std::optional<QString> &userId = std::nullopt);
+    // Forgets the bills kept of the book whose time lies from `start` up to, not including,
+    // `end`: of every user (none given) or of `userId` only. Gives the rows removed.
+    int forgetBookSpan(qint64 bookId, qint64 start, qint64 end,
+        const std::optional<QString> &userId = std::nullopt);
+    // Forgets every bill kept for the user (his pull starts from the beginning). Gives the rows
+    // removed.
+    int forgetUser(const QString &userId);
 };

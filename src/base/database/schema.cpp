@@ -114,9 +114,11 @@ const std::vector<TableDef> &Schema::tables()
                 { "sort", "INTEGER DEFAULT 0" },
             },
             "id" },
-        // One row per book and owner (idx_user_book2_book_user), not per book: every user has
-        // his own initial book of id -1, so the initial books of the users of one device are
-        // rows of their own. A shared book is one row whoever of its members stored it.
+        // One row per book and holder (idx_user_book2_book_holder), not per book: every user
+        // of the device whose list holds a book has his own row of it (BookDao::kHolder: the
+        // member id of a book shared with him, else the owner), with his member id,
+        // visibility, order and configuration; so every user's initial book of id -1, and a
+        // book that two users of the device share, are rows of their own.
         { "user_book2",
             {
                 { "bookid", "INTEGER NOT NULL" },
@@ -375,11 +377,13 @@ const std::vector<IndexDef> &Schema::indexes()
         { "idx_user_bill_push_order",
             "CREATE INDEX IF NOT EXISTS idx_user_bill_push_order"
             " ON user_bill(time, packid) WHERE status IN (0, 2)" },
-        // The key of the books: storing a book replaces the row of the same book and owner only
-        // (another user's initial book, also of id -1, stays).
-        { "idx_user_book2_book_user",
-            "CREATE UNIQUE INDEX IF NOT EXISTS idx_user_book2_book_user"
-            " ON user_book2(bookid, userid)" },
+        // The key of the books: storing a book replaces the row of the same book and holder
+        // only (another user's initial book, also of id -1, and another member's row of a
+        // shared book stay). The expression is BookDao::kHolder, written the same way so that
+        // the holder's lookups use the index.
+        { "idx_user_book2_book_holder",
+            "CREATE UNIQUE INDEX IF NOT EXISTS idx_user_book2_book_holder"
+            " ON user_book2(bookid, ifnull(nullif(memberid, ''), userid))" },
         // A user's kept pulled bills by bill, a text without an id by its content key: keeping a
         // page of them looks each up without reading the others.
         { "idx_pull_kept_bill_user_bill",
@@ -392,8 +396,9 @@ const std::vector<IndexDef> &Schema::indexes()
 const std::vector<std::string> &Schema::retiredIndexes()
 {
     // The link indexes without the time, which the indexes on (link, time) replaced.
-    static const std::vector<std::string> kRetired
-        = { "idx_user_bill_asset", "idx_user_bill_from", "idx_user_bill_target" };
+    // The key of the books by book and owner, which the key by book and holder replaced.
+    static const std::vector<std::string> kRetired = { "idx_user_bill_asset", "idx_user_bill_from",
+        "idx_user_bill_target", "idx_user_book2_book_user" };
     return kRetired;
 }
 

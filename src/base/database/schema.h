@@ -41,11 +41,12 @@ struct IndexDef
 // functions, so an earlier version, which lacks them, does not open the file). Version 941
 // brought "pull_kept_bill", the pulled bills this version could not read (PullKeptBillDao).
 // Version 943 keys "user_book2" by book and owner, so each user keeps his own initial book (-1).
-// Version 944 gives "pull_kept_bill" the content key of each text ("bodykey").
+// Version 944 gives "pull_kept_bill" the content key of each text ("bodykey"). Version 945 keys
+// "user_book2" by book and holder, so each user keeps his own row of a book shared with him.
 class Schema
 {
 public:
-    static constexpr int kVersion = 944;
+    static constexpr int kVersion = 945;
 
     // The tables in the order in which a new file creates them (user_bill first).
     static const std::vector<TableDef> &tables();

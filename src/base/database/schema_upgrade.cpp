@@ -146,6 +146,7 @@ const std::vector<Step> &steps()
                 add(db, "pull_kept_bill", "bodykey", "TEXT");
                 PullKeptBillDao::keyUnkeyedRows(db);
             } },
+        { 945, [](Database &db, const QString &) { SchemaUpgrade::keyBooksByHolder(db); } },
     };
     return kSteps;
 }
@@ -171,6 +172,18 @@ void SchemaUpgrade::keyBooksByOwner(Database &db)
     db.exec(Schema::createSql(books));
     db.exec("INSERT INTO user_book2 (" + names + ") SELECT " + names + " FROM user_book2_942");
     db.exec("DROP TABLE user_book2_942");
+}
+
+void SchemaUpgrade::keyBooksByHolder(Database &db)
+{
+    if (!db.hasTable("user_book2"))
+        return;
+    // Rows the key by book and owner let through but the key by book and holder does not (one
+    // user named as the member of a book under two owners) would keep the new key from being
+    // made: the newest of them stays, as a later store would have replaced the others.
+    db.exec("DELETE FROM user_book2 WHERE rowid NOT IN (SELECT max(rowid) FROM user_book2"
+            " GROUP BY bookid, ifnull(nullif(memberid, ''), userid))");
+    db.exec("DROP INDEX IF EXISTS idx_user_book2_book_user");
 }
 
 void SchemaUpgrade::executeSchemaStatement(Database &db, const std::string &sql)

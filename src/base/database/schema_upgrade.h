@@ -37,8 +37,12 @@ public:
 
     // Runs one schema statement; tolerates the errors that a repeated step gives.
     // Rebuilds "user_book2" without its key on the book id alone (the rows kept as they are), so
-    // the initial books (-1) of several users can be stored side by side; the unique index on
-    // (bookid, userid) is made with the other indexes. Nothing for a file without the table.
+    // the initial books (-1) of several users can be stored side by side (its key, an index, is
+    // made with the other indexes). Nothing for a file without the table.
     static void keyBooksByOwner(Database &db);
+    // Before the key by book and holder is made (with the other indexes): drops the key by book
+    // and owner and, of rows that would share a book and holder, keeps the newest. Nothing for
+    // a file without the table.
+    static void keyBooksByHolder(Database &db);
     static void executeSchemaStatement(Database &db, const std::string &sql);
 };

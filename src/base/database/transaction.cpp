@@ -111,7 +111,7 @@ RedoableWriteSettings::RedoableWriteSettings(Database &db)
         apply("wal_autocheckpoint", autoCheckpoint, std::to_string(kRedoableCheckpointPages));
     // A cache set larger in pages (positive) or in KiB is left as it is.
     if (cacheSize < 0 && -cacheSize < kRedoableCacheKib)
-        apply("cache_size", cacheSize, "-" + std::to_string(kRedoableCacheKib));
+        apply("cache_size", cacheSize, std::to_string(-kRedoableCacheKib));
 }
 
 void RedoableWriteSettings::apply(const char *name, int before, const std::string &value)

@@ -1,6 +1,7 @@
 #include "base/exporting/export_bill_reader.h"
 
 #include "base/database/bill_dao.h"
+#include "base/database/book_dao.h"
 #include "base/database/database.h"
 #include "base/records/filter/book_filter.h"
 
@@ -69,10 +70,9 @@ std::vector<Where> ExportBillReader::partsOf(Database &db, const ExportQuery &qu
             // one of this user's (a condition on a constant, evaluated once per statement).
             std::vector<std::string> terms = where.terms().value_or(std::vector<std::string> {});
             SqlArgs args = where.args();
-            terms.emplace_back("EXISTS (SELECT 1 FROM user_book2 WHERE bookid=? AND "
-                               "(userid=? OR memberid=?))");
+            terms.emplace_back(
+                "EXISTS (SELECT 1 FROM user_book2 WHERE bookid=? AND " + BookDao::heldBy() + ")");
             args.emplace_back(id);
-            args.emplace_back(query.userId);
             args.emplace_back(query.userId);
             parts.push_back(Where::sql(std::move(terms), std::move(args)));
         }

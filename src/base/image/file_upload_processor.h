@@ -34,8 +34,9 @@ public:
 
     using Progress = std::function<void(const FileItemPtr &item, double fraction)>;
     // Uploads the file at the item's `path` under its `fileKey` with `token`; true on success.
-    // A failure is written to the item's upload log and, as a line "ImageUploadError" of
-    // `userId()`, to the user log (whoever is signed in by then). Never throws.
+    // A failure is written to the item's upload log and to the user log as a line
+    // "ImageUploadError" of `userId()`, the user who added the item, whoever is signed in by
+    // then; a token the store refused is dropped (`FileUploadProcessor::dropToken`). Never throws.
     virtual QCoro::Task<bool> startUpload(QString token, Progress onProgress) = 0;
 
 private:

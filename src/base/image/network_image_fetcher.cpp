@@ -42,24 +42,47 @@ struct PendingFetch
 };
 constexpr qint64 kDiskCacheBytes = 50LL * 1024 * 1024;
 
+// The one manager of picture downloads with its disk cache, and the folder the cache was last
+// pointed at (empty: not yet, or forgotten by `resetCacheFolder`).
+struct CacheState
+{
+    QPointer<QNetworkAccessManager> nam;
+    QNetworkDiskCache *cache = nullptr;
+    QString folder;
+};
+
+CacheState &cacheState()
+{
+    static CacheState state;
+    return state;
+}
+
+// The manager, its cache in the cache folder of this moment. The folder is read at each use: a
+// change of the cache location (a fresh home) moves the cache along instead of leaving it in a
+// folder that may be gone. Only the folder changes, never the cache object, so the downloads
+// under way keep writing into the cache they were given.
 QNetworkAccessManager *manager()
 {
-    static QPointer<QNetworkAccessManager> nam;
-    if (!nam) {
-        nam = AppNetworkManagers::create();
-        auto *cache = new QNetworkDiskCache(nam);
-        cache->setCacheDirectory(
-            QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
-                .filePath(QStringLiteral("images")));
-        cache->setMaximumCacheSize(kDiskCacheBytes);
-        nam->setCache(cache);
+    CacheState &state = cacheState();
+    if (!state.nam) {
+        state.nam = AppNetworkManagers::create();
+        state.cache = new QNetworkDiskCache(state.nam);
+        state.cache->setMaximumCacheSize(kDiskCacheBytes);
+        state.nam->setCache(state.cache);
+        state.folder.clear();
     }
-    return nam;
+    const QString folder = NetworkImageFetcher::cacheFolder();
+    if (folder != state.folder) {
+        state.cache->setCacheDirectory(folder);
+        state.folder = folder;
+    }
+    return state.nam;
 }
 
 QNetworkDiskCache *diskCache()
 {
-    return static_cast<QNetworkDiskCache *>(manager()->cache());
+    manager();
+    return cacheState().cache;
 }
 
 // "HTTP 404 Not Found": the status of a refused download, for the user.
@@ -105,6 +128,17 @@ void NetworkImageFetcher::setPolicy(const ImageFetchPolicy &policy)
 void NetworkImageFetcher::setLoopbackOnly(bool loopbackOnly)
 {
     gLoopbackOnly = loopbackOnly;
+}
+
+QString NetworkImageFetcher::cacheFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+        .filePath(QStringLiteral("images"));
+}
+
+void NetworkImageFetcher::resetCacheFolder()
+{
+    cacheState().folder.clear();
 }
 
 bool NetworkImageFetcher::isAllowed(const QUrl &url)

@@ -46,8 +46,8 @@ struct FetchOptions
     std::function<void(std::optional<qint64> total, qint64 received)> onProgress {};
 };
 
-// Fetches pictures over the network through the application's picture cache on disk (the cache
-// folder's "images", at most 50 MB). Redirects are followed only to addresses of the allowed
+// Fetches pictures over the network through the application's picture cache on disk
+// (`cacheFolder`, at most 50 MB). Redirects are followed only to addresses of the allowed
 // schemes; a download is cut off as soon as it passes the size limit.
 class NetworkImageFetcher
 {
@@ -59,6 +59,14 @@ public:
     // Tests keep every fetch on this machine: with this set, an address whose host is not a
     // loopback one fails at once, without a name lookup. Off in the application.
     static void setLoopbackOnly(bool loopbackOnly);
+
+    // The disk cache's folder: "images" in the user's cache location as it is now. Every fetch
+    // and cache call reads it again, so the cache follows a change of that location (a test's
+    // fresh home).
+    static QString cacheFolder();
+    // Forgets the folder the cache was pointed at, so the next use lays it out again even where
+    // the path is the same (a folder removed and made anew under the cache).
+    static void resetCacheFolder();
 
     // True for an address with a host and an allowed scheme.
     static bool isAllowed(const QUrl &url);

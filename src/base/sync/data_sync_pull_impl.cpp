@@ -2,6 +2,7 @@
 
 #include "base/book/user_session.h"
 #include "base/database/bill_sync_dao.h"
+#include "base/database/book_dao.h"
 #include "base/database/pull_kept_bill_dao.h"
 #include "base/database/remark_index_upkeep.h"
 #include "base/intl/s.h"
@@ -18,6 +19,7 @@
 #include <QCoro/QCoroTimer>
 #include <QDebug>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <algorithm>
 #include <chrono>
@@ -216,6 +218,7 @@ bool DataSyncPullImpl::retryKeptBills(const QString &userId, const AskedBy &aske
 {
     try {
         PullKeptBillDao kept(db_);
+        const BookHeld held = booksHeldBy(userId);
         QList<Bill> readable;
         QList<qint64> settledRows;
         for (const PullKeptBillDao::Kept &row : kept.listFor(userId)) {
@@ -223,8 +226,15 @@ bool DataSyncPullImpl::retryKeptBills(const QString &userId, const AskedBy &aske
                 const Json json = Json::parse(row.body.toStdString());
                 if (!json.is_object())
                     continue;
-                if (std::optional<Bill> bill = Bill::fromJson(json))
-                    readable.append(std::move(*bill));
+                if (std::optional<Bill> bill = Bill::fromJson(json)) {
+                    // Of a book its user no longer has here it would be stored as synchronised
+                    // under a book the service does not list for him: it goes instead.
+                    if (held(bill->bookId))
+                        readable.append(std::move(*bill));
+                    else
+                        qInfo() << "pulled bill kept unread dropped: its book" << bill->bookId
+                                << "is not the user's here";
+                }
                 settledRows.append(row.rowId);
             } catch (const JsonTypeError &) {
                 continue; // still unreadable: kept, already logged
@@ -244,6 +254,16 @@ bool DataSyncPullImpl::retryKeptBills(const QString &userId, const AskedBy &aske
         qWarning().noquote() << "kept pulled bills not stored:" << e.what();
         return false;
     }
+}
+
+DataSyncPullImpl::BookHeld DataSyncPullImpl::booksHeldBy(const QString &userId) const
+{
+    const QList<qint64> ids = BookDao(db_).heldBookIds(userId);
+    // Before his book list is stored here (he holds no book yet), nothing tells.
+    if (ids.isEmpty())
+        return [](qint64) { return true; };
+    const QSet<qint64> books(ids.begin(), ids.end());
+    return [books](qint64 bookId) { return bookId == -1 || books.contains(bookId); };
 }
 
 Json DataSyncPullImpl::loadTimes(const QString &timesKey)
@@ -316,9 +336,21 @@ void DataSyncPullImpl::reset()
 
 void DataSyncPullImpl::deleteBook(qint64 bookId)
 {
-    cachedOverall_ = -1;
-    ++timesEpoch_;
-    const QString timesKey = KV::userKey(QString::fromLatin1(kTimesKey));
+    removeBookTime(KV::userKey(QString::fromLatin1(kTimesKey)), bookId);
+}
+
+void DataSyncPullImpl::deleteBookOf(const QString &userId, qint64 bookId)
+{
+    removeBookTime(KV::userKey(QString::fromLatin1(kTimesKey), userId), bookId);
+}
+
+void DataSyncPullImpl::removeBookTime(const QString &timesKey, qint64 bookId)
+{
+    // A run of the signed-in user going on now must not store the times it started with back.
+    if (timesKey == KV::userKey(QString::fromLatin1(kTimesKey))) {
+        cachedOverall_ = -1;
+        ++timesEpoch_;
+    }
     if (!KV::getString(timesKey))
         return;
     try {

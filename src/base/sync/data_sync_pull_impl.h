@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 class AskedBy;
@@ -70,8 +71,11 @@ public:
     qint64 getLastSyncTimeInSec();
     // Forgets every pull time of the signed-in user.
     void reset();
-    // Forgets the pull time of one book.
+    // Forgets the signed-in user's pull time of one book.
     void deleteBook(qint64 bookId);
+    // Forgets the pull time of one book of `userId`, signed in or not, so his next pull brings
+    // that book from its beginning.
+    void deleteBookOf(const QString &userId, qint64 bookId);
 
 private:
     QCoro::Task<PullResult> run(QString userId, QString timesKey);
@@ -87,11 +91,19 @@ private:
     // Logs the page's deletions that named no bill id (skipped), in one report.
     static void reportSkippedDeletes(const SyncResultPull &page);
     // Stores the bills kept unread for `userId` that read now and forgets them; the others stay.
-    // True when bills were stored. A failure is logged and leaves them kept.
+    // One that reads now but is of a book he does not hold here (`booksHeldBy`) is forgotten
+    // without being stored. True when bills were stored. A failure is logged and leaves them
+    // kept.
     bool retryKeptBills(const QString &userId, const AskedBy &asker);
+    // Whether a book is one of `userId`'s here: the initial book (-1), a book he holds, or any
+    // book while he holds none (his book list not stored yet).
+    using BookHeld = std::function<bool(qint64 bookId)>;
+    BookHeld booksHeldBy(const QString &userId) const;
     void saveLastPullTimes(
         const QString &timesKey, Json sent, const Json &newTimes, quint64 timesEpoch);
     static Json loadTimes(const QString &timesKey);
+    // Removes one book's entry from the times stored under `timesKey`.
+    void removeBookTime(const QString &timesKey, qint64 bookId);
 
     UserSession &session_;
     Database *db_;

@@ -167,6 +167,11 @@ void DataSyncerV2::deleteBook(qint64 bookId)
     billPuller_.deleteBook(bookId);
 }
 
+void DataSyncerV2::deleteBookOf(const QString &userId, qint64 bookId)
+{
+    billPuller_.deleteBookOf(userId, bookId);
+}
+
 bool DataSyncerV2::needAutoRefreshByTime()
 {
     const qint64 elapsed = Clock::nowSeconds() - getLastSyncTimeInSec();
@@ -209,8 +214,9 @@ DataSyncerV2 &dataSyncerV2()
             qFatal("dataSyncerV2: no session was given (setDataSyncerV2Session)");
         auto *created = new DataSyncerV2(*appSyncSession);
         appSyncAccounts->setSyncInterrupter([] { dataSyncerV2().interrupt(); });
-        BookManager::bookManager().setSyncBookRemover(
-            [](qint64 bookId) { dataSyncerV2().deleteBook(bookId); });
+        BookManager::bookManager().setSyncBookRemover([](const QString &userId, qint64 bookId) {
+            dataSyncerV2().deleteBookOf(userId, bookId);
+        });
         return created;
     }();
     return *syncer;

@@ -65,8 +65,10 @@ public:
     // Interrupts and forgets every pull time of the signed-in user (and his throttle entry), so
     // the next synchronisation pulls everything from the beginning.
     void reset();
-    // Forgets the pull time of one book.
+    // Forgets the signed-in user's pull time of one book.
     void deleteBook(qint64 bookId);
+    // Forgets the pull time of one book of `userId`, signed in or not.
+    void deleteBookOf(const QString &userId, qint64 bookId);
     // Whether the last overall pull is older than 1 hour (6 hours in peak periods).
     bool needAutoRefreshByTime();
     // The overall last pull time in seconds, 0 when none is stored.

@@ -1,6 +1,7 @@
 #include "base/user_info/account_deletion.h"
 
 #include "base/book/user_session.h"
+#include "base/database/book_dao.h"
 #include "base/database/database.h"
 #include "base/database/db_provider.h"
 #include "base/database/schema.h"
@@ -77,9 +78,13 @@ void eraseLocalData(const QString &userId, Database *db)
     database.execute("DELETE FROM book_member WHERE bookid IN"
                      " (SELECT bookid FROM user_book2 WHERE userid=?) AND (bookid!=-1 OR id=?)",
         { userId, userId });
+    // His rows of the books are those he holds (a book shared with him included), not those of
+    // the books he owns: another user's row of such a book is that user's.
+    database.execute("DELETE FROM user_book2 WHERE " + BookDao::heldBy(), { userId });
     // Table and column names come from the schema, the id only as a bound value.
     for (const TableDef &table : Schema::tables()) {
-        if (table.hasColumn("userid") && database.hasTable(table.name))
+        if (table.name != "user_book2" && table.hasColumn("userid")
+            && database.hasTable(table.name))
             database.execute("DELETE FROM " + table.name + " WHERE userid=?", { userId });
     }
     tx.commit();

@@ -79,9 +79,10 @@ void storeSignIn(UserSession &session, Database *db, const QString &userId, cons
         categories.saveList(expense, 0, true);
     if (!income.isEmpty())
         categories.saveList(income, 1, true);
-    BookListPresenter::storeBookList(&database, userId, data.books, 1);
-    // Taken back whole unless committed: a throw below leaves the settings as they were.
+    // Taken back whole unless committed: a throw below leaves the settings as they were, the
+    // book list's own per-user settings included.
     KV::Batch batch(KV::Batch::Mode::Undoable);
+    BookListPresenter::storeBookList(&database, userId, data.books, 1);
     if (data.clientConfigs)
         storeClientConfigs(session, *data.clientConfigs, /*notify=*/false);
     UserApiConfigs::saveConfigs(userConfigs);

@@ -16,6 +16,7 @@
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
 #include "gui/book/book_member_item_widget.h"
+#include "gui/book/book_page_rows.h"
 #include "gui/book/book_submit_page.h"
 #include "gui/book/clear_book_page.h"
 #include "gui/book/delete_book_page.h"
@@ -49,27 +50,6 @@ namespace {
 
 const char *const kRowNames[]
     = { "editRow", "categoriesRow", "hideRow", "migrateRow", "clearRow", "deleteRow", "inviteRow" };
-
-QWidget *arrowTrailing(QLabel *value = nullptr)
-{
-    auto *box = new QWidget;
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    if (value)
-        row->addWidget(value);
-    auto *arrow = new QLabel;
-    arrow->setObjectName(QStringLiteral("rowArrow"));
-    row->addWidget(arrow);
-    return box;
-}
-
-CardBackground transparentBg()
-{
-    CardBackground background;
-    background.fill = QBrush(Qt::transparent);
-    return background;
-}
 
 // Opens a page of this book: a dialog on the desktop layout, else a pushed page.
 void openBookPage(QWidget *context, BasePage *page)
@@ -112,64 +92,47 @@ BookDetailPage *BookDetailPage::show(
 
 void BookDetailPage::buildRows()
 {
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    page->addWidget(bar_);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("bookDetailContent"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 32);
-    column->setSpacing(12);
-    scroll->setWidget(content);
+    const book_page_rows::ScrollFrame frame
+        = book_page_rows::buildScrollFrame(this, bar_, QStringLiteral("bookDetailContent"), 32);
+    QVBoxLayout *column = frame.column;
     // Pulled down (or F5), the members load again.
-    indicator_ = new NXRefreshIndicator(scroll, [this] { return presenter_->load(); });
-    page->addWidget(indicator_, 1);
+    indicator_ = new NXRefreshIndicator(frame.scroll, [this] { return presenter_->load(); });
+    frame.layout->addWidget(indicator_, 1);
 
-    const auto card = [column] {
-        auto *frame = new CardFrame(buildCardBg({ .cornerSize = 12 }));
-        auto *rows = new QVBoxLayout(frame);
-        rows->setContentsMargins(0, 4, 0, 4);
-        rows->setSpacing(0);
-        column->addWidget(frame);
-        return rows;
-    };
+    const auto card = [column] { return book_page_rows::addCard(column); };
     const auto addRow = [this](QVBoxLayout *rows, int index, QWidget *trailing,
                             const QString &subtitle = QString()) {
         auto *item = new OptionItem(
             QString(), trailing, subtitle, [this, index] { tapRow(kRowNames[index]); },
-            transparentBg());
+            book_page_rows::onCard());
         item->setObjectName(QString::fromLatin1(kRowNames[index]));
         rows->addWidget(item);
         return item;
     };
 
     QVBoxLayout *facts = card();
-    addRow(facts, int(Row::Edit), arrowTrailing());
-    addRow(facts, int(Row::Categories), arrowTrailing());
+    addRow(facts, int(Row::Edit), book_page_rows::valueWithArrow(nullptr));
+    addRow(facts, int(Row::Categories), book_page_rows::valueWithArrow(nullptr));
     if (book_detail_rules::showsHideRow(*book_, userId_)) {
         hideSwitch_ = new NXSwitchWidget(!book_->isVisible(), [this](bool) { toggleVisible(); });
         hideSwitch_->setObjectName(QStringLiteral("hideSwitch"));
         hideRow_ = addRow(facts, int(Row::Hide), hideSwitch_, QStringLiteral(" "));
     }
     typeValue_ = buildRowValue(book_->typeName);
-    auto *typeRow = new OptionItem(QString(), typeValue_, QString(), {}, transparentBg());
+    auto *typeRow = new OptionItem(QString(), typeValue_, QString(), {}, book_page_rows::onCard());
     typeRow->setObjectName(QStringLiteral("typeRow"));
     facts->addWidget(typeRow);
     createValue_ = buildRowValue(
         book_->createtimeInSec > 0 ? time2DateTimeNoSecond(book_->createtimeInSec) : QString());
-    auto *createRow = new OptionItem(QString(), createValue_, QString(), {}, transparentBg());
+    auto *createRow
+        = new OptionItem(QString(), createValue_, QString(), {}, book_page_rows::onCard());
     createRow->setObjectName(QStringLiteral("createTimeRow"));
     facts->addWidget(createRow);
 
     QVBoxLayout *manage = card();
-    addRow(manage, int(Row::Migrate), arrowTrailing());
-    addRow(manage, int(Row::Clear), arrowTrailing());
-    addRow(manage, int(Row::Delete), arrowTrailing());
+    addRow(manage, int(Row::Migrate), book_page_rows::valueWithArrow(nullptr));
+    addRow(manage, int(Row::Clear), book_page_rows::valueWithArrow(nullptr));
+    addRow(manage, int(Row::Delete), book_page_rows::valueWithArrow(nullptr));
 
     // The members' header: the title, at its right the permissions with a help icon.
     auto *header = new QWidget;
@@ -200,7 +163,7 @@ void BookDetailPage::buildRows()
     auto *inviteIcon = new QLabel;
     inviteIcon->setObjectName(QStringLiteral("inviteIcon"));
     inviteText_ = new QLabel;
-    auto *invite = new RowSurface(transparentBg());
+    auto *invite = new RowSurface(book_page_rows::onCard());
     invite->setObjectName(QString::fromLatin1(kRowNames[int(Row::Invite)]));
     auto *inviteRow = new QHBoxLayout(invite);
     inviteRow->setContentsMargins(16, 12, 16, 12);
@@ -447,9 +410,7 @@ void BookDetailPage::retranslate()
 void BookDetailPage::applyTheme()
 {
     const ThemeData &theme = AppTheme::current();
-    const QPixmap arrow = Icons::icon(Icons::kChevronRight, theme.hintColor).pixmap(20, 20);
-    for (auto *label : findChildren<QLabel *>(QStringLiteral("rowArrow")))
-        label->setPixmap(arrow);
+    book_page_rows::paintArrows(this);
     if (auto *icon = findChild<QLabel *>(QStringLiteral("inviteIcon")))
         icon->setPixmap(Icons::icon(Icons::kAddCircle, theme.colorScheme.secondary).pixmap(22, 22));
     TextStyle bold = rowTitleStyle();

@@ -64,21 +64,11 @@ BookSubmitPage::BookSubmitPage(
     , startDayValue_(buildRowValue(QString()))
 {
     setObjectName(QStringLiteral("bookSubmitPage"));
-    auto *page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    page->addWidget(bar_);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("bookSubmitContent"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(12);
-    scroll->setWidget(content);
-    page->addWidget(scroll, 1);
+    const book_page_rows::ScrollFrame frame
+        = book_page_rows::buildScrollFrame(this, bar_, QStringLiteral("bookSubmitContent"), 16);
+    QVBoxLayout *page = frame.layout;
+    QVBoxLayout *column = frame.column;
+    page->addWidget(frame.scroll, 1);
 
     preview_->setObjectName(QStringLiteral("bookCoverPreview"));
     preview_->setPreview(true);
@@ -89,15 +79,8 @@ BookSubmitPage::BookSubmitPage(
     guardOwnDoubleClicks(preview_);
     column->addWidget(preview_);
 
-    auto *card = new CardFrame(buildCardBg({ .cornerSize = 12 }));
-    auto *rows = new QVBoxLayout(card);
-    rows->setContentsMargins(0, 4, 0, 4);
-    rows->setSpacing(0);
-    const CardBackground onCard = [] {
-        CardBackground background;
-        background.fill = QBrush(Qt::transparent);
-        return background;
-    }();
+    QVBoxLayout *rows = book_page_rows::addCard(column);
+    const CardBackground onCard = book_page_rows::onCard();
     coverRow_ = new OptionItem(
         QString(), book_page_rows::valueWithArrow(buildRowValue(QString())),
         S::current().book_item_cover_hint(), [this] { openCoverSheet(); }, onCard);
@@ -126,7 +109,6 @@ BookSubmitPage::BookSubmitPage(
         QString(), book_page_rows::valueWithArrow(startDayValue_, help), QString(),
         [this] { openStartDaySheet(); }, onCard);
     rows->addWidget(startDayRow_);
-    column->addWidget(card);
     column->addStretch(1);
 
     auto *buttons = new QWidget;

@@ -6,9 +6,7 @@
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
 #include "gui/book/book_page_rows.h"
-#include "gui/bookmanage/choose_book_sheet.h"
 #include "gui/kit/app_bar.h"
-#include "gui/kit/card_frame.h"
 #include "gui/kit/option_item.h"
 #include "gui/kit/process_button.h"
 #include "gui/kit/text_field_alert_dialog.h"
@@ -50,29 +48,16 @@ ClearBookPage::ClearBookPage(
     QVBoxLayout *column = frame.column;
     QVBoxLayout *rows = frame.rows;
     if (session_.signedIn()) {
-        bookRow_ = new OptionItem(
-            QString(), book_page_rows::valueWithArrow(bookValue_), QString(),
-            [this] { openBookSheet(); }, book_page_rows::onCard());
-        bookRow_->setObjectName(QStringLiteral("clearBookRow"));
-        rows->addWidget(bookRow_);
+        bookRow_ = book_page_rows::addChoiceRow(
+            rows, bookValue_, QStringLiteral("clearBookRow"), [this] { openBookSheet(); });
     }
-    startRow_ = new OptionItem(
-        QString(), book_page_rows::valueWithArrow(startValue_), QString(),
-        [this] { openDateSheet(true); }, book_page_rows::onCard());
-    startRow_->setObjectName(QStringLiteral("clearStartRow"));
-    rows->addWidget(startRow_);
-    endRow_ = new OptionItem(
-        QString(), book_page_rows::valueWithArrow(endValue_), QString(),
-        [this] { openDateSheet(false); }, book_page_rows::onCard());
-    endRow_->setObjectName(QStringLiteral("clearEndRow"));
-    rows->addWidget(endRow_);
-    tips_->setWordWrap(true);
+    startRow_ = book_page_rows::addChoiceRow(
+        rows, startValue_, QStringLiteral("clearStartRow"), [this] { openDateSheet(true); });
+    endRow_ = book_page_rows::addChoiceRow(
+        rows, endValue_, QStringLiteral("clearEndRow"), [this] { openDateSheet(false); });
     tips_->setObjectName(QStringLiteral("clearTips"));
-    column->addWidget(tips_);
-    button_ = new ProcessButton(QString(), [this] { showConfirmDialog(); });
-    button_->setObjectName(QStringLiteral("startClear"));
-    column->addWidget(button_);
-    column->addStretch(1);
+    button_ = book_page_rows::addNotesAndAction(
+        column, tips_, QStringLiteral("startClear"), [this] { showConfirmDialog(); });
     retranslate();
     applyTheme();
 }
@@ -107,24 +92,8 @@ bool ClearBookPage::chooseEnd(const QDate &day)
 
 void ClearBookPage::openBookSheet()
 {
-    auto holder = std::make_shared<QPointer<QWidget>>();
-    const QPointer<ClearBookPage> self(this);
-    auto *sheet = new ChooseBookSheet(
-        { .initialIds = book_ ? QList<qint64> { book_->bookId } : QList<qint64> {},
-            .listType = -1,
-            .onChoose =
-                [holder, self](const Book &book) {
-                    const Book chosen = book;
-                    if (*holder)
-                        closeRoute(*holder);
-                    if (self)
-                        self->chooseBook(chosen);
-                },
-            .singleChoice = true,
-            .title = S::current().title_choose_book_to_clear() },
-        session_, db_);
-    *holder = sheet;
-    showSheet(this, sheet);
+    book_page_rows::chooseBook(
+        this, session_, db_, book_, [this](const Book &book) { chooseBook(book); });
 }
 
 void ClearBookPage::openDateSheet(bool start)

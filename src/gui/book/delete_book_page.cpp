@@ -32,12 +32,8 @@ DeleteBookPage::DeleteBookPage(Book book, UserSession &session, Database *db, QW
     nameRow_ = new OptionItem(
         QString(), buildRowValue(book_.name), QString(), {}, book_page_rows::onCard());
     rows->addWidget(nameRow_);
-    alert_->setWordWrap(true);
-    column->addWidget(alert_);
-    button_ = new ProcessButton(QString(), [this] { showConfirmDialog(); });
-    button_->setObjectName(QStringLiteral("deleteBook"));
-    column->addWidget(button_);
-    column->addStretch(1);
+    button_ = book_page_rows::addNotesAndAction(
+        column, alert_, QStringLiteral("deleteBook"), [this] { showConfirmDialog(); });
     retranslate();
     applyTheme();
 }

@@ -8,9 +8,7 @@
 #include "base/utils/toast.h"
 #include "base/utils/when_done.h"
 #include "gui/book/book_page_rows.h"
-#include "gui/bookmanage/choose_book_sheet.h"
 #include "gui/kit/app_bar.h"
-#include "gui/kit/card_frame.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/option_item.h"
 #include "gui/kit/process_button.h"
@@ -22,8 +20,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace {
 
@@ -61,22 +57,12 @@ MigrateBookPage::MigrateBookPage(
     const book_page_rows::PageFrame frame = book_page_rows::buildPageFrame(this, bar_);
     QVBoxLayout *column = frame.column;
     QVBoxLayout *rows = frame.rows;
-    sourceRow_ = new OptionItem(
-        QString(), book_page_rows::valueWithArrow(sourceValue_), QString(),
-        [this] { openBookSheet(true); }, book_page_rows::onCard());
-    sourceRow_->setObjectName(QStringLiteral("sourceRow"));
-    rows->addWidget(sourceRow_);
-    targetRow_ = new OptionItem(
-        QString(), book_page_rows::valueWithArrow(targetValue_), QString(),
-        [this] { openBookSheet(false); }, book_page_rows::onCard());
-    targetRow_->setObjectName(QStringLiteral("targetRow"));
-    rows->addWidget(targetRow_);
-    notes_->setWordWrap(true);
-    column->addWidget(notes_);
-    button_ = new ProcessButton(QString(), [this] { showConfirmDialog(); });
-    button_->setObjectName(QStringLiteral("startMigrate"));
-    column->addWidget(button_);
-    column->addStretch(1);
+    sourceRow_ = book_page_rows::addChoiceRow(
+        rows, sourceValue_, QStringLiteral("sourceRow"), [this] { openBookSheet(true); });
+    targetRow_ = book_page_rows::addChoiceRow(
+        rows, targetValue_, QStringLiteral("targetRow"), [this] { openBookSheet(false); });
+    button_ = book_page_rows::addNotesAndAction(
+        column, notes_, QStringLiteral("startMigrate"), [this] { showConfirmDialog(); });
     retranslate();
     applyTheme();
 }
@@ -105,25 +91,8 @@ bool MigrateBookPage::chooseTarget(const Book &book)
 
 void MigrateBookPage::openBookSheet(bool source)
 {
-    const std::optional<Book> &current = source ? source_ : target_;
-    auto holder = std::make_shared<QPointer<QWidget>>();
-    const QPointer<MigrateBookPage> self(this);
-    auto *sheet = new ChooseBookSheet(
-        { .initialIds = current ? QList<qint64> { current->bookId } : QList<qint64> {},
-            .listType = -1,
-            .onChoose =
-                [holder, self, source](const Book &book) {
-                    const Book chosen = book;
-                    if (*holder)
-                        closeRoute(*holder);
-                    if (self)
-                        source ? self->chooseSource(chosen) : self->chooseTarget(chosen);
-                },
-            .singleChoice = true,
-            .title = S::current().title_choose_book_to_clear() },
-        session_, db_);
-    *holder = sheet;
-    showSheet(this, sheet);
+    book_page_rows::chooseBook(this, session_, db_, source ? source_ : target_,
+        [this, source](const Book &book) { source ? chooseSource(book) : chooseTarget(book); });
 }
 
 void MigrateBookPage::showConfirmDialog()

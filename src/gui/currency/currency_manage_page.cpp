@@ -253,15 +253,23 @@ void CurrencyManagePage::toggleSelected(int index)
 {
     if (index < 0 || index >= shownList_.size())
         return;
-    Currency &currency = shownList_[index];
-    currency.setSelected(currency.iscommon != Currency::kCommon);
-    // The full list holds its own copy of the row (shown again when the search ends).
-    for (Currency &full : fullList_) {
-        if (full.symbol == currency.symbol)
-            full.iscommon = currency.iscommon;
-    }
-    showRows();
-    presenter_->saveSelection(currency);
+    const auto mark = [this, index](qint64 iscommon) {
+        Currency &currency = shownList_[index];
+        currency.iscommon = iscommon;
+        // The full list holds its own copy of the row (shown again when the search ends).
+        for (Currency &full : fullList_) {
+            if (full.symbol == currency.symbol)
+                full.iscommon = iscommon;
+        }
+        showRows();
+    };
+    const qint64 before = shownList_[index].iscommon;
+    Currency flipped = shownList_[index];
+    flipped.setSelected(before != Currency::kCommon);
+    mark(flipped.iscommon);
+    // A mark the settings could not keep shows as it was (the presenter said why).
+    if (!presenter_->saveSelection(flipped))
+        mark(before);
 }
 
 double CurrencyManagePage::priceOf(const QString &code) const

@@ -6,8 +6,6 @@
 
 #include "base/asset/asset_list_presenter.h"
 #include "base/config/user_api_configs.h"
-#include "base/home/check_month.h"
-#include "base/home/main_bill_list_state.h"
 #include "base/intl/s.h"
 #include "base/links/page_registry.h"
 #include "base/utils/when_done.h"
@@ -83,32 +81,18 @@ HomePageForMobile::HomePageForMobile(UserSession &session, QWidget *parent)
 
 HomePageForMobile::HomePageForMobile(MainBillListForMobile::Options list, UserSession &session,
     DrawerFactory drawer, QWidget *parent)
-    : BasePage(parent)
-    , session_(session)
+    : HomeListPage(QStringLiteral("homePageForMobile"), std::move(list), session, parent)
     , seenUser_(session)
     , drawerFactory_(std::move(drawer))
-    , list_(new MainBillListForMobile(session, std::move(list), nullptr))
     , pages_(new QStackedWidget)
-    , barHolder_(new QWidget)
     , tabBar_(new HomePageTabBar(0, [this](int index) { onTabTapped(index); }))
-    , fab_(buildHomeAddBill(this))
     , scrim_(new MobileDrawerScrim)
     , drawer_(new MobileDrawerPanel)
     , drawerAnim_(new QVariantAnimation(this))
 {
-    setObjectName(QStringLiteral("homePageForMobile"));
-    // It takes the keys when it opens or is clicked (its keys reach it), but is no Tab stop:
-    // it draws no mark of its own.
-    setFocusPolicy(Qt::ClickFocus);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto *barLayout = new QVBoxLayout(barHolder_);
-    barLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(barHolder_);
     pages_->addWidget(list_);
-    layout->addWidget(pages_, 1);
-    layout->addWidget(tabBar_);
+    column()->addWidget(pages_, 1);
+    column()->addWidget(tabBar_);
 
     scrim_->setParent(this);
     scrim_->hide();
@@ -129,12 +113,7 @@ HomePageForMobile::HomePageForMobile(MainBillListForMobile::Options list, UserSe
         }
     });
 
-    list_->homeTime().watch(this, [this](const DateFilter &period) {
-        if (chooser_)
-            chooser_->setPeriod(period);
-    });
-    list_->state().monthData.watch(this, [this](const HomePageDataList &) { updateFab(); });
-    list_->state().loaded.watch(this, [this](bool) { updateFab(); });
+    followList();
     applyAssetSwitch();
     buildBar();
 }
@@ -169,24 +148,13 @@ BaseState::EventMap HomePageForMobile::initEventBus()
     }) };
 }
 
-void HomePageForMobile::onStart()
-{
-    list_->start();
-}
-
 void HomePageForMobile::onDispose()
 {
-    list_->dispose();
+    HomeListPage::onDispose();
     if (assets_)
         assets_->dispose();
     if (auto *content = qobject_cast<BasePage *>(drawerContent_))
         content->dispose();
-}
-
-void HomePageForMobile::retranslate()
-{
-    buildBar();
-    retranslateHomeAddBill(fab_);
 }
 
 void HomePageForMobile::buildBar()
@@ -223,18 +191,8 @@ void HomePageForMobile::buildBar()
     }
     QList<QWidget *> all { refresh_ };
     all << actions_;
-    NXAppBar *bar = buildHomeBar(
-        tabIndex_ == 2 ? s.asset_title() : QString(), chooser_, all, leading, [self] {
-            if (self)
-                self->scrollToTop();
-        });
-    bar->setObjectName(QStringLiteral("homeMobileBar"));
-    replaceHomeBar(barHolder_, bar_, bar);
-}
-
-QStringList HomePageForMobile::actionTooltips() const
-{
-    return homeBarTooltips(actions_);
+    showBar(QStringLiteral("homeMobileBar"), tabIndex_ == 2 ? s.asset_title() : QString(), all,
+        leading);
 }
 
 void HomePageForMobile::applyAssetSwitch()
@@ -388,13 +346,13 @@ void HomePageForMobile::placeOverlays()
 
 void HomePageForMobile::resizeEvent(QResizeEvent *event)
 {
-    BasePage::resizeEvent(event);
+    HomeListPage::resizeEvent(event);
     placeOverlays();
 }
 
 void HomePageForMobile::showEvent(QShowEvent *event)
 {
-    BasePage::showEvent(event);
+    HomeListPage::showEvent(event);
     applyAssetSwitch();
     // In a window where nothing holds the keys yet (the home at start) the page takes them, so
     // that the first Tab starts at its top.
@@ -419,7 +377,7 @@ bool HomePageForMobile::focusNextPrevChild(bool next)
         return true;
     }
     orderTabStopsAsShown({ barHolder_, pages_, tabBar_, fab_ });
-    return BasePage::focusNextPrevChild(next);
+    return HomeListPage::focusNextPrevChild(next);
 }
 
 void HomePageForMobile::keyPressEvent(QKeyEvent *event)
@@ -440,5 +398,5 @@ void HomePageForMobile::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
         return;
     }
-    BasePage::keyPressEvent(event);
+    HomeListPage::keyPressEvent(event);
 }

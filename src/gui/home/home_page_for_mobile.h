@@ -1,17 +1,14 @@
 #pragma once
 
 #include "base/book/user_session.h"
-#include "gui/home/main_bill_list_for_mobile.h"
+#include "gui/home/home_list_page.h"
 #include "gui/kit/refresh_button.h"
-#include "gui/navigation/base_page.h"
 
 #include <QPointer>
 
 #include <functional>
 
-class AppBarChoseMonthWidget;
 class AssetListPage;
-class FabButton;
 class HomePageTabBar;
 class QStackedWidget;
 class QVariantAnimation;
@@ -25,7 +22,7 @@ class QVariantAnimation;
 // empty list). The drawer is a panel that slides in from the left over the page; its content is
 // made by the factory given (the side menu), an empty panel until then. F5 refreshes like the
 // refresh button.
-class HomePageForMobile : public BasePage
+class HomePageForMobile : public HomeListPage
 {
     Q_OBJECT
 public:
@@ -46,7 +43,7 @@ public:
     // What the tab bar's callback does: the shown tab scrolls to the top, another is switched to
     // without animation.
     void onTabTapped(int index);
-    void scrollToTop();
+    void scrollToTop() override;
     // The refresh button: reloads the shown tab (the bills forcing a synchronisation).
     void refresh();
 
@@ -55,25 +52,17 @@ public:
     bool isDrawerOpen() const;
     QWidget *drawer() const { return drawer_; }
 
-    // Views (tests).
-    MainBillListForMobile *billList() const { return list_; }
+    // Views (tests); `actionTooltips` names the bar's actions after the refresh button.
     AssetListPage *assetPage() const { return assets_; }
     HomePageTabBar *tabBar() const { return tabBar_; }
-    FabButton *addButton() const { return fab_; }
-    QWidget *appBar() const { return bar_; }
-    AppBarChoseMonthWidget *monthChooser() const { return chooser_; }
     NXRefreshAppBarButton *refreshButton() const { return refresh_; }
     QStackedWidget *pages() const { return pages_; }
-    // The tooltips of the app bar's actions after the refresh button, in order.
-    QStringList actionTooltips() const;
 
 protected:
     // A sign-in or a sign-out makes the accounts tab afresh for the new user (it is made for the
     // user signed in when it opened).
     EventMap initEventBus() override;
-    void onStart() override;
     void onDispose() override;
-    void retranslate() override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -81,26 +70,19 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void buildBar();
+    void buildBar() override;
     void applyAssetSwitch();
-    void updateFab();
+    void updateFab() override;
     void placeOverlays();
     void chooseAssetAddType();
 
-    UserSession &session_;
     SeenUser seenUser_; // whom the accounts tab was made for
     DrawerFactory drawerFactory_;
     int tabIndex_ = 0;
-    MainBillListForMobile *list_;
     AssetListPage *assets_ = nullptr;
     QStackedWidget *pages_;
-    QWidget *barHolder_;
-    QWidget *bar_ = nullptr;
-    AppBarChoseMonthWidget *chooser_ = nullptr;
     QPointer<NXRefreshAppBarButton> refresh_;
-    QList<QWidget *> actions_;
     HomePageTabBar *tabBar_;
-    FabButton *fab_;
     QWidget *scrim_;
     QWidget *drawer_;
     QWidget *drawerContent_ = nullptr;

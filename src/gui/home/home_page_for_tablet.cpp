@@ -1,15 +1,9 @@
 #include "gui/home/home_page_for_tablet.h"
 
-#include "base/home/check_month.h"
-#include "base/home/main_bill_list_state.h"
-#include "gui/home/app_bar_chose_month_widget.h"
 #include "gui/home/home_bar_parts.h"
-#include "gui/kit/app_bar.h"
 #include "gui/kit/fab_button.h"
-#include "gui/theme/icons.h"
 
 #include <QKeyEvent>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,68 +20,20 @@ HomePageForTablet::HomePageForTablet(UserSession &session, QWidget *parent)
 
 HomePageForTablet::HomePageForTablet(
     MainBillListForMobile::Options list, UserSession &session, QWidget *parent)
-    : BasePage(parent)
-    , session_(session)
-    , list_(new MainBillListForMobile(session, std::move(list), nullptr))
-    , barHolder_(new QWidget)
-    , fab_(buildHomeAddBill(this))
+    : HomeListPage(QStringLiteral("homePageForTablet"), std::move(list), session, parent)
 {
-    setObjectName(QStringLiteral("homePageForTablet"));
-    // It takes the keys when it opens or is clicked (its keys reach it), but is no Tab stop:
-    // it draws no mark of its own.
-    setFocusPolicy(Qt::ClickFocus);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto *barLayout = new QVBoxLayout(barHolder_);
-    barLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(barHolder_);
-    layout->addWidget(list_, 1);
-
-    list_->homeTime().watch(this, [this](const DateFilter &period) {
-        if (chooser_)
-            chooser_->setPeriod(period);
-    });
-    list_->state().monthData.watch(this, [this](const HomePageDataList &) { updateFab(); });
-    list_->state().loaded.watch(this, [this](bool) { updateFab(); });
+    column()->addWidget(list_, 1);
+    followList();
     buildBar();
 }
 
 HomePageForTablet::~HomePageForTablet() = default;
 
-void HomePageForTablet::onStart()
-{
-    list_->start();
-}
-
-void HomePageForTablet::onDispose()
-{
-    list_->dispose();
-}
-
-void HomePageForTablet::retranslate()
-{
-    buildBar();
-    retranslateHomeAddBill(fab_);
-}
-
 void HomePageForTablet::buildBar()
 {
-    QPointer<HomePageForTablet> self(this);
-    actions_.clear();
-    actions_ << homePeriodBarActions(list_);
+    actions_ = homePeriodBarActions(list_);
     chooser_ = buildHomePeriodChooser(list_);
-    NXAppBar *bar = buildHomeBar(QString(), chooser_, actions_, nullptr, [self] {
-        if (self)
-            self->scrollToTop();
-    });
-    bar->setObjectName(QStringLiteral("homeTabletBar"));
-    replaceHomeBar(barHolder_, bar_, bar);
-}
-
-QStringList HomePageForTablet::actionTooltips() const
-{
-    return homeBarTooltips(actions_);
+    showBar(QStringLiteral("homeTabletBar"), QString(), actions_, nullptr);
 }
 
 void HomePageForTablet::scrollToTop()
@@ -109,7 +55,7 @@ void HomePageForTablet::updateFab()
 
 void HomePageForTablet::resizeEvent(QResizeEvent *event)
 {
-    BasePage::resizeEvent(event);
+    HomeListPage::resizeEvent(event);
     updateFab();
 }
 
@@ -120,5 +66,5 @@ void HomePageForTablet::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    BasePage::keyPressEvent(event);
+    HomeListPage::keyPressEvent(event);
 }

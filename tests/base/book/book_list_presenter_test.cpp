@@ -6,6 +6,7 @@
 #include "base/account/account_manager.h"
 #include "base/book/book_manager.h"
 #include "base/book/user_session.h"
+#include "base/database/bill_dao.h"
 #include "base/database/book_dao.h"
 #include "base/database/book_member_dao.h"
 #include "base/eventbus/event_names.h"
@@ -15,6 +16,7 @@
 #include "support/event_recorder.h"
 #include "support/fake_api.h"
 #include "support/fake_clock.h"
+#include "support/spin_until.h"
 
 #include <gtest/gtest.h>
 
@@ -171,12 +173,13 @@ TEST_F(BookListPresenterTest, OrderIsTotalWithMixedSortValues)
 TEST_F(BookListPresenterTest, RefreshShowsTheStoredListThenTheServersAndAFailureKeepsWhatIsStored)
 {
     api_.service.onData(QStringLiteral("book/list"),
-        listAnswer({ book(5, "u1", 1, 0, 2), book(1, "u1", 1, 0, 1) }));
+        listAnswer(
+            { book(5, "u1", 1, 0, 2), book(1, "u1", 1, 0, 1), book(3, "o", 1, 0, 0, "u1") }));
     auto refreshing = presenter_->refresh(1, false);
     EXPECT_EQ(shown_, (std::vector<QList<qint64>> { { 1, 3 } }));
     EXPECT_TRUE(presenter_->state().get().isLoading()) << "the server's list follows";
     FakeApi::await(std::move(refreshing));
-    EXPECT_EQ(shown_, (std::vector<QList<qint64>> { { 1, 3 }, { 1, 5 } }));
+    EXPECT_EQ(shown_, (std::vector<QList<qint64>> { { 1, 3 }, { 3, 1, 5 } }));
     EXPECT_TRUE(presenter_->state().get().isLoaded());
     const FakeService::Request request = *api_.service.lastRequest(QStringLiteral("book/list"));
     EXPECT_EQ(request.field("uid"), "u1");
@@ -196,7 +199,7 @@ TEST_F(BookListPresenterTest, RefreshShowsTheStoredListThenTheServersAndAFailure
     FakeApi::await(presenter_->refresh(1, true));
     EXPECT_TRUE(shown_.empty());
     EXPECT_TRUE(presenter_->state().get().hasFailed());
-    EXPECT_EQ(idsOf(presenter_->loadFromDB(1)), (QList<qint64> { 1, 5 }));
+    EXPECT_EQ(idsOf(presenter_->loadFromDB(1)), (QList<qint64> { 3, 1, 5 }));
 
     // Signed out, forced: nothing at all.
     api_.signOut();
@@ -207,6 +210,51 @@ TEST_F(BookListPresenterTest, RefreshShowsTheStoredListThenTheServersAndAFailure
     EXPECT_TRUE(shown_.empty());
     EXPECT_EQ(presenter_->state().get(), before);
     EXPECT_EQ(api_.service.requestCount(QStringLiteral("book/list")), 0);
+}
+
+// A book that leaves the list of the shown books was hidden on another device, or is gone
+// (deleted, or left there): the whole list tells. A hidden one is stored as such; a gone one is
+// forgotten here as when he leaves it (its bills go), its pages told, and the list shown
+// follows. Until a whole list comes (the first one asked for fails here), nothing is forgotten.
+TEST_F(BookListPresenterTest, ABookLeavingTheShownListIsCheckedAgainstTheWholeList)
+{
+    int wholeLists = 0;
+    api_.service.on(
+        QStringLiteral("book/list"), [&wholeLists](const FakeService::Request &request) {
+            if (request.field(QStringLiteral("t")) == QStringLiteral("1"))
+                return FakeService::Reply::ok(listAnswer({ book(5, "u1") }));
+            if (++wholeLists == 1)
+                return FakeService::Reply::error(500, QStringLiteral("Busy"));
+            return FakeService::Reply::ok(
+                listAnswer({ book(5, "u1"), book(2, "u1", 0), book(3, "o", 0, 0, 0, "u1") }));
+        });
+    for (const qint64 bookId : { 1, 3 }) {
+        Bill bill;
+        bill.id = 100 + bookId;
+        bill.userid = QStringLiteral("u1");
+        bill.bookId = bookId;
+        bill.money = 1;
+        bill.status = Bill::kStatusSynced;
+        BillDao(dbp()).insertOrReplace(bill);
+    }
+    EventRecorder events { { kEventBookDelete } };
+
+    FakeApi::await(presenter_->refresh(1, true));
+    ASSERT_TRUE(spinUntil([&] { return wholeLists == 1 && FakeApi::repliesInFlight() == 0; }));
+    EXPECT_TRUE(BillDao(dbp()).findById(101));
+    EXPECT_TRUE(events.texts().isEmpty());
+
+    FakeApi::await(presenter_->refresh(1, true));
+    ASSERT_TRUE(spinUntil(
+        [&] { return wholeLists == 2 && FakeApi::repliesInFlight() == 0 && shown_.size() == 3; }));
+    EXPECT_EQ(api_.service.lastRequest(QStringLiteral("book/list"))->field("t"), "-1");
+    EXPECT_EQ(shown_.back(), QList<qint64> { 5 });
+    EXPECT_EQ(idsOf(BookDao(dbp()).listBooks("u1", 0)), (QList<qint64> { 2, 3 }))
+        << "the book hidden elsewhere is listed as hidden";
+    EXPECT_FALSE(BillDao(dbp()).findById(101)) << "the gone book's bill went";
+    EXPECT_TRUE(BillDao(dbp()).findById(103));
+    EXPECT_EQ(events.texts(), QStringList { "book.delete=1" });
+    EXPECT_EQ(storedOthers(), QList<qint64> { 4 });
 }
 
 // A presenter reads, asks for and replaces the books of its own session's user, whoever the

@@ -35,8 +35,10 @@ protected:
         BookManager::bookManager().setDatabase(dbp());
         api_.signIn(kUser, QStringLiteral("token-1"));
         BookManager::bookManager().init();
-        for (const Book &book : { Book(7, kUser, QStringLiteral("Trip")),
-                 Book(8, QStringLiteral("o2"), QStringLiteral("Shared")) }) {
+        // A shared book's row names its member, as the service lists it for him.
+        Book shared(8, QStringLiteral("o2"), QStringLiteral("Shared"));
+        shared.memberId = kUser;
+        for (const Book &book : { Book(7, kUser, QStringLiteral("Trip")), shared }) {
             BookDao(dbp()).insertOrReplace(book);
             BookMemberDao(dbp()).saveAll({ BookMember(book.bookId, book.userid, "Owner", ""),
                                              BookMember(book.bookId, kUser, "Me", "") },
@@ -133,15 +135,16 @@ TEST_F(BookManageServiceTest, AMemberWhoQuitsForgetsTheBookItsBillsAndMembers)
     EXPECT_EQ(events_.texts(), QStringList({ "book.delete=9", "book_refresh_local" }));
 }
 
-// Another user of this device (his own initial book is stored) shares the book: the book's row
-// goes, but its bills stay for him, those he has not pushed yet among them, and so do the other
-// members; only the leaver's membership and unpushed bills go.
+// Another user of this device (his own initial book is stored) shares the book: the leaver's
+// row of it goes, but the other's row and its bills stay for him, those he has not pushed yet
+// among them, and so do the other members; only the leaver's membership and unpushed bills go.
 TEST_F(BookManageServiceTest, AMemberWhoQuitsABookAnotherUserHereSharesLeavesItToHim)
 {
     const QString other = QStringLiteral("u2");
-    Book shared = *BookDao(dbp()).findById(8);
-    shared.memberId = kUser;
-    BookDao(dbp()).insertOrReplace(shared);
+    const Book shared = *BookDao(dbp()).findByUserAndId(8, kUser);
+    Book his = shared;
+    his.memberId = other;
+    BookDao(dbp()).insertOrReplace(his);
     BookDao(dbp()).insertOrReplace(Book(-1, other, QStringLiteral("Initial")));
     BookMemberDao(dbp()).saveAll(
         { BookMember(8, QStringLiteral("o2"), "Owner", ""), BookMember(8, kUser, "Me", ""),
@@ -155,7 +158,8 @@ TEST_F(BookManageServiceTest, AMemberWhoQuitsABookAnotherUserHereSharesLeavesItT
     ASSERT_TRUE(
         FakeApi::await(Service::removeMember(UserSession::app(), kUser, shared, kUser, dbp())));
     EXPECT_EQ(billIds(), QList<qint64>({ 2, 3, 4 })) << "only the leaver's unpushed bill went";
-    EXPECT_FALSE(BookDao(dbp()).findById(8).has_value()) << "the other's next book list brings it";
+    EXPECT_FALSE(BookDao(dbp()).findByUserAndId(8, kUser).has_value());
+    EXPECT_TRUE(BookDao(dbp()).findByUserAndId(8, other).has_value());
     QStringList members;
     for (const BookMember &member : BookMemberDao(dbp()).listByBook(8))
         members << member.id;

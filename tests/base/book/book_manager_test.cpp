@@ -155,11 +155,12 @@ TEST_F(BookManagerTest, AStoredBookTheUserMayNotUseGivesTheDefaultBook)
         manager().init();
         EXPECT_EQ(manager().getCurrentBookId(), -1);
     }
-    // A member removed from a shared book.
+    // A member removed from a shared book: another member's row of it is not his.
     KV::saveUserInt(QLatin1String(BookManager::kKeyCurrentBookId), 2);
     manager().init();
     EXPECT_EQ(manager().getCurrentBookId(), 2);
     dao().insertOrReplace(makeBook(2, "owner", "u9"));
+    dao().deleteHeldRow(2, QStringLiteral("u1"));
     manager().init();
     EXPECT_EQ(manager().getCurrentBookId(), -1);
 }
@@ -168,7 +169,8 @@ TEST_F(BookManagerTest, DeletingTheCurrentBookSwitchesToTheDefaultFirst)
 {
     signIn(QStringLiteral("u1"));
     QList<qint64> dropped;
-    manager().setSyncBookRemover([&](qint64 id) {
+    manager().setSyncBookRemover([&](const QString &user, qint64 id) {
+        EXPECT_EQ(user, QStringLiteral("u1"));
         dropped << id;
         events_ << QStringLiteral("sync dropped");
     });

@@ -261,3 +261,27 @@ TEST(LocalConfigs, ReadOnceForTheRun)
     EXPECT_EQ(LocalConfigs::getBillCategoryIconStyle(), 2);
     EXPECT_FALSE(LocalConfigs::isVibrateOn());
 }
+
+// The kept values belong to the user they were read for: another user, and the signed-out use,
+// read their own keys, and coming back reads the first user's again.
+TEST(LocalConfigs, FollowTheUserScope)
+{
+    TempSettings settings;
+    signIn(QStringLiteral("u1"));
+    KV::saveUserInt(QStringLiteral("BillCategoryIconStyle"), 2);
+    KV::saveUserBool(QStringLiteral("isVibrateOpen"), true);
+    EXPECT_EQ(LocalConfigs::getBillCategoryIconStyle(), 2);
+    EXPECT_TRUE(LocalConfigs::isVibrateOn());
+
+    signIn(QStringLiteral("u2"));
+    EXPECT_EQ(LocalConfigs::getBillCategoryIconStyle(), 0);
+    EXPECT_FALSE(LocalConfigs::isVibrateOn());
+
+    AccountManager::accountManager().onLogout();
+    EXPECT_EQ(LocalConfigs::getBillCategoryIconStyle(), 0);
+
+    signIn(QStringLiteral("u1"));
+    EXPECT_EQ(LocalConfigs::getBillCategoryIconStyle(), 2);
+    EXPECT_TRUE(LocalConfigs::isVibrateOn());
+    AccountManager::accountManager().onLogout();
+}

@@ -1,9 +1,12 @@
 #include "base/book/user_session.h"
 #include "base/currency/currency_manage_presenter.h"
+#include "base/eventbus/event_names.h"
+#include "base/intl/s.h"
 #include "base/kv/kv.h"
 #include "base/kv/refresh_stamp.h"
 
 #include "support/currency_fixture.h"
+#include "support/event_recorder.h"
 #include "support/fake_clock.h"
 #include "support/qt_printers.h"
 #include "support/recording_handled_errors.h"
@@ -250,6 +253,27 @@ TEST_F(CurrencyManagePresenterTest, ASelectionWritesOnlyItsMarkSoNewerPricesStay
     EXPECT_TRUE(presenter.setSelect(pageCopy));
     EXPECT_EQ(stored(QStringLiteral("USD"))->iscommon, -1);
     EXPECT_FALSE(presenter.setSelect(currency(QStringLiteral("GBP"), 9)));
+}
+
+// A settings file that refuses the mark: the user is told, the pickers are not, and the stored
+// selection is what it was.
+TEST_F(CurrencyManagePresenterTest, ASelectionTheSettingsRefuseIsReportedAndNotAnnounced)
+{
+    api.signIn(QStringLiteral("u1"), QStringLiteral("token-1"));
+    store({ currency(QStringLiteral("USD"), 7.1, 1), currency(QStringLiteral("EUR"), 7.8) });
+    EventRecorder events({ kEventCurrencySelectChange });
+    Currency euro = *stored(QStringLiteral("EUR"));
+    euro.setSelected(true);
+    api.settings.refuseWrites();
+    EXPECT_FALSE(presenter.saveSelection(euro));
+    api.settings.refuseWrites(false);
+    EXPECT_EQ(api.toasts.messages(), QStringList { S::current().common_load_error() });
+    EXPECT_EQ(events.count(kEventCurrencySelectChange), 0);
+    EXPECT_EQ(symbolsOf(presenter.listSelected()), QStringList { "USD" });
+
+    EXPECT_TRUE(presenter.saveSelection(euro));
+    EXPECT_EQ(events.count(kEventCurrencySelectChange), 1);
+    EXPECT_EQ(symbolsOf(presenter.listSelected()), (QStringList { "EUR", "USD" }));
 }
 
 // One device, two users: the currencies A selected are his; B sees his own server list's marks

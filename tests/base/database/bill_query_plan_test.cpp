@@ -173,37 +173,50 @@ TEST_F(DaoTest, HotBillQueriesUseIndexes)
 
 // The search page's reads over all time with a word the remark index finds: a page and a
 // month's figures walk the book's time index (a page in the list's order, without sorting every
-// match), while the whole list's figures take the index's rows by id.
+// match), while the whole list's figures take the index's rows by id. A month's figures ask the
+// index only for a word in few of the month's rows: the index's answer holds the word's matches
+// of every book and month, so for a common word testing the month's own rows costs less.
 TEST_F(DaoTest, SearchPagesAndSpansWalkTheBooksTimeIndex)
 {
-    BillDao(dbp()).saveAll(
-        { withRemark(bill(1, 100), "taxi home"), withRemark(bill(2, 200), "taxi") });
+    QList<Bill> bills = { withRemark(bill(1, 100), "taxi home"), withRemark(bill(2, 200), "taxi") };
+    // A later month of thirty bills, one of them with the rarer word.
+    for (qint64 id = 10; id < 40; ++id)
+        bills.append(withRemark(bill(id, 5000 + id), id == 20 ? "dentist" : "lunch"));
+    BillDao(dbp()).saveAll(bills);
     BillSearchDao search(dbp());
     BookFilter books;
     books.addBook(Book(-1, QStringLiteral("u1")));
-    const BillSearch query { .keyword = QStringLiteral("taxi"), .tagEnabled = false };
+    const BillSearch taxi { .keyword = QStringLiteral("taxi"), .tagEnabled = false };
+    const BillSearch dentist { .keyword = QStringLiteral("dentist"), .tagEnabled = false };
     struct Case
     {
         const char *name;
         std::function<void()> run;
         bool byTimeIndex;
+        bool throughRemarkIndex;
     } cases[] = {
-        { "a page", [&] { search.searchPage(QStringLiteral("u1"), books, query, std::nullopt, 1); },
-            true },
+        { "a page", [&] { search.searchPage(QStringLiteral("u1"), books, taxi, std::nullopt, 1); },
+            true, true },
         { "the next page",
             [&] {
                 search.searchPage(
-                    QStringLiteral("u1"), books, query, BillOrderKey { 200, -1, 2 }, 1);
+                    QStringLiteral("u1"), books, taxi, BillOrderKey { 200, -1, 2 }, 1);
             },
-            true },
-        { "a month's figures",
+            true, true },
+        { "a month's figures, the word in every row",
             [&] {
                 search.searchFigureRows(
-                    QStringLiteral("u1"), books, query, std::pair<qint64, qint64>(0, 1000));
+                    QStringLiteral("u1"), books, taxi, std::pair<qint64, qint64>(0, 1000));
             },
-            true },
+            true, false },
+        { "a month's figures, the word in one row of thirty",
+            [&] {
+                search.searchFigureRows(
+                    QStringLiteral("u1"), books, dentist, std::pair<qint64, qint64>(5000, 6000));
+            },
+            true, true },
         { "the whole list's figures",
-            [&] { search.searchFigureRows(QStringLiteral("u1"), books, query); }, false },
+            [&] { search.searchFigureRows(QStringLiteral("u1"), books, taxi); }, false, true },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,7 +228,7 @@ TEST_F(DaoTest, SearchPagesAndSpansWalkTheBooksTimeIndex)
         }
         int checked = 0;
         for (const std::string &sql : statements) {
-            if (!readsBills(sql) || sql.find("bill_remark_fts MATCH") == std::string::npos)
+            if (!readsBills(sql) || sql.find("remark LIKE") == std::string::npos)
                 continue;
             const std::string plan = planOf(db(), sql);
             SCOPED_TRACE(sql + "\n" + plan);
@@ -223,6 +236,7 @@ TEST_F(DaoTest, SearchPagesAndSpansWalkTheBooksTimeIndex)
             EXPECT_EQ(plan.find("USE TEMP B-TREE"), std::string::npos);
             EXPECT_EQ(
                 plan.find("idx_user_bill_user_book_time") != std::string::npos, c.byTimeIndex);
+            EXPECT_EQ(sql.find("bill_remark_fts MATCH") != std::string::npos, c.throughRemarkIndex);
             ++checked;
         }
         EXPECT_GT(checked, 0);

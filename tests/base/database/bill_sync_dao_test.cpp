@@ -100,6 +100,30 @@ TEST_F(BillSyncDaoTest, PushQueueIsNewestFirstAndLimited)
     EXPECT_EQ(next.last().id, 1);
 }
 
+// A waiting bill of a book the user does not hold here (it left his book list after the bill
+// was saved) is not sent while his list is stored: the book is not his on the service. His
+// initial book's bills go, and so does everything before he holds any book here.
+TEST_F(BillSyncDaoTest, PushQueueHoldsBackBillsOfBooksTheUserDoesNotHold)
+{
+    const auto waiting = [](qint64 id, qint64 book) {
+        Bill b = withStatus(bill(id, 1000 + id), Bill::kStatusChanged);
+        b.bookId = book;
+        return b;
+    };
+    store({ waiting(1, -1), waiting(2, 7), waiting(3, 8), withStatus(waiting(4, 8), 0) });
+    BillSyncDao dao(dbp());
+    EXPECT_EQ(ids(dao.listUnSync(kSyncUser, 200)), (QList<qint64> { 4, 3, 2, 1 }))
+        << "no book stored yet: nothing tells";
+
+    dbp()->execute("INSERT INTO user_book2 (bookid, userid, memberid) VALUES (-1, 'u1', ''),"
+                   " (7, 'u9', 'u1'), (8, 'u9', 'u2')");
+    EXPECT_EQ(ids(dao.listUnSync(kSyncUser, 200)), (QList<qint64> { 2, 1 }));
+    EXPECT_EQ(ids(dao.listUnSync(kSyncUser, 200, nullptr, { 2 })), (QList<qint64> { 1 }));
+    // A later list brings the book: its bills go.
+    dbp()->execute("INSERT INTO user_book2 (bookid, userid, memberid) VALUES (8, 'u9', 'u1')");
+    EXPECT_EQ(ids(dao.listUnSync(kSyncUser, 200)), (QList<qint64> { 4, 3, 2, 1 }));
+}
+
 TEST_F(BillSyncDaoTest, PulledPageLeavesUnpushedLocalChangesAlone)
 {
     store({
@@ -618,7 +642,8 @@ TEST_F(BillSyncDaoTest, VerdictsAreAppliedWholeOrNotAtAll)
 
 // The reset deletes what a pull from nothing brings back to this user: the synchronised bills of
 // his books (also those other members wrote) and his own of the default book. Unpushed bills,
-// other users' default-book bills and the bills of books he does not hold stay.
+// other users' default-book bills, the bills of books he does not hold and those of a book
+// another user of the device holds too (whose pull would not bring them back) stay.
 TEST_F(BillSyncDaoTest, ResettingSyncDeletesOnlyThisUsersSynchronisedBills)
 {
     const auto inBook = [](Bill b, qint64 book) {
@@ -626,17 +651,18 @@ TEST_F(BillSyncDaoTest, ResettingSyncDeletesOnlyThisUsersSynchronisedBills)
         return b;
     };
     dbp()->execute("INSERT INTO user_book2 (bookid, userid, memberid) VALUES (7, 'u1', ''),"
-                   " (8, 'u9', 'u1'), (9, 'u2', 'u2')");
+                   " (8, 'u9', 'u1'), (9, 'u2', 'u2'), (10, 'u9', 'u1'), (10, 'u9', 'u2')");
     store(
         { inBook(bill(1, 100), -1), inBook(bill(2, 100), 7), inBook(ofUser(bill(3, 100), "u9"), 8),
             inBook(ofUser(bill(4, 100), "u2"), -1), inBook(ofUser(bill(5, 100), "u2"), 9),
             inBook(withStatus(bill(6, 100), Bill::kStatusChanged), 7),
-            inBook(withStatus(bill(7, 100), Bill::kStatusDeleted), -1) });
+            inBook(withStatus(bill(7, 100), Bill::kStatusDeleted), -1), inBook(bill(8, 100), 10),
+            inBook(ofUser(bill(9, 100), "u2"), 10) });
     BillSyncDao dao(dbp());
     EXPECT_EQ(dao.deleteSyncedData(QString()), 0);
     EXPECT_EQ(dao.deleteSyncedData(kSyncUser), 3);
     QList<qint64> left;
     for (const Json &row : dbp()->query("SELECT id FROM user_bill ORDER BY id"))
         left << row["id"].get<qint64>();
-    EXPECT_EQ(left, QList<qint64>({ 4, 5, 6, 7 }));
+    EXPECT_EQ(left, QList<qint64>({ 4, 5, 6, 7, 8, 9 }));
 }

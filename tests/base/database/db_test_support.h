@@ -17,6 +17,10 @@ inline void writeFile(const QString &path, const char *script)
     Database db(path);
     db.exec(script);
 }
+inline void writeFile(const QString &path, const std::string &script)
+{
+    writeFile(path, script.c_str());
+}
 
 inline std::vector<std::string> columnNames(Database &db, const std::string &table)
 {

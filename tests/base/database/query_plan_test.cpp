@@ -180,10 +180,10 @@ TEST(QueryPlan, BillQueriesUseIndexes)
     // A pass of the push takes the first bills of the queue in push order from the queue's own
     // partial index, without sorting the whole queue for every pass.
     // So does a pass read while another travels, the travelling bills left out.
-    const std::string pass = queryPlan(*db, BillSyncDao(db.get()).pushPassSql(), 3);
+    const std::string pass = queryPlan(*db, BillSyncDao(db.get()).pushPassSql(), 5);
     EXPECT_TRUE(has(pass, "USING INDEX idx_user_bill_push_order")) << pass;
     EXPECT_FALSE(has(pass, "TEMP B-TREE")) << pass;
-    const std::string ahead = queryPlan(*db, BillSyncDao(db.get()).pushPassSql(true), 4);
+    const std::string ahead = queryPlan(*db, BillSyncDao(db.get()).pushPassSql(true), 6);
     EXPECT_TRUE(has(ahead, "USING INDEX idx_user_bill_push_order")) << ahead;
     EXPECT_FALSE(has(ahead, "TEMP B-TREE")) << ahead;
 

@@ -15,6 +15,8 @@
 
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 using dbtest::columnNames;
@@ -42,7 +44,7 @@ const TableCase kTables[] = {
     { "user_asset", 18, "id" },
     { "bank", 6, "" },
     { "user_card", 9, "id" },
-    // Books are one row per book and owner, through a unique index.
+    // Books are one row per book and holder, through a unique index.
     { "user_book2", 13, "bookid", "" },
     { "book_type", 5, "type" },
     { "key_value", 2, "key" },
@@ -79,6 +81,13 @@ protected:
     QString path(const char *name = "nelvoxapp.db") const
     {
         return dir_.filePath(QString::fromLatin1(name));
+    }
+    // A file of `version` with the current tables and what `script` adds, opened by this
+    // program (upgraded) for user u1.
+    std::unique_ptr<Database> openFileOf(int version, const char *script)
+    {
+        writeOlderFile(version, {}, script);
+        return DBProvider::openDatabase(path(), QStringLiteral("u1"));
     }
 
     QTemporaryDir dir_;
@@ -146,7 +155,8 @@ TEST_F(SchemaTest, FileAtTheCurrentVersionRunsNoStep)
     writeFile(path(),
         "CREATE TABLE user_bill (id INTEGER PRIMARY KEY, money NUMBER NOT NULL,"
         " bookid INTEGER, time INTEGER, packid INTEGER, userid TEXT, cateid INTEGER,"
-        " status INTEGER); PRAGMA user_version=944;");
+        " status INTEGER); PRAGMA user_version="
+            + std::to_string(Schema::kVersion) + ";");
     auto db = DBProvider::openDatabase(path(), QString());
     EXPECT_EQ(objectNames(*db, "table"), (std::set<std::string> { "user_bill" }));
     EXPECT_EQ(columnNames(*db, "user_bill").size(), 8u);
@@ -394,8 +404,43 @@ TEST_F(SchemaTest, UpgradeFrom942KeepsTheBooksAndGivesEachUserHisInitialBook)
     books.insertOrReplace(trip);
     EXPECT_EQ(count(*db, "SELECT count(*) FROM user_book2 WHERE bookid=-1"), 2);
     EXPECT_EQ(books.findByUserAndId(-1, QStringLiteral("u1"))->name, "Initial");
-    EXPECT_EQ(count(*db, "SELECT count(*) FROM user_book2 WHERE bookid=7"), 1)
-        << "a shared book stays one row";
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM user_book2 WHERE bookid=7"), 2)
+        << "each member here keeps his own row of a shared book";
+    EXPECT_TRUE(books.findByUserAndId(7, QStringLiteral("u1")));
+}
+
+// Version 945 keys the books by book and holder: a file of 944 loses the key by book and owner,
+// keeps one row where two would share a book and holder (the newest), and from then on keeps a
+// row of a shared book for each member who stores it.
+TEST_F(SchemaTest, UpgradeFrom944KeysTheBooksByTheirHolder)
+{
+    auto db = openFileOf(944,
+        "CREATE UNIQUE INDEX idx_user_book2_book_user ON user_book2(bookid, userid);"
+        "INSERT INTO user_book2 (bookid, userid, name, memberid, visible) VALUES"
+        " (-1, 'u1', 'Initial', '', 1), (55, 'o1', 'Old owner', 'u1', 1),"
+        " (55, 'o2', 'Shared', 'u1', 0), (56, 'u1', 'Own', 'u1', 1)");
+    EXPECT_EQ(db->userVersion(), Schema::kVersion);
+    const std::set<std::string> indexes = objectNames(*db, "index");
+    EXPECT_FALSE(indexes.contains("idx_user_book2_book_user"));
+    EXPECT_TRUE(indexes.contains("idx_user_book2_book_holder"));
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM user_book2"), 3);
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM user_book2 WHERE bookid=55 AND userid='o2'"), 1);
+
+    BookDao books(db.get());
+    Book shared(55, QStringLiteral("o2"), QStringLiteral("Shared"));
+    shared.memberId = QStringLiteral("u2");
+    books.insertOrReplace(shared);
+    shared.memberId = QStringLiteral("u1");
+    shared.visible = 1;
+    books.insertOrReplace(shared);
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM user_book2 WHERE bookid=55"), 2);
+    EXPECT_EQ(books.findByUserAndId(55, QStringLiteral("u1"))->visible, 1);
+    EXPECT_EQ(books.findByUserAndId(55, QStringLiteral("u2"))->visible, 1);
+    // An own book named with its owner as member is his one row.
+    Book own(56, QStringLiteral("u1"), QStringLiteral("Renamed"));
+    books.insertOrReplace(own);
+    EXPECT_EQ(count(*db, "SELECT count(*) FROM user_book2 WHERE bookid=56"), 1);
+    EXPECT_EQ(books.findByUserAndId(56, QStringLiteral("u1"))->name, "Renamed");
 }
 
 // Version 944 keys the kept pulled bills by their content: the rows of a file of 943 get their
@@ -422,16 +467,10 @@ TEST_F(SchemaTest, UpgradeFrom943KeysTheKeptBills)
 // in the shared list are nobody's to inherit, so they go; the rest of the list stays.
 TEST_F(SchemaTest, UpgradeFrom941ClearsTheSharedCurrencyMarks)
 {
-    {
-        Database db(path());
-        for (const TableDef &table : Schema::tables())
-            db.exec(Schema::createSql(table));
-        db.execute("INSERT INTO currency3 (symbol, name, iscommon, type, baseprice, pricetime) "
-                   "VALUES ('USD', 'US Dollar', 1, 1, 7.1, 100), ('EUR', 'Euro', -1, 1, 7.8, 100),"
-                   " ('JPY', 'Yen', 0, 1, 0.05, 100)");
-        db.setUserVersion(941);
-    }
-    auto db = DBProvider::openDatabase(path(), QStringLiteral("u1"));
+    auto db = openFileOf(941,
+        "INSERT INTO currency3 (symbol, name, iscommon, type, baseprice, pricetime) "
+        "VALUES ('USD', 'US Dollar', 1, 1, 7.1, 100), ('EUR', 'Euro', -1, 1, 7.8, 100),"
+        " ('JPY', 'Yen', 0, 1, 0.05, 100)");
     EXPECT_EQ(db->userVersion(), Schema::kVersion);
     EXPECT_EQ(count(*db, "SELECT count(*) FROM currency3"), 3);
     EXPECT_EQ(count(*db, "SELECT count(*) FROM currency3 WHERE iscommon <> 0"), 0);
@@ -441,17 +480,19 @@ TEST_F(SchemaTest, UpgradeFrom941ClearsTheSharedCurrencyMarks)
 
 TEST_F(SchemaTest, NewerFileIsRefusedAndLeftUntouched)
 {
+    const int newer = Schema::kVersion + 1;
     writeFile(path(),
         "CREATE TABLE user_bill (id INTEGER PRIMARY KEY, future TEXT);"
-        "INSERT INTO user_bill VALUES (1, 'x'); PRAGMA user_version=945;");
+        "INSERT INTO user_bill VALUES (1, 'x'); PRAGMA user_version="
+            + std::to_string(newer) + ";");
     try {
         DBProvider::openDatabase(path(), QString());
         FAIL() << "a file of a newer version must not open";
     } catch (const DbError &e) {
-        EXPECT_NE(std::string(e.what()).find("945"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find(std::to_string(newer)), std::string::npos);
     }
     Database check(path(), Database::OpenMode::ReadOnly);
-    EXPECT_EQ(check.userVersion(), 945);
+    EXPECT_EQ(check.userVersion(), newer);
     EXPECT_EQ(check.queryValue("PRAGMA journal_mode"), "delete");
     EXPECT_EQ(columnNames(check, "user_bill"), (std::vector<std::string> { "id", "future" }));
     EXPECT_FALSE(objectNames(check, "table").contains("category"));

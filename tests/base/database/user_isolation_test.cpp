@@ -8,6 +8,7 @@
 #include "base/asset/asset_data_helper.h"
 #include "base/book/book_list_presenter.h"
 #include "base/book/book_manage_service.h"
+#include "base/book/book_manager.h"
 #include "base/book/user_session.h"
 #include "base/category/manage_presenter.h"
 #include "base/config/user_api_configs.h"
@@ -36,7 +37,10 @@
 #include "base/kv/kv.h"
 #include "base/records/built_in_categories.h"
 #include "base/records/filter/date_filter.h"
+#include "base/sync/data_sync_pull_impl.h"
 #include "base/sync/data_sync_push_impl.h"
+#include "base/sync/data_syncer_v2.h"
+#include "base/sync/pull_result.h"
 #include "base/tags/tag_list_service.h"
 #include "base/user_info/account_deletion.h"
 
@@ -47,6 +51,7 @@
 #include "support/fake_clock.h"
 #include "support/fake_sync_service.h"
 #include "support/local_seconds.h"
+#include "support/quick_syncer.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +96,9 @@ struct Ids
 
 const Ids kIdsA { kA, 1000 };
 const Ids kIdsB { kB, 2000 };
+
+// A book of a user of another device that both A and B joined: each keeps his own row of it.
+constexpr qint64 kCommonBook = 55;
 
 qint64 march(int day)
 {
@@ -173,6 +181,14 @@ QList<Bill> billsOf(const Ids &u)
     unsyncedOfBook.id = u.bill(29);
     unsyncedOfBook.status = Bill::kStatusChanged;
     bills << unsyncedOfBook;
+    Bill ofCommon = bill(u, 31, Bill::kTypeSpend, -1);
+    ofCommon.bookId = kCommonBook;
+    ofCommon.time = march(30);
+    bills << ofCommon;
+    Bill unsyncedOfCommon = ofCommon;
+    unsyncedOfCommon.id = u.bill(32);
+    unsyncedOfCommon.status = Bill::kStatusChanged;
+    bills << unsyncedOfCommon;
     return bills;
 }
 
@@ -200,6 +216,22 @@ Book joinedBook(const Ids &u)
     book.memberId = u.user;
     book.members = QList<BookMember> { BookMember(u.base + 2, QStringLiteral("uC")),
         BookMember(u.base + 2, u.user) };
+    return book;
+}
+
+// The book both joined, as each one's list gives it: A shows it first with months from the 5th,
+// B keeps it hidden.
+Book commonBookOf(const Ids &u)
+{
+    Book book(kCommonBook, QStringLiteral("uC"), QStringLiteral("Common"));
+    book.memberId = u.user;
+    book.visible = u.user == kA ? 1 : 0;
+    book.sort = u.user == kA ? 1 : 7;
+    if (u.user == kA) {
+        BookConfig config;
+        config.setRangeValue(QStringLiteral("m5"));
+        book.config = config;
+    }
     return book;
 }
 
@@ -315,7 +347,7 @@ Installment planOf(const Ids &u)
 void seed(Database *db, const Ids &u)
 {
     BookListPresenter::storeBookList(
-        db, u.user, { initialBookOf(u), bookOf(u), joinedBook(u) }, -1);
+        db, u.user, { initialBookOf(u), bookOf(u), joinedBook(u), commonBookOf(u) }, -1);
     CategoryDao categories(db);
     categories.saveNewList(u.user, spendTree(u), 0, true);
     categories.saveNewList(u.user, { category(u, u.incomeCat(), 1, -1) }, 1, true);
@@ -340,6 +372,11 @@ void seed(Database *db, const Ids &u)
         AssetSnapshot(u.cash(), u.snapshot(), false, localSeconds(2024, 2, 29, 0), u.user, 90));
     PullKeptBillDao(db).keep(u.user, u.bill(90), QStringLiteral("{\"id\":%1}").arg(u.bill(90)),
         QStringLiteral("unreadable"), march(2));
+    KV::setString(KV::userKey(QString::fromLatin1(DataSyncPullImpl::kTimesKey), u.user),
+        QStringLiteral("{\"-1\":%1,\"%2\":7,\"%3\":7}")
+            .arg(march(2))
+            .arg(u.book())
+            .arg(kCommonBook));
     UserLog line;
     line.logid = u.log();
     line.userid = u.user;
@@ -391,9 +428,9 @@ const std::set<std::string> kDerivedTables { "account_day_meta",
     std::string(Schema::kRemarkIndexPending) };
 
 // Everything of `u` in the file and in the settings: the rows of each table with a "userid"
-// column, the member lists of his books, his cards' interest-free switches, the remark index's
-// entries of his bills, his per-user settings; and the shared tables whole. A table of none of
-// these kinds fails the test, so a new table gets its rule here.
+// column (of the books, the rows he holds), the member lists of his books, his cards' interest-free
+// switches, the remark index's entries of his bills, his per-user settings; and the shared tables
+// whole. A table of none of these kinds fails the test, so a new table gets its rule here.
 Rows belongingTo(Database &db, const Ids &u)
 {
     Schema::updateRemarkIndex(db, 0);
@@ -404,7 +441,9 @@ Rows belongingTo(Database &db, const Ids &u)
         if (table.starts_with("sqlite_") || table.starts_with(fts)
             || kDerivedTables.contains(table))
             continue;
-        if (db.column(table, "userid"))
+        if (table == "user_book2")
+            rows[table] = rowsOf(db, table, BookDao::heldBy(), { u.user });
+        else if (db.column(table, "userid"))
             rows[table] = rowsOf(db, table, "userid=?", { u.user });
         else if (kSharedTables.contains(table))
             rows[table] = rowsOf(db, table, "1");
@@ -445,6 +484,22 @@ Rows belongingTo(Database &db, const Ids &u)
     return rows;
 }
 
+// `rows` with `user`'s pull time of `bookId` gone from his stored pull times.
+Rows withoutPullTime(Rows rows, const QString &user, qint64 bookId)
+{
+    const std::string key
+        = KV::userKey(QString::fromLatin1(DataSyncPullImpl::kTimesKey), user).toStdString()
+        + "=text:";
+    for (std::string &entry : rows["settings"]) {
+        if (!entry.starts_with(key))
+            continue;
+        Json times = Json::parse(entry.substr(key.size()));
+        times.erase(std::to_string(bookId));
+        entry = key + times.dump();
+    }
+    return rows;
+}
+
 // -- The writes --------------------------------------------------------------------------------
 
 struct Bench
@@ -460,6 +515,9 @@ struct Op
     bool changesA = true; // whether A's own rows change
     std::function<void(Bench &)> check = {}; // more of what A's rows show afterwards
     bool refreshesSharedLists = false; // it stores a catalogue every user shares
+    // A change of A that was waiting in the book both share is dropped: B's pull of that book
+    // starts again (his pull time of it goes), so it brings the service's copy back.
+    bool restartsOthersPull = false;
 };
 
 void PrintTo(const Op &op, std::ostream *out)
@@ -525,11 +583,23 @@ std::vector<Op> ops()
              EXPECT_GT(ManagePresenter::moveBills(b.db, a.spendCat(), a.subCat(), std::nullopt), 0);
          } });
     // Books.
-    r.push_back({ "storing his book list", [a](Bench &b) {
-                     Book renamed = bookOf(a);
-                     renamed.name = QStringLiteral("Renamed");
-                     BookListPresenter::storeBookList(b.db, a.user, { renamed }, -1);
-                 } });
+    // The books it no longer holds (the one he joined, the one both joined) left his list on
+    // another device: they go as when he leaves them here.
+    r.push_back({ "storing his book list",
+        [a](Bench &b) {
+            Book renamed = bookOf(a);
+            renamed.name = QStringLiteral("Renamed");
+            BookListPresenter::storeBookList(b.db, a.user, { renamed }, -1);
+        },
+        true,
+        [a](Bench &b) {
+            BillDao bills(b.db);
+            EXPECT_FALSE(bills.findById(a.bill(30))) << "the bill of the book he joined went";
+            EXPECT_FALSE(bills.findById(a.bill(32))) << "his waiting change in the shared book";
+            EXPECT_TRUE(bills.findById(a.bill(31))) << "his bill of the shared book stays for B";
+            EXPECT_FALSE(BookDao(b.db).findByUserAndId(kCommonBook, a.user));
+        },
+        false, true });
     r.push_back({ "storing an empty book list",
         [a](Bench &b) { BookListPresenter::storeBookList(b.db, a.user, {}, -1); } });
     r.push_back({ "storing the initial book's members", [a](Bench &b) {
@@ -565,6 +635,17 @@ std::vector<Op> ops()
                 UserSession::app(), a.user, joinedBook(a), a.user, b.db)));
         },
         true, [a](Bench &b) { EXPECT_FALSE(BookDao(b.db).findById(joinedBook(a).bookId)); } });
+    r.push_back({ "leaving the book both joined",
+        [a](Bench &b) {
+            EXPECT_TRUE(await(BookManageService::removeMember(
+                UserSession::app(), a.user, commonBookOf(a), a.user, b.db)));
+        },
+        true,
+        [a](Bench &b) {
+            EXPECT_FALSE(BookDao(b.db).findByUserAndId(kCommonBook, a.user));
+            EXPECT_FALSE(BillDao(b.db).findById(a.bill(32)));
+        },
+        false, true });
     r.push_back({ "forgetting the default book (refused)",
         [](Bench &b) { BookManageService::forgetBook(-1, b.db); }, false });
     r.push_back({ "clearing the default book",
@@ -760,10 +841,14 @@ protected:
             api.signIn(u->user, u->user + QStringLiteral("-token"));
             seed(dbp(), *u);
         }
+        // The synchroniser's pull state of a forgotten book, as the application installs it.
+        BookManager::bookManager().setSyncBookRemover(
+            [](const QString &user, qint64 book) { dataSyncerV2().deleteBookOf(user, book); });
     }
     void TearDown() override
     {
         EXPECT_TRUE(FakeApi::waitForRequestsToEnd());
+        BookManager::bookManager().setSyncBookRemover({});
         api.signOut();
     }
 
@@ -781,8 +866,9 @@ TEST_P(UserIsolation, AWriteOfOneUserLeavesTheOtherUsersRows)
     const Rows beforeA = belongingTo(db(), kIdsA);
     // B's seed holds rows of every kind a write could reach.
     for (const auto &[table, rows] : beforeB) {
-        if (!kSharedTables.contains(table) || table == "currency3")
+        if (!kSharedTables.contains(table) || table == "currency3") {
             EXPECT_FALSE(rows.empty()) << "B has no rows of " << table;
+        }
     }
     // Both users keep their own initial book, which every user has under the id -1.
     for (const Ids *u : { &kIdsA, &kIdsB }) {
@@ -796,17 +882,21 @@ TEST_P(UserIsolation, AWriteOfOneUserLeavesTheOtherUsersRows)
     op.run(bench);
 
     const Rows afterB = belongingTo(db(), kIdsB);
-    for (const auto &[table, rows] : beforeB) {
-        if (!(op.refreshesSharedLists && kSharedTables.contains(table)))
+    const Rows expectedB
+        = op.restartsOthersPull ? withoutPullTime(beforeB, kB, kCommonBook) : beforeB;
+    for (const auto &[table, rows] : expectedB) {
+        if (!(op.refreshesSharedLists && kSharedTables.contains(table))) {
             EXPECT_EQ(afterB.at(table), rows) << "B's rows of " << table;
+        }
     }
-    if (op.changesA)
+    if (op.changesA) {
         EXPECT_NE(belongingTo(db(), kIdsA), beforeA) << "the write did something of A's";
+    }
     if (op.check)
         op.check(bench);
 }
 
-std::string opName(const ::testing::TestParamInfo<Op> &info)
+template<class Case> std::string caseName(const ::testing::TestParamInfo<Case> &info)
 {
     std::string name = info.param.name;
     for (char &c : name) {
@@ -816,7 +906,136 @@ std::string opName(const ::testing::TestParamInfo<Op> &info)
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWrite, UserIsolation, ::testing::ValuesIn(ops()), opName);
+INSTANTIATE_TEST_SUITE_P(EveryWrite, UserIsolation, ::testing::ValuesIn(ops()), caseName<Op>);
+
+// -- A book both users joined --------------------------------------------------------------------
+
+// Each keeps his own row of it (his member id, visibility, order, display range), whoever
+// stored his list last, and each one's lists follow his.
+TEST_F(TwoUsers, EachUserKeepsHisOwnRowOfABookBothJoined)
+{
+    BookDao books(dbp());
+    for (const Ids *u : { &kIdsA, &kIdsB }) {
+        SCOPED_TRACE(u->user.toStdString());
+        const Book expected = commonBookOf(*u);
+        const std::optional<Book> own = books.findByUserAndId(kCommonBook, u->user);
+        ASSERT_TRUE(own);
+        EXPECT_EQ(own->memberId, u->user);
+        EXPECT_EQ(own->visible, expected.visible);
+        EXPECT_EQ(own->sort, expected.sort);
+        EXPECT_EQ(own->config.has_value(), expected.config.has_value());
+        const auto listed = [&](int type) {
+            const QList<Book> list = books.listBooks(u->user, type);
+            return std::any_of(list.begin(), list.end(),
+                [](const Book &book) { return book.bookId == kCommonBook; });
+        };
+        EXPECT_EQ(listed(1), expected.visible == 1);
+        EXPECT_EQ(listed(0), expected.visible == 0);
+        EXPECT_EQ(books.totalCount(u->user, -1), 4);
+    }
+    // B shows it now: A's row stays as his list gave it.
+    Book shownByB = commonBookOf(kIdsB);
+    shownByB.visible = 1;
+    BookListPresenter::storeBookList(
+        dbp(), kB, { initialBookOf(kIdsB), bookOf(kIdsB), joinedBook(kIdsB), shownByB }, -1);
+    EXPECT_EQ(books.findByUserAndId(kCommonBook, kB)->visible, 1);
+    EXPECT_EQ(books.findByUserAndId(kCommonBook, kA)->sort, 1);
+    EXPECT_TRUE(books.findByUserAndId(kCommonBook, kA)->config.has_value());
+}
+
+// -- Bills kept unread by the pull, of a book forgotten here
+// ---------------------------------------
+
+struct ForgetPath
+{
+    const char *name;
+    qint64 book; // the kept bill's
+    std::function<void(Database *)> run; // as A, signed in
+};
+
+void PrintTo(const ForgetPath &path, std::ostream *out)
+{
+    *out << path.name;
+}
+
+std::vector<ForgetPath> forgetPaths()
+{
+    const Ids &a = kIdsA;
+    const auto merged = [](Database *db, qint64 source) {
+        BookManageService::MergeHooks hooks;
+        hooks.push = []() -> QCoro::Task<bool> { co_return true; };
+        hooks.refreshCategories = [](qint64) {};
+        hooks.startSync = [] {};
+        EXPECT_TRUE(await(
+            BookManageService::mergeBook(UserSession::app(), kA, source, kIdsA.book(), hooks, db)));
+    };
+    return {
+        { "deleting his book", a.book(),
+            [a](Database *db) {
+                EXPECT_TRUE(
+                    await(BookManageService::deleteBook(UserSession::app(), kA, a.book(), db)));
+            } },
+        { "leaving the book he joined", joinedBook(a).bookId,
+            [a](Database *db) {
+                EXPECT_TRUE(await(BookManageService::removeMember(
+                    UserSession::app(), kA, joinedBook(a), kA, db)));
+            } },
+        { "leaving the book both joined", kCommonBook,
+            [a](Database *db) {
+                EXPECT_TRUE(await(BookManageService::removeMember(
+                    UserSession::app(), kA, commonBookOf(a), kA, db)));
+            } },
+        { "clearing his book", a.book(),
+            [a](Database *db) {
+                EXPECT_TRUE(await(BookManageService::clearBook(
+                    UserSession::app(), kA, bookOf(a), QDate(2024, 3, 1), QDate(2024, 3, 31), db)));
+            } },
+        { "merging the book he joined away", joinedBook(a).bookId,
+            [a, merged](Database *db) { merged(db, joinedBook(a).bookId); } },
+        { "resetting the synchronisation", a.book(),
+            [](Database *db) { EXPECT_GT(BillSyncDao(db).deleteSyncedData(kA), 0); } },
+        { "the book left his list elsewhere", joinedBook(a).bookId,
+            [a](Database *db) {
+                BookListPresenter::storeBookList(
+                    db, kA, { initialBookOf(a), bookOf(a), commonBookOf(a) }, -1);
+            } },
+        { "a book he does not hold", 3333, [](Database *) {} },
+    };
+}
+
+class KeptBillOfAForgottenBook : public TwoUsers, public ::testing::WithParamInterface<ForgetPath>
+{ };
+
+// A bill that an older version could not read, kept for a later pull, which reads it now: once
+// its book is forgotten here (or was never his), the pull stores nothing of it, so no bill of a
+// book the service no longer lists for him counts here as synchronised.
+TEST_P(KeptBillOfAForgottenBook, IsNotStoredByTheNextPull)
+{
+    const ForgetPath &path = GetParam();
+    constexpr qint64 kKept = 1950;
+    Bill kept = bill(kIdsA, 0, Bill::kTypeSpend, -1);
+    kept.id = kKept;
+    kept.bookId = path.book;
+    kept.time = march(10);
+    PullKeptBillDao(dbp()).keep(kA, kKept, QString::fromStdString(kept.toJson().dump()),
+        QStringLiteral("read by a later version"), march(3));
+    ASSERT_TRUE(Bill::fromJson(kept.toJson())) << "this version reads it";
+
+    path.run(dbp());
+    api.service.onData(QStringLiteral("syncv2/pull"),
+        Json { { "changes", Json::array() }, { "deletes", Json::array() }, { "bookid", -1 },
+            { "pageoffset", 0 }, { "hasmore", 0 }, { "count", 0 } });
+    DataSyncPullImpl puller(UserSession::app(), dbp(), quickPulls());
+    EXPECT_FALSE(await(puller.start()).failed);
+
+    EXPECT_FALSE(BillDao(dbp()).findById(kKept)) << "stored under book " << path.book;
+    for (const PullKeptBillDao::Kept &row : PullKeptBillDao(dbp()).listFor(kA))
+        EXPECT_NE(row.billId, kKept) << "still kept";
+    EXPECT_EQ(PullKeptBillDao(dbp()).listFor(kB).size(), 1) << "B's kept bill stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryPath, KeptBillOfAForgottenBook, ::testing::ValuesIn(forgetPaths()), caseName<ForgetPath>);
 
 // The changed bills of every push request `service` received, as sent.
 QList<Json> pushedBills(const FakeService &service)

@@ -8,21 +8,35 @@
 #include "support/fake_image_cloud.h"
 #include "support/image_files.h"
 #include "support/qt_printers.h"
+#include "support/scoped_environment.h"
 
+#include <QDir>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <gtest/gtest.h>
 
-TEST(NetworkImageFetcher, BytesPutIntoTheCacheAreShownWithoutADownload)
+namespace {
+
+// A picture kept by the image cloud (`onHost`) under a new key, and other bytes (`local`) to put
+// into the disk cache under its address.
+struct CachedPictureTest : testing::Test
 {
     FakeApi api;
-    FakeImageCloud cloud(api.service);
+    FakeImageCloud cloud { api.service };
     const QString key = QUuid::createUuid().toString(QUuid::Id128);
     const QByteArray onHost = image_files::encode(image_files::quarters(QSize(20, 20)), "png");
     const QByteArray local = image_files::encode(image_files::quarters(QSize(30, 30)), "png");
-    cloud.putImage(key, onHost);
     const QString url = cloud.imageHost() + key + QStringLiteral("!webporigin");
+
+    void SetUp() override { cloud.putImage(key, onHost); }
+};
+
+} // namespace
+
+TEST_F(CachedPictureTest, BytesPutIntoTheCacheAreShownWithoutADownload)
+{
 
     ASSERT_TRUE(NetworkImageFetcher::storeInCache(url, local));
     const FetchedImage cached = FakeApi::await(NetworkImageFetcher::fetch(url));
@@ -42,6 +56,40 @@ TEST(NetworkImageFetcher, BytesPutIntoTheCacheAreShownWithoutADownload)
     ASSERT_FALSE(progress.isEmpty());
     EXPECT_EQ(progress.last(),
         std::make_pair(std::optional<qint64>(onHost.size()), static_cast<qint64>(onHost.size())));
+}
+
+// The disk cache lives in the cache location of the moment: a change of home moves it along (its
+// pictures there and nowhere else), and one removed under the cache is laid out again once the
+// cache is told to forget its folder.
+TEST_F(CachedPictureTest, TheDiskCacheFollowsTheCacheLocation)
+{
+    const auto fetched = [&] {
+        const FetchedImage image = FakeApi::await(NetworkImageFetcher::fetch(url));
+        EXPECT_TRUE(image.ok()) << image.error.toStdString();
+        return image.bytes;
+    };
+    const QString firstFolder = NetworkImageFetcher::cacheFolder();
+    ASSERT_TRUE(NetworkImageFetcher::storeInCache(url, local));
+    {
+        QTemporaryDir otherHome;
+        const ScopedEnvironment home({ "HOME" }, otherHome.path().toUtf8());
+        EXPECT_TRUE(NetworkImageFetcher::cacheFolder().startsWith(otherHome.path()))
+            << NetworkImageFetcher::cacheFolder().toStdString();
+        EXPECT_EQ(fetched(), onHost); // not in this home's cache: downloaded
+        EXPECT_EQ(cloud.downloadCount(key), 1);
+        ASSERT_TRUE(NetworkImageFetcher::storeInCache(url, local));
+        EXPECT_EQ(fetched(), local);
+
+        // The folder removed under the cache, then made anew at the same place.
+        ASSERT_TRUE(QDir(NetworkImageFetcher::cacheFolder()).removeRecursively());
+        NetworkImageFetcher::resetCacheFolder();
+        EXPECT_TRUE(NetworkImageFetcher::storeInCache(url, onHost));
+        EXPECT_FALSE(QDir(NetworkImageFetcher::cacheFolder()).isEmpty());
+    }
+    // Back home, the other home removed: the first folder's picture shows again.
+    EXPECT_EQ(NetworkImageFetcher::cacheFolder(), firstFolder);
+    EXPECT_EQ(fetched(), local);
+    EXPECT_EQ(cloud.downloadCount(key), 1);
 }
 
 TEST(NetworkImageFetcher, ARefusedDownloadCarriesItsHttpStatus)

@@ -11,6 +11,7 @@
 
 #include "support/fake_api.h"
 #include "support/qt_printers.h"
+#include "support/scoped_environment.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -149,36 +150,6 @@ private:
     QSslServer server_;
     int connections_ = 0;
     qint64 plainBytes_ = 0;
-};
-
-// Sets environment variables for its lifetime.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const QList<QByteArray> &names, const QByteArray &value)
-    {
-        for (const QByteArray &name : names) {
-            saved_.append({ name,
-                qEnvironmentVariableIsSet(name.constData())
-                    ? std::optional<QByteArray>(qgetenv(name.constData()))
-                    : std::nullopt });
-            qputenv(name.constData(), value);
-        }
-    }
-    ~ScopedEnvironment()
-    {
-        for (const auto &[name, value] : saved_) {
-            if (value)
-                qputenv(name.constData(), *value);
-            else
-                qunsetenv(name.constData());
-        }
-    }
-    ScopedEnvironment(const ScopedEnvironment &) = delete;
-    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
-
-private:
-    QList<QPair<QByteArray, std::optional<QByteArray>>> saved_;
 };
 
 // Spins the event loop until `future` is finished (10 s at most).

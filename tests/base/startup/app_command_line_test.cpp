@@ -1,4 +1,5 @@
 #include "base/startup/app_command_line.h"
+#include "support/display_language_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,7 @@ TEST(AppCommandLine, HelpListsTheOptionsAndVersionNamesTheVersion)
 
 TEST(AppCommandLine, NamesWhatItCannotRead)
 {
+    const DisplayLanguageScope english(QLocale(QLocale::English));
     const struct
     {
         QStringList arguments;

@@ -8,6 +8,7 @@
 #include "base/database/db_provider.h"
 #include "base/utils/secure_url.h"
 
+#include "support/display_language_scope.h"
 #include "support/temp_settings.h"
 
 #include <QDir>
@@ -41,6 +42,7 @@ ServiceRun::Parsed parseRun(const QStringList &arguments, const QString &passwor
 
 TEST(ServiceRun, ReadsTheHostAndTheSignInAndRefusesWhatIsUnsafeOrIncomplete)
 {
+    const DisplayLanguageScope english(QLocale(QLocale::English));
     const QString password = QStringLiteral(" secret-12 ");
     const struct
     {

@@ -320,8 +320,9 @@ TEST(RandomAvatarGenerator, APictureOfAUserWhoLeftIsNotUploaded)
         EXPECT_EQ(cloud.uploadCount(), 0);
         const QList<FakeService::Request> asked = api.service.requestsTo("common/uploadtoken");
         ASSERT_EQ(asked.size(), c.whileAsking ? 1 : 0);
-        if (!asked.isEmpty())
+        if (!asked.isEmpty()) {
             EXPECT_EQ(asked.first().header("utoken"), "tok-A");
+        }
         EXPECT_TRUE(QFile::exists(path));
     }
 }

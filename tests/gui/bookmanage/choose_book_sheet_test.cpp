@@ -201,7 +201,7 @@ TEST_F(ChooseBookSheetTest, ManageOpensTheBookListAndADueListComesFromTheServer)
     ChooseBookSheet *sheet = open({ .title = QStringLiteral("Books") });
     ASSERT_TRUE(spinUntil([sheet] { return sheet->items().size() == 2 && !sheet->isLoading(); }));
     EXPECT_EQ(namesOf(sheet->items()), (QStringList { "Home", "New" }));
-    EXPECT_EQ(api.service.lastRequest(QStringLiteral("book/list"))->field("t"), "1");
+    EXPECT_EQ(api.service.requestsTo(QStringLiteral("book/list")).first().field("t"), "1");
     EXPECT_EQ(namesOf(BookDao(database.get()).listBooks(QStringLiteral("u1"), 1)),
         (QStringList { "Home", "New" }));
 

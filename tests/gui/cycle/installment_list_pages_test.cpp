@@ -594,8 +594,9 @@ TEST_F(InstallmentListPagesTest, APrePaymentPreviewGoesWithTheUserWhoOpenedIt)
         ASSERT_TRUE(FakeApi::waitForRequestsToEnd());
         const QList<FakeService::Request> sent = api.service.requestsTo("installment/prepay");
         ASSERT_EQ(sent.size(), c.whileSaving ? 1 : 0) << "nothing goes out after the switch";
-        if (!sent.isEmpty())
+        if (!sent.isEmpty()) {
             EXPECT_EQ(sent.first().field("uid"), "u100");
+        }
         EXPECT_EQ(InstallmentDao(db.get()).findById(1)->status, 1);
         nav->pop();
         flushDeletes();

@@ -261,8 +261,9 @@ TEST_F(MainLayoutsTest, NarrowingFromTheSettingsPaneKeepsThePlaceAndBackGoesUpOn
         EXPECT_EQ(trail, expected) << at;
         EXPECT_EQ(nav->routeContentOf(layouts), nav->contentAt(depth - 1)) << at;
         if (auto *phone = qobject_cast<SettingsPage *>(
-                nav->contentAt(nav->depth() - 1 - (c.openedAbove ? 2 : 1))))
+                nav->contentAt(nav->depth() - 1 - (c.openedAbove ? 2 : 1)))) {
             EXPECT_EQ(phone->currentContent(), phone->phoneContent()) << at << " the phone's list";
+        }
         for (int i = 0; i < c.backs; ++i) {
             nav->pop();
             flushDeletes();
@@ -274,10 +275,11 @@ TEST_F(MainLayoutsTest, NarrowingFromTheSettingsPaneKeepsThePlaceAndBackGoesUpOn
         EXPECT_EQ(leftSideIndexProvider().get().toStdString(), c.widened) << at;
         auto *wide = qobject_cast<SettingsPage *>(layouts->rightContent()->page());
         EXPECT_EQ(wide != nullptr, std::string(c.widened) == "settings") << at;
-        if (wide)
+        if (wide) {
             EXPECT_EQ(
                 wide->settingPageIndexProvider().get().value_or(QString()).toStdString(), c.pane)
                 << at;
+        }
         // Only a page the user opened himself outlives the widening.
         EXPECT_EQ(nav->depth(), depth + (above ? 1 : 0)) << at;
         if (above)
@@ -333,8 +335,9 @@ TEST_F(MainLayoutsTest, NarrowingFromEverySectionKeepsThePlaceAndBackLeadsHome)
                 EXPECT_EQ(top->objectName().toStdString(), c.page) << at;
                 EXPECT_TRUE(top->isVisible()) << at;
                 EXPECT_EQ(top->property(kShownPlaceProperty), QVariant(1)) << at;
-                if (QLatin1String(c.key) == side_menu::kBudgets)
+                if (QLatin1String(c.key) == side_menu::kBudgets) {
                     EXPECT_EQ(madeArgs, (QVariantMap { { "year", 2024 }, { "month", 3 } })) << at;
+                }
                 top->setProperty(kShownPlaceProperty, 2); // another list chosen on the phone
             } else {
                 EXPECT_TRUE(made.isEmpty()) << at;
@@ -353,10 +356,11 @@ TEST_F(MainLayoutsTest, NarrowingFromEverySectionKeepsThePlaceAndBackLeadsHome)
             EXPECT_EQ(leftSideIndexProvider().get().toStdString(), widened) << at;
             if (!back) {
                 EXPECT_EQ(rightName().toStdString(), c.right) << at;
-                if (carried)
+                if (carried) {
                     EXPECT_EQ(
                         layouts->rightContent()->page()->property(kShownPlaceProperty), QVariant(2))
                         << at << " the list chosen on the phone";
+                }
             }
         }
     }
@@ -583,8 +587,9 @@ TEST_F(MainLayoutsTest, PagesLeftAfterAResizeUncoverTheLayoutOfTheNewWidth)
         EXPECT_EQ(rightName().toStdString(), "AssetListPage") << at;
         EXPECT_EQ(layouts->rightContent()->width(), 1200 - 160) << at;
         for (const QObject *child : nav->children())
-            if (auto *page = qobject_cast<const BasePage *>(child); page && page != layouts)
+            if (auto *page = qobject_cast<const BasePage *>(child); page && page != layouts) {
                 EXPECT_FALSE(page->isVisible()) << at << " a left page still shows";
+            }
     }
     Navigator::setAnimationsEnabled(false);
 }

@@ -39,8 +39,9 @@ QString fillFolder()
     const QList<QPair<QString, int>> files { { QStringLiteral("Nelvox-Export-2024.csv"), 48000 },
         { QStringLiteral("receipt-march.png"), 1300000 }, { QStringLiteral("notes.txt"), 900 } };
     for (const auto &[name, size] : files) {
-        if (QFileInfo(dir.filePath(name)).size() != size)
+        if (QFileInfo(dir.filePath(name)).size() != size) {
             EXPECT_TRUE(writeWhole(dir.filePath(name), QByteArray(size, 'x')));
+        }
     }
     const auto changed = std::chrono::file_clock::from_sys(
         std::chrono::sys_seconds(std::chrono::seconds(localSeconds(2024, 3, 15, 14, 25, 0))));

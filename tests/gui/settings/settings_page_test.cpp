@@ -471,11 +471,12 @@ TEST_F(SettingsPageTest, OnASmallPhoneEveryRowFitsTheWindow)
                 EXPECT_LE(right, scroll->viewport()->width())
                     << child->metaObject()->className() << " " << child->objectName().toStdString();
             }
-            if (width == 360)
+            if (width == 360) {
                 EXPECT_TRUE(saveWidgetScreenshot(nav,
                     screenshotDir(temp.path())
                         + QStringLiteral("/settings_page_narrow_light_%1.png")
                               .arg(chinese ? QStringLiteral("zh") : QStringLiteral("en"))));
+            }
             nav->pop();
             flushDeletes();
         }

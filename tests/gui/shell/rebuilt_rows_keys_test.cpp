@@ -544,8 +544,9 @@ TEST_F(RebuiltRowsKeysTest, TheKeysStayOnTheSameRowOrGoToTheNearestOne)
         list.show({ 1, 2, 3 });
         flushDeletes();
         EXPECT_EQ(held(list), 2) << tabStopName(QApplication::focusWidget()).toStdString();
-        if (list.rowOf)
+        if (list.rowOf) {
             EXPECT_NE(list.rowOf(2), before.data()) << "the row was not made anew";
+        }
         if (!c.recordsGo) {
             nav->pop();
             flushDeletes();

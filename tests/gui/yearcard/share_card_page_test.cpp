@@ -227,8 +227,9 @@ TEST(YearCardTiles, TheTitleAndItsStarsStayLeftOfTheAvatar)
             EXPECT_LE(QFontMetrics(font).horizontalAdvance(title), YearCardWidget::titleRoom(width))
                 << "drawn whole, no ellipsis";
             EXPECT_GE(font.pixelSize(), 12);
-            if (width == 400)
+            if (width == 400) {
                 EXPECT_EQ(font.pixelSize(), 20);
+            }
         }
     }
     languageProvider().set(QLocale(QLocale::English));

@@ -90,6 +90,19 @@ void addMove(StatSet &set, const Bill &bill, const StatSet &item, qint64 account
     (set.*addTotal)(withCoupon);
 }
 
+// Interest paid or received: its value in the base currency, when above zero, in the total
+// (`addTotal`) and, when it went through the list's account, in that account's flow (`addFlow`).
+void addInterest(StatSet &set, const Bill &bill, qint64 accountId, const QString &baseCurrency,
+    Adder addTotal, Adder addFlow)
+{
+    const double value = bill.getMoneyInBase(QString(), baseCurrency);
+    if (!(value > 0))
+        return;
+    (set.*addTotal)(value);
+    if (bill.getDebtAboutAssetId() == accountId)
+        (set.*addFlow)(value);
+}
+
 } // namespace
 
 AbsRangeBillList::AbsRangeBillList(std::optional<Asset> account)
@@ -416,24 +429,14 @@ void AbsRangeBillList::addFigures(StatSet &set, const Bill &bill, const StatSet 
     case Bill::kTypeDebtRepay:
         set.addZhaiwuHuanKuanOut(bill.getMoneyInBase(QString(), baseCurrency));
         break;
-    case Bill::kTypeInterestSpend: {
-        const double b = bill.getMoneyInBase(QString(), baseCurrency);
-        if (b > 0) {
-            set.addZhaiwuLixiSpend(b);
-            if (bill.getDebtAboutAssetId() == accountId)
-                set.addZhaiwuLixiOutflow(b);
-        }
+    case Bill::kTypeInterestSpend:
+        addInterest(set, bill, accountId, baseCurrency, &StatSet::addZhaiwuLixiSpend,
+            &StatSet::addZhaiwuLixiOutflow);
         break;
-    }
-    case Bill::kTypeInterestIncome: {
-        const double b = bill.getMoneyInBase(QString(), baseCurrency);
-        if (b > 0) {
-            set.addZhaiwuLixiIncome(b);
-            if (bill.getDebtAboutAssetId() == accountId)
-                set.addZhaiwuLixiInflow(b);
-        }
+    case Bill::kTypeInterestIncome:
+        addInterest(set, bill, accountId, baseCurrency, &StatSet::addZhaiwuLixiIncome,
+            &StatSet::addZhaiwuLixiInflow);
         break;
-    }
     case Bill::kTypeRefund:
         set.addRefund(item.refund);
         if (onAccount)
