@@ -102,6 +102,7 @@ AssetSubmitPresenter::AssetSubmitPresenter(AssetSubmitArgs args, AssetSubmitDial
     if (!edit_) {
         selectedType_ = args.assetType.value_or(AssetType());
         bank_ = args.bank;
+        opened_ = choices();
         return;
     }
     const Asset &asset = *edit_;
@@ -126,6 +127,7 @@ AssetSubmitPresenter::AssetSubmitPresenter(AssetSubmitArgs args, AssetSubmitDial
     }
     if (!asset.currency.isEmpty())
         currency_ = asset.currency;
+    opened_ = choices();
 }
 
 bool AssetSubmitPresenter::needBank() const
@@ -158,7 +160,50 @@ void AssetSubmitPresenter::loadDelayed()
         balanceText.set(submitMoneyText(edit_->money));
     }
     ready.set(true);
+    // The type list named the type and the bank: that is what the editor opened with.
+    opened_ = choices();
     changed();
+}
+
+AssetSubmitPresenter::Choices AssetSubmitPresenter::choices() const
+{
+    Choices now;
+    now.type = selectedType_.type;
+    now.stype = selectedType_.stype;
+    now.icon = selectedType_.icon;
+    now.bank = bank_ ? bank_->name : QString();
+    now.incount = incount_;
+    now.stateDate = stateDate_;
+    now.stateIn = stateIn_;
+    now.payDate = payDate_;
+    now.limit = limit();
+    if (shareAsset_)
+        now.shareId = shareAsset_->assetId;
+    now.currency = currency_;
+    return now;
+}
+
+bool AssetSubmitPresenter::hasChanges(
+    const QString &nameText, const QString &remarkText, const QString &moneyText) const
+{
+    if (busy.get())
+        return false;
+    if (nameText.trimmed() != initialName().trimmed()
+        || remarkText.trimmed() != initialRemark().trimmed() || choices() != opened_)
+        return true;
+    // The balance as the field opened (or as the installment total set it), by amount: "100" and
+    // "100.00" are the same balance.
+    const auto amount = [](const QString &text) -> std::optional<double> {
+        const MoneyInput::Reading read = MoneyInput::read(text, { .allowNegative = true });
+        if (read.ok() || read.problem == MoneyInput::Problem::Empty)
+            return read.value;
+        return std::nullopt;
+    };
+    const std::optional<double> typed = amount(moneyText);
+    const std::optional<double> shown = amount(balanceText.get());
+    if (typed && shown)
+        return *typed != *shown;
+    return moneyText.trimmed() != balanceText.get().trimmed();
 }
 
 void AssetSubmitPresenter::initAssetType()

@@ -155,6 +155,13 @@ public:
     enum class CurrencyFlow { Guide, Choose, ConfirmThenChoose };
     CurrencyFlow currencyFlow() const;
 
+    // Whether saving now would change what the editor opened with (once its loads were done):
+    // the name or remark (without the blanks around them), the balance (by amount; a text that
+    // is no amount differs from any), or a choice (type and bank, limit or shared card, statement
+    // and repayment days, statement-day rule, currency, counted flag). False while a save runs.
+    bool hasChanges(
+        const QString &nameText, const QString &remarkText, const QString &moneyText) const;
+
     // The Save button with the texts of the three fields. The balance is a typed amount
     // (`MoneyInput`, a sign allowed; empty: 0): one that is no amount or beyond the largest
     // amount is refused with a toast and the focus on it, unless it is the balance the editor
@@ -179,6 +186,25 @@ private:
         const std::optional<AssetDiffParams> &params);
     void changed() { revision.bump(); }
 
+    // What the rows hold but the three text fields, as `hasChanges` compares it.
+    struct Choices
+    {
+        std::optional<int> type;
+        std::optional<int> stype;
+        QString icon;
+        QString bank;
+        bool incount = true;
+        int stateDate = -1;
+        bool stateIn = false;
+        QString payDate;
+        std::optional<double> limit;
+        std::optional<qint64> shareId;
+        QString currency;
+
+        bool operator==(const Choices &) const = default;
+    };
+    Choices choices() const;
+
     AssetSubmitDialogs *dialogs_;
     QString userId_;
     UserSession &session_;
@@ -197,4 +223,5 @@ private:
     bool sharedByOthers_ = false;
     std::optional<double> installTotal_;
     QString currency_;
+    Choices opened_;
 };

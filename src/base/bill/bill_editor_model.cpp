@@ -124,6 +124,7 @@ BillEditorModel::BillEditorModel(BillEditorArgs args, BillEditorEnv env, BillEdi
     for (StateHolderBase *input :
         std::initializer_list<StateHolderBase *> { &money, &feeValue, &couponValue, &billType })
         QObject::connect(input, &StateHolderBase::changed, [this] { syncConversion(); });
+    opened_ = entry();
 }
 
 ChooseCategoryNotifier &BillEditorModel::chooseCategory(int type)
@@ -275,6 +276,34 @@ void BillEditorModel::onCategoryChosen(const std::optional<Category> &category)
 void BillEditorModel::onTagSwitchChanged()
 {
     billTags.set({});
+}
+
+BillEditorModel::Entry BillEditorModel::entry() const
+{
+    Entry now;
+    now.money = valueOf(money);
+    now.fee = valueOf(feeValue);
+    now.coupon = valueOf(couponValue);
+    now.remark = remark.get().trimmed();
+    now.images = images.get();
+    for (const Tag &tag : billTags.get())
+        now.tagIds << tag.id;
+    now.billFlag = billFlag.value();
+    now.date = date.value();
+    return now;
+}
+
+bool BillEditorModel::hasUnsavedWork() const
+{
+    if (closing_)
+        return false;
+    if (entry() != opened_)
+        return true;
+    // Images picked in the open panel are the bill's only once the panel closes.
+    if (!imageCheck.value() || !dialogs_)
+        return false;
+    const std::optional<BillEditorDialogs::ImagePanelItems> panel = dialogs_->imagePanelItems();
+    return panel && (!panel->prepared || panel->keys.value_or(QStringList()) != opened_.images);
 }
 
 // -- Saving ----------------------------------------------------------------------------------
@@ -560,6 +589,7 @@ void BillEditorModel::resetAllState()
     imageCheck.update(false, true);
     currencyValue.refresh(std::nullopt);
     billTags.set({});
+    opened_ = entry();
 }
 
 // The accounts kept for the next entry are copies taken when they were chosen; the save has just

@@ -160,6 +160,14 @@ public:
     // came back through its reimbursement (as a plain expense it would count whole and leave the
     // reimbursement list, where it is cancelled).
     bool canChangeType() const { return !isReimbursedEdit(); }
+    // Whether closing the editor now would lose what the user entered: the amount, fee or coupon
+    // (by value), the remark (without the blanks around it), the images (those kept and, while
+    // the panel is open, those picked in it, an upload under way included), the tags, the bill
+    // mark or the date differ from what the editor opened with, or what the last save and record
+    // another left. The type, category, accounts and book are choices the editor also makes by
+    // itself as it opens (the first category, the account last used with it), redone with a tap,
+    // and do not count. False once a save closes the editor.
+    bool hasUnsavedWork() const;
     BillEditorDialogs *dialogs() const { return dialogs_; }
 
     // -- Actions -------------------------------------------------------------------------------
@@ -237,6 +245,22 @@ public:
     void onSetCurrency(const CurrencyValues &values);
 
 private:
+    // What the user entered, as `hasUnsavedWork` compares it.
+    struct Entry
+    {
+        double money = 0;
+        double fee = 0;
+        double coupon = 0;
+        QString remark;
+        QStringList images;
+        QStringList tagIds;
+        qint64 billFlag = 0;
+        QDateTime date;
+
+        bool operator==(const Entry &) const = default;
+    };
+    Entry entry() const;
+
     bool isReimbursedEdit() const { return isEdit() && editBill_->hasBaoxiaoedCompat(); }
     void openEditor();
     void onConfigOpenAsset();
@@ -277,6 +301,8 @@ private:
     // The edited bill names an account this device does not hold: see `keptAccountName`.
     bool keepUnknownAccount_ = false;
     bool closing_ = false;
+    // The entry as opened, or as the last save and record another left it.
+    Entry opened_;
     // The conversion as last confirmed in the currency dialog, read from the opened bill or left
     // by a change of account. `currencyValue` holds it carried over to the amount, fee or coupon
     // and type of the moment (`CurrencyValues::rescaledTo`), so that the stored money, the

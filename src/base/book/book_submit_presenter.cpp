@@ -39,6 +39,22 @@ BookSubmitPresenter::BookSubmitPresenter(std::shared_ptr<Book> editBook)
     cover_ = editBook_ ? editBook_->getCover(resourceHost) : Book::defaultCover(resourceHost);
     if (editBook_ && editBook_->config)
         setConfig(bookConfigOfRange(editBook_->config->range));
+    openedCover_ = cover_;
+    openedRange_ = rangeText();
+}
+
+QString BookSubmitPresenter::rangeText() const
+{
+    return config_ ? config_->range : QString();
+}
+
+bool BookSubmitPresenter::hasChanges(const QString &name) const
+{
+    if (saving_)
+        return false;
+    const QString openedName = editBook_ ? editBook_->name.trimmed() : QString();
+    return name.trimmed() != openedName || cover_ != openedCover_ || type_.has_value()
+        || rangeText() != openedRange_;
 }
 
 void BookSubmitPresenter::setConfig(std::optional<BookConfig> config)

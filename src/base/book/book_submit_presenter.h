@@ -70,6 +70,11 @@ public:
     // type only), "bookid" (editing only), "range" (null without a range). The name is trimmed.
     Json payload(const QString &name) const;
 
+    // Whether saving now would send another book than the one the editor opened with: the name
+    // (without the blanks around it), the cover, a chosen type or the display configuration
+    // differ. False while a save runs.
+    bool hasChanges(const QString &name) const;
+
     bool isSaving() const { return saving_; }
     void setSaving(bool saving) { saving_ = saving; }
 
@@ -99,8 +104,13 @@ public:
 private:
     void setConfig(std::optional<BookConfig> config);
 
+    // The range of the configuration, empty without one.
+    QString rangeText() const;
+
     std::shared_ptr<Book> editBook_;
     QString cover_;
+    QString openedCover_;
+    QString openedRange_;
     std::optional<BookType> type_;
     std::optional<BookConfig> config_;
     int startDay_ = 1;

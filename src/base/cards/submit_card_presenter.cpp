@@ -79,6 +79,16 @@ Card SubmitCardPresenter::buildCard(const CardForm &form) const
     return card;
 }
 
+bool SubmitCardPresenter::hasChanges(const CardForm &form) const
+{
+    if (saving.get())
+        return false;
+    const Card now = buildCard(form);
+    const Card opened = buildCard(opened_);
+    return now.type != opened.type || now.cardno != opened.cardno || now.bank != opened.bank
+        || now.owner != opened.owner || now.remark != opened.remark;
+}
+
 CardFormErrors SubmitCardPresenter::save(const CardForm &form)
 {
     if (saving.get())

@@ -82,6 +82,13 @@ public:
     // -1), the signed-in user's id, no creation time and sort 0.
     Card buildCard(const CardForm &form) const;
 
+    // The form as the editor shows it when it opens (an edited card's fields, or empty).
+    void setOpenedForm(const CardForm &form) { opened_ = form; }
+    // Whether `form` would send another card than the opened form: the type, or a text as sent
+    // (trimmed, the number without blanks). False while a save runs, whose answer closes the
+    // editor or gives the form back.
+    bool hasChanges(const CardForm &form) const;
+
     // Checks the form and, when it is valid and no save runs, sends the card; gives the errors
     // (none sent when any).
     CardFormErrors save(const CardForm &form);
@@ -100,4 +107,5 @@ private:
     // The user the editor was opened for: the card is his, and is sent for him only.
     QString openedBy_;
     std::optional<Card> initCard_;
+    CardForm opened_;
 };

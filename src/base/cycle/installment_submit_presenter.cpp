@@ -28,6 +28,13 @@ QString InstallmentSubmitPresenter::acceptNameAndAccount(
     return QString();
 }
 
+bool InstallmentSubmitPresenter::hasWork(const QString &name, bool accountChosen, bool saving) const
+{
+    if (saving)
+        return false;
+    return step.get() > 0 || !name.trimmed().isEmpty() || accountChosen;
+}
+
 bool InstallmentSubmitPresenter::isNameRefusal(const QString &refusal)
 {
     return refusal == S::current().installment_name_empty();

@@ -36,6 +36,11 @@ public:
     // Whether step 0 refused the name, so the view moves the focus into the name field.
     static bool isNameRefusal(const QString &refusal);
 
+    // Whether leaving the wizard now drops work: past step 0 the plan holds what the steps
+    // accepted; on step 0 a typed name (not blanks only) or a chosen card. Not while the plan is
+    // being saved (`saving`), whose answer closes the wizard.
+    bool hasWork(const QString &name, bool accountChosen, bool saving) const;
+
     // The remark step 1 starts with: the plan's remark when set, else its name.
     QString detailsRemark() const;
     // Step 1's "Next step". The refusal toast ("Please select a category", "Image is still

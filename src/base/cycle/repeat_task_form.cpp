@@ -7,8 +7,35 @@
 #include "base/utils/money/money_text.h"
 
 #include <cmath>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// What `sameAs` compares, in one comparable value.
+auto contentOf(const RepeatTaskForm &form)
+{
+    QStringList tagIds;
+    for (const Tag &tag : form.tags)
+        tagIds << tag.id;
+    return std::make_tuple(form.start, form.rule.has_value(),
+        form.rule ? form.rule->type : QString(), form.rule ? form.rule->value : QStringList(),
+        form.end.has_value(), form.end ? form.end->date : QString(), form.end ? form.end->count : 0,
+        form.book ? std::optional<qint64>(form.book->bookId) : std::nullopt, form.billType,
+        form.category ? form.category->id : std::nullopt,
+        form.fromAsset ? std::optional<qint64>(form.fromAsset->assetId) : std::nullopt,
+        form.targetAsset ? std::optional<qint64>(form.targetAsset->assetId) : std::nullopt,
+        form.time, form.total, form.fee, form.remark.trimmed(), form.billFlag, tagIds,
+        form.imageKeys.value_or(QStringList()), form.imagesPrepared);
+}
+
+} // namespace
+
+bool RepeatTaskForm::sameAs(const RepeatTaskForm &other) const
+{
+    return contentOf(*this) == contentOf(other);
+}
 
 RepeatTaskForm RepeatTaskForm::fromTask(const RepeatTask &task)
 {

@@ -57,6 +57,11 @@ public:
     static bool isTransferLike(int type) { return type == kTypeTransfer || type == kTypeRepayment; }
     bool isTransferLike() const { return isTransferLike(billType); }
 
+    // Whether saving this form would send the same task as `other`: the same rule, type, time,
+    // amount, flag and image keys, the same book, category and accounts by id, tags by id and
+    // the remark without the blanks around it. A picked image without its key yet differs.
+    bool sameAs(const RepeatTaskForm &other) const;
+
     // "9:5" and "09:05" both give "09:05"; any other text is kept as it is.
     static QString normaliseTime(const QString &time);
 

@@ -20,6 +20,19 @@ RepeatTaskSubmitPresenter::RepeatTaskSubmitPresenter(std::optional<RepeatTask> t
 {
     if (task_)
         form = RepeatTaskForm::fromTask(*task_);
+    opened_ = form;
+}
+
+bool RepeatTaskSubmitPresenter::hasChanges(
+    const QString &remark, const std::optional<QStringList> &imageKeys, bool imagesPrepared) const
+{
+    if (saving.get() || switching.get())
+        return false;
+    RepeatTaskForm now = form;
+    now.remark = remark;
+    now.imageKeys = imageKeys;
+    now.imagesPrepared = imagesPrepared;
+    return !now.sameAs(opened_);
 }
 
 void RepeatTaskSubmitPresenter::loadInitData()
@@ -39,6 +52,11 @@ void RepeatTaskSubmitPresenter::loadInitData()
     } catch (const std::exception &e) {
         HandledErrors::report(QStringLiteral("repeat task editor: ") + QString::fromUtf8(e.what()));
     }
+    // The records the task names are what the editor opened with.
+    opened_.book = form.book;
+    opened_.category = form.category;
+    opened_.fromAsset = form.fromAsset;
+    opened_.targetAsset = form.targetAsset;
     changed();
 }
 

@@ -44,6 +44,11 @@ public:
     // transfer or repayment, the target account that the edited task names.
     void loadInitData();
 
+    // Whether saving now would send another task than the editor opened with (`sameAs`), with
+    // the remark's text and the image panel's keys; false while a save or a switch runs.
+    bool hasChanges(const QString &remark, const std::optional<QStringList> &imageKeys,
+        bool imagesPrepared) const;
+
     // Save with the remark's text; the first failed check shows its toast and sends nothing.
     void save(const QString &remark);
     // The switch (after the confirmation of a suspension) and Delete (after its confirmation).
@@ -52,6 +57,8 @@ public:
 
 private:
     std::optional<RepeatTask> task_;
+    // The form as opened, with the records `loadInitData` read for it.
+    RepeatTaskForm opened_;
     QString userId_;
     UserSession &session_;
     Database *db_;

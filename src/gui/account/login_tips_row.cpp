@@ -4,6 +4,7 @@
 #include "base/links/page_registry.h"
 #include "base/user_info/user_info_page_args.h"
 #include "gui/kit/arrow_indicator_right_widget.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 
@@ -60,7 +61,7 @@ void LoginTipsRow::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(cardRect());
     p.setBrush(theme.cardColor);
-    if (hasFocus()) {
+    if (hasKeyboardFocus(this)) {
         // The keyboard focus: an outline in the brand colour.
         p.setPen(QPen(theme.colorScheme.secondary, 1.5));
         p.drawRoundedRect(
@@ -98,18 +99,6 @@ void LoginTipsRow::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         retranslate();
-}
-
-void LoginTipsRow::focusInEvent(QFocusEvent *event)
-{
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void LoginTipsRow::focusOutEvent(QFocusEvent *event)
-{
-    QWidget::focusOutEvent(event);
-    update();
 }
 
 LoginTipsRow *buildLoginTips(QWidget *parent)

@@ -189,7 +189,7 @@ void AssetItemWidget::paintEvent(QPaintEvent *)
         bg.fill = theme.cardColor.darker(isDarkTheme() ? 80 : 103);
     bg.paint(&painter, rect());
     painter.fillRect(QRectF(16, 0, width() - 16, 0.5), theme.dividerColor);
-    if (hasFocus())
+    if (hasKeyboardFocus(this))
         paintFocusOutline(painter, QRectF(rect()).adjusted(2, 2, -2, -2), 8);
 }
 

@@ -380,6 +380,11 @@ void AssetSubmitPage::showStateInHelp()
         this, s.account_state_date_incount(), s.account_state_date_incount_hint(), args);
 }
 
+bool AssetSubmitPage::hasUnsavedWork() const
+{
+    return presenter_->hasChanges(name_->text(), remark_->text(), balance_->text());
+}
+
 void AssetSubmitPage::onSave()
 {
     presenter_->save(name_->text(), remark_->text(), balance_->text());

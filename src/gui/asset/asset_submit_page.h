@@ -2,6 +2,7 @@
 
 #include "base/asset/asset_submit_presenter.h"
 #include "base/book/user_session.h"
+#include "gui/kit/discard_leave_guard.h"
 #include "gui/navigation/base_page.h"
 
 class AssetIconWidget;
@@ -22,8 +23,9 @@ class SetCreditLimitWidget;
 // rule, currency and counted flag. The rules are AssetSubmitPresenter's; this page shows them,
 // opens the pickers and dialogs it asks for, and closes after a save. The statement-day rule's
 // switch changes by a tap on it or on its row; a tap on the row's title or help icon explains
-// the rule instead.
-class AssetSubmitPage : public BasePage, public AssetSubmitDialogs
+// the rule instead. Leaving with changes unsaved (`AssetSubmitPresenter::hasChanges`) asks
+// whether to discard them.
+class AssetSubmitPage : public BasePage, public AssetSubmitDialogs, public DiscardLeaveGuard
 {
     Q_OBJECT
 public:
@@ -76,6 +78,9 @@ public:
     void focusName() override;
     void focusBalance() override;
     void closePage() override;
+
+    // LeaveGuard
+    bool hasUnsavedWork() const override;
 
 protected:
     void onStart() override;

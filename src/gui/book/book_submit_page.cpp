@@ -355,6 +355,11 @@ void BookSubmitPage::startCustomImage()
         endRoad);
 }
 
+bool BookSubmitPage::hasUnsavedWork() const
+{
+    return presenter_.hasChanges(name_->text());
+}
+
 void BookSubmitPage::save()
 {
     if (presenter_.isSaving() || !session_.checkLogin())

@@ -2,6 +2,7 @@
 
 #include "base/book/book_submit_presenter.h"
 #include "base/book/user_session.h"
+#include "gui/kit/discard_leave_guard.h"
 #include "gui/kit/loading_dialog.h"
 #include "gui/navigation/base_page.h"
 
@@ -24,7 +25,9 @@ class QLabel;
 // hands the stored book over too. Work that goes on after the editor has closed (the save, the
 // cover upload) reaches it only while it is open; the save itself (storing, the events) still
 // completes.
-class BookSubmitPage : public BasePage
+//
+// Leaving with a changed name, cover, type or display mode asks whether to discard them.
+class BookSubmitPage : public BasePage, public DiscardLeaveGuard
 {
     Q_OBJECT
 public:
@@ -57,6 +60,9 @@ public:
     // A cover chosen in the sheet.
     void chooseCover(const QString &cover);
     void save();
+
+    // LeaveGuard
+    bool hasUnsavedWork() const override;
 
 Q_SIGNALS:
     // The book was saved (and stored); the editor closes.

@@ -250,7 +250,7 @@ void BookItemWidget::paintEvent(QPaintEvent *)
 
     if (options_.selected)
         Icons::paint(&painter, checkRect(), Icons::kCheckCircle, text);
-    if (hasFocus()) {
+    if (hasKeyboardFocus(this)) {
         painter.setClipping(false);
         paintFocusOutline(painter, tile.adjusted(1, 1, -1, -1), radius());
     }
@@ -264,18 +264,6 @@ void BookItemWidget::keyPressEvent(QKeyEvent *event)
     }
     event->accept();
     tap();
-}
-
-void BookItemWidget::focusInEvent(QFocusEvent *event)
-{
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void BookItemWidget::focusOutEvent(QFocusEvent *event)
-{
-    QWidget::focusOutEvent(event);
-    update();
 }
 
 void BookItemWidget::resizeEvent(QResizeEvent *event)

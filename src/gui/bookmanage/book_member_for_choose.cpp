@@ -141,7 +141,7 @@ void BookMemberForChoose::paintEvent(QPaintEvent *)
     const int top = avatarSize() + kNameGap;
     p.drawText(QRect(0, top, width(), QFontMetrics(nameFont()).height()),
         Qt::AlignHCenter | Qt::AlignTop, shownName());
-    if (hasFocus()) {
+    if (hasKeyboardFocus(this)) {
         p.setRenderHint(QPainter::Antialiasing);
         paintFocusOutline(p, QRectF(rect()).adjusted(1, 1, -1, -1), 8);
     }
@@ -152,18 +152,6 @@ void BookMemberForChoose::keyPressEvent(QKeyEvent *event)
     // The tap may make the list anew and delete this widget: nothing of it is touched after.
     if (!tappable_keys::tapByKey(event, onTap_))
         QWidget::keyPressEvent(event);
-}
-
-void BookMemberForChoose::focusInEvent(QFocusEvent *event)
-{
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void BookMemberForChoose::focusOutEvent(QFocusEvent *event)
-{
-    QWidget::focusOutEvent(event);
-    update();
 }
 
 void BookMemberForChoose::mousePressEvent(QMouseEvent *event)

@@ -210,7 +210,7 @@ void BudgetEntryForMobile::paintEvent(QPaintEvent *)
         p.drawRoundedRect(
             QRectF(bar.left(), bar.top(), bar.width() * filled, bar.height()), radius, radius);
     }
-    if (hasFocus())
+    if (hasKeyboardFocus(this))
         paintFocusOutline(p, QRectF(rect()).adjusted(1, 1, -1, -1), 12);
 }
 

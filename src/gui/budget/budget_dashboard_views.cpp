@@ -3,6 +3,7 @@
 #include "base/budget/budget_figures.h"
 #include "base/intl/s.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/kit/stat_chart_views.h"
 #include "gui/kit/tab_order.h"
@@ -273,7 +274,7 @@ void BudgetCategoryListTableWidget::paintEvent(QPaintEvent *)
         painter.drawLine(QPointF(x, table.top()), QPointF(x, table.bottom()));
     }
     for (int r = 1; r < cells_.size(); ++r) {
-        if (!cells_.at(r).isEmpty() && cells_.at(r).first()->hasFocus())
+        if (!cells_.at(r).isEmpty() && hasKeyboardFocus(cells_.at(r).first()))
             paintFocusOutline(painter, QRectF(rowRect(r)).adjusted(1.5, 1.5, -1.5, -1.5), 4);
     }
 }

@@ -147,6 +147,7 @@ CardSubmitPage::CardSubmitPage(std::optional<Card> initCard, UserSession &sessio
         remark_->setText(card.remark);
     }
     refreshCardNo();
+    presenter_->setOpenedForm(typedForm());
 }
 
 void CardSubmitPage::show(QWidget *context, UserSession &session, std::optional<Card> initCard)
@@ -225,12 +226,21 @@ void CardSubmitPage::onCardNoEdited(const QString &text)
     cardNoBefore_ = edit.text;
 }
 
+CardForm CardSubmitPage::typedForm() const
+{
+    return { type_, name_->text(), cardNo_->text(), holder_->text(), remark_->text() };
+}
+
+bool CardSubmitPage::hasUnsavedWork() const
+{
+    return presenter_->hasChanges(typedForm());
+}
+
 void CardSubmitPage::onSave()
 {
-    const CardForm form { type_, name_->text(), cardNo_->text(), holder_->text(), remark_->text() };
     if (presenter_->saving.get())
         return;
-    showErrors(presenter_->save(form));
+    showErrors(presenter_->save(typedForm()));
 }
 
 void CardSubmitPage::showErrors(const CardFormErrors &errors)

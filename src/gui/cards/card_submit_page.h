@@ -2,6 +2,7 @@
 
 #include "base/book/user_session.h"
 #include "base/cards/submit_card_presenter.h"
+#include "gui/kit/discard_leave_guard.h"
 #include "gui/navigation/base_page.h"
 
 #include <optional>
@@ -16,8 +17,8 @@ class QLabel;
 // brokerage firm), number, holder and remark fields, each with its label and error line, and
 // "Save". Types 0 to 3 format the number while it is typed (CardNumberFormat, from the field's
 // `textEdited`); type 4 takes any text. The rules and the saving are SubmitCardPresenter's;
-// a saved card closes the page.
-class CardSubmitPage : public BasePage
+// a saved card closes the page. Leaving with a changed form asks whether to discard it.
+class CardSubmitPage : public BasePage, public DiscardLeaveGuard
 {
     Q_OBJECT
 public:
@@ -43,6 +44,9 @@ public:
 
     void onSave();
 
+    // LeaveGuard
+    bool hasUnsavedWork() const override;
+
 protected:
     void onStart() override;
     void retranslate() override;
@@ -54,6 +58,7 @@ private:
     void refreshCardNo();
     void onCardNoEdited(const QString &text);
     void showErrors(const CardFormErrors &errors);
+    CardForm typedForm() const;
 
     SubmitCardPresenter *presenter_;
     int type_ = 0;

@@ -2,6 +2,7 @@
 
 #include "base/records/category.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
@@ -128,7 +129,7 @@ void CategoryItemCell::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const ThemeData &theme = AppTheme::current();
-    if (args_.withRipple && (hovered_ || pressed_ || hasFocus())) {
+    if (args_.withRipple && (hovered_ || pressed_ || hasKeyboardFocus(this))) {
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
         p.fillPath(shape, withOpacity(theme.hintColor, pressed_ ? 0.14 : 0.07));

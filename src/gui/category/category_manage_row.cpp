@@ -3,6 +3,7 @@
 #include "gui/category/category_icon_view.h"
 #include "gui/category/category_sub_list_view.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
@@ -107,7 +108,7 @@ void CategoryManageRow::paintEvent(QPaintEvent *)
     QPainterPath card;
     card.addRoundedRect(QRectF(rect()), Dimens::kRadius, Dimens::kRadius);
     p.fillPath(card, theme.cardColor);
-    if (hovered_ || pressed_ || hasFocus()) {
+    if (hovered_ || pressed_ || hasKeyboardFocus(this)) {
         p.save();
         p.setClipPath(card);
         p.fillRect(headerRect(), withOpacity(theme.hintColor, pressed_ ? 0.12 : 0.06));

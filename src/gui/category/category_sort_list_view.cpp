@@ -2,6 +2,7 @@
 
 #include "base/category/cate_sort_presenter.h"
 #include "gui/kit/category_painter.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/theme/app_theme.h"
 #include "gui/theme/icons.h"
@@ -297,7 +298,7 @@ void CategorySortDelegate::paint(
         = from < 0 && view_->viewport()->underMouse() && view_->handleRect(row).contains(pointer);
     painter->save();
     paintRow(painter, rect, *model, row, handleHover);
-    if (from < 0 && option.state & QStyle::State_HasFocus && view_->hasFocus()) {
+    if (from < 0 && option.state & QStyle::State_HasFocus && hasKeyboardFocus(view_)) {
         painter->setPen(QPen(AppTheme::current().colorScheme.secondary, 1));
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -1.5));

@@ -76,7 +76,7 @@ void CurrencyChooseWidget::paintEvent(QPaintEvent *)
     Icons::paint(&p, QRectF(textRect.right() + 2, (height() - kArrow) / 2.0, kArrow, kArrow),
         Icons::kChevronRight, theme.hintColor);
     // Reached by Tab it shows that it holds the keys (Space or Enter open the choice).
-    if (tappable_ && hasFocus())
+    if (tappable_ && hasKeyboardFocus(this))
         paintFocusOutline(p, QRectF(rect()), 8);
 }
 

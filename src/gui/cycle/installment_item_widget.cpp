@@ -151,7 +151,7 @@ void InstallmentItemWidget::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     buildCardBg().paint(&painter, rect());
-    if (hasFocus())
+    if (hasKeyboardFocus(this))
         paintFocusOutline(painter, QRectF(rect()).adjusted(1, 1, -1, -1), 8);
 }
 
@@ -160,18 +160,6 @@ void InstallmentItemWidget::keyPressEvent(QKeyEvent *event)
     // The tap may make the list anew and delete this widget: nothing of it is touched after.
     if (!tappable_keys::tapByKey(event, onTap_))
         QWidget::keyPressEvent(event);
-}
-
-void InstallmentItemWidget::focusInEvent(QFocusEvent *event)
-{
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void InstallmentItemWidget::focusOutEvent(QFocusEvent *event)
-{
-    QWidget::focusOutEvent(event);
-    update();
 }
 
 void InstallmentItemWidget::mouseReleaseEvent(QMouseEvent *event)

@@ -683,6 +683,14 @@ InstallmentSubmitPage::InstallmentSubmitPage(UserSession &session, Database *db,
     presenter_->step.watch(this, [this](int step) { showStep(step); });
 }
 
+bool InstallmentSubmitPage::hasUnsavedWork() const
+{
+    const auto *first = qobject_cast<const InstallmentSubmitPage0 *>(stepView_);
+    const auto *last = qobject_cast<const InstallmentSubmitPage2 *>(stepView_);
+    return presenter_->hasWork(first ? first->nameField()->text() : QString(),
+        first && first->hasAccount(), last && last->presenter()->saving.get());
+}
+
 void InstallmentSubmitPage::showStep(int step)
 {
     QWidget *view = nullptr;

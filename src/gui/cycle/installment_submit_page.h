@@ -4,6 +4,7 @@
 #include "base/records/asset.h"
 #include "base/records/category.h"
 #include "base/records/tag.h"
+#include "gui/kit/discard_leave_guard.h"
 #include "gui/navigation/base_page.h"
 
 #include <QColor>
@@ -81,6 +82,7 @@ public:
 
     OptionEditItem *nameField() const { return name_; }
     ChooserValue *accountValue() const { return accountValue_; }
+    bool hasAccount() const { return account_.has_value(); }
     void setAccount(const std::optional<Asset> &account);
     void showAccountPicker();
     // "Next step".
@@ -187,8 +189,9 @@ private:
 
 // The wizard that sets up an installment plan of a credit card in three steps shown one at a
 // time under the step indicator; the last step saves the plan and closes the wizard. Leaving
-// the page drops the plan.
-class InstallmentSubmitPage : public BasePage
+// the page drops the plan, after asking once anything was entered
+// (`InstallmentSubmitPresenter::hasWork`).
+class InstallmentSubmitPage : public BasePage, public DiscardLeaveGuard
 {
     Q_OBJECT
 public:
@@ -199,6 +202,9 @@ public:
     InstallmentSubmitPresenter *presenter() const { return presenter_; }
     // The view of the step shown.
     QWidget *stepView() const { return stepView_; }
+
+    // LeaveGuard
+    bool hasUnsavedWork() const override;
 
 private:
     void showStep(int step);

@@ -170,7 +170,7 @@ void RepeatTaskItemWidget::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     buildCardBg().paint(&painter, rect());
-    if (hasFocus())
+    if (hasKeyboardFocus(this))
         paintFocusOutline(painter, QRectF(rect()).adjusted(1, 1, -1, -1), 8);
 }
 
@@ -179,18 +179,6 @@ void RepeatTaskItemWidget::keyPressEvent(QKeyEvent *event)
     // The tap may make the list anew and delete this widget: nothing of it is touched after.
     if (!tappable_keys::tapByKey(event, onTap_))
         QWidget::keyPressEvent(event);
-}
-
-void RepeatTaskItemWidget::focusInEvent(QFocusEvent *event)
-{
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void RepeatTaskItemWidget::focusOutEvent(QFocusEvent *event)
-{
-    QWidget::focusOutEvent(event);
-    update();
 }
 
 void RepeatTaskItemWidget::mouseReleaseEvent(QMouseEvent *event)

@@ -197,6 +197,12 @@ RepeatTaskSubmitPage::RepeatTaskSubmitPage(
     layout->addWidget(scroll, 1);
 }
 
+bool RepeatTaskSubmitPage::hasUnsavedWork() const
+{
+    return presenter_->hasChanges(
+        remark_->text(), images_->getImageKeys(), images_->isImagePrepared());
+}
+
 void RepeatTaskSubmitPage::onStart()
 {
     presenter_->revision.watch(this, [this](qint64) { rebuildRows(); });

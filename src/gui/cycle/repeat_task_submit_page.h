@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/records/repeat_task.h"
+#include "gui/kit/discard_leave_guard.h"
 #include "gui/navigation/base_page.h"
 
 #include <optional>
@@ -16,8 +17,9 @@ class UserSession;
 
 // The repeat task editor: the rule (start, recurring cycle, end) and the bill each run makes
 // (book, type and category, accounts, amount, time, remark, tags, bill mark, images), with Save
-// and, for a stored task, the switch (suspend or resume) and Delete.
-class RepeatTaskSubmitPage : public BasePage
+// and, for a stored task, the switch (suspend or resume) and Delete. Leaving with the form
+// changed asks whether to discard the changes.
+class RepeatTaskSubmitPage : public BasePage, public DiscardLeaveGuard
 {
     Q_OBJECT
 public:
@@ -36,6 +38,9 @@ public:
     void showTypePicker();
     void startToggle();
     void startDelete();
+
+    // LeaveGuard
+    bool hasUnsavedWork() const override;
 
 protected:
     void onStart() override;

@@ -3,6 +3,7 @@
 #include "base/home/home_layout_rules.h"
 #include "base/intl/s.h"
 #include "base/utils/clock.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/kit/themed_glyph.h"
 #include "gui/navigation/navigator.h"
@@ -11,7 +12,6 @@
 #include "gui/theme/icons.h"
 
 #include <QDate>
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -103,25 +103,13 @@ void AppBarChoseMonthWidget::keyPressEvent(QKeyEvent *event)
 void AppBarChoseMonthWidget::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
-    if (!hasFocus())
+    if (!hasKeyboardFocus(this))
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(AppTheme::current().colorScheme.secondary, 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 6, 6);
-}
-
-void AppBarChoseMonthWidget::focusInEvent(QFocusEvent *event)
-{
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void AppBarChoseMonthWidget::focusOutEvent(QFocusEvent *event)
-{
-    QWidget::focusOutEvent(event);
-    update();
 }
 
 void AppBarChoseMonthWidget::changeEvent(QEvent *event)

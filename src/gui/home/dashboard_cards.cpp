@@ -276,7 +276,7 @@ void DashboardSummaryWidget::paintEvent(QPaintEvent *)
         p.drawText(textArea, Qt::AlignBottom | Qt::AlignLeft,
             p.fontMetrics().elidedText(values.at(i), Qt::ElideRight, int(textArea.width())));
     }
-    if (hasFocus())
+    if (hasKeyboardFocus(this))
         paintFocusOutline(p, QRectF(rect()).adjusted(1, 1, -1, -1), 12);
 }
 

@@ -93,7 +93,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(theme.canvasColor);
         p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-        if (hasFocus())
+        if (hasKeyboardFocus(this))
             paintFocusOutline(p, QRectF(rect()), height() / 2.0);
         if (compact_) {
             Icons::paint(&p, QRectF(width() / 2.0 - 8, height() / 2.0 - 8, 16, 16), Icons::kSearch,
@@ -272,7 +272,7 @@ void BookEntryForPC::paintEvent(QPaintEvent *)
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, shownName());
     Icons::paint(&p, QRectF(text.right() + 2, chip.center().y() - 9, 18, 18), Icons::kChevronDown,
         theme.hintColor);
-    if (hasFocus())
+    if (hasKeyboardFocus(this))
         paintFocusOutline(p, chip, chip.height() / 2.0);
 }
 

@@ -54,7 +54,7 @@ protected:
         const QRectF circle(4, 4, width() - 8, height() - 8);
         painter.drawEllipse(circle);
         Icons::paint(&painter, circle.adjusted(4, 4, -4, -4), Icons::kAdd, Qt::white);
-        if (hasFocus())
+        if (hasKeyboardFocus(this))
             paintFocusOutline(painter, QRectF(rect()), width() / 2.0);
     }
     void keyPressEvent(QKeyEvent *event) override
@@ -129,7 +129,7 @@ void HomePageTabItemWidget::paintEvent(QPaintEvent *)
     const double top = (height() - kTabIconSize - textHeight) / 2.0;
     Icons::paint(&painter, QRectF((width() - kTabIconSize) / 2.0, top, kTabIconSize, kTabIconSize),
         glyph_, color);
-    if (hasFocus()) // around the icon and text, not the whole third of the bar
+    if (hasKeyboardFocus(this)) // around the icon and text, not the whole third of the bar
         paintFocusOutline(painter, QRectF((width() - 64) / 2.0, 2, 64, height() - 4), 8);
     if (!text_)
         return;

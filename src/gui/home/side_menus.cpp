@@ -16,7 +16,6 @@
 #include "gui/theme/icons.h"
 
 #include <QEvent>
-#include <QFocusEvent>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
@@ -171,18 +170,9 @@ void LeftSideItemWidget::paintEvent(QPaintEvent *)
         paintFocusOutline(p, QRectF(rect()).adjusted(8, 2, -8, -2), 8);
 }
 
-void LeftSideItemWidget::focusInEvent(QFocusEvent *event)
+bool LeftSideItemWidget::showsKeyboardFocus() const
 {
-    keyboardFocus_ = isKeyboardFocusReason(event->reason());
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void LeftSideItemWidget::focusOutEvent(QFocusEvent *event)
-{
-    keyboardFocus_ = false;
-    QWidget::focusOutEvent(event);
-    update();
+    return hasKeyboardFocus(this);
 }
 
 void LeftSideItemWidget::mouseReleaseEvent(QMouseEvent *event)
@@ -298,24 +288,10 @@ void LeftSideHeader::keyPressEvent(QKeyEvent *event)
 void LeftSideHeader::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
-    if (!keyboardFocus_ || !hasFocus())
+    if (!hasKeyboardFocus(this))
         return;
     QPainter p(this);
     paintFocusOutline(p, QRectF(rect()).adjusted(8, 8, -8, -8), 8);
-}
-
-void LeftSideHeader::focusInEvent(QFocusEvent *event)
-{
-    keyboardFocus_ = isKeyboardFocusReason(event->reason());
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void LeftSideHeader::focusOutEvent(QFocusEvent *event)
-{
-    keyboardFocus_ = false;
-    QWidget::focusOutEvent(event);
-    update();
 }
 
 void LeftSideHeader::mouseReleaseEvent(QMouseEvent *event)

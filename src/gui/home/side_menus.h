@@ -36,8 +36,9 @@ public:
 
     QSize sizeHint() const override;
 
-    // Whether it holds the keys and draws their outline: they came by Tab or a shortcut.
-    bool showsKeyboardFocus() const { return keyboardFocus_ && hasFocus(); }
+    // Whether it holds the keys and draws their outline: the keyboard brought them
+    // (`hasKeyboardFocus`).
+    bool showsKeyboardFocus() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -45,8 +46,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QString key_;
@@ -54,7 +53,6 @@ private:
     std::function<void(const QString &)> onTap_;
     bool selected_ = false;
     bool hovered_ = false;
-    bool keyboardFocus_ = false; // the keys came by Tab or a shortcut
 };
 
 // The header of a menu: in the desktop style (`LeftSideHeaderPC`) an empty area 120 high while
@@ -81,13 +79,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     side_menu::MenuStyle style_;
     UserSession &session_;
-    bool keyboardFocus_ = false; // the keys came by Tab or a shortcut
     QVBoxLayout *layout_;
     QWidget *avatar_ = nullptr;
     QLabel *name_;

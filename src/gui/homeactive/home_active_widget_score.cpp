@@ -5,6 +5,7 @@
 #include "base/utils/responsive.h"
 #include "gui/kit/buttons.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/themed_label.h"
@@ -46,7 +47,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const ThemeData &theme = AppTheme::current();
         const QRectF circle = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(hasFocus() ? theme.colorScheme.secondary : theme.dividerColor, 1));
+        p.setPen(
+            QPen(hasKeyboardFocus(this) ? theme.colorScheme.secondary : theme.dividerColor, 1));
         p.setBrush(underMouse() || isDown() ? withOpacity(theme.hintColor, 0.12)
                                             : QColor(Qt::transparent));
         p.drawEllipse(circle);
@@ -99,7 +101,7 @@ protected:
             fill = fill.darker(106);
         p.setBrush(fill);
         p.drawRoundedRect(face, 6, 6);
-        if (hasFocus()) {
+        if (hasKeyboardFocus(this)) {
             p.setPen(QPen(QColor(255, 255, 255, 160), 2));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(face.adjusted(2, 2, -2, -2), 4, 4);

@@ -5,7 +5,6 @@
 #include "gui/kit/own_double_click.h"
 #include "gui/theme/icons.h"
 
-#include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -58,18 +57,9 @@ void AbsNXButton::setOnPressed(std::function<void()> onPressed)
     update();
 }
 
-void AbsNXButton::focusInEvent(QFocusEvent *event)
+bool AbsNXButton::showsKeyboardFocus() const
 {
-    keyboardFocus_ = isKeyboardFocusReason(event->reason());
-    QAbstractButton::focusInEvent(event);
-    update();
-}
-
-void AbsNXButton::focusOutEvent(QFocusEvent *event)
-{
-    keyboardFocus_ = false;
-    QAbstractButton::focusOutEvent(event);
-    update();
+    return hasKeyboardFocus(this);
 }
 
 NXButtonCommon::NXButtonCommon(const QString &text, std::function<void()> onPressed,

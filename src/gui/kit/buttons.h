@@ -22,16 +22,13 @@ public:
     void setOnPressed(std::function<void()> onPressed);
 
 protected:
-    // Whether the button holds the keys and the keyboard brought them (Tab, Shift+Tab or a
-    // shortcut): only then do the subclasses draw the focus mark, never after a click or when a
-    // page opening moved the keys there.
-    bool showsKeyboardFocus() const { return keyboardFocus_ && hasFocus(); }
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
+    // Whether the button holds the keys and the keyboard brought them (`hasKeyboardFocus`): only
+    // then do the subclasses draw the focus mark, never after a click or when a page opened by
+    // the mouse moved the keys there.
+    bool showsKeyboardFocus() const;
 
 private:
     std::function<void()> onPressed_;
-    bool keyboardFocus_ = false;
 };
 
 // The filled main button at the foot of a page (add a bill, record a repayment): corner radius 8,

@@ -86,6 +86,6 @@ void NXChoiceChip::paintEvent(QPaintEvent *)
     painter.setFont(chipFont());
     painter.drawText(rect(), Qt::AlignCenter, text());
     // The keys' mark (a chip takes them by Tab only).
-    if (hasFocus())
+    if (hasKeyboardFocus(this))
         paintFocusOutline(painter, box, std::min<double>(style_.radius, box.height() / 2));
 }

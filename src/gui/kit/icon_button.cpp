@@ -6,7 +6,6 @@
 #include "gui/theme/icons.h"
 
 #include <QEnterEvent>
-#include <QFocusEvent>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -84,20 +83,6 @@ void IconButton::leaveEvent(QEvent *event)
     QAbstractButton::leaveEvent(event);
 }
 
-void IconButton::focusInEvent(QFocusEvent *event)
-{
-    keyboardFocus_ = isKeyboardFocusReason(event->reason());
-    update();
-    QAbstractButton::focusInEvent(event);
-}
-
-void IconButton::focusOutEvent(QFocusEvent *event)
-{
-    keyboardFocus_ = false;
-    update();
-    QAbstractButton::focusOutEvent(event);
-}
-
 void IconButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -114,7 +99,9 @@ void IconButton::paintEvent(QPaintEvent *)
         p.setBrush(circleColor_);
         p.drawEllipse(QRectF(box.center().x() - cd / 2, box.center().y() - cd / 2, cd, cd));
     }
-    if (isEnabled() && (hovered_ || isDown() || (keyboardFocus_ && hasFocus()))) {
+    // The hover circle also marks the keys, but only when they came by the keyboard: a button
+    // given the keys as a page opens under the mouse looks as it does untouched.
+    if (isEnabled() && (hovered_ || isDown() || hasKeyboardFocus(this))) {
         QColor hover = AppTheme::current().textMain;
         hover.setAlphaF(isDown() ? 0.14 : 0.07);
         p.setBrush(hover);

@@ -29,11 +29,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    // The hover circle also marks the keys, but only when they came by the keyboard (Tab,
-    // Backtab, a shortcut): a button given the keys as a page opens under the mouse looks as
-    // it does untouched.
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
     // Subclasses draw another face (the refresh button's spinner) in the icon square.
     virtual void paintFace(QPainter *painter, const QRectF &iconRect, const QColor &color);
 
@@ -45,5 +40,4 @@ private:
     int iconSize_ = 24;
     int buttonSize_ = 40;
     bool hovered_ = false;
-    bool keyboardFocus_ = false;
 };

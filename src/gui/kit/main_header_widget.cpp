@@ -83,7 +83,7 @@ protected:
         const QRectF arrow(width() - 20, (height() - 16) / 2.0, 16, 16);
         Icons::paint(&painter, arrow, Icons::kChevronRight, white ? Qt::white : theme.textMain);
         // White over a picture, where the brand colour may not stand out.
-        if (hasFocus())
+        if (hasKeyboardFocus(this))
             paintFocusOutline(painter, QRectF(rect()), 24, white ? QColor(Qt::white) : QColor());
     }
     void mouseReleaseEvent(QMouseEvent *event) override

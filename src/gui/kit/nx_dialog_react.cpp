@@ -146,6 +146,7 @@ NXDialogReact::NXDialogReact(DialogReactOptions o, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(o.contentPadding);
     layout->setSpacing(0);
+    focusCancel_ = o.focusCancel;
     if (o.child) {
         layout->addWidget(o.child);
         childFocus_ = o.childFocus;
@@ -202,6 +203,10 @@ void NXDialogReact::showEvent(QShowEvent *event)
         return;
     if (childFocus_ && isAncestorOf(childFocus_)) {
         childFocus_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (focusCancel_ && cancel_) {
+        cancel_->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (!confirm_)

@@ -59,6 +59,9 @@ struct DialogReactOptions
     QString confirmText {};
     // Space between the dialog's edge and its content.
     QMargins contentPadding { 24, 20, 24, 20 };
+    // The keys go to Cancel as the dialog opens, so Enter answers Cancel: the safe answer of a
+    // question whose Confirm throws work away.
+    bool focusCancel = false;
     // Text under the title, when there is no `messageWidget`.
     QString message {};
     // A view under the title (taken over by the dialog).
@@ -95,8 +98,8 @@ public:
     DialogButton *confirmButton() const { return confirm_; }
 
 protected:
-    // On showing, the keys go to the message's text field when it has one, else to Confirm;
-    // with a `child`, to its `childFocus`.
+    // On showing, the keys go to the message's text field when it has one, else to Confirm (to
+    // Cancel with `focusCancel`); with a `child`, to its `childFocus`.
     void showEvent(QShowEvent *event) override;
     // Enter presses the focused button (Cancel, or a button of a `child`), or else Confirm
     // (Escape closes through the route).
@@ -108,6 +111,7 @@ private:
     DialogButton *cancel_ = nullptr;
     DialogButton *confirm_ = nullptr;
     QPointer<QWidget> childFocus_;
+    bool focusCancel_ = false;
 };
 
 // The named arguments of `showDialogReact`, in alphabetical order.

@@ -51,7 +51,7 @@ void NXSwitchWidget::paintEvent(QPaintEvent *)
     if (!isEnabled())
         track = withOpacity(track, 0.5);
     // Holding the keys, the switch draws smaller inside the outline.
-    const bool marked = hasFocus();
+    const bool marked = hasKeyboardFocus(this);
     const double inset = marked ? 3.0 : 0.5;
     const QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     if (marked)

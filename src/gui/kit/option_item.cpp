@@ -83,7 +83,7 @@ void RowSurface::paintEvent(QPaintEvent *)
         p.fillRect(rect(), theme.cardColor);
     if (onTap_ && (pressed_ || hovered_))
         p.fillRect(rect(), withOpacity(theme.hintColor, pressed_ ? 0.12 : 0.05));
-    if (onTap_ && hasFocus())
+    if (onTap_ && hasKeyboardFocus(this))
         paintFocusOutline(p, QRectF(rect()).adjusted(1, 1, -1, -1), 8);
     if (!decoration_ && bottomLine_) {
         p.setPen(QPen(theme.dividerColor, 0));

@@ -8,7 +8,6 @@
 #include "gui/kit/themed_label.h"
 #include "gui/theme/icons.h"
 
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -39,27 +38,12 @@ protected:
         p.setBrush(withOpacity(color_, alpha));
         p.drawRoundedRect(QRectF(rect()), 12, 12);
         // Reached by Tab, the card shows the keys' outline (Space or Enter press it).
-        if (keyboardFocus_ && hasFocus())
+        if (hasKeyboardFocus(this))
             paintFocusOutline(p, QRectF(rect()).adjusted(1, 1, -1, -1), 12);
-    }
-
-    void focusInEvent(QFocusEvent *event) override
-    {
-        keyboardFocus_ = isKeyboardFocusReason(event->reason());
-        QAbstractButton::focusInEvent(event);
-        update();
-    }
-
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        keyboardFocus_ = false;
-        QAbstractButton::focusOutEvent(event);
-        update();
     }
 
 private:
     QColor color_;
-    bool keyboardFocus_ = false;
 };
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "gui/kit/icon_button.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/kit/themed_label.h"
-#include "gui/navigation/navigator.h"
+#include "gui/navigation/leave_guard.h"
 #include "gui/theme/icons.h"
 
 #include <QHBoxLayout>
@@ -209,7 +209,8 @@ QAbstractButton *buildSheetCloseButton()
         close->setIconColor(AppTheme::current().hintColor);
         close->setCircleColor(AppTheme::current().canvasColor);
     });
-    QObject::connect(close, &QAbstractButton::clicked, close, [close] { closeRoute(close); });
+    QObject::connect(
+        close, &QAbstractButton::clicked, close, [close] { requestCloseRoute(close); });
     return close;
 }
 

@@ -3,6 +3,7 @@
 #include "base/intl/s.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/divider_line.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/kit/themed_label.h"
 #include "gui/navigation/navigator.h"
@@ -103,7 +104,7 @@ void NXSimpleDialogOption::paintEvent(QPaintEvent *)
     const ThemeData &theme = AppTheme::current();
     // The focus (reached by Tab) shows as the hover does: nothing else marks the choice the keys
     // are on.
-    if (isDown() || underMouse() || hasFocus())
+    if (isDown() || underMouse() || hasKeyboardFocus(this))
         p.fillRect(rect(), withOpacity(theme.hintColor, isDown() ? 0.14 : 0.07));
     const TextStyle style = textStyle();
     p.setFont(style.font());

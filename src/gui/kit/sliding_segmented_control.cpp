@@ -1,6 +1,7 @@
 #include "gui/kit/sliding_segmented_control.h"
 
 #include "gui/kit/decoration.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/nx_label_widget.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/navigation/navigator.h"
@@ -158,7 +159,7 @@ void NXSlidingSegmentedControl::paintEvent(QPaintEvent *)
     // On the dark theme the card colour hardly differs from the track: a clearly lighter grey.
     p.setBrush(theme.isDark() ? QColor(0x5C, 0x5C, 0x60) : theme.cardColor);
     p.drawRoundedRect(thumb, kThumbRadius, kThumbRadius);
-    if (hasFocus()) {
+    if (hasKeyboardFocus(this)) {
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(withOpacity(theme.colorScheme.secondary, 0.6), 1.5));
         p.drawRoundedRect(track.adjusted(0.5, 0.5, -0.5, -0.5), kTrackRadius, kTrackRadius);

@@ -76,9 +76,10 @@ bool takesKeys(const QWidget *row)
 
 void giveKeysTo(QWidget *row)
 {
-    // The keys came by the keyboard: the new row draws its outline as the old one did.
+    // Given by the program: the new row draws the keys' outline as the old one did only when the
+    // user's last action was the keyboard's (Return on the row), not after a click.
     if (takesKeys(row))
-        row->setFocus(Qt::TabFocusReason);
+        row->setFocus(Qt::OtherFocusReason);
 }
 
 QList<int> shownOrder(const QWidget *page, const QList<QWidget *> &rows)

@@ -1,6 +1,7 @@
 #include "gui/kit/tag_widget.h"
 
 #include "gui/kit/decoration.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/theme/app_theme.h"
 
@@ -167,7 +168,7 @@ void TagWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     paintChip(&painter, rect().marginsRemoved(margin_), tag_, size_, style_, onTap_ && hovered_);
-    if (onTap_ && hasFocus()) {
+    if (onTap_ && hasKeyboardFocus(this)) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(AppTheme::current().colorScheme.secondary, 1, Qt::DotLine));
         painter.drawRoundedRect(QRectF(rect().marginsRemoved(margin_)).adjusted(1, 1, -1, -1),

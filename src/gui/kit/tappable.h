@@ -27,7 +27,7 @@ inline void applyFocusPolicy(QWidget *widget, bool hasTap)
 // under it too). The corners never round past half the widget's height.
 inline void paintOutlineIfFocused(QWidget *widget, bool hasTap, double radius)
 {
-    if (!hasTap || !widget->hasFocus())
+    if (!hasTap || !hasKeyboardFocus(widget))
         return;
     QPainter painter(widget);
     const QRectF box = QRectF(widget->rect()).adjusted(1, 1, -1, -1);

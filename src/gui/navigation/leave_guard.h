@@ -7,8 +7,9 @@ class QWidget;
 
 // A view holding work that leaving it would lose (an editor with unsaved changes). The ways a
 // user leaves a view ask every guard inside it first: the back and close buttons of an app bar
-// (`requestCloseRoute`), the entries of the desktop side menu and closing the window. A route
-// that the program closes itself is not asked.
+// (`requestCloseRoute`), Escape and the back keys, a tap outside, Escape or a drag that dismisses
+// a sheet or dialog, the entries of the desktop side menu and closing the window. A route that
+// the program closes itself is not asked.
 class LeaveGuard
 {
 public:

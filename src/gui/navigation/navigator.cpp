@@ -235,10 +235,16 @@ std::shared_ptr<RouteResult> Navigator::addRoute(
             if (auto *below = qobject_cast<OverlayRouteHost *>(routes_.last().host.data()))
                 host->setCovers(below->frame());
         }
+        // A tap outside, Escape or a drag leave the route as its close button does: its leave
+        // guards are asked first (an editor in a dialog keeps what was typed unless the user
+        // gives it up), and a sheet dragged down goes back up while they ask.
         connect(host, &OverlayRouteHost::dismissRequested, this,
-            [this, content = QPointer<QWidget>(content)] {
-                if (content)
-                    close(content);
+            [host, content = QPointer<QWidget>(content)] {
+                if (!content)
+                    return;
+                if (hasUnsavedWork(content))
+                    host->setDragOffset(0);
+                requestCloseRoute(content);
             });
         route.host = host;
     }

@@ -1,6 +1,7 @@
 #include "gui/shell/nelvox_application.h"
 
 #include "base/crash/catcher.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/plain_text_labels.h"
 #include "gui/kit/tab_chain_rules.h"
 
@@ -9,6 +10,7 @@ NelvoxApplication::NelvoxApplication(int &argc, char **argv)
 {
     PlainTextLabels::install();
     TabChainRules::install();
+    KeyboardFocus::install();
 }
 
 bool NelvoxApplication::notify(QObject *receiver, QEvent *event)

@@ -248,18 +248,6 @@ void CategoryStatWidget::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
 }
 
-void CategoryStatWidget::focusInEvent(QFocusEvent *event)
-{
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void CategoryStatWidget::focusOutEvent(QFocusEvent *event)
-{
-    QWidget::focusOutEvent(event);
-    update();
-}
-
 void CategoryStatWidget::mouseReleaseEvent(QMouseEvent *event)
 {
     if (onTap_ && rect().contains(event->position().toPoint()))

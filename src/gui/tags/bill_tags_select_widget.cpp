@@ -8,6 +8,7 @@
 #include "gui/kit/activity_indicator.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/flow_layout.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/kit/search_widget_in_list.h"
 #include "gui/kit/tab_order.h"
@@ -51,7 +52,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const ThemeData &theme = AppTheme::current();
-        if (underMouse() || hasFocus()) {
+        if (underMouse() || hasKeyboardFocus(this)) {
             QPainterPath path;
             path.addRoundedRect(QRectF(rect()), 6, 6);
             painter.fillPath(path, withOpacity(theme.colorScheme.secondary, 0.1));

@@ -524,3 +524,50 @@ TEST_F(AssetSubmitPresenterTest, AnEditedAccountTakesItsTypeAndBankFromTheCached
 }
 
 } // namespace
+
+// The editor holds changes once the fields or a choice differ from what it opened with, after
+// its loads (a card's balance includes its installments); an amount written otherwise, blanks
+// around a name and a choice turned back are none.
+TEST_F(AssetSubmitPresenterTest, ChangesAreWhatDiffersFromTheOpenedAccount)
+{
+    InstallmentDao(db.get()).insertOrReplace(plan(1, 5, 1000));
+    const struct
+    {
+        const char *name;
+        const char *nameText;
+        const char *balance;
+        void (*choose)(AssetSubmitPresenter &);
+        bool changed;
+    } cases[] = {
+        { "as opened", "Visa", "-1200", [](AssetSubmitPresenter &) {}, false },
+        { "blanks and decimals", " Visa ", "-1200.00", [](AssetSubmitPresenter &) {}, false },
+        { "a switch turned back", "Visa", "-1200",
+            [](AssetSubmitPresenter &p) {
+                p.setIncount(!p.incount());
+                p.setIncount(!p.incount());
+            },
+            false },
+        { "the name", "Visa Gold", "-1200", [](AssetSubmitPresenter &) {}, true },
+        { "the balance", "Visa", "-1300", [](AssetSubmitPresenter &) {}, true },
+        { "a balance that is no amount", "Visa", "12a", [](AssetSubmitPresenter &) {}, true },
+        { "the statement day", "Visa", "-1200", [](AssetSubmitPresenter &p) { p.setStateDate(9); },
+            true },
+        { "the limit", "Visa", "-1200",
+            [](AssetSubmitPresenter &p) { p.setLimitText(QStringLiteral("5000")); }, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Asset visa = card(5, -200);
+        visa.name = QStringLiteral("Visa");
+        auto presenter = openEdit(visa);
+        ASSERT_EQ(presenter->balanceText.get(), QStringLiteral("-1200"));
+        c.choose(*presenter);
+        EXPECT_EQ(presenter->hasChanges(
+                      QString::fromUtf8(c.nameText), QString(), QString::fromUtf8(c.balance)),
+            c.changed);
+    }
+    auto added = openNew(Asset::kTypeMoney);
+    EXPECT_FALSE(added->hasChanges(QString(), QString(), QString())) << "a new account untouched";
+    EXPECT_FALSE(added->hasChanges(QString(), QString(), QStringLiteral("0")));
+    EXPECT_TRUE(added->hasChanges(QStringLiteral("Wallet"), QString(), QString()));
+}

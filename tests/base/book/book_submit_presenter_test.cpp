@@ -147,6 +147,43 @@ TEST(BookSubmitPresenter, StartDayFollowsTheConfigurationAndFallsBackToOneWhenIt
     EXPECT_EQ(Presenter::startDayText(5), "05号");
 }
 
+// The editor holds changes once saving would send another book than it opened with: a name
+// with blanks around it and a mode chosen back are none.
+TEST(BookSubmitPresenter, ChangesAreWhatSavingWouldSendOtherwise)
+{
+    TempSettings settings;
+    const struct
+    {
+        const char *name;
+        bool edit;
+        const char *nameText;
+        void (*choose)(Presenter &);
+        bool changed;
+    } cases[] = {
+        { "a new book untouched", false, "", [](Presenter &) {}, false },
+        { "blanks for a name", false, "  ", [](Presenter &) {}, false },
+        { "a name", false, "Trip", [](Presenter &) {}, true },
+        { "a type", false, "", [](Presenter &p) { p.chooseType(bookType(1, "Daily")); }, true },
+        { "an edited book untouched", true, " Trip ", [](Presenter &) {}, false },
+        { "a mode chosen back", true, "Trip",
+            [](Presenter &p) {
+                p.chooseMode(Presenter::Mode::Annual);
+                p.chooseStartDay(10);
+            },
+            false },
+        { "another name", true, "Travel", [](Presenter &) {}, true },
+        { "another cover", true, "Trip", [](Presenter &p) { p.setCover(QStringLiteral("-")); },
+            true },
+        { "another start day", true, "Trip", [](Presenter &p) { p.chooseStartDay(15); }, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Presenter p(c.edit ? bookWithRange(3, "m10") : nullptr);
+        c.choose(p);
+        EXPECT_EQ(p.hasChanges(QString::fromUtf8(c.nameText)), c.changed);
+    }
+}
+
 class BookSubmitSaveTest : public DaoTest
 {
 protected:

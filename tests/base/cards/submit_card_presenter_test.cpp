@@ -215,4 +215,35 @@ TEST_F(SubmitCardPresenterTest, AnAnswerWithoutACardClosesTheEditorButTellsNobod
     EXPECT_TRUE(CardDao(dbp()).listOfUser(kUser).isEmpty());
 }
 
+// The editor holds changes once the form would send another card than it opened with: blanks
+// around a text or between the number's digits are none.
+TEST_F(SubmitCardPresenterTest, ChangesAreWhatWouldSendAnotherCard)
+{
+    const Card stored(9, kUser, 0, QStringLiteral("6222020200112233"), QStringLiteral("Bank"),
+        QStringLiteral("Li"), QString());
+    const CardForm opened { 0, QStringLiteral("Bank"), QStringLiteral("6222 0202 0011 2233"),
+        QStringLiteral("Li"), QString() };
+    const struct
+    {
+        const char *name;
+        CardForm form;
+        bool changed;
+    } cases[] = {
+        { "as opened", opened, false },
+        { "blanks", { 0, " Bank ", "62220202 00112233", "Li ", " " }, false },
+        { "the type", { 1, "Bank", "6222020200112233", "Li", "" }, true },
+        { "the bank", { 0, "River Bank", "6222020200112233", "Li", "" }, true },
+        { "the number", { 0, "Bank", "6222020200112234", "Li", "" }, true },
+        { "a remark", { 0, "Bank", "6222020200112233", "Li", "salary" }, true },
+    };
+    SubmitCardPresenter presenter(dbp(), session_, stored);
+    presenter.setOpenedForm(opened);
+    for (const auto &c : cases)
+        EXPECT_EQ(presenter.hasChanges(c.form), c.changed) << c.name;
+
+    SubmitCardPresenter added(dbp(), session_, std::nullopt);
+    EXPECT_FALSE(added.hasChanges({})) << "a new card untouched";
+    EXPECT_TRUE(added.hasChanges({ 0, QString(), QStringLiteral("1"), QString(), QString() }));
+}
+
 } // namespace submit_card_presenter_test

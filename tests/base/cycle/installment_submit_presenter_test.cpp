@@ -285,3 +285,16 @@ TEST_F(InstallmentWizardTest, ARefusedSaveKeepsTheStepAndItsValues)
     EXPECT_EQ(api.toasts.messages(), QStringList { u"Busy"_s });
     EXPECT_EQ(amounts.principalText, u"1000"_s);
 }
+
+// Leaving drops work once a name (not blanks) or a card is given, and always past the first
+// step, but not while the plan is being saved.
+TEST_F(InstallmentWizardTest, WorkIsWhatLeavingWouldDrop)
+{
+    EXPECT_FALSE(wizard.hasWork(QString(), false, false));
+    EXPECT_FALSE(wizard.hasWork(u"   "_s, false, false));
+    EXPECT_TRUE(wizard.hasWork(u"Phone"_s, false, false));
+    EXPECT_TRUE(wizard.hasWork(QString(), true, false));
+    passFirstSteps();
+    EXPECT_TRUE(wizard.hasWork(QString(), false, false)) << "the plan holds the first steps";
+    EXPECT_FALSE(wizard.hasWork(QString(), false, true)) << "the save under way closes it";
+}

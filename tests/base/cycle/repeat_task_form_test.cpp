@@ -291,3 +291,40 @@ TEST_F(RepeatTaskFormTest, SavingAnEditedTaskLeavesTheGivenRecordAlone)
     EXPECT_EQ(task.data->money, 42);
     EXPECT_EQ(task.data->targetid, 3); // an expense leaves it as it was
 }
+
+// Two forms are the same when saving them would send the same task: records by id, the remark
+// without its surrounding blanks; a picked image still without its key differs.
+TEST_F(RepeatTaskFormTest, FormsAreTheSameWhenTheyWouldSendTheSameTask)
+{
+    const struct
+    {
+        const char *name;
+        void (*change)(RepeatTaskForm &);
+        bool same;
+    } cases[] = {
+        { "nothing", [](RepeatTaskForm &) {}, true },
+        { "the book read again",
+            [](RepeatTaskForm &f) { f.book->name = QStringLiteral("Renamed"); }, true },
+        { "blanks around the remark", [](RepeatTaskForm &f) { f.remark = QStringLiteral("  "); },
+            true },
+        { "no image keys for no images", [](RepeatTaskForm &f) { f.imageKeys = QStringList(); },
+            true },
+        { "a remark", [](RepeatTaskForm &f) { f.remark = QStringLiteral("rent"); }, false },
+        { "another book", [](RepeatTaskForm &f) { f.book = Book(8, QStringLiteral("u1")); },
+            false },
+        { "another account", [](RepeatTaskForm &f) { f.fromAsset = account(2); }, false },
+        { "another amount", [](RepeatTaskForm &f) { f.total = 101; }, false },
+        { "another rule", [](RepeatTaskForm &f) { f.rule->value = { QStringLiteral("2") }; },
+            false },
+        { "an end", [](RepeatTaskForm &f) { f.setEndDate(QStringLiteral("2025-01-01")); }, false },
+        { "an image", [](RepeatTaskForm &f) { f.imageKeys = QStringList { "k.jpg" }; }, false },
+        { "an image uploading", [](RepeatTaskForm &f) { f.imagesPrepared = false; }, false },
+        { "a bill mark", [](RepeatTaskForm &f) { f.billFlag = 1; }, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RepeatTaskForm changed = validForm();
+        c.change(changed);
+        EXPECT_EQ(changed.sameAs(validForm()), c.same);
+    }
+}

@@ -11,6 +11,7 @@
 #include "gui/category/category_sort_list_view.h"
 #include "gui/kit/choice_chip.h"
 #include "gui/kit/decorated_line_edit.h"
+#include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/process_button.h"
 #include "gui/navigation/navigator.h"
 
@@ -182,6 +183,41 @@ TEST_F(CardPagesTest, TheEditorDialogShowsItsWholeFormWhileTheWindowHoldsIt)
         nav->pop();
         flushDeletes();
     }
+}
+
+// The editor in its desktop dialog: untouched, a tap outside closes it; with a bank typed, the
+// tap outside asks first (it closed the dialog with the typing), Keep editing keeps the text and
+// Discard closes it.
+TEST_F(CardPagesTest, TheEditorDialogAsksBeforeATapOutsideDropsWhatWasTyped)
+{
+    nav->resize(1580, 980);
+    const auto tapOutside = [this] {
+        QWidget *host = top<CardSubmitPage>()->parentWidget()->parentWidget();
+        QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(4, 4));
+    };
+    CardSubmitPage::show(home, session);
+    ASSERT_TRUE(spinUntil([this] { return top<CardSubmitPage>() != nullptr; }));
+    tapOutside();
+    EXPECT_TRUE(spinUntil([this] { return nav->top() == home; })) << "nothing typed";
+    flushDeletes();
+
+    CardSubmitPage::show(home, session);
+    ASSERT_TRUE(spinUntil([this] { return top<CardSubmitPage>() != nullptr; }));
+    CardSubmitPage *editor = top<CardSubmitPage>();
+    editor->nameField()->setFocus();
+    QTest::keyClicks(editor->nameField(), QStringLiteral("Bank A"));
+    tapOutside();
+    auto *question = top<NXDialogReact>();
+    ASSERT_NE(question, nullptr) << "the typing went unasked";
+    question->cancelButton()->click();
+    ASSERT_TRUE(spinUntil([this, editor] { return nav->top() == editor; }));
+    EXPECT_EQ(editor->nameField()->text(), QStringLiteral("Bank A"));
+    tapOutside();
+    question = top<NXDialogReact>();
+    ASSERT_NE(question, nullptr);
+    question->confirmButton()->click();
+    EXPECT_TRUE(spinUntil([this] { return nav->top() == home; }));
+    flushDeletes();
 }
 
 TEST_F(CardPagesTest, Screenshots)

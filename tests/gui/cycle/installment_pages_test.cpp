@@ -14,6 +14,7 @@
 #include "base/utils/money/currency_signs.h"
 #include "gui/cycle/installment_plan_bills_sheet.h"
 #include "gui/cycle/installment_submit_page.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/list_sheet_model.h"
 #include "gui/kit/nx_switch_widget.h"
 #include "gui/kit/option_edit_item.h"
@@ -295,6 +296,8 @@ TEST_F(InstallmentPagesTest, Screenshots)
         step->presenter()->setLeftType(u"rnd"_s);
         step->principalField()->lineEdit()->clearFocus();
         step->interestField()->lineEdit()->clearFocus();
+        // Shot as after a click: the keys left the fields, with no keyboard mark where they went.
+        KeyboardFocus::reset();
         settleAnimations(nav);
         EXPECT_TRUE(saveWidgetScreenshot(
             nav, folder + u"/installment_amounts_step_%1.png"_s.arg(look.suffix())));

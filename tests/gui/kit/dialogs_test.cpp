@@ -1,3 +1,4 @@
+#include "gui/kit/discard_leave_guard.h"
 #include "gui/kit/loading_dialog.h"
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/simple_dialog_option.h"
@@ -96,6 +97,48 @@ TEST_F(DialogsTest, TheStandardDialogClosesBeforeItsCallbackAndReportsWhichButto
         if (c.confirms + c.cancels > 0) {
             EXPECT_EQ(depthInCallback, 1) << c.name; // closed before the callback ran
         }
+        flushDeletes();
+    }
+}
+
+// The question before an editor's work is thrown away: Keep editing has the keys, so Enter keeps
+// the work as Escape and Keep editing do; only Discard lets the editor go.
+TEST_F(DialogsTest, TheDiscardQuestionKeepsTheWorkUnlessDiscardIsChosen)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(NXDialogReact *)> act;
+        bool discard;
+    } cases[] = {
+        { "Enter",
+            [](NXDialogReact *d) {
+                EXPECT_EQ(d->focusWidget(), d->cancelButton());
+                QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+            },
+            false },
+        { "Keep editing", [](NXDialogReact *d) { d->cancelButton()->click(); }, false },
+        { "Escape",
+            [](NXDialogReact *d) {
+                QTest::keyClick(d->parentWidget()->parentWidget(), Qt::Key_Escape);
+            },
+            false },
+        { "Discard", [](NXDialogReact *d) { d->confirmButton()->click(); }, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<bool> discard;
+        whenDone(askToDiscardWork(home), nav, [&discard](bool answer) { discard = answer; });
+        auto *dialog = top<NXDialogReact>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->messageLabel()->text(),
+            QStringLiteral("What you entered has not been saved. Discard it and leave?"));
+        EXPECT_EQ(dialog->cancelButton()->text(), QStringLiteral("Keep editing"));
+        EXPECT_EQ(dialog->confirmButton()->text(), QStringLiteral("Discard"));
+        c.act(dialog);
+        ASSERT_TRUE(discard.has_value());
+        EXPECT_EQ(*discard, c.discard);
+        EXPECT_EQ(nav->top(), home);
         flushDeletes();
     }
 }

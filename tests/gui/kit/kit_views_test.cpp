@@ -98,7 +98,7 @@ TEST(KitButtons, AnIconButtonMarksTheKeysOnlyWhenTheKeyboardBroughtThem)
         const QImage image = icon->grab().toImage();
         return image.pixelColor(image.width() / 2, 4).rgb();
     };
-    field->setFocus(Qt::OtherFocusReason);
+    QTest::mouseClick(field, Qt::LeftButton); // the user's last action a click
     const QRgb untouched = edge();
     icon->setFocus(Qt::OtherFocusReason); // as a page opening moves the keys
     ASSERT_TRUE(icon->hasFocus());

@@ -2,11 +2,13 @@
 #include "gui/kit/tappable.h"
 
 #include "gui/kit/card_frame.h"
+#include "gui/kit/tab_order.h"
 #include "gui/theme/app_theme.h"
 
 #include "support/pixels_near.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -149,6 +151,57 @@ TEST(Tappables, TheOutlineShowsWhileTheKeysAreHeldOverTheViewsOwnPainting)
         field->setFocus();
         EXPECT_EQ(outlinePixels(view), 0);
     }
+}
+
+// The outline follows how the keys came last: a row made anew after a click holds the keys
+// without it (it drew the outline, as if Tab had brought them), one made anew after Return keeps
+// it; a click beside the control that holds the keys hides it, the next key shows it again.
+TEST(Tappables, TheOutlineShowsOnlyWhileTheKeyboardLastMovedOrUsedTheKeys)
+{
+    int taps = 0;
+    QWidget window;
+    window.resize(200, 160);
+    QHash<int, QWidget *> rows;
+    const auto makeRows = [&] {
+        for (const int key : { 0, 1 }) {
+            auto *row = new FilledTap<LeftClickTappable<QWidget>>([&taps] { ++taps; }, &window);
+            row->setGeometry(0, 40 + key * 56, 160, 48);
+            row->show();
+            rows.insert(key, row);
+        }
+    };
+    // The view's rows made anew after the tap, keeping the keys on the row that held them.
+    const auto rebuild = [&] {
+        const KeysOnRebuiltRow<int> keys(&window, rows);
+        qDeleteAll(rows);
+        rows.clear();
+        makeRows();
+        keys.restore(rows);
+    };
+    makeRows();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    rows[1]->setFocus(Qt::TabFocusReason);
+    EXPECT_GT(outlinePixels(rows[1]), 100) << "reached by Tab";
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(190, 10));
+    ASSERT_TRUE(rows[1]->hasFocus());
+    EXPECT_EQ(outlinePixels(rows[1]), 0) << "a click beside it";
+    QTest::keyClick(rows[1], Qt::Key_Down);
+    EXPECT_GT(outlinePixels(rows[1]), 100) << "a key";
+
+    QTest::mouseClick(rows[1], Qt::LeftButton, {}, QPoint(80, 24));
+    EXPECT_EQ(taps, 1);
+    rebuild();
+    ASSERT_TRUE(rows[1]->hasFocus());
+    EXPECT_EQ(outlinePixels(rows[1]), 0) << "the row made anew after a click";
+
+    QTest::keyClick(rows[1], Qt::Key_Return);
+    EXPECT_EQ(taps, 2);
+    rebuild();
+    ASSERT_TRUE(rows[1]->hasFocus());
+    EXPECT_GT(outlinePixels(rows[1]), 100) << "the row made anew after Return";
 }
 
 // A choice chip (a filter of a list) held by the keys shows the kit's outline; a click does not

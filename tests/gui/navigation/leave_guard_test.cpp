@@ -2,6 +2,7 @@
 // window ask the view first and go only once it lets go.
 #include "gui/kit/app_bar.h"
 #include "gui/navigation/leave_guard.h"
+#include "gui/navigation/overlay_route_host.h"
 #include "gui/shell/main_window.h"
 
 #include "support/kit_fixture.h"
@@ -171,6 +172,63 @@ TEST_F(LeaveGuardTest, KeysAndTheMouseBackButtonLeaveTheTopPageAsItsBackArrowDoe
     spinFor(20);
     EXPECT_EQ(nav->top(), below.page);
     nav->setCovered(false);
+}
+
+// An editor in a dialog or a sheet holding unsaved work: a tap outside, Escape or dragging the
+// sheet down ask it first, as its close button does (they closed it at once, losing the typing);
+// a refused drag puts the sheet back up. Without work they close at once.
+TEST_F(LeaveGuardTest, DismissingADialogOrSheetAsksItsGuardsFirst)
+{
+    nav->resize(1100, 700);
+    struct Way
+    {
+        const char *name;
+        Navigator::Kind kind;
+        std::function<void(QWidget *host)> dismiss;
+    };
+    const QList<Way> ways {
+        { "a tap outside", Navigator::Kind::Dialog,
+            [](QWidget *host) { QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(4, 4)); } },
+        { "Escape", Navigator::Kind::Dialog,
+            [](QWidget *host) { QTest::keyClick(host, Qt::Key_Escape); } },
+        { "a drag down", Navigator::Kind::BottomSheet,
+            [](QWidget *host) {
+                auto *sheet = static_cast<OverlayRouteHost *>(host);
+                sheet->setDragOffset(sheet->frame()->height());
+                sheet->endDrag();
+            } },
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        auto *editor = new FakeGuard;
+        editor->setMinimumSize(300, 200);
+        editor->unsaved = true;
+        auto closed = nav->showOverlay(
+            editor, way.kind, { .showAsDialog = way.kind == Navigator::Kind::Dialog });
+        auto *host = qobject_cast<OverlayRouteHost *>(editor->parentWidget()->parentWidget());
+        ASSERT_NE(host, nullptr);
+        const QRect shown = editor->parentWidget()->geometry();
+        way.dismiss(host);
+        ASSERT_TRUE(editor->waiting()) << "the editor was not asked";
+        EXPECT_EQ(nav->top(), editor);
+        editor->answer(false);
+        spinFor(20);
+        EXPECT_EQ(nav->top(), editor) << "kept editing";
+        EXPECT_EQ(editor->parentWidget()->geometry(), shown) << "back where it was";
+        way.dismiss(host);
+        ASSERT_TRUE(editor->waiting());
+        editor->answer(true);
+        EXPECT_TRUE(spinUntil([this] { return nav->top() == home; }));
+        flushDeletes();
+
+        auto *clean = new FakeGuard;
+        clean->setMinimumSize(300, 200);
+        auto cleanClosed = nav->showOverlay(
+            clean, way.kind, { .showAsDialog = way.kind == Navigator::Kind::Dialog });
+        way.dismiss(qobject_cast<QWidget *>(clean->parentWidget()->parentWidget()));
+        EXPECT_EQ(nav->top(), home) << "nothing to lose: closed at once";
+        flushDeletes();
+    }
 }
 
 // A form in a dialog under a busy dialog keeps what the user types once the busy one closes.

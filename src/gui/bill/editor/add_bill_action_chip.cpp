@@ -141,7 +141,7 @@ void AddBillActionChip::paintEvent(QPaintEvent *)
     if (isActive())
         Icons::paint(&p, QRectF(x + kChipGap, glyphTop, kChipGlyphSize, kChipGlyphSize),
             Icons::kDone, tint_);
-    if (hasFocus())
+    if (hasKeyboardFocus(this))
         paintFocusOutline(p, QRectF(rect()), 8);
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/bill/bill_editor_model.h"
 #include "base/book/user_session.h"
+#include "gui/kit/discard_leave_guard.h"
 #include "gui/navigation/base_page.h"
 
 #include <QList>
@@ -38,7 +39,10 @@ class TransferPage;
 // still saves from there, as it does everywhere in the editor); the body takes the focus back
 // when a sheet or dialog closes. Escape, wherever the focus is in the page, leaves it as the
 // app bar's close button does (`requestCloseRoute`, which asks the page's leave guards first).
-class SubmitBillPage : public BasePage, public BillEditorDialogs
+//
+// Leaving with what the user entered unsaved (`BillEditorModel::hasUnsavedWork`) asks first
+// whether to keep editing or discard it; an entry unchanged since it opened closes at once.
+class SubmitBillPage : public BasePage, public BillEditorDialogs, public DiscardLeaveGuard
 {
     Q_OBJECT
 public:
@@ -103,6 +107,9 @@ public:
     void showHuanKuanTips() override;
     void closePage() override;
     std::optional<ImagePanelItems> imagePanelItems() const override;
+
+    // LeaveGuard
+    bool hasUnsavedWork() const override { return model_->hasUnsavedWork(); }
 
 protected:
     void onStart() override;

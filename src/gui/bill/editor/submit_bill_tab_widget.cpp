@@ -48,7 +48,7 @@ void SubmitBillTabWidget::initStyleOption(QStyleOptionTab *option, int tabIndex)
 void SubmitBillTabWidget::paintEvent(QPaintEvent *event)
 {
     QTabBar::paintEvent(event);
-    if (!hasFocus() || keyIndex_ < 0 || keyIndex_ >= count())
+    if (!hasKeyboardFocus(this) || keyIndex_ < 0 || keyIndex_ >= count())
         return;
     QPainter painter(this);
     paintFocusOutline(painter, QRectF(tabRect(keyIndex_)).adjusted(1, 2, -1, -2), 8);

@@ -115,6 +115,6 @@ void TransferAssetCard::paintEvent(QPaintEvent *)
     if (isDown())
         bg.bgColor = AppTheme::current().selectionBackground;
     buildCardBg(bg).paint(&p, QRectF(rect()));
-    if (hasFocus())
+    if (hasKeyboardFocus(this))
         paintFocusOutline(p, QRectF(rect()).adjusted(1, 1, -1, -1), 8);
 }

@@ -6,6 +6,7 @@
 #include "base/utils/responsive.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/divider_line.h"
+#include "gui/kit/focus_outline.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/kit/responsive_view.h"
@@ -100,7 +101,7 @@ void StatTopItemsCellWidget::paintEvent(QPaintEvent *)
     painter.fillPath(shape, theme.cardColor);
     if (pressed_ || hovered_)
         painter.fillPath(shape, withOpacity(theme.hintColor, pressed_ ? 0.14 : 0.07));
-    if (hasFocus()) {
+    if (hasKeyboardFocus(this)) {
         painter.setPen(QPen(withOpacity(theme.colorScheme.secondary, 0.6), 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(
@@ -166,18 +167,6 @@ void StatTopItemsCellWidget::leaveEvent(QEvent *event)
     pressed_ = false;
     update();
     QWidget::leaveEvent(event);
-}
-
-void StatTopItemsCellWidget::focusInEvent(QFocusEvent *event)
-{
-    update();
-    QWidget::focusInEvent(event);
-}
-
-void StatTopItemsCellWidget::focusOutEvent(QFocusEvent *event)
-{
-    update();
-    QWidget::focusOutEvent(event);
 }
 
 BillListStatSummaryWidget::BillListStatSummaryWidget(QString title, bool showCounts,

@@ -13,6 +13,7 @@
 #include "gui/bill/editor/transfer_page.h"
 #include "gui/category/category_item_cell.h"
 #include "gui/kit/empty_list_hint_widget.h"
+#include "gui/kit/nx_dialog_react.h"
 #include "gui/refund/refund_submit_page.h"
 #include "gui/theme/app_theme.h"
 
@@ -89,6 +90,14 @@ TEST_F(BillScreenshots, ExpenseTransferAndRefund)
         }
         page->remarkField()->setText(QStringLiteral("Dinner with friends"));
         shoot("bill_editor_expense");
+
+        // Leaving with that entry asks first; Keep editing has the keys.
+        QTest::keyClick(page->body(), Qt::Key_Escape);
+        auto *question = qobject_cast<NXDialogReact *>(nav->top());
+        ASSERT_NE(question, nullptr);
+        shoot("bill_editor_leave_question");
+        question->cancelButton()->click();
+        ASSERT_TRUE(spinUntil([this, page] { return nav->top() == page; }));
 
         // The kinds' tab bar by the keyboard: reached by Tab, its outline moved to "Income".
         nav->activateWindow();

@@ -1078,6 +1078,41 @@ TEST_F(SubmitBillPageTest, EscapeLeavesTheEditorAsItsCloseButtonDoes)
     EXPECT_TRUE(storedBills().isEmpty());
 }
 
+// Typed work is not thrown away unasked: Escape and the close button ask whether to keep editing
+// (the keys on Keep editing, so Enter keeps it, with what was typed) or discard it; Discard
+// leaves without storing anything.
+TEST_F(SubmitBillPageTest, LeavingWithTypedWorkAsksToKeepEditingOrDiscard)
+{
+    storeCategories({ cat(1, 0) });
+    QPointer<SubmitBillPage> page = open();
+    page->body()->setFocus();
+    ASSERT_TRUE(spinUntil([page] { return page->body()->hasFocus(); }, 2000));
+    QTest::keyClicks(page->body(), "12");
+    ASSERT_EQ(page->model().money.get(), "12");
+
+    QTest::keyClick(page->body(), Qt::Key_Escape);
+    auto *question = top<NXDialogReact>();
+    ASSERT_NE(question, nullptr) << "left without asking";
+    EXPECT_EQ(question->cancelButton()->text(), "Keep editing");
+    QTest::keyClick(question->focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([this, page] { return nav->top() == page; }));
+    EXPECT_EQ(page->model().money.get(), "12") << "the typing stays";
+    ASSERT_TRUE(spinUntil([page] { return page->body()->hasFocus(); }, 2000));
+    QTest::keyClick(page->body(), Qt::Key_3);
+    EXPECT_EQ(page->model().money.get(), "123") << "the keypad has the keys again";
+
+    auto *close = qobject_cast<QAbstractButton *>(page->appBar()->leadingButton());
+    ASSERT_NE(close, nullptr);
+    close->click();
+    question = top<NXDialogReact>();
+    ASSERT_NE(question, nullptr);
+    question->confirmButton()->click();
+    EXPECT_TRUE(spinUntil([this] { return nav->top() == home; }));
+    flushDeletes();
+    EXPECT_TRUE(page.isNull());
+    EXPECT_TRUE(storedBills().isEmpty());
+}
+
 // Opened to repay a credit card, the editor shows the repayment tip as it starts: the tip keeps
 // the keys, so Escape and Return close the tip alone (no bill saved), and the keypad has them
 // again afterwards.
