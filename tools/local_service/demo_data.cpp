@@ -145,7 +145,7 @@ private:
     void addBooks()
     {
         Book family(demo::kFamilyBook, kUser, QStringLiteral("Family"));
-        family.cover = QStringLiteral("-");
+        family.cover = QStringLiteral("covers/2.png");
         family.createtimeInSec = seconds() - 400 * 86400;
         family.sort = 0;
         family.type = 1;
@@ -157,7 +157,7 @@ private:
                 BookMember(family.bookId, kMember, QStringLiteral("Alex")) });
 
         Book travel(demo::kTravelBook, kUser, QStringLiteral("Travel"));
-        travel.cover = QStringLiteral("--");
+        travel.cover = QStringLiteral("covers/3.png");
         travel.createtimeInSec = seconds() - 200 * 86400;
         travel.sort = 1;
         travel.type = 2;

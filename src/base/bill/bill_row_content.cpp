@@ -85,6 +85,8 @@ BillRowContent buildBillRowContent(const Bill &source, const BillRowOptions &opt
     if (bill.hasImages())
         row.imageKey = bill.images->first();
     row.otherMember = bill.userid != options.signedInUserId;
+    if (row.otherMember)
+        row.memberName = bill.userName.trimmed();
     row.remark = bill.remark;
     if (options.showBookName)
         row.bookName = bill.bookName;

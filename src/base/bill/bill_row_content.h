@@ -7,8 +7,8 @@
 #include <QString>
 
 // How a bill row places its parts, by which of them exist: the icons line (flag label without
-// tags, date, thumbnail, members icon, remark) and the information run (account text and the
-// explanations of the amount).
+// tags, date, thumbnail, members icon with the member's name, remark) and the information run
+// (account text and the explanations of the amount).
 enum class BillRowArrangement : quint8 {
     // Title and amount on the first line; icons line, then the information run, on the second;
     // the tag line third.
@@ -59,6 +59,9 @@ struct BillRowContent
     QString dateText; // empty unless asked for
     QString imageKey; // the first image's name, empty without images
     bool otherMember = false; // the members icon
+    // Beside the members icon: the name of the member who recorded the bill, when the bill
+    // carries it; empty otherwise (and for the user's own bills).
+    QString memberName;
     QString remark;
     QString bookName; // the book chip, empty for none
     QList<Tag> tags;

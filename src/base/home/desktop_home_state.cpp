@@ -70,6 +70,14 @@ QCoro::Task<bool> DesktopHomeState::reloadData()
     co_return read;
 }
 
+DesktopHomeBody DesktopHomeState::bodyOf(bool signedIn, const HomePageDataList &data, bool loaded)
+{
+    if (signedIn)
+        return DesktopHomeBody::Dashboard;
+    return loaded && !data.isEmpty() ? DesktopHomeBody::SignInHintOverDashboard
+                                     : DesktopHomeBody::SignInCard;
+}
+
 bool DesktopHomeState::newBillButtonVisible(bool signedIn, const HomePageDataList &data)
 {
     return signedIn || !data.isEmpty();

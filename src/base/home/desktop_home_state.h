@@ -36,6 +36,9 @@ class HomeTimeProvider;
 // Every setting of the home period (also to an equal value) reloads.
 //
 // Loads are not serialised: the loader publishes only the latest of them.
+// What the desktop home shows beside its bill list.
+enum class DesktopHomeBody { Dashboard, SignInCard, SignInHintOverDashboard };
+
 class DesktopHomeState : public QObject, public BaseState
 {
 public:
@@ -64,6 +67,10 @@ public:
     // How many reloads were asked for.
     quint64 reloads() const { return reloads_; }
 
+    // Signed in: the dashboard. Signed out: the sign-in card while the home data are empty (and
+    // until `loaded`: read for nobody signed in); once they hold bills, the dashboard of those
+    // bills under the one-line sign-in hint, as the phone list shows them.
+    static DesktopHomeBody bodyOf(bool signedIn, const HomePageDataList &data, bool loaded);
     // The new-bill button: hidden while nobody is signed in and the home data are empty.
     static bool newBillButtonVisible(bool signedIn, const HomePageDataList &data);
     // The refresh button and the book switcher: only while a user is signed in.

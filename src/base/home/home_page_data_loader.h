@@ -87,6 +87,8 @@ public:
     // emptied, so nothing of a user who has gone stays in sight until the next load. Whether it
     // forgot anything.
     bool forgetOtherUser();
+    // Whom the published data were read for (empty: nobody signed in, or nothing published).
+    const QString &shownUserId() const { return shownUserId_; }
 
     // Loads that read the database (for tests).
     quint64 reads() const { return reader_.started(); }

@@ -47,7 +47,8 @@ BookInviteCodeSheet::BookInviteCodeSheet(qint64 bookId, UserSession &session, QW
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 24);
     layout->setSpacing(16);
-    layout->addWidget(new SimpleSheetHeaderWidget(QString()));
+    header_ = new SimpleSheetHeaderWidget(QString());
+    layout->addWidget(header_);
     // Given more room than it asks for (a dialog as large as the book's settings below it), the
     // code and its hint sit in the middle and the copy button at the foot.
     layout->addStretch(1);
@@ -81,6 +82,7 @@ void BookInviteCodeSheet::onStart()
 void BookInviteCodeSheet::retranslate()
 {
     const S &s = S::current();
+    header_->titleLabel()->setText(s.book_invite_code());
     hint_->setText(s.book_member_invite_code_tips2());
     copy_->setText(s.click_to_copy());
     showState();

@@ -6,9 +6,11 @@ class ActivityIndicator;
 class BookInviteCodeState;
 class QAbstractButton;
 class QLabel;
+class SimpleSheetHeaderWidget;
 class UserSession;
 
-// The invitation code of a book for its owner: asked of the server when the sheet opens, shown
+// The invitation code of a book for its owner, under the title "Invitation Code" and its close
+// button: asked of the server when the sheet opens, shown
 // large with a help icon (the shared-book guide), or "Load Error!" when the server refused; the
 // hint that the code is valid for 5 minutes; "Click to Copy". The button, and a tap anywhere on
 // the sheet, copy the code once it has arrived. Registered as the sheet "BookInviteCodeSheet"
@@ -21,6 +23,7 @@ public:
     ~BookInviteCodeSheet() override;
 
     BookInviteCodeState *state() const { return state_; }
+    SimpleSheetHeaderWidget *header() const { return header_; }
     QLabel *codeLabel() const { return code_; }
     QAbstractButton *copyButton() const { return copy_; }
 
@@ -37,6 +40,7 @@ private:
     void showState();
 
     BookInviteCodeState *state_;
+    SimpleSheetHeaderWidget *header_ = nullptr;
     ActivityIndicator *loading_;
     QLabel *code_;
     QAbstractButton *help_;

@@ -4,6 +4,7 @@
 #include "base/config/server_host_config.h"
 #include "base/texts/record_texts.h"
 #include "gui/bookmanage/book_labels.h"
+#include "gui/kit/book_cover_picture.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/network_image_wrapper.h"
 #include "gui/kit/nx_check_box.h"
@@ -43,11 +44,8 @@ void paintRow(QPainter *p, const QRect &rect, const ListRowPaintState &state, co
     } else {
         const double dpr = std::max(1.0, state.devicePixelRatio);
         const QSize px(qCeil(thumb.width() * dpr), qCeil(thumb.height() * dpr));
-        const QImage image = NetworkImageCache::instance().filled(address, px);
-        if (image.isNull())
-            p->fillRect(thumb, kPlainThumb);
-        else
-            NetworkImageWrapper::paintCover(p, thumb, image);
+        // The default cover until (and unless) the book's own picture is there.
+        NetworkImageWrapper::paintCover(p, thumb, BookCoverPicture::filled(address, px));
     }
     p->restore();
 

@@ -5,6 +5,7 @@
 #include "base/intl/s.h"
 #include "base/texts/record_texts.h"
 #include "base/utils/toast.h"
+#include "gui/kit/book_cover_picture.h"
 #include "gui/kit/decoration.h"
 #include "gui/kit/focus_outline.h"
 #include "gui/kit/icon_button.h"
@@ -31,8 +32,6 @@ constexpr int kCheckSize = 24;
 constexpr int kMoreSize = 32;
 // The glyph of the member row.
 const QString kGroupGlyph = QStringLiteral("group");
-// Under a picture that is still loading (or failed): a neutral grey, so the white texts read.
-const QColor kPictureMissing(0x9E, 0x9E, 0x9E);
 
 } // namespace
 
@@ -105,12 +104,12 @@ void BookItemWidget::loadCover()
     const QString address = coverAddress();
     if (address.isEmpty() || width() <= 0 || height() <= 0) {
         cover_ = QImage();
+        ownCover_ = false;
         return;
     }
-    // While a resized tile waits for its picture at the new size, the old one stays drawn.
-    const QImage image = NetworkImageCache::instance().filled(address, decodeSize());
-    if (!image.isNull())
-        cover_ = image;
+    // Until its picture is there (and when it cannot be fetched) the tile shows the default
+    // cover; a resized tile decodes its picture again at the new size.
+    cover_ = BookCoverPicture::filled(address, decodeSize(), &ownCover_);
     update();
 }
 
@@ -222,10 +221,7 @@ void BookItemWidget::paintEvent(QPaintEvent *)
         painter.drawPath(clip);
         painter.setPen(Qt::NoPen);
     } else {
-        if (cover_.isNull())
-            painter.fillRect(tile, kPictureMissing);
-        else
-            NetworkImageWrapper::paintCover(&painter, tile, cover_);
+        NetworkImageWrapper::paintCover(&painter, tile, cover_);
         painter.setCompositionMode(QPainter::CompositionMode_Multiply);
         painter.fillRect(tile, FontConfigs::getImageOverlay(theme.isDark()));
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);

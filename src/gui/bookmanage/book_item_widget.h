@@ -33,7 +33,8 @@ struct BookItemOptions
 // theme's image overlay (white texts), or a plain card in the theme's card colour (body texts)
 // for a plain cover; the name in 16 bold; for 2 or more members a row with a group icon and
 // the count; the more button and the check mark as the options say. The picture is decoded at
-// the tile's size times the device pixel ratio and decoded again when the tile is resized.
+// the tile's size times the device pixel ratio and decoded again when the tile is resized; until
+// it is there (and when it cannot be fetched) the packaged default cover fills the tile.
 //
 // A tap on a hidden book shows "Cannot select hidden ledgers", on the current book of `session`
 // does nothing, unless `allowAny`. With `onClick` the tile is a Tab stop, outlined while it holds
@@ -52,8 +53,11 @@ public:
 
     // The cover address drawn as a picture; empty for a plain cover.
     QString coverAddress() const;
-    // The decoded picture (null while it loads, when it failed, or for a plain cover).
+    // The picture drawn: the cover's own, or the default cover while that is not there; null
+    // for a plain cover.
     const QImage &coverImage() const { return cover_; }
+    // Whether the cover's own picture is drawn (not the default cover in its place).
+    bool showsOwnCover() const { return ownCover_; }
     // The size in device pixels the picture is decoded at.
     QSize decodeSize() const;
     // The more button; null without `onMore`.
@@ -95,6 +99,7 @@ private:
     UserSession &session_;
     IconButton *more_ = nullptr;
     QImage cover_;
+    bool ownCover_ = false;
     bool pressed_ = false;
     double ratio_ = 0;
 };

@@ -390,6 +390,8 @@ void BookListPage::showAddSheet()
     const S &s = S::current();
     auto sheet = std::make_shared<QPointer<SimpleOptionListSheet>>();
     SimpleOptionListArgs args;
+    args.closeButton = true;
+    args.title = s.title_book_add_sheet();
     args.hints = { s.title_book_add_hint(), s.title_book_copy_hint(), s.title_book_join_hint() };
     args.iconUrls = { ServerHostConfig::getResUrl(QStringLiteral("ic_book_new.svg")),
         ServerHostConfig::getResUrl(QStringLiteral("ic_book_copy2.svg")),

@@ -14,10 +14,12 @@
 #include "base/utils/part_queue.h"
 #include "base/utils/timers.h"
 #include "base/utils/when_done.h"
+#include "gui/account/login_tips_row.h"
 #include "gui/account/login_tips_widget.h"
 #include "gui/home/dashboard_cards.h"
 #include "gui/home/home_slots.h"
 #include "gui/kit/app_bar.h"
+#include "gui/kit/book_cover_picture.h"
 #include "gui/kit/buttons.h"
 #include "gui/kit/first_paint.h"
 #include "gui/kit/focus_outline.h"
@@ -163,6 +165,7 @@ void BookEntryForPC::refresh()
     if (address != coverAddress_) {
         coverAddress_ = address;
         cover_ = QImage();
+        ownCover_ = false;
         requested_.clear();
     }
     setVisible(book.has_value());
@@ -182,12 +185,16 @@ void BookEntryForPC::loadCover()
         return;
     const QString address = coverAddress_;
     const QSize pixels = coverPixels();
+    // The default cover until (and unless) the book's own picture is there.
+    cover_ = BookCoverPicture::filled(address, pixels, &ownCover_);
+    update();
     NetworkImageCache::instance().requestFilled(
         address, pixels, this, [this, address, pixels](const QImage &image) {
             // A picture for another book or size that arrives late is not drawn.
-            if (address != coverAddress_ || pixels != coverPixels())
+            if (address != coverAddress_ || pixels != coverPixels() || image.isNull())
                 return;
             cover_ = image;
+            ownCover_ = true;
             update();
         });
 }
@@ -255,7 +262,7 @@ void BookEntryForPC::paintEvent(QPaintEvent *)
         p.drawImage(cover, cover_);
         p.restore();
     } else {
-        // A plain cover, or the picture still on its way (or not to be had).
+        // A plain cover (or, for a first frame, a picture cover not asked for yet).
         p.setBrush(theme.isDark() ? QColor(0x42, 0x42, 0x42) : QColor(0xE0, 0xE0, 0xE0));
         p.drawRoundedRect(cover, kCoverRadius, kCoverRadius);
     }
@@ -362,7 +369,10 @@ void HomePageForPC::onStart()
 {
     state_->start();
     buildBody();
-    state_->data().watch(this, [this](const HomePageDataList &) { refreshBar(); });
+    state_->data().watch(this, [this](const HomePageDataList &) {
+        buildBody();
+        refreshBar();
+    });
     state_->pageVersion.watch(this, [this](int) {
         buildBody();
         refreshBar();
@@ -372,7 +382,10 @@ void HomePageForPC::onStart()
         buildBody();
         refreshBar();
     });
-    state_->loader().loaded.watch(this, [this](bool) { showLoading(); });
+    state_->loader().loaded.watch(this, [this](bool) {
+        buildBody();
+        showLoading();
+    });
     // The page is first drawn in its loading look; once that frame is on the screen (and the
     // event loop has rested): the first reload (and a synchronisation when due), whose read runs
     // on the loader's thread, then the budgets, whose local set is read and drawn here while the
@@ -401,20 +414,32 @@ void HomePageForPC::onDispose()
 void HomePageForPC::buildBody()
 {
     const bool signedIn = this->signedIn();
-    const bool shown = signedIn ? bool(dashboard_) : bool(login_);
-    if (shown)
+    // Signed out, only data read for nobody signed in count (not a user's who has just left).
+    const HomePageDataLoader &loader = state_->loader();
+    const DesktopHomeBody body = DesktopHomeState::bodyOf(
+        signedIn, state_->data().get(), loader.loaded.get() && loader.shownUserId().isEmpty());
+    if (column_ && body == shownBody_)
         return;
-    while (QLayoutItem *old = bodyLayout_->takeAt(0)) {
-        if (QWidget *widget = old->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete old;
+    // The bill list stays while only the column beside it changes (a signed-out user's first
+    // bill); a sign-in or a sign-out makes both anew.
+    const bool keepList = billList_ && listSignedIn_ == signedIn;
+    const auto drop = [this](QWidget *widget) {
+        if (!widget)
+            return;
+        bodyLayout_->removeWidget(widget);
+        widget->hide();
+        widget->deleteLater();
+    };
+    drop(column_);
+    if (!keepList) {
+        drop(billList_);
+        billList_ = nullptr;
     }
     dashboard_ = nullptr;
-    billList_ = nullptr;
     login_ = nullptr;
-    if (!signedIn) {
+    loginHint_ = nullptr;
+    shownBody_ = body;
+    if (body == DesktopHomeBody::SignInCard) {
         // The sign-in prompt in the dashboard's place (scrolling on short windows), beside the
         // list of the bills kept on this computer, so they stay in sight until a sign-in.
         auto *scroll = new QScrollArea(body_);
@@ -430,22 +455,45 @@ void HomePageForPC::buildBody()
         columnLayout->addWidget(card);
         columnLayout->addStretch(1);
         scroll->setWidget(column);
-        bodyLayout_->addWidget(scroll, 5);
+        column_ = scroll;
         login_ = card;
     } else {
         dashboard_ = new MainDashBoardPage(state_->data(), homeTime_, session_,
             options_.pieStatistics, options_.db, options_.context, body_, &state_->loader().models);
         dashboard_->setPartQueue(parts_);
-        bodyLayout_->addWidget(dashboard_, 5);
+        column_ = dashboard_;
+        if (body == DesktopHomeBody::SignInHintOverDashboard) {
+            // Signed out with bills kept on this computer: their figures, under the one-line
+            // sign-in hint (as the phone list shows them).
+            auto *column = new QWidget(body_);
+            auto *columnLayout = new QVBoxLayout(column);
+            columnLayout->setContentsMargins(0, 0, 0, 0);
+            columnLayout->setSpacing(0);
+            auto *hint = buildLoginTips();
+            auto *hintBox = new QWidget;
+            auto *hintLayout = new QVBoxLayout(hintBox);
+            hintLayout->setContentsMargins(12, 8, 12, 0);
+            hintLayout->addWidget(hint);
+            columnLayout->addWidget(hintBox);
+            columnLayout->addWidget(dashboard_, 1);
+            column_ = column;
+            loginHint_ = hint;
+        }
         // A dashboard made after the first frame (on a sign-in) loads its budget card now: the
         // load of the first frame is over, and the card's switch may have turned on before the
         // card was made, so no change of it will come to load the card.
         if (firstFrameShown_)
             dashboard_->loadBudget();
     }
-    billList_ = makeDesktopBillList(state_->data(), body_, session_, parts_);
+    bodyLayout_->insertWidget(0, column_, 5);
+    // Shown now, in the frame of the change that made it (a layout would show it a turn later).
+    column_->show();
+    if (!billList_) {
+        billList_ = makeDesktopBillList(state_->data(), body_, session_, parts_);
+        bodyLayout_->addWidget(billList_, 3);
+        listSignedIn_ = signedIn;
+    }
     showLoading();
-    bodyLayout_->addWidget(billList_, 3);
 }
 
 void HomePageForPC::refreshBar()

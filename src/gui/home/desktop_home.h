@@ -28,7 +28,8 @@ class QHBoxLayout;
 // signed in; else a chip with the current book's cover, its name and a down arrow, opening the
 // book list. The cover is a 28 square with corners of 6: light grey for a plain cover ("-",
 // "--"), else the cover picture through the picture cache, decoded at 28 times the screen's
-// pixel ratio to fill the square (grey until it has arrived). The picture is asked for a part
+// pixel ratio to fill the square (the packaged default cover until it has arrived, and when it
+// cannot be fetched; grey only in the first frame). The picture is asked for a part
 // (`Timers::kNextPartMs`) after the chip has been drawn, so it never delays the window's first
 // frame. Reached by Tab (an outline, not taken by a click); Return, Enter or Space open the book
 // list as a tap does.
@@ -48,6 +49,8 @@ public:
     QString coverAddress() const { return coverAddress_; }
     // The cover picture as drawn (device pixels); null while it is grey.
     QImage coverImage() const { return cover_; }
+    // Whether the book's own picture is drawn (not the default cover in its place).
+    bool showsOwnCover() const { return ownCover_; }
     void click();
     // The name as painted: whole unless the bar leaves less room than its width.
     QString shownName() const;
@@ -71,15 +74,17 @@ private:
     QString coverAddress_;
     QString requested_; // the address asked for (with its size), or empty
     QImage cover_;
+    bool ownCover_ = false;
 };
 
 // The desktop home (`HomePageForPC`): an app bar with the book switcher, the search box, the
 // refresh button (signed in), the statistics action and the new-bill button, over the dashboard
 // column (flex 5) beside the desktop bill list (flex 3); a signed-out user sees the sign-in
-// card in the dashboard's place, beside the list of his local bills. Its data side is a
-// DesktopHomeState (the event map, the reloads and the synchronisations); F5 and the refresh
-// button reload and force a synchronisation. The new-bill button opens the editor; the first
-// tap after installation also shows a tip over it.
+// card in the dashboard's place beside the list of his local bills while the home period has
+// none, and the dashboard of his bills under the one-line sign-in hint once it has some. Its data
+// side is a DesktopHomeState (the event map, the reloads and the synchronisations); F5 and the
+// refresh button reload and force a synchronisation. The new-bill button opens the editor; the
+// first tap after installation also shows a tip over it.
 class HomePageForPC : public BasePage
 {
     Q_OBJECT
@@ -107,6 +112,8 @@ public:
     MainDashBoardPage *dashboard() const { return dashboard_; }
     QWidget *billList() const { return billList_; }
     QWidget *loginCard() const { return login_; }
+    // The one-line sign-in hint over a signed-out user's dashboard; null otherwise.
+    QWidget *loginHint() const { return loginHint_; }
 
     void onNewBill();
     void onRefresh();
@@ -152,6 +159,13 @@ private:
     QPointer<MainDashBoardPage> dashboard_;
     QPointer<QWidget> billList_;
     QPointer<QWidget> login_;
+    QPointer<QWidget> loginHint_;
+    // The column beside the bill list (the dashboard, with the sign-in hint over it, or the
+    // sign-in card's scroll area) and what it shows.
+    QPointer<QWidget> column_;
+    DesktopHomeBody shownBody_ = DesktopHomeBody::Dashboard;
+    // Whether the bill list was made for a signed-in user.
+    bool listSignedIn_ = false;
     // Set once the first frame's loads have started.
     bool firstFrameShown_ = false;
 };

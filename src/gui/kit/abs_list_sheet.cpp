@@ -110,7 +110,10 @@ quint64 AbsListSheetBase::loadsStarted() const
 
 QWidget *AbsListSheetBase::buildTitle(const QString &title, const QString &subTitle)
 {
-    return new SheetTitleWidget(title, subTitle, buildActions());
+    QList<ActionItem> actions = buildActions();
+    if (options_.closeButton)
+        actions << ActionItem { .customView = buildSheetCloseButton() };
+    return new SheetTitleWidget(title, subTitle, std::move(actions));
 }
 
 QWidget *AbsListSheetBase::buildListWidget()
@@ -212,9 +215,12 @@ void AbsListSheetBase::updateOverlays()
 QSize AbsListSheetBase::sizeHint() const
 {
     const int h = title_ ? std::max(title_->sizeHint().height(), title_->minimumHeight()) : 0;
+    // Wide enough for the whole title beside its actions where the window allows it (the dialog
+    // frame holds it to its share of the window; there the title ends in an ellipsis).
+    const int w = std::max(kSheetWidth, title_ ? title_->sizeHint().width() : 0);
     if (!options_.shrinkWrap)
-        return { kSheetWidth, std::max(h + 200, kFillHeight) };
-    return { kSheetWidth, heightForWidth(kSheetWidth) };
+        return { w, std::max(h + 200, kFillHeight) };
+    return { w, heightForWidth(w) };
 }
 
 bool AbsListSheetBase::hasHeightForWidth() const

@@ -22,6 +22,9 @@ class QGridLayout;
 // What every list sheet shows besides its items. Fields in alphabetical order.
 struct ListSheetOptions
 {
+    // A close button at the end of the default title row (`buildSheetCloseButton`), after the
+    // actions of `buildActions`.
+    bool closeButton = false;
     // Shown when the list is empty; null: "No data" in the display language.
     QString emptyHint {};
     // The list takes only the height of its rows instead of filling the sheet.
@@ -77,7 +80,8 @@ Q_SIGNALS:
     void itemsChanged();
 
 protected:
-    // The title row; by default a `SheetTitleWidget` with the actions of `buildActions`.
+    // The title row; by default a `SheetTitleWidget` with the actions of `buildActions` (and the
+    // close button of `closeButton`).
     virtual QWidget *buildTitle(const QString &title, const QString &subTitle);
     virtual QList<ActionItem> buildActions() { return {}; }
     // The list; by default a list view of `model()` painted by `ListSheetDelegate`.

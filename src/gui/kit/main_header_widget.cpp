@@ -9,6 +9,7 @@
 #include "base/texts/record_texts.h"
 #include "base/utils/money/currency_signs.h"
 #include "base/utils/money/money_text.h"
+#include "gui/kit/book_cover_picture.h"
 #include "gui/kit/focus_outline.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/own_double_click.h"
@@ -251,15 +252,17 @@ void MainHeaderWidget::rebuild()
 void MainHeaderWidget::loadCover()
 {
     const QString cover = coverInUse();
-    const bool packaged = cover.startsWith(QLatin1String("assets/"));
-    if (isPlainCover(cover) || (!packaged && !networkCoversEnabled())) {
+    loadedCover_ = cover;
+    if (isPlainCover(cover)) {
         coverImage_ = QImage();
-        loadedCover_ = cover;
+        ownCover_ = false;
         return;
     }
+    // A picture cover shows the default cover until (and unless) its own picture is there.
     const QSize decode(kCoverDecodeWidth, qRound(kCoverDecodeWidth / kAspectRatio));
-    coverImage_ = NetworkImageCache::instance().image(cover, decode);
-    loadedCover_ = cover;
+    const bool packaged = cover.startsWith(QLatin1String("assets/"));
+    coverImage_ = BookCoverPicture::image(
+        packaged || networkCoversEnabled() ? cover : QString(), decode, &ownCover_);
 }
 
 QRectF MainHeaderWidget::stripRect() const

@@ -20,8 +20,9 @@ class QLabel;
 //
 // The cover: the book's default cover while signed out; otherwise the cover given to the card
 // (`setCover`, the book editor's preview) or the current book's. A cover of "", "-" or "--" is a
-// plain card. "book.submit" for the current book rebuilds the card. The user and the current book
-// are `session`'s.
+// plain card; a picture cover shows the packaged default cover until (and unless) its own picture
+// is there (`BookCoverPicture`). "book.submit" for the current book rebuilds the card. The user and
+// the current book are `session`'s.
 class MainHeaderWidget : public QWidget, public BaseState
 {
     Q_OBJECT
@@ -43,6 +44,8 @@ public:
     // What the card shows (tests, accessibility).
     QString coverInUse() const;
     bool hasImageCover() const;
+    // Whether the cover's own picture is drawn (not the default cover in its place).
+    bool showsOwnCover() const { return ownCover_; }
     QString balanceLabelText() const;
     QString balanceText() const;
     QString bottomLineText() const;
@@ -50,7 +53,8 @@ public:
     QString bookNameText() const;
 
     // Network covers are fetched unless turned off (tests, which reach no host beyond
-    // 127.0.0.1); packaged pictures ("assets/...") always show.
+    // 127.0.0.1; the card then shows the packaged default cover); packaged pictures
+    // ("assets/...") always show.
     static void setNetworkCoversEnabled(bool enabled);
 
     bool hasHeightForWidth() const override { return true; }
@@ -77,6 +81,7 @@ private:
     QString cover_; // the card's own cover; null: the book's
     bool preview_ = false;
     QImage coverImage_;
+    bool ownCover_ = false;
     QString loadedCover_;
     QWidget *bookEntry_;
     QLabel *bookName_;

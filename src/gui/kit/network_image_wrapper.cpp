@@ -2,6 +2,7 @@
 
 #include "gui/kit/network_image_cache.h"
 #include "gui/kit/responsive_view.h"
+#include "gui/theme/icons.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -32,6 +33,13 @@ void NetworkImageWrapper::hideWhenFailed()
     if (failed_)
         hide();
     connect(this, &NetworkImageWrapper::loadFailed, this, &QWidget::hide, Qt::UniqueConnection);
+}
+
+void NetworkImageWrapper::setFallbackGlyph(const QString &glyph, const QColor &color)
+{
+    fallbackGlyph_ = glyph;
+    fallbackColor_ = color;
+    update();
 }
 
 QSize NetworkImageWrapper::sizeHint() const
@@ -65,6 +73,11 @@ void NetworkImageWrapper::setClipOval(bool clip)
 void NetworkImageWrapper::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    if (showsFallback()) {
+        p.setRenderHint(QPainter::Antialiasing);
+        Icons::paint(&p, QRectF(rect()), fallbackGlyph_, fallbackColor_);
+        return;
+    }
     if (!clipOval_) {
         paintCover(&p, QRectF(rect()), image_);
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QWidget>
 
@@ -8,7 +9,7 @@
 // the internet (".svg") or any other picture on the internet, through `NetworkImageCache`.
 // Until the picture is there (or when it cannot be loaded) the box stays empty; a holder that
 // would rather not show an empty box calls `hideWhenFailed` (or watches `hasFailed` and
-// `loadFailed`).
+// `loadFailed`), or names a glyph to draw in its place (`setFallbackGlyph`).
 class NetworkImageWrapper : public QWidget
 {
     Q_OBJECT
@@ -24,6 +25,11 @@ public:
     // From now on the box hides itself once its picture is known not to load (at once when that
     // is known already), so that its layout closes up rather than keep an empty box.
     void hideWhenFailed();
+    // Once the picture is known not to load, the box shows the glyph `glyph` of the icon font
+    // (`Icons`) in `color` instead, so that it is never an empty box.
+    void setFallbackGlyph(const QString &glyph, const QColor &color);
+    // Whether the fallback glyph is drawn now.
+    bool showsFallback() const { return failed_ && !fallbackGlyph_.isEmpty(); }
     // Shows the picture inside the largest circle that fits (round icons); off by default.
     void setClipOval(bool clip);
     bool clipsOval() const { return clipOval_; }
@@ -44,4 +50,6 @@ private:
     QImage image_;
     bool clipOval_ = false;
     bool failed_ = false;
+    QString fallbackGlyph_;
+    QColor fallbackColor_;
 };

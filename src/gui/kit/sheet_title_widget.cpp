@@ -1,8 +1,11 @@
 #include "gui/kit/sheet_title_widget.h"
 
+#include "base/intl/s.h"
 #include "gui/kit/decoration.h"
+#include "gui/kit/icon_button.h"
 #include "gui/kit/own_double_click.h"
 #include "gui/kit/themed_label.h"
+#include "gui/navigation/leave_guard.h"
 #include "gui/theme/icons.h"
 
 #include <QHBoxLayout>
@@ -190,6 +193,25 @@ void SheetTitleWidget::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setPen(QPen(AppTheme::current().dividerColor, 0));
     p.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));
+}
+
+QAbstractButton *buildSheetCloseButton()
+{
+    auto *close = new IconButton(Icons::kClose);
+    close->setObjectName(QStringLiteral("sheetClose"));
+    close->setButtonSize(28);
+    close->setIconSize(20);
+    close->setIconColor(AppTheme::current().hintColor);
+    close->setCircleColor(AppTheme::current().canvasColor);
+    close->setToolTip(S::current().common_close());
+    close->setAccessibleName(S::current().common_close());
+    QObject::connect(&AppTheme::instance(), &AppTheme::changed, close, [close] {
+        close->setIconColor(AppTheme::current().hintColor);
+        close->setCircleColor(AppTheme::current().canvasColor);
+    });
+    QObject::connect(
+        close, &QAbstractButton::clicked, close, [close] { requestCloseRoute(close); });
+    return close;
 }
 
 QLabel *buildSheetTitle(const QString &title)

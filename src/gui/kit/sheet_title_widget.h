@@ -82,5 +82,10 @@ private:
     QList<QWidget *> actions_;
 };
 
+// The close button of a sheet's title row: a circle in the canvas colour around a close icon in
+// the hint colour (tooltip "Close"); a click leaves the sheet or dialog that holds it as a tap
+// outside does, asking its leave guards first.
+QAbstractButton *buildSheetCloseButton();
+
 // The title of a sheet: one line in the app bar's title style, 16 of space on every side.
 QLabel *buildSheetTitle(const QString &title);

@@ -4,8 +4,11 @@
 
 SimpleOptionListSheet::SimpleOptionListSheet(
     QStringList options, SimpleOptionListArgs args, QWidget *parent)
-    : AbsListSheet<QString>(
-        { .shrinkWrap = true, .subTitle = args.subTitle, .title = args.title }, options, parent)
+    : AbsListSheet<QString>({ .closeButton = args.closeButton,
+                                .shrinkWrap = true,
+                                .subTitle = args.subTitle,
+                                .title = args.title },
+        options, parent)
     , options_(std::move(options))
     , args_(std::move(args))
 {

@@ -7,6 +7,8 @@
 // The named arguments of a simple option sheet, in alphabetical order.
 struct SimpleOptionListArgs
 {
+    // A close button at the end of the title row (shown only with a title).
+    bool closeButton = false;
     // Hint i belongs to option i; missing or extra hints are allowed.
     QStringList hints {};
     // When not empty: one picture address per option, drawn `iconSize` square.

@@ -1,13 +1,9 @@
 #include "gui/kit/tips_sheet.h"
 
-#include "base/intl/s.h"
 #include "gui/kit/buttons.h"
-#include "gui/kit/icon_button.h"
 #include "gui/kit/network_image_wrapper.h"
 #include "gui/kit/responsive_view.h"
 #include "gui/kit/themed_label.h"
-#include "gui/navigation/navigator.h"
-#include "gui/theme/icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,23 +14,6 @@
 #include <algorithm>
 
 namespace {
-
-// The close button of a sheet header.
-QAbstractButton *buildCloseButton()
-{
-    auto *close = new IconButton(Icons::kClose);
-    close->setButtonSize(28);
-    close->setIconSize(20);
-    close->setIconColor(AppTheme::current().hintColor);
-    close->setCircleColor(AppTheme::current().canvasColor);
-    close->setToolTip(S::current().common_close());
-    QObject::connect(&AppTheme::instance(), &AppTheme::changed, close, [close] {
-        close->setIconColor(AppTheme::current().hintColor);
-        close->setCircleColor(AppTheme::current().canvasColor);
-    });
-    QObject::connect(close, &QAbstractButton::clicked, close, [close] { closeRoute(close); });
-    return close;
-}
 
 QList<ActionItem> headerActions(std::optional<ActionItem> extra, QAbstractButton *close)
 {
@@ -65,8 +44,8 @@ public:
 
 SimpleSheetHeaderWidget::SimpleSheetHeaderWidget(const QString &title, const QString &subTitle,
     std::optional<ActionItem> extraAction, QWidget *parent)
-    : SheetTitleWidget(
-        title, subTitle, headerActions(std::move(extraAction), buildCloseButton()), nullptr, parent)
+    : SheetTitleWidget(title, subTitle,
+        headerActions(std::move(extraAction), buildSheetCloseButton()), nullptr, parent)
     , close_(qobject_cast<QAbstractButton *>(actionViews().last()))
 { }
 

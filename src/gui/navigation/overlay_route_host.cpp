@@ -235,7 +235,13 @@ QSize OverlayRouteHost::frameSize() const
     const QSize fit = atLeastMinimum(fitW, h);
     if (!below_)
         return fit;
-    return fit.expandedTo(below_->size()).boundedTo(size());
+    // Covering a page's dialog, the dialog takes its width (the pages of one flow share one
+    // width, as pages do), wider only where its content cannot be narrower, and at least its
+    // height.
+    const int coverW = std::max(below_->width(), std::min(minimum.width(), width()));
+    int coverH = content_->hasHeightForWidth() ? content_->heightForWidth(coverW) : hint.height();
+    coverH = atLeastMinimum(coverW, std::clamp(coverH, 1, std::max(1, maxH))).height();
+    return QSize(coverW, std::max(coverH, below_->height())).boundedTo(size());
 }
 
 void OverlayRouteHost::setCovers(QWidget *below)

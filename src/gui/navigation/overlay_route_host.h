@@ -30,8 +30,10 @@ public:
     // Lays the frame out for the host's current size.
     void layoutFrame();
 
-    // A dialog that holds a page over the frame of another such dialog (`below`) takes at least
-    // that frame's size, as far as the window allows: the page below never shows around it.
+    // A dialog that holds a page over the frame of another such dialog (`below`) takes that
+    // frame's width (wider only where its content's minimum needs it) and at least its height,
+    // as far as the window allows: the page below never shows around it, and the pages of one
+    // flow keep one width.
     void setCovers(QWidget *below);
     QWidget *covers() const { return below_; }
 

@@ -99,6 +99,11 @@ BoxiaoFinishSheet::BoxiaoFinishSheet(bool asSheet, SelectBillNotifier &selection
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // A sheet of its own says what it is for and can be closed; inline, the panel around it does.
+    if (asSheet_) {
+        header_ = new SimpleSheetHeaderWidget(QString());
+        layout->addWidget(header_);
+    }
     if (presenter_->accountsOn()) {
         accountValue_ = new QLabel;
         accountExtra_ = new QLabel;
@@ -332,6 +337,8 @@ void BoxiaoFinishSheet::doBaoXiao()
 void BoxiaoFinishSheet::retranslate()
 {
     const S &s = S::current();
+    if (header_)
+        header_->titleLabel()->setText(s.baoxiao_again());
     if (accountTitle_)
         accountTitle_->setText(s.baoxiao_in_assest());
     amountTitle_->setText(s.baoxiao_money());

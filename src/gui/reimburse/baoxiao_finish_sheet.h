@@ -10,12 +10,14 @@ class Database;
 class ProcessButton;
 class QLabel;
 class SelectBillNotifier;
+class SimpleSheetHeaderWidget;
 class UserSession;
 
 // The form that completes a reimbursement of the selected bills: the receiving account (with
 // accounts on), the amount (the selection's total or a custom one, with its rules), the time and
-// "Complete Reimb.". Shown inside the action panel, or as a sheet of its own that closes after
-// a completed reimbursement. The rules are the presenter's (BxFinishPresenter).
+// "Complete Reimb.". Shown inside the action panel, or as a sheet of its own (under the title
+// "Reimburse Again" with a close button) that closes after a completed reimbursement. The rules
+// are the presenter's (BxFinishPresenter).
 class BoxiaoFinishSheet : public BasePage
 {
     Q_OBJECT
@@ -27,6 +29,8 @@ public:
     ~BoxiaoFinishSheet() override;
 
     BxFinishPresenter *presenter() const { return presenter_; }
+    // The title row of a sheet of its own; null inline.
+    SimpleSheetHeaderWidget *header() const { return header_; }
     QLabel *accountValue() const { return accountValue_; }
     QLabel *amountValue() const { return amountValue_; }
     QLabel *timeValue() const { return timeValue_; }
@@ -58,6 +62,7 @@ private:
     QString userId_;
     UserSession &session_;
     BxFinishPresenter *presenter_;
+    SimpleSheetHeaderWidget *header_ = nullptr;
     QLabel *accountTitle_ = nullptr;
     QLabel *accountValue_ = nullptr;
     QLabel *accountExtra_ = nullptr;

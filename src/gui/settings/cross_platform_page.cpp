@@ -109,6 +109,15 @@ void CrossPlatformWidget::mouseReleaseEvent(QMouseEvent *event)
 
 namespace {
 
+// The name of a picture of the resource host: its file name without ".svg".
+QString pictureName(const QString &address)
+{
+    QString name = address.section(QLatin1Char('/'), -1);
+    if (name.endsWith(QLatin1String(".svg")))
+        name.chop(4);
+    return name;
+}
+
 // An introduction card: picture, title and text on the tint at `alpha`, radius 12; the large
 // form stacks them, the phone form puts the picture on the left.
 class IntroCard : public QWidget
@@ -121,6 +130,8 @@ public:
         tint_.setAlphaF(large ? 0.1 : 0.2);
         const int side = large ? 36 : 32;
         auto *picture = new NetworkImageWrapper(intro.picture, side, side, this);
+        picture->setFallbackGlyph(
+            SettingsItemIcons::glyphOf(pictureName(intro.picture)), QColor(intro.tint.rgb()));
         auto *title = new QLabel(intro.title, this);
         auto *text = new QLabel(intro.text, this);
         text->setWordWrap(true);
@@ -240,6 +251,10 @@ void CrossPlatformPage::build()
     for (qsizetype i = 0; i < items.size(); ++i) {
         const CrossPlatformItem &item = items[i];
         auto *icon = new NetworkImageWrapper(item.getIcon(), 24, 24);
+        // Offline (or from a service that serves no pictures) the row shows the platform's glyph
+        // rather than an empty box.
+        const QString name = pictureName(item.icon);
+        icon->setFallbackGlyph(SettingsItemIcons::glyphOf(name), SettingsItemIcons::colorOf(name));
         const RowPlace place = items.size() == 1 ? RowPlace::Alone
             : i == 0                             ? RowPlace::First
             : i + 1 == items.size()              ? RowPlace::Last

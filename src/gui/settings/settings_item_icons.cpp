@@ -49,6 +49,16 @@ const QHash<QString, IconLook> &looks()
         { QStringLiteral("setting_labs"), { "science", 0xFF6D24DA } },
         { QStringLiteral("setting_i18n"), { "translate", 0xFF3792FA } },
         { QStringLiteral("setting_loginrecord"), { "devices_other", 0xFF3792FA } },
+        // The cross-platform page's pictures, drawn so where they cannot be fetched.
+        { QStringLiteral("logindevice_apple"), { "phone_iphone", 0xFF5B6B7F } },
+        { QStringLiteral("logindevice_mac2"), { "laptop_mac", 0xFF5B6B7F } },
+        { QStringLiteral("logindevice_win"), { "desktop_windows", 0xFF3792FA } },
+        { QStringLiteral("logindevice_and"), { "android", 0xFF25B87A } },
+        { QStringLiteral("logindevice_andhd"), { "tablet_android", 0xFF25B87A } },
+        { QStringLiteral("logindevice_andwatch"), { "watch", 0xFF25B87A } },
+        { QStringLiteral("logindevice_hm"), { "watch", 0xFFEB595E } },
+        { QStringLiteral("crossplatform_intro1v2"), { "devices", 0xFFFF6464 } },
+        { QStringLiteral("crossplatform_intro2v2"), { "cloud_done", 0xFF25B87A } },
     };
     return kLooks;
 }

@@ -6,7 +6,9 @@
 
 // The icon at the start of a settings row ("setting_theme", "setting_loginrecord", ...): a
 // glyph of the icon font in the name's own colour, 24 by 24. The same names serve the
-// cross-platform page and the base-currency row; an unknown name draws the settings glyph.
+// cross-platform page and the base-currency row, and the names of the cross-platform page's
+// pictures (a file name without ".svg") give the glyph shown where a picture cannot be fetched;
+// an unknown name draws the settings glyph.
 class SettingsItemIcons : public QWidget
 {
     Q_OBJECT

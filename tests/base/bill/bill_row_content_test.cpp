@@ -182,6 +182,33 @@ TEST(BillRowContentTest, ArrangementAndParts)
     }
 }
 
+// Beside the members icon stands the name of the member who recorded the bill, when the bill
+// carries it (a lone icon said nothing of who); the user's own bills show neither.
+TEST(BillRowContentTest, AnotherMembersBillNamesTheMember)
+{
+    FakeMoneySettings money;
+    const struct
+    {
+        const char *name;
+        const char *userId;
+        const char *userName;
+        bool otherMember;
+        const char *memberName;
+    } cases[] = {
+        { "another member with a name", "u2", " Alex ", true, "Alex" },
+        { "another member without one", "u2", "", true, "" },
+        { "the user's own bill", "u1", "Lin", false, "" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Bill bill = RowBill().user(c.userId).b;
+        bill.userName = QString::fromUtf8(c.userName);
+        const BillRowContent row = buildBillRowContent(bill, signedInAs("u1"));
+        EXPECT_EQ(row.otherMember, c.otherMember);
+        EXPECT_EQ(row.memberName, QString::fromUtf8(c.memberName));
+    }
+}
+
 // The row stands for its bill: a pack of one opens its record; a reimbursed title is struck
 // through; the dot keeps the bill's own type while the amount takes the display type; the date
 // in its two forms; the flag label's three texts.

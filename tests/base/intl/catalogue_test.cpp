@@ -59,8 +59,8 @@ const std::set<std::string> kEmptyChinese { "asset_pay_day_x_prefix", "common_mo
 TEST_F(Catalogue, HoldsEveryKeyOnceInAscendingOrder)
 {
     const auto rows = MessageCatalog::rows();
-    ASSERT_EQ(S::keyCount(), 1845);
-    ASSERT_EQ(rows.size(), 1845u);
+    ASSERT_EQ(S::keyCount(), 1846);
+    ASSERT_EQ(rows.size(), 1846u);
     for (std::size_t i = 1; i < rows.size(); ++i)
         ASSERT_LT(rows[i - 1].key, rows[i].key) << "at " << rows[i].key;
     // "_" sorts after the digits and before the letters, so these neighbours keep this order.

@@ -27,6 +27,7 @@
 #include "gui/kit/refresh_button.h"
 #include "gui/kit/text_field_alert_dialog.h"
 #include "gui/navigation/navigator.h"
+#include "gui/navigation/overlay_route_host.h"
 #include "gui/shell/page_catalog.h"
 
 #include "support/event_recorder.h"
@@ -500,6 +501,54 @@ TEST_F(BookDetailPageTest, AChangeConfirmedAfterTheUserChangedIsNeitherSentNorSt
             flushDeletes();
         }
     }
+}
+
+// On the desktop a book's settings and the pages they open (migrating, clearing, deleting) are
+// dialogs of one width, each covering the settings whole (book_migrate_over_settings_*).
+TEST_F(BookDetailPageTest, TheBooksPagesOnTheDesktopShareOneWidth)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString outDir = screenshotDir(temp.path());
+    const auto frameOf = [](QWidget *page) -> QWidget * {
+        for (QWidget *w = page; w; w = w->parentWidget()) {
+            if (auto *host = qobject_cast<OverlayRouteHost *>(w))
+                return host->frame();
+        }
+        return nullptr;
+    };
+    session.setUser(userWithId(kOwner));
+    nav->resize(1600, 900);
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        // As `BookDetailPage::show` opens it on the desktop, over this test's database.
+        auto *page = new BookDetailPage(
+            std::make_shared<Book>(*BookDao(db.get()).findById(7)), session, db.get());
+        page->setMinimumSize(440, 560);
+        showSheet(home, page, { .showAsDialog = true });
+        EXPECT_TRUE(settleAnimations(nav));
+        QWidget *settings = frameOf(page);
+        ASSERT_NE(settings, nullptr);
+        for (const char *row : { "migrateRow", "clearRow", "deleteRow" }) {
+            SCOPED_TRACE(row);
+            const int depth = nav->depth();
+            page->tapRow(QString::fromLatin1(row));
+            ASSERT_EQ(nav->depth(), depth + 1);
+            EXPECT_TRUE(settleAnimations(nav));
+            QWidget *over = frameOf(nav->top());
+            ASSERT_NE(over, nullptr);
+            EXPECT_EQ(over->width(), settings->width());
+            EXPECT_TRUE(over->geometry().contains(settings->geometry()));
+            if (qstrcmp(row, "migrateRow") == 0) {
+                EXPECT_TRUE(saveWidgetScreenshot(nav,
+                    QDir(outDir).filePath(
+                        QStringLiteral("book_migrate_over_settings_") + look.suffix() + ".png")));
+            }
+            closeRoute(nav->top());
+            flushDeletes();
+        }
+        closeRoute(page);
+        flushDeletes();
+    });
 }
 
 TEST_F(BookDetailPageTest, RegisteredNamesOpenThePages)

@@ -326,9 +326,10 @@ TEST_F(BookSubmitPageTest, TheRegisteredEditorEditsTheNamedBookAndOpensAsADialog
     EXPECT_EQ(nav->kindAt(nav->depth() - 1), Navigator::Kind::Dialog);
 }
 
-// A picture cover fetched after the header was built: once it arrives, the book entry is drawn
-// for a picture (white name and arrow on a translucent pill) as the balance texts are.
-TEST_F(BookSubmitPageTest, TheHeaderBookEntryTurnsWhiteWhenItsPictureCoverArrives)
+// A picture cover fetched after the header was built: while it is on its way the default cover
+// shows in its place, and the book entry is drawn for a picture (white name and arrow on a
+// translucent pill) as the balance texts are; then its own picture shows.
+TEST_F(BookSubmitPageTest, TheHeaderBookEntryIsWhiteOverThePictureCoverAndTheDefaultBeforeIt)
 {
     FakeImageCloud cloud(api.service);
     MainHeaderWidget::setNetworkCoversEnabled(true);
@@ -339,8 +340,10 @@ TEST_F(BookSubmitPageTest, TheHeaderBookEntryTurnsWhiteWhenItsPictureCoverArrive
     const auto *name = header.bookEntry()->findChild<QLabel *>();
     ASSERT_NE(name, nullptr);
     header.setCover(cloud.imageHost() + QStringLiteral("late!webporigin"));
-    EXPECT_FALSE(header.hasImageCover()) << "the picture is still being fetched";
-    ASSERT_TRUE(spinUntil([&header] { return header.hasImageCover(); }));
+    EXPECT_TRUE(header.hasImageCover()) << "the default cover while the picture is fetched";
+    EXPECT_FALSE(header.showsOwnCover());
+    EXPECT_EQ(name->palette().color(QPalette::WindowText), QColor(Qt::white));
+    ASSERT_TRUE(spinUntil([&header] { return header.showsOwnCover(); }));
     EXPECT_EQ(name->palette().color(QPalette::WindowText), QColor(Qt::white));
     header.setCover(QStringLiteral("-"));
     EXPECT_EQ(name->palette().color(QPalette::WindowText), AppTheme::current().textMain);
@@ -369,7 +372,7 @@ TEST_F(BookSubmitPageTest, Screenshots)
         created->chooseCover(coverUrl);
         created->nameItem()->setText(
             look.chinese ? QStringLiteral("旅行") : QStringLiteral("Travel"));
-        ASSERT_TRUE(spinUntil([created] { return created->preview()->hasImageCover(); }));
+        ASSERT_TRUE(spinUntil([created] { return created->preview()->showsOwnCover(); }));
         spinFor(50);
         EXPECT_EQ(look.dark, meanLightness(renderWidget(created)) < 0.5);
         EXPECT_TRUE(saveWidgetScreenshot(created,
@@ -382,7 +385,7 @@ TEST_F(BookSubmitPageTest, Screenshots)
         edited->cover = coverUrl;
         auto *page = new BookSubmitPage(edited, UserSession::app(), db.get());
         nav->push(page);
-        ASSERT_TRUE(spinUntil([page] { return page->preview()->hasImageCover(); }));
+        ASSERT_TRUE(spinUntil([page] { return page->preview()->showsOwnCover(); }));
         spinFor(50);
         EXPECT_TRUE(saveWidgetScreenshot(page,
             QDir(outDir).filePath(

@@ -2,8 +2,10 @@
 // theme's overlay, the plain card, the more button and check mark, the tap rules with their
 // toast, and the label row.
 
+#include "gui/bookmanage/book_item_for_choose_widget.h"
 #include "gui/bookmanage/book_item_widget.h"
 #include "gui/bookmanage/book_labels.h"
+#include "gui/kit/book_cover_picture.h"
 #include "gui/kit/icon_button.h"
 #include "gui/kit/network_image_cache.h"
 #include "gui/theme/app_theme.h"
@@ -164,7 +166,7 @@ TEST_F(BookItemWidgetTest, CoverPictureDecodedAtItsSizeAndDarkenedByTheTheme)
     BookItemWidget *item = tile(bookOf(5, QStringLiteral("Trip"), address), {});
     EXPECT_EQ(item->coverAddress(), address);
     EXPECT_EQ(item->textColor(), QColor(Qt::white));
-    ASSERT_TRUE(spinUntil([item] { return !item->coverImage().isNull(); }));
+    ASSERT_TRUE(spinUntil([item] { return item->showsOwnCover(); }));
     EXPECT_EQ(item->coverImage().size(), item->decodeSize());
     EXPECT_EQ(item->decodeSize(),
         QSize(qCeil(347 * item->devicePixelRatioF()), qCeil(140 * item->devicePixelRatioF())));
@@ -188,6 +190,44 @@ TEST_F(BookItemWidgetTest, CoverPictureDecodedAtItsSizeAndDarkenedByTheTheme)
         EXPECT_EQ(item->textColor(), AppTheme::current().textMain);
         EXPECT_EQ(pixelAt(item, inside), AppTheme::current().cardColor);
     }
+    NetworkImageCache::instance().clear();
+}
+
+// A picture cover that cannot be fetched (here every address off this machine is refused, as
+// offline; the service's default cover among them) shows the packaged default cover, on the
+// tile and on the chooser's thumbnail alike, not a grey or empty box; a plain cover stays plain.
+TEST_F(BookItemWidgetTest, APictureCoverThatCannotBeFetchedShowsTheDefaultCover)
+{
+    NetworkImageCache::instance().clear();
+    const QString unreachable = Book::defaultCover(QStringLiteral("https://res.nelvox.example/"));
+    BookItemWidget *item = tile(bookOf(5, QStringLiteral("New"), unreachable), {});
+    ASSERT_TRUE(
+        spinUntil([unreachable] { return NetworkImageCache::instance().failed(unreachable); }));
+    item->setBook(item->book());
+    EXPECT_FALSE(item->showsOwnCover());
+    const QImage packaged = NetworkImageCache::instance().filled(
+        BookCoverPicture::kPackagedDefault, item->decodeSize());
+    ASSERT_FALSE(packaged.isNull());
+    EXPECT_EQ(item->coverImage(), packaged);
+    EXPECT_EQ(item->textColor(), QColor(Qt::white));
+
+    // The chooser's row draws the same picture in its thumbnail.
+    const auto thumbnailMiddle = [](const Book &book) {
+        QImage canvas(360, BookItemForChooseWidget::kRowHeight, QImage::Format_ARGB32);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        BookItemForChooseWidget::row(book, false, true)
+            .paint(&painter, canvas.rect(), ListRowPaintState { .devicePixelRatio = 1 });
+        painter.end();
+        return QColor(canvas.pixel(16 + BookItemForChooseWidget::kThumbWidth / 2,
+            BookItemForChooseWidget::kRowHeight / 2));
+    };
+    const QImage thumbnail
+        = NetworkImageCache::instance().filled(BookCoverPicture::kPackagedDefault,
+            { BookItemForChooseWidget::kThumbWidth, BookItemForChooseWidget::kThumbHeight });
+    EXPECT_EQ(thumbnailMiddle(item->book()),
+        QColor(thumbnail.pixel(thumbnail.width() / 2, thumbnail.height() / 2)));
+    EXPECT_EQ(thumbnailMiddle(bookOf(6, QStringLiteral("Plain"))), QColor(0xE0, 0xE0, 0xE0));
     NetworkImageCache::instance().clear();
 }
 
@@ -273,7 +313,7 @@ TEST_F(BookItemWidgetTest, Screenshots)
             tiles.at(i)->setGeometry(12, 12 + i * 152, 347, 140);
         nav->push(page);
         page->resize(371, 12 + 3 * 152);
-        ASSERT_TRUE(spinUntil([&tiles] { return !tiles.first()->coverImage().isNull(); }));
+        ASSERT_TRUE(spinUntil([&tiles] { return tiles.first()->showsOwnCover(); }));
         const QImage image = renderWidget(page);
         EXPECT_EQ(meanLightness(image) < 0.5, look.dark);
         EXPECT_TRUE(saveWidgetScreenshot(

@@ -41,6 +41,7 @@
 #include "support/widget_screenshot.h"
 #include "support/window_click.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -258,6 +259,47 @@ TEST_F(BookPagesTest, ClickToCopyBeforeTheCodeCopiesNothing)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "87654321");
 }
 
+// The sheet of the book list's add button and the invitation sheet each say what they are for in
+// a title and can be closed by their close button, on a phone's bottom sheet and in the
+// desktop's dialog.
+TEST_F(BookPagesTest, TheAddAndInvitationSheetsHaveATitleAndACloseButton)
+{
+    store({ book(1, "Daily") });
+    api.service.on(QStringLiteral("book/invitecode"), [](const FakeService::Request &) {
+        return FakeService::Reply::ok(FakeService::Json { { "v", "87654321" } });
+    });
+    const auto closesBy = [this](QWidget *sheet, const char *what) {
+        SCOPED_TRACE(what);
+        auto *close = sheet->findChild<QAbstractButton *>(QStringLiteral("sheetClose"));
+        ASSERT_NE(close, nullptr);
+        EXPECT_TRUE(close->isVisible());
+        const int depth = nav->depth();
+        QTest::mouseClick(close, Qt::LeftButton);
+        flushDeletes();
+        EXPECT_EQ(nav->depth(), depth - 1);
+    };
+    for (const QSize window : { QSize(360, 740), QSize(1600, 900) }) {
+        SCOPED_TRACE(window.width());
+        nav->resize(window);
+        BookListPage *page = openList();
+        page->showAddSheet();
+        auto *sheet = top<SimpleOptionListSheet>();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(spinUntil([sheet] { return sheet->titleView() != nullptr; }));
+        auto *title = qobject_cast<SheetTitleWidget *>(sheet->titleView());
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->titleLabel()->text(), "Add Book");
+        closesBy(sheet, "add sheet");
+
+        auto *invite = new BookInviteCodeSheet(1, UserSession::app());
+        whenDone(showSheet(home, invite), home, [](const QVariant &) {});
+        EXPECT_EQ(invite->header()->titleLabel()->text(), "Invitation Code");
+        closesBy(invite, "invitation sheet");
+        nav->pop();
+        flushDeletes();
+    }
+}
+
 // Over the book's settings in a dialog, the invitation sheet takes the lower dialog's size: its
 // header keeps its own height at the top (it was stretched, its close button drawn half-way
 // down), the code sits in the middle and the copy button at the foot.
@@ -387,7 +429,7 @@ TEST_F(BookPagesTest, TheNewBookDialogCoversTheBookListDialog)
                 << under->height();
             EXPECT_TRUE(nav->rect().contains(over->geometry()));
             if (window.width() == 1200) {
-                EXPECT_EQ(meanLightness(renderWidget(nav)) < 0.5, v.dark);
+                EXPECT_EQ(meanLightness(renderWidget(editor)) < 0.5, v.dark);
                 EXPECT_TRUE(saveWidgetScreenshot(
                     nav, shots + QStringLiteral("/book_submit_over_list_%1.png").arg(v.suffix())));
             }
@@ -455,7 +497,7 @@ TEST_F(BookPagesTest, Screenshots)
         ASSERT_TRUE(spinUntil([page] { return page->tiles().size() == 3; }))
             << page->tiles().size() << " "
             << page->presenter()->books().get().value_or(QList<Book>()).size();
-        ASSERT_TRUE(spinUntil([page] { return !page->tiles().at(1)->coverImage().isNull(); }));
+        ASSERT_TRUE(spinUntil([page] { return page->tiles().at(1)->showsOwnCover(); }));
         spinFor(50);
         EXPECT_EQ(nav->kindAt(nav->depth() - 1), Navigator::Kind::Dialog);
         EXPECT_TRUE(saveWidgetScreenshot(
@@ -470,7 +512,7 @@ TEST_F(BookPagesTest, Screenshots)
         joinPage->codeField()->setText(join.issue(3));
         QTest::mouseClick(joinPage->queryButton(), Qt::LeftButton);
         ASSERT_TRUE(spinUntil([joinPage] { return joinPage->step() == 1; }));
-        ASSERT_TRUE(spinUntil([joinPage] { return !joinPage->bookTile()->coverImage().isNull(); }));
+        ASSERT_TRUE(spinUntil([joinPage] { return joinPage->bookTile()->showsOwnCover(); }));
         spinFor(20);
         EXPECT_TRUE(saveWidgetScreenshot(
             nav, shots + QStringLiteral("/join_book_page_found_%1.png").arg(v.suffix())));

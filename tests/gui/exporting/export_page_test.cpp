@@ -204,6 +204,36 @@ TEST_F(ExportPageTest, BookChooserSelectsAllAndRefusesAnEmptyChoice)
     EXPECT_EQ(chosen, (QStringList { QStringLiteral("Family"), QStringLiteral("Trip") }));
 }
 
+// On a wide window the book chooser's dialog is wide enough for its whole title beside "Select
+// all" and "Confirm", in both languages and themes (export_book_sheet_*).
+TEST_F(ExportPageTest, TheBookChoosersTitleShowsWholeBesideItsActions)
+{
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString shots = screenshotDir(temp.path());
+    nav->resize(1600, 900);
+    ExportPage *page = openPage();
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        page->chooseBook();
+        settle();
+        auto *sheet
+            = nav->window()->findChild<ChooseBookSheet *>(QStringLiteral("exportBookSheet"));
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(spinUntil([sheet] { return sheet->items().size() == 2; }));
+        EXPECT_TRUE(settleAnimations(nav));
+        auto *title = qobject_cast<SheetTitleWidget *>(sheet->titleView());
+        ASSERT_NE(title, nullptr);
+        QLabel *label = title->titleLabel();
+        EXPECT_GE(
+            label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()))
+            << label->text().toStdString();
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, shots + QStringLiteral("/export_book_sheet_%1.png").arg(look.suffix())));
+        closeRoute(sheet);
+        flushDeletes();
+    });
+}
+
 TEST_F(ExportPageTest, AdvancedRowsAskToSignInAndOpenNoSheet)
 {
     api.signOut();

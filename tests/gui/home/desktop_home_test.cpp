@@ -585,7 +585,9 @@ TEST_F(DesktopHomeTest, TheNewBillButtonsFirstTapShowsTheTipAndTheNextOpensTheEd
 }
 
 // Signed out, the sign-in card takes the dashboard's place beside the list of the bills kept on
-// this computer: a bill saved signed out stays in sight, and adding one opens the editor.
+// this computer while the month has none; a bill saved signed out stays in sight, the card gives
+// way to the dashboard of the month's bills under the one-line sign-in hint (no wide empty band
+// under a card), and adding one opens the editor.
 TEST_F(DesktopHomeTest, ASignedOutUserSeesHisLocalBillsBesideTheSignInCard)
 {
     signedIn = false;
@@ -620,7 +622,12 @@ TEST_F(DesktopHomeTest, ASignedOutUserSeesHisLocalBillsBesideTheSignInCard)
     EXPECT_EQ(home->billList(), list);
     EXPECT_GE(list->billList()->billModel()->rowOfBill(1), 0);
     EXPECT_FALSE(list->emptyState()->isVisible());
-    EXPECT_TRUE(home->loginCard()->isVisible());
+    EXPECT_EQ(home->loginCard(), nullptr);
+    ASSERT_NE(home->loginHint(), nullptr);
+    EXPECT_TRUE(home->loginHint()->isVisible());
+    ASSERT_NE(home->dashboard(), nullptr);
+    EXPECT_TRUE(home->dashboard()->isVisible());
+    EXPECT_TRUE(spinUntil([this] { return home->dashboard()->summary()->isVisible(); }, 2000));
     KV::saveSysBool(QStringLiteral("pc_add_new_date_tip"), true); // the one-time tip seen
     home->newBillButton()->click();
     EXPECT_EQ(opened, QStringList { "SubmitBillPage" });
@@ -628,11 +635,14 @@ TEST_F(DesktopHomeTest, ASignedOutUserSeesHisLocalBillsBesideTheSignInCard)
 
     // Signing in brings the dashboard, and with it the budget card of the user's book (here
     // without budgets: its "Not Set" column), though the home's first frame has long passed.
+    // (A sign-in sends "account.change", which also reads the budget switch of the user.)
     signedIn = true;
     api.signIn(kUser, QStringLiteral("token-1"));
+    EventBus::eventBus().sendEvent(kEventAccountChange);
     EventBus::eventBus().sendEvent(kEventAccountRefresh);
     ASSERT_NE(home->dashboard(), nullptr);
     EXPECT_EQ(home->loginCard(), nullptr);
+    EXPECT_EQ(home->loginHint(), nullptr);
     EXPECT_TRUE(home->refreshButton()->isVisible());
     HomeBudgetWidgetPC *budget = home->dashboard()->budgetCard();
     EXPECT_TRUE(spinUntil([budget] { return budget->isVisible(); }, 5000))
@@ -877,7 +887,7 @@ TEST_F(DesktopHomeTest, TheBookSwitcherShowsAGreySquareForAPlainCoverElseThePict
         return QColor(drawn.pixel(8 + 14, entry->height() / 2));
     };
     EXPECT_EQ(entry->coverAddress(), address);
-    ASSERT_TRUE(spinUntil([entry] { return !entry->coverImage().isNull(); }));
+    ASSERT_TRUE(spinUntil([entry] { return entry->showsOwnCover(); }));
     const int side = qCeil(28 * entry->devicePixelRatioF());
     EXPECT_EQ(entry->coverImage().size(), QSize(side, side)) << "decoded at the size it is drawn";
     EXPECT_EQ(coverMiddle(), QColor(Qt::blue));

@@ -813,9 +813,10 @@ private:
 
 } // namespace
 
-// A page in a dialog over a page in a larger dialog covers it whole, so nothing of the page below
-// (its app bar at the sides) shows around it; a small dialog over it (a question, a busy box)
-// and a page in a dialog over a plain dialog keep their own size.
+// A page in a dialog over a page in a dialog covers it whole, so nothing of the page below (its
+// app bar at the sides) shows around it, and takes its width, so the pages of one flow (a book's
+// settings, then its clearing or its migration) keep one width; a small dialog over it (a
+// question, a busy box) and a page in a dialog over a plain dialog keep their own size.
 TEST_F(NavigatorTest, APageInADialogOverAPageInADialogCoversIt)
 {
     nav->resize(1380, 900);
@@ -824,17 +825,19 @@ TEST_F(NavigatorTest, APageInADialogOverAPageInADialogCoversIt)
         const char *name;
         bool pageBelow;
         bool pageAbove;
+        QSize aboveHint;
         bool covers;
     };
-    for (const Case &c : { Case { "page over page", true, true, true },
-             Case { "small dialog over page", true, false, false },
-             Case { "page over small dialog", false, true, false } }) {
+    for (const Case &c : { Case { "page over page", true, true, { 300, 400 }, true },
+             Case { "wider page over page", true, true, { 620, 400 }, true },
+             Case { "small dialog over page", true, false, { 300, 400 }, false },
+             Case { "page over small dialog", false, true, { 300, 400 }, false } }) {
         SCOPED_TRACE(c.name);
         QWidget *below = c.pageBelow ? static_cast<QWidget *>(new SizedPage({ 520, 700 }))
                                      : new NeedyContent({ 520, 700 }, {}, {});
         showSheet(home, below, { .showAsDialog = true });
-        QWidget *above = c.pageAbove ? static_cast<QWidget *>(new SizedPage({ 300, 400 }))
-                                     : new NeedyContent({ 300, 400 }, {}, {});
+        QWidget *above = c.pageAbove ? static_cast<QWidget *>(new SizedPage(c.aboveHint))
+                                     : new NeedyContent(c.aboveHint, {}, {});
         showSheet(home, above, { .showAsDialog = true });
         QCoreApplication::processEvents();
         auto *belowHost = qobject_cast<OverlayRouteHost *>(below->parentWidget()->parentWidget());
@@ -844,7 +847,9 @@ TEST_F(NavigatorTest, APageInADialogOverAPageInADialogCoversIt)
         const QRect under = belowHost->frame()->geometry();
         const QRect over = aboveHost->frame()->geometry();
         EXPECT_EQ(over.contains(under), c.covers) << over.width() << " x " << over.height();
-        if (!c.covers) {
+        if (c.covers) {
+            EXPECT_EQ(over.width(), under.width());
+        } else {
             EXPECT_LT(over.width(), under.width());
         }
         // A window made smaller lays both out again: still covered, inside the window.
@@ -852,12 +857,33 @@ TEST_F(NavigatorTest, APageInADialogOverAPageInADialogCoversIt)
         QCoreApplication::processEvents();
         EXPECT_EQ(
             aboveHost->frame()->geometry().contains(belowHost->frame()->geometry()), c.covers);
+        if (c.covers) {
+            EXPECT_EQ(aboveHost->frame()->width(), belowHost->frame()->width());
+        }
         EXPECT_TRUE(nav->rect().contains(aboveHost->frame()->geometry()));
         closeRoute(above);
         closeRoute(below);
         flushDeletes();
         nav->resize(1380, 900);
     }
+}
+
+// A page whose content cannot be narrower than the dialog below still shows whole over it.
+TEST_F(NavigatorTest, APageThatNeedsMoreWidthThanTheDialogBelowIsWiderThanIt)
+{
+    nav->resize(1380, 900);
+    auto *below = new SizedPage({ 520, 700 });
+    showSheet(home, below, { .showAsDialog = true });
+    auto *above = new SizedPage({ 300, 400 });
+    above->setMinimumWidth(600);
+    showSheet(home, above, { .showAsDialog = true });
+    QCoreApplication::processEvents();
+    EXPECT_GE(above->width(), 600);
+    auto *belowHost = qobject_cast<OverlayRouteHost *>(below->parentWidget()->parentWidget());
+    auto *aboveHost = qobject_cast<OverlayRouteHost *>(above->parentWidget()->parentWidget());
+    ASSERT_NE(belowHost, nullptr);
+    ASSERT_NE(aboveHost, nullptr);
+    EXPECT_TRUE(aboveHost->frame()->geometry().contains(belowHost->frame()->geometry()));
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "base/database/asset_dao.h"
 #include "base/database/bill_dao.h"
 #include "base/database/currency_dao.h"
+#include "base/intl/s.h"
 #include "base/kv/kv.h"
 #include "base/kv/refresh_stamp.h"
 #include "base/reimburse/bx_finish_presenter.h"
@@ -19,15 +20,18 @@
 #include "gui/kit/nx_dialog_react.h"
 #include "gui/kit/process_button.h"
 #include "gui/kit/text_field_alert_dialog.h"
+#include "gui/kit/tips_sheet.h"
 #include "gui/reimburse/baoxiao_finish_sheet.h"
 
 #include "support/currency_fixture.h"
 #include "support/recording_toasts.h"
+#include "support/widget_screenshot.h"
 
 #include "gui/bill/editor/bill_gui_fixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -194,6 +198,38 @@ TEST_F(BoxiaoFinishSheetTest, ThroughItsDialogsToAStoredReimbursement)
     EXPECT_EQ(selection.length(), 0);
     EXPECT_EQ(KV::getUserInt(QString::fromLatin1(BxFinishPresenter::kLastAccountKey)),
         std::optional<qint64>(kUsdAccount));
+}
+
+// Opened as a sheet of its own ("Reimburse Again") the form says so in a title and can be closed
+// by its close button; inside the action panel it has no title row (reimburse_again_sheet_*).
+TEST_F(BoxiaoFinishSheetTest, AsASheetItHasATitleAndACloseButton)
+{
+    auto *inlineForm = new BoxiaoFinishSheet(
+        false, selection, QStringLiteral("u1"), UserSession::app(), db.get());
+    nav->push(inlineForm);
+    EXPECT_EQ(inlineForm->header(), nullptr);
+    nav->pop();
+    flushDeletes();
+
+    ApplicationFontScope fonts;
+    QTemporaryDir temp;
+    const QString shots = screenshotDir(temp.path());
+    nav->resize(1200, 800);
+    forEachThemeAndLanguage([&](const ThemeAndLanguage &look) {
+        auto *sheet = new BoxiaoFinishSheet(
+            true, selection, QStringLiteral("u1"), UserSession::app(), db.get());
+        showSheet(home, sheet);
+        EXPECT_TRUE(settleAnimations(nav));
+        ASSERT_NE(sheet->header(), nullptr);
+        EXPECT_EQ(sheet->header()->titleLabel()->text(), S::current().baoxiao_again());
+        EXPECT_EQ(look.chinese, sheet->header()->titleLabel()->text() == "再次报销");
+        EXPECT_TRUE(saveWidgetScreenshot(
+            nav, shots + QStringLiteral("/reimburse_again_sheet_%1.png").arg(look.suffix())));
+        ASSERT_NE(sheet->header()->closeButton(), nullptr);
+        QTest::mouseClick(sheet->header()->closeButton(), Qt::LeftButton);
+        ASSERT_TRUE(spinUntil([this] { return top<BoxiaoFinishSheet>() == nullptr; }));
+        flushDeletes();
+    });
 }
 
 } // namespace

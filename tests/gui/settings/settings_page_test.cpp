@@ -29,6 +29,7 @@
 #include "gui/exporting/export_page.h"
 #include "gui/kit/app_bar.h"
 #include "gui/kit/network_image_cache.h"
+#include "gui/kit/network_image_wrapper.h"
 #include "gui/kit/nx_list_tile.h"
 #include "gui/kit/nx_switch_widget.h"
 #include "gui/kit/segmented_page_view.h"
@@ -705,6 +706,32 @@ TEST_F(SettingsPageTest, TheCrossPlatformCardLeavesOutAPictureThatCannotBeFetche
     ASSERT_TRUE(spinUntil([&card] { return card.picture()->isHidden(); }));
     card.layout()->activate();
     EXPECT_EQ(card.titleLabel()->x(), card.layout()->contentsMargins().left());
+}
+
+// Offline the platform rows and the introduction cards of the cross-platform page show a glyph
+// for each picture that cannot be fetched, not an empty box.
+TEST_F(SettingsPageTest, CrossPlatformPicturesThatCannotBeFetchedShowAGlyph)
+{
+    NetworkImageCache::instance().clear();
+    nav->resize(1200, 800);
+    auto *page = new CrossPlatformPage(UserSession::app());
+    nav->push(page);
+    const QList<NetworkImageWrapper *> pictures = page->findChildren<NetworkImageWrapper *>();
+    ASSERT_EQ(pictures.size(), 9) << "two introduction cards and seven platforms";
+    for (NetworkImageWrapper *picture : pictures) {
+        SCOPED_TRACE(picture->url().toStdString());
+        ASSERT_TRUE(spinUntil([picture] { return picture->hasFailed(); }));
+        EXPECT_TRUE(picture->isVisible());
+        // The box alone, without the background behind it.
+        QImage drawn(picture->size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        picture->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+        bool inked = false;
+        for (int y = 0; y < drawn.height() && !inked; ++y)
+            for (int x = 0; x < drawn.width() && !inked; ++x)
+                inked = qAlpha(drawn.pixel(x, y)) > 0;
+        EXPECT_TRUE(inked) << "the box is not empty";
+    }
 }
 
 TEST_F(SettingsPageTest, TheSecurityRowOpensTheLockOptionsAndItsIconsFollowTheMode)

@@ -479,7 +479,7 @@ TEST_F(AppShellTest, AnExpenseRecordedSignedOutIsOnTheHomeAfterARestart)
         EXPECT_FALSE(AccountManager::accountManager().isLogin());
         HomePageForPC *home = loadedHome(shell);
         ASSERT_NE(home, nullptr);
-        EXPECT_NE(home->loginCard(), nullptr) << "still signed out";
+        EXPECT_NE(home->loginHint(), nullptr) << "still signed out: the sign-in hint over the bill";
         EXPECT_EQ(listedIds(home), QList<qint64> { recorded });
         EXPECT_EQ(home->state().data().get().totalSpend(), 20);
         EXPECT_TRUE(home->newBillButton()->isVisible());

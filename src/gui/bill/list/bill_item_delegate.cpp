@@ -617,6 +617,17 @@ void BillItemDelegate::paintBill(QPainter *painter, const QRect &rect, const Bil
             Icons::paint(painter, QRectF(ix, lineCenter - 8, 16, 16),
                 QStringLiteral("supervisor_account"), QColor(0x9E, 0x9E, 0x9E));
             ix += 16 + 2;
+            // Who recorded it, at most a third of the line, so the remark keeps its room.
+            if (!c.memberName.isEmpty()) {
+                const QFontMetrics m(small.font());
+                const QString name
+                    = m.elidedText(c.memberName, Qt::ElideRight, qMax(0, (lineRight - ix) / 3));
+                painter->setFont(small.font());
+                painter->setPen(small.color);
+                const int w = m.horizontalAdvance(name);
+                painter->drawText(QRect(ix, lineTop, w, kSecondLine), Qt::AlignVCenter, name);
+                ix += w + 6;
+            }
         }
         if (!c.remark.isEmpty()) {
             const QFontMetrics m(small.font());
