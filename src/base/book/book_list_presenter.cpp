@@ -4,6 +4,7 @@
 #include "base/book/book_manage_service.h"
 #include "base/book/book_manager.h"
 #include "base/book/user_session.h"
+#include "base/database/bill_dao.h"
 #include "base/database/book_dao.h"
 #include "base/database/book_member_dao.h"
 #include "base/database/db_provider.h"
@@ -274,6 +275,11 @@ BookListPresenter::StoredBooks BookListPresenter::storeBookList(
         }
         stored.forgotten = sortedIds(before);
         for (const qint64 bookId : std::as_const(stored.forgotten))
+            BookManageService::forgetLeftBook(userId, bookId, &database);
+        // His bills of a book he never held here (a server's answer stored them there after a
+        // merge elsewhere moved them) are not his book's either: they would wait for good,
+        // never pushed to a book he does not hold. They go as a left book's do.
+        for (const qint64 bookId : BillDao(&database).booksNotHeldWithBillsOf(userId))
             BookManageService::forgetLeftBook(userId, bookId, &database);
     }
     tx.commit();
