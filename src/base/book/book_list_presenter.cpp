@@ -276,11 +276,14 @@ BookListPresenter::StoredBooks BookListPresenter::storeBookList(
         stored.forgotten = sortedIds(before);
         for (const qint64 bookId : std::as_const(stored.forgotten))
             BookManageService::forgetLeftBook(userId, bookId, &database);
-        // His bills of a book he never held here (a server's answer stored them there after a
-        // merge elsewhere moved them) are not his book's either: they would wait for good,
-        // never pushed to a book he does not hold. They go as a left book's do.
-        for (const qint64 bookId : BillDao(&database).booksNotHeldWithBillsOf(userId))
-            BookManageService::forgetLeftBook(userId, bookId, &database);
+        // His bills of any other book he does not hold here, also one he never held (a server's
+        // answer stored them there after a merge elsewhere moved them), go as a left book's do:
+        // his changes would wait for good, never pushed to a book he does not hold, and what is
+        // synchronised stays only for another user here who holds the book.
+        for (const qint64 bookId : BillDao(&database).booksNotHeldWithBillsOf(userId)) {
+            if (!stored.forgotten.contains(bookId))
+                BookManageService::forgetLeftBook(userId, bookId, &database);
+        }
     }
     tx.commit();
     return stored;
