@@ -4,6 +4,7 @@
 #include "base/book/book_manage_service.h"
 #include "base/book/book_manager.h"
 #include "base/book/user_session.h"
+#include "base/database/bill_dao.h"
 #include "base/database/book_dao.h"
 #include "base/database/book_member_dao.h"
 #include "base/database/db_provider.h"
@@ -275,6 +276,14 @@ BookListPresenter::StoredBooks BookListPresenter::storeBookList(
         stored.forgotten = sortedIds(before);
         for (const qint64 bookId : std::as_const(stored.forgotten))
             BookManageService::forgetLeftBook(userId, bookId, &database);
+        // His bills of any other book he does not hold here, also one he never held (a server's
+        // answer stored them there after a merge elsewhere moved them), go as a left book's do:
+        // his changes would wait for good, never pushed to a book he does not hold, and what is
+        // synchronised stays only for another user here who holds the book.
+        for (const qint64 bookId : BillDao(&database).booksNotHeldWithBillsOf(userId)) {
+            if (!stored.forgotten.contains(bookId))
+                BookManageService::forgetLeftBook(userId, bookId, &database);
+        }
     }
     tx.commit();
     return stored;

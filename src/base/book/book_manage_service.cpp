@@ -240,15 +240,16 @@ QCoro::Task<bool> BookManageService::deleteBook(
 QStringList BookManageService::keepersOf(qint64 bookId, const QString &userId, Database *db)
 {
     // A user of this device (his initial book, -1, is stored: every signed-in user's book list
-    // holds it) who holds a row of the book, owns it or is one of its members here.
+    // holds it) who holds his own row of the book. Owning the book or being named among its
+    // member rows is not enough: those rows are what one holder's list said, and a user whose
+    // list does not hold the book here would never pull it nor forget it.
     QStringList keepers;
-    for (const Json &row : BookDao(db).database().query("SELECT c.id AS id FROM (SELECT "
+    for (const Json &row : BookDao(db).database().query("SELECT DISTINCT c.id AS id FROM (SELECT "
                  + std::string(BookDao::kHolder)
-                 + " AS id FROM user_book2 WHERE bookid=? UNION SELECT userid FROM user_book2"
-                   " WHERE bookid=? UNION SELECT id FROM book_member WHERE bookid=?) c"
-                   " WHERE c.id IS NOT NULL AND c.id!='' AND c.id!=? AND EXISTS (SELECT 1 FROM"
-                   " user_book2 b WHERE b.bookid=-1 AND b.userid=c.id) ORDER BY c.id",
-             { bookId, bookId, bookId, userId })) {
+                 + " AS id FROM user_book2 WHERE bookid=?) c WHERE c.id IS NOT NULL AND"
+                   " c.id!='' AND c.id!=? AND EXISTS (SELECT 1 FROM user_book2 b WHERE"
+                   " b.bookid=-1 AND b.userid=c.id) ORDER BY c.id",
+             { bookId, userId })) {
         if (row["id"].is_string())
             keepers.append(QString::fromStdString(row["id"].get<std::string>()));
     }

@@ -118,6 +118,7 @@ public:
     static void forgetLeftBook(const QString &userId, qint64 bookId, Database *db = nullptr);
     // The other users of this device (not `userId`) who keep the book: a user of this device
     // (his own initial book, -1, is stored: every signed-in user's book list holds it) who
-    // holds a row of it, owns it or is one of its members here.
+    // holds his own row of it. Owning it or being among its stored members without such a row
+    // does not keep it: that user's list does not hold the book here.
     static QStringList keepersOf(qint64 bookId, const QString &userId, Database *db = nullptr);
 };

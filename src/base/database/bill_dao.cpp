@@ -3,6 +3,7 @@
 #include "base/database/account_day_sums.h"
 #include "base/database/bill_page_merge.h"
 #include "base/database/bill_row_reader.h"
+#include "base/database/book_dao.h"
 #include "base/database/category_dao.h"
 #include "base/database/copied_rows.h"
 #include "base/database/database.h"
@@ -1041,6 +1042,24 @@ int BillDao::deleteBookBills(qint64 bookId)
     if (tx)
         tx->commit();
     return deleted;
+}
+
+QList<qint64> BillDao::booksNotHeldWithBillsOf(const QString &userId)
+{
+    // One step down the (userid, bookid) index per book, never a read of every bill of the user:
+    // each row finds the least book above the last one.
+    QList<qint64> ids;
+    for (const Json &row : database().query(
+             "WITH RECURSIVE b(id) AS (SELECT min(bookid) FROM user_bill WHERE userid=?1 AND"
+             " bookid>-1 UNION ALL SELECT (SELECT min(bookid) FROM user_bill WHERE userid=?1 AND"
+             " bookid>b.id) FROM b WHERE b.id IS NOT NULL) SELECT id FROM b WHERE id IS NOT NULL"
+             " AND id NOT IN (SELECT bookid FROM user_book2 WHERE "
+                 + BookDao::heldBy() + ") ORDER BY id",
+             { userId, userId })) {
+        if (row["id"].is_number_integer())
+            ids.append(row["id"].get<qint64>());
+    }
+    return ids;
 }
 
 void BillDao::deleteImportList(const QString &userId, qint64 packId)

@@ -237,6 +237,9 @@ public:
     // Deletes every bill of the book, of every member and in every state: after the book was
     // deleted on the server or the user has left it. Gives the number deleted.
     int deleteBookBills(qint64 bookId);
+    // The books (not the initial one, -1) that hold bills of `userId` here while he holds no
+    // row of them, each once, ascending.
+    QList<qint64> booksNotHeldWithBillsOf(const QString &userId);
     // Deletes the user's bills of an import batch; nothing for a batch id of 0 or less.
     void deleteImportList(const QString &userId, qint64 packId);
     // Deletes the user's reimbursement records of these bills, in one transaction.

@@ -110,7 +110,8 @@ Where BillSyncDao::pushPassWhere(const QString &userId, const QList<qint64> &exc
         + std::to_string(BuiltInCategories::kLastId);
     // A bill of a book (not the initial one) that its user does not hold here, while his book
     // list is stored, waits too: the book left his list (deleted or left elsewhere) after the
-    // bill was saved, or his list has not brought it yet; it goes once a list holds the book.
+    // bill was saved, or his list has not brought it yet; it goes once a list holds the book,
+    // and his next whole list that does not hold it forgets it (BookListPresenter).
     // Both selects are of the few rows of the books, made once per statement.
     const std::string held = "bookid=-1 OR bookid IN (SELECT bookid FROM user_book2 WHERE "
         + BookDao::heldBy() + ") OR NOT EXISTS (SELECT 1 FROM user_book2 WHERE " + BookDao::heldBy()

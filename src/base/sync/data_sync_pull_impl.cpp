@@ -3,6 +3,7 @@
 #include "base/book/user_session.h"
 #include "base/database/bill_sync_dao.h"
 #include "base/database/book_dao.h"
+#include "base/database/database.h"
 #include "base/database/pull_kept_bill_dao.h"
 #include "base/database/remark_index_upkeep.h"
 #include "base/intl/s.h"
@@ -84,7 +85,7 @@ QCoro::Task<PullResult> DataSyncPullImpl::run(QString userId, QString timesKey)
                 break;
             // Stored before anything of the page is taken: a failure throws and the run ends
             // without storing times, so that this page comes again.
-            storePage(bills, userId, *page, options_.maxKeptBills);
+            storePage(bills, userId, *page, booksHeldBy(userId), options_.maxKeptBills);
             stored = true;
             if (requests >= options_.maxRequests) {
                 limitReached = true;
@@ -129,8 +130,35 @@ QCoro::Task<PullResult> DataSyncPullImpl::run(QString userId, QString timesKey)
     co_return PullResult::fail();
 }
 
-void DataSyncPullImpl::storePage(
-    BillSyncDao &bills, const QString &userId, SyncResultPull &page, int maxKeptBills)
+namespace {
+
+// Leaves out of a page's deletions the bills whose rows here are in a book that is not the
+// pulling user's but another user's of this device: the service names a bill that left the
+// user's book for one he does not pull, and the row, which the other's pull of his book moved
+// there, is that other's. A row of a book no one here holds still goes.
+void keepRowsOfOthersBooks(Database &db, const QString &userId,
+    const std::function<bool(qint64)> &held, QList<qint64> &deletes)
+{
+    Statement bookOf = db.prepare("SELECT bookid FROM user_bill WHERE id=?");
+    BookDao books(&db);
+    deletes.removeIf([&](qint64 id) {
+        bookOf.reset();
+        bookOf.bind(1, id);
+        if (!bookOf.step())
+            return false;
+        const qint64 bookId = bookOf.columnInt64(0);
+        if (held(bookId) || books.holders(bookId, userId).isEmpty())
+            return false;
+        qInfo() << "pulled deletion of bill" << id << "left out: its row is in book" << bookId
+                << "of another user here";
+        return true;
+    });
+}
+
+} // namespace
+
+void DataSyncPullImpl::storePage(BillSyncDao &bills, const QString &userId, SyncResultPull &page,
+    const BookHeld &held, int maxKeptBills)
 {
     // What the page brings of a bill supersedes what was kept of it unread.
     QList<qint64> settled;
@@ -139,8 +167,10 @@ void DataSyncPullImpl::storePage(
         for (const PulledBill &bill : *page.changes)
             settled.append(bill.id);
     }
-    if (page.deletes)
+    if (page.deletes) {
         settled.append(*page.deletes);
+        keepRowsOfOthersBooks(bills.database(), userId, held, *page.deletes);
+    }
     QList<const UnreadPulledBill *> newlyKept;
     QList<std::optional<qint64>> dropped;
     const auto keepUnread = [&] {

@@ -81,9 +81,12 @@ private:
     QCoro::Task<PullResult> run(QString userId, QString timesKey);
     // Stores one page with, in its transaction, the bills it brought that could not be read
     // (kept for `userId`, each logged once) and the forgetting of what it supersedes. The page's
-    // bill rows are moved into the statements.
-    static void storePage(
-        BillSyncDao &bills, const QString &userId, SyncResultPull &page, int maxKeptBills);
+    // bill rows are moved into the statements. A deletion of a bill whose row here is in a book
+    // not `held` by him but by another user of this device is left out: the bill left his book
+    // for one he does not pull, and the row is the other's, whose own pull brought it there.
+    using BookHeld = std::function<bool(qint64 bookId)>;
+    static void storePage(BillSyncDao &bills, const QString &userId, SyncResultPull &page,
+        const BookHeld &held, int maxKeptBills);
     // Logs, in one report for the page, the bills it newly kept unread and those the cap on kept
     // bills dropped.
     static void reportKept(const QList<const UnreadPulledBill *> &newlyKept,
@@ -97,7 +100,6 @@ private:
     bool retryKeptBills(const QString &userId, const AskedBy &asker);
     // Whether a book is one of `userId`'s here: the initial book (-1), a book he holds, or any
     // book while he holds none (his book list not stored yet).
-    using BookHeld = std::function<bool(qint64 bookId)>;
     BookHeld booksHeldBy(const QString &userId) const;
     void saveLastPullTimes(
         const QString &timesKey, Json sent, const Json &newTimes, quint64 timesEpoch);

@@ -257,6 +257,39 @@ TEST_F(BookListPresenterTest, ABookLeavingTheShownListIsCheckedAgainstTheWholeLi
     EXPECT_EQ(storedOthers(), QList<qint64> { 4 });
 }
 
+// Bills of u1 in a book he never held here (an answer stored them there after a merge elsewhere
+// moved them) cannot be pushed: a whole list that does not hold the book lets them go as a left
+// book's, the whole book with no one else holding it, only his unpushed ones of a book another
+// user here holds.
+TEST_F(BookListPresenterTest, AWholeListForgetsTheUsersBillsOfBooksHeNeverHeld)
+{
+    BookDao(dbp()).insertOrReplace(Book(-1, QStringLiteral("u2"), QStringLiteral("Initial")));
+    const auto store = [this](qint64 id, qint64 bookId, int status, const QString &user) {
+        Bill bill;
+        bill.id = id;
+        bill.userid = user;
+        bill.bookId = bookId;
+        bill.money = 1;
+        bill.status = status;
+        BillDao(dbp()).insertOrReplace(bill);
+    };
+    store(1, 9, Bill::kStatusDeleted, "u1");
+    store(2, 9, Bill::kStatusSynced, "u1");
+    store(3, 9, Bill::kStatusSynced, "o");
+    store(4, 4, Bill::kStatusChanged, "u1");
+    store(5, 4, Bill::kStatusSynced, "u1");
+    store(6, 1, Bill::kStatusChanged, "u1");
+    store(7, -1, Bill::kStatusChanged, "u1");
+
+    BookListPresenter::storeBookList(dbp(), QStringLiteral("u1"),
+        { book(1, "u1"), book(2, "u1", 0), book(3, "o", 1, 0, 0, "u1") }, -1);
+    QList<qint64> left;
+    for (const Bill &bill : BillDao(dbp()).listAll({}, { { "id", true } }))
+        left << bill.id;
+    EXPECT_EQ(left, (QList<qint64> { 5, 6, 7 }));
+    EXPECT_EQ(storedIds(), (QList<qint64> { 1, 3, 2, 4, -1 }));
+}
+
 // A presenter reads, asks for and replaces the books of its own session's user, whoever the
 // account manager holds: here its session is u2's while u1 is signed in.
 TEST_F(BookListPresenterTest, APresenterServesTheUserOfItsOwnSession)

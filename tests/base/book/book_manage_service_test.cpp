@@ -167,6 +167,32 @@ TEST_F(BookManageServiceTest, AMemberWhoQuitsABookAnotherUserHereSharesLeavesItT
     EXPECT_EQ(events_.texts(), QStringList({ "book.delete=8", "book_refresh_local" }));
 }
 
+// Another user of this device who holds no row of the book keeps nothing of it, though he owns
+// it or the stored member rows name him: his list does not hold it here, so he would never pull
+// it again nor forget it. The book goes whole with its bills.
+TEST_F(BookManageServiceTest, AUserHereWhoHoldsNoRowOfTheBookDoesNotKeepIt)
+{
+    const Book shared = *BookDao(dbp()).findByUserAndId(8, kUser);
+    for (const QString &other : { QStringLiteral("u2"), QStringLiteral("o2") }) {
+        SCOPED_TRACE(other.toStdString());
+        BookDao(dbp()).insertOrReplace(shared);
+        BookDao(dbp()).insertOrReplace(Book(-1, other, QStringLiteral("Initial")));
+        BookMemberDao(dbp()).saveAll(
+            { BookMember(8, QStringLiteral("o2"), "Owner", ""), BookMember(8, kUser, "Me", ""),
+                BookMember(8, QStringLiteral("u2"), "Him", "") },
+            8);
+        storeBill(1, 8, 100, Bill::kStatusSynced, other);
+        storeBill(2, 8, 200, Bill::kStatusSynced);
+        EXPECT_TRUE(Service::keepersOf(8, kUser, dbp()).isEmpty());
+
+        ASSERT_TRUE(
+            FakeApi::await(Service::removeMember(UserSession::app(), kUser, shared, kUser, dbp())));
+        EXPECT_FALSE(BookDao(dbp()).findById(8).has_value());
+        EXPECT_TRUE(billIds().isEmpty());
+        EXPECT_TRUE(BookMemberDao(dbp()).listByBook(8).isEmpty());
+    }
+}
+
 TEST_F(BookManageServiceTest, ARefusedQuitOrDeleteChangesNothing)
 {
     storeBill(1, 8, 100);

@@ -220,4 +220,37 @@ TEST_F(BookForgetSyncTest, LeavingABookAnotherUserHereKeepsLeavesHimTheServicesC
     expectSumsAsTheBillsGive(device);
 }
 
+// u1's bill of his initial book is merged elsewhere into u2's book 22, which u1 does not pull.
+// u2's sync on this device moves the row into 22; u1's next sync hears of the bill leaving his
+// book as a deletion, which must not take u2's row.
+TEST_F(BookForgetSyncTest, ABillThatLeftTheUsersBookForAnotherUsersHereStaysForHim)
+{
+    constexpr qint64 kTheirs = 22;
+    constexpr qint64 kBill = 9401;
+    server.shareBook(kTheirs, kOther);
+    lists[kUser] = { initialBook(kUser) };
+    lists[kOther] = { initialBook(kOther), bookAs(kTheirs, kOther, kOther) };
+    Device device(host());
+    runOn(device);
+    BookListPresenter::storeBookList(device.dbp(), kUser, lists[kUser], -1);
+    BookListPresenter::storeBookList(device.dbp(), kOther, lists[kOther], -1);
+    device.add(withAccount(newBill(kBill, 30, -1)));
+    device.add(withAccount(newBill(kBill + 1, 40, -1)));
+    // The second sync's pull passes what the first pushed.
+    ASSERT_TRUE(device.sync(clock));
+    ASSERT_TRUE(device.sync(clock));
+
+    Bill moved = withAccount(newBill(kBill, 30, kTheirs));
+    moved.status = Bill::kStatusSynced;
+    server.putBill(moved.toJson());
+    server.leaveBook(kTheirs, kUser);
+    signIn(kOther);
+    ASSERT_TRUE(device.sync(clock));
+    ASSERT_EQ(device.row(kBill), (Row { Bill::kStatusSynced, 30, {}, kTheirs }));
+
+    signIn(kUser);
+    ASSERT_TRUE(device.sync(clock));
+    EXPECT_EQ(device.row(kBill), (Row { Bill::kStatusSynced, 30, {}, kTheirs }));
+}
+
 } // namespace book_forget_sync_test

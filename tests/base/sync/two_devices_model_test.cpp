@@ -592,7 +592,8 @@ private:
     static constexpr qint64 kNoBook = -2;
     static constexpr const char *kPullTimes = "pull times";
     using Rows = std::map<std::string, std::vector<std::pair<qint64, std::string>>>;
-    // The books the person signed in belongs to or holds here (his default book left out).
+    // The books the person signed in belongs to, holds here or has bills of here (his default
+    // book left out).
     std::set<qint64> sharedBooks() const
     {
         std::set<qint64> books;
@@ -604,6 +605,12 @@ private:
                 w_.db()->query("SELECT bookid FROM user_book2 WHERE bookid<>-1 AND "
                         + std::string(BookDao::kHolder) + "=?",
                     { me() }))
+                books.insert(row["bookid"].get<qint64>());
+            // And those holding bills of his here: his whole list forgets what is his of a
+            // book he does not hold, as of a book he left.
+            for (const Json &row : w_.db()->query(
+                     "SELECT DISTINCT bookid FROM user_bill WHERE bookid<>-1 AND userid=?",
+                     { me() }))
                 books.insert(row["bookid"].get<qint64>());
         }
         return books;
