@@ -1,6 +1,7 @@
 // The ways out of a view that holds unsaved work: the app bar's back button and closing the
 // window ask the view first and go only once it lets go.
 #include "gui/kit/app_bar.h"
+#include "gui/kit/sheet_title_widget.h"
 #include "gui/navigation/leave_guard.h"
 #include "gui/navigation/overlay_route_host.h"
 #include "gui/shell/main_window.h"
@@ -197,12 +198,18 @@ TEST_F(LeaveGuardTest, DismissingADialogOrSheetAsksItsGuardsFirst)
                 sheet->setDragOffset(sheet->frame()->height());
                 sheet->endDrag();
             } },
+        { "the sheet's close button", Navigator::Kind::BottomSheet,
+            [](QWidget *host) {
+                QTest::mouseClick(host->findChild<QAbstractButton *>(QStringLiteral("sheetClose")),
+                    Qt::LeftButton);
+            } },
     };
     for (const Way &way : ways) {
         SCOPED_TRACE(way.name);
         auto *editor = new FakeGuard;
         editor->setMinimumSize(300, 200);
         editor->unsaved = true;
+        buildSheetCloseButton()->setParent(editor);
         auto closed = nav->showOverlay(
             editor, way.kind, { .showAsDialog = way.kind == Navigator::Kind::Dialog });
         auto *host = qobject_cast<OverlayRouteHost *>(editor->parentWidget()->parentWidget());
@@ -223,6 +230,7 @@ TEST_F(LeaveGuardTest, DismissingADialogOrSheetAsksItsGuardsFirst)
 
         auto *clean = new FakeGuard;
         clean->setMinimumSize(300, 200);
+        buildSheetCloseButton()->setParent(clean);
         auto cleanClosed = nav->showOverlay(
             clean, way.kind, { .showAsDialog = way.kind == Navigator::Kind::Dialog });
         way.dismiss(qobject_cast<QWidget *>(clean->parentWidget()->parentWidget()));
